@@ -1,0 +1,18 @@
+// Owning handle of a FreeImage bitmap.
+#pragma once
+#include <FreeImage.h>
+#include <memory>
+
+struct FreeImageDeleter
+{
+    void operator()(FIBITMAP* dib) const
+    {
+        if (dib) FreeImage_Unload(dib);
+    }
+};
+
+// Every bitmap the program keeps lives in one of these; routines with fixed
+// signatures return a raw FIBITMAP* that the caller wraps at once.
+using ImagePtr = std::unique_ptr<FIBITMAP, FreeImageDeleter>;
+
+inline ImagePtr WrapImage(FIBITMAP* dib) { return ImagePtr(dib); }

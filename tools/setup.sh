@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Shared set-up of run.sh and test.sh: installs missing Debian packages, then
+# configures and builds into build/ (or $LANTERRA_BUILD_DIR).
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(build-essential cmake pkg-config libwxgtk3.2-dev libfreeimage-dev libglu1-mesa-dev libgl-dev
+  libgl1-mesa-dri xvfb xauth libgtest-dev libbenchmark-dev xplanet-images)
+packages+=(${LANTERRA_EXTRA_PACKAGES:-})
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build="${LANTERRA_BUILD_DIR:-$top/build}"
+jobs="$(nproc 2>/dev/null || echo 2)"
+cmake -S "$top" -B "$build" ${LANTERRA_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build" -j "$jobs"
