@@ -16,3 +16,11 @@ struct FreeImageDeleter
 using ImagePtr = std::unique_ptr<FIBITMAP, FreeImageDeleter>;
 
 inline ImagePtr WrapImage(FIBITMAP* dib) { return ImagePtr(dib); }
+
+// A new float RGB copy of any image FreeImage can convert (every per-pixel
+// float routine works on one); null when it cannot.
+inline ImagePtr CopyAsFloatRGB(FIBITMAP* dib)
+{
+    if (!dib) return nullptr;
+    return ImagePtr(FreeImage_ConvertToRGBF(dib));
+}

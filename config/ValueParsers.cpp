@@ -1,0 +1,2 @@
+// Value parsers of key = value lines.
+#include "config/ValueParsers.h"
