@@ -1,0 +1,46 @@
+// The image slot through which an opener hands a picture to a view, and the
+// texel conversion and texture upload that the OpenGL views share.
+#pragma once
+#include "imaging/ImageHandle.h"
+
+#include <cstdint>
+#include <vector>
+
+// The float RGB image an opener leaves for the view it creates next. Whoever
+// takes the image out resets the slot, so no reader can reach a freed bitmap.
+// Header-only so that views outside this library can read it without linking it.
+inline ImagePtr g_viewImage;
+
+// One colour channel as a texel byte: x * gain * 255, limited to 0..255 and
+// truncated toward zero. NaN gives 0 and +inf 255.
+inline std::uint8_t TexelByte(float x, float gain = 1.0f)
+{
+    double v = double(x) * 255.0 * double(gain);
+    if (v > 255.0) v = 255.0;
+    if (!(v >= 0.0)) v = 0.0; // also catches NaN
+    return static_cast<std::uint8_t>(v);
+}
+
+// Texels of a float RGB image, three bytes per texel in red, green, blue order,
+// rows tightly packed and row 0 the image's scan line 0 (its bottom row).
+// `mirror` puts image column w-1-c in texture column c. Returns false and
+// leaves `out` empty unless the image is float RGB.
+bool FillTexels(FIBITMAP* rgbf, bool mirror, float gain, std::vector<std::uint8_t>& out);
+
+// Side of the square an opener rescales its image to: the largest power of two
+// strictly below `maxSide`, at least 128 and at most `cap`.
+int ViewSquareSide(int maxSide, int cap);
+
+// The square float RGB view image of `image` (box filter, aspect not kept), for
+// an opener whose views take at most `cap` pixels a side. Null for an empty image.
+ImagePtr MakeSquareViewImage(FIBITMAP* image, int cap);
+
+// A rescaled float RGB copy of any image, w x h with the box filter; null when
+// FreeImage cannot rescale or convert it.
+ImagePtr RescaleToFloatRGB(FIBITMAP* image, int w, int h);
+
+// Creates a texture name, binds it and uploads w x h RGB texels with linear
+// filters and no mipmaps. Needs the caller's context current. `resetUnpack`
+// also zeroes row length and skips, which other code may have left set.
+// Returns the new name.
+unsigned int UploadTexels(const std::uint8_t* texels, int w, int h, bool resetUnpack);
