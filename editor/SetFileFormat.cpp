@@ -1,0 +1,575 @@
+// Reading and writing the set description file as plain lines.
+#include "editor/SetFileFormat.h"
+
+#include "config/ConfigValues.h"
+
+#include <wx/convauto.h>
+#include <wx/filename.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// ---------------------------------------------------------------- reading
+
+enum class Section { None, Header, Background, Environment, Reflection, Light, Plate };
+
+enum class Key {
+    PreviewFile, IconFile, Name, Author, Location, Comment, Link, Date, Time, GeoLat, GeoLong, Height,
+    North,
+    MapFile, MapObject, MapCode, MapU, MapV, MapHeight, MapGround, MapMulti, MapGamma,
+    SunName, SunColour, SunMulti, SunU, SunV,
+    LightName, LightColour, LightMulti, LightU, LightV,
+    PlateFile, PlateThumb, PlatePreview, PlateU, PlateV, PlateRoll, PlateHFov, PlateRealHFov, PlateMulti,
+    PlateGamma, PlateWidth, PlateDistance, PlateHeight
+};
+
+struct KeyEntry
+{
+    const char* name;
+    Key key;
+    int map;  // map index for the map keys, -1 otherwise
+};
+
+const KeyEntry kKeys[] = {
+    {"PREVIEWfile", Key::PreviewFile, -1}, {"ICOfile", Key::IconFile, -1}, {"Name", Key::Name, -1},
+    {"Author", Key::Author, -1}, {"Location", Key::Location, -1}, {"Comment", Key::Comment, -1},
+    {"Link", Key::Link, -1}, {"Date", Key::Date, -1}, {"Time", Key::Time, -1},
+    {"GEOlat", Key::GeoLat, -1}, {"GEOlong", Key::GeoLong, -1}, {"Height", Key::Height, -1},
+    {"North", Key::North, -1},
+    {"BGfile", Key::MapFile, 0}, {"BGobject", Key::MapObject, 0}, {"BGmap", Key::MapCode, 0},
+    {"BGu", Key::MapU, 0}, {"BGv", Key::MapV, 0}, {"BGheight", Key::MapHeight, 0},
+    {"BGground", Key::MapGround, 0},
+    {"EVfile", Key::MapFile, 1}, {"EVobject", Key::MapObject, 1}, {"EVmap", Key::MapCode, 1},
+    {"EVu", Key::MapU, 1}, {"EVv", Key::MapV, 1}, {"EVheight", Key::MapHeight, 1},
+    {"EVmulti", Key::MapMulti, 1}, {"EVgamma", Key::MapGamma, 1}, {"EVground", Key::MapGround, 1},
+    {"REFfile", Key::MapFile, 2}, {"REFobject", Key::MapObject, 2}, {"REFmap", Key::MapCode, 2},
+    {"REFu", Key::MapU, 2}, {"REFv", Key::MapV, 2}, {"REFheight", Key::MapHeight, 2},
+    {"REFmulti", Key::MapMulti, 2}, {"REFgamma", Key::MapGamma, 2}, {"REFground", Key::MapGround, 2},
+    {"SUNname", Key::SunName, -1}, {"SUNcolor", Key::SunColour, -1}, {"SUNmulti", Key::SunMulti, -1},
+    {"SUNu", Key::SunU, -1}, {"SUNv", Key::SunV, -1},
+    {"LIGHTname", Key::LightName, -1}, {"LIGHTcolor", Key::LightColour, -1},
+    {"LIGHTmulti", Key::LightMulti, -1}, {"LIGHTu", Key::LightU, -1}, {"LIGHTv", Key::LightV, -1},
+    {"PLATEfile", Key::PlateFile, -1}, {"PLATEthumb", Key::PlateThumb, -1},
+    {"PLATEpreview", Key::PlatePreview, -1}, {"PLATEu", Key::PlateU, -1}, {"PLATEv", Key::PlateV, -1},
+    {"PLATEroll", Key::PlateRoll, -1}, {"PLATEhfov", Key::PlateHFov, -1},
+    {"PLATErealhfov", Key::PlateRealHFov, -1}, {"PLATEmulti", Key::PlateMulti, -1},
+    {"PLATEgamma", Key::PlateGamma, -1}, {"PLATEwidth", Key::PlateWidth, -1},
+    {"PLATEdistance", Key::PlateDistance, -1}, {"PLATEheight", Key::PlateHeight, -1},
+};
+
+bool IsBlank(wxUniChar c) { return c == ' ' || c == '\t'; }
+
+wxString TrimLeft(const wxString& s)
+{
+    size_t i = 0;
+    while (i < s.length() && IsBlank(s[i])) ++i;
+    return s.substr(i);
+}
+
+wxString TrimRight(const wxString& s)
+{
+    size_t n = s.length();
+    while (n > 0 && IsBlank(s[n - 1])) --n;
+    return s.substr(0, n);
+}
+
+// Float fields: out-of-range values are clamped rather than converted
+// undefined.
+float ToFloat(double value)
+{
+    if (value > FLT_MAX) return FLT_MAX;
+    if (value < -FLT_MAX) return -FLT_MAX;
+    return static_cast<float>(value);
+}
+
+int LeadingInt(const wxString& text)
+{
+    double value = 0.0;
+    ReadLeadingDecimal(text, value);
+    return TruncateToInt(value);
+}
+
+// Splits at the first ":", which must stand after the first character.
+bool SplitAtColon(const wxString& text, wxString& first, wxString& rest)
+{
+    const size_t colon = text.find(':');
+    if (colon == wxString::npos || colon == 0) return false;
+    first = text.substr(0, colon);
+    rest = text.substr(colon + 1);
+    return true;
+}
+
+// "2017:05:12" into 2017, 5, 12; a text without ":" changes nothing, one with
+// a single ":" only the first part.
+void ReadTriple(const wxString& text, int& a, int& b, int& c)
+{
+    wxString first, rest;
+    if (!SplitAtColon(text, first, rest)) return;
+    a = LeadingInt(first);
+    wxString second, third;
+    if (!SplitAtColon(rest, second, third)) return;
+    b = LeadingInt(second);
+    c = LeadingInt(third);
+}
+
+// Text of a comment line: the marker, and for ";" and "#" one blank after it.
+wxString CommentText(const wxString& line)
+{
+    if (line.StartsWith("--")) return line.length() > 2 ? line.substr(2) : wxString();
+    if (line.length() <= 1) return wxString();
+    wxString text = line.substr(1);
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    return text;
+}
+
+void ApplyKey(const KeyEntry& entry, const wxString& line, SetFileData& data)
+{
+    SetHeader& h = data.header;
+    SetFileLight* light = data.lights.empty() ? nullptr : &data.lights.back();
+    SetFilePlate* plate = data.plates.empty() ? nullptr : &data.plates.back();
+    MapRecord* map = entry.map >= 0 ? &data.maps[entry.map] : nullptr;
+
+    switch (entry.key) {
+    case Key::PreviewFile: h.PREVIEWfile = ParseTextValue(line); break;
+    case Key::IconFile: h.ICOfile = ParseTextValue(line); break;
+    case Key::Name: h.Name = ParseTextValue(line); break;
+    case Key::Author: h.Author = ParseTextValue(line); break;
+    case Key::Location: h.Location = ParseTextValue(line); break;
+    case Key::Comment: h.Comment = ParseTextValue(line); break;
+    case Key::Link: h.Link = ParseTextValue(line); break;
+    case Key::Date: ReadTriple(ParseTextValue(line), h.year, h.month, h.day); break;
+    case Key::Time: ReadTriple(ParseTextValue(line), h.hour, h.minute, h.second); break;
+    case Key::GeoLat: h.GEOlat = ParseDecimalValue(line); break;
+    case Key::GeoLong: h.GEOlong = ParseDecimalValue(line); break;
+    case Key::Height: h.Height = ToFloat(ParseDecimalValue(line)); break;
+    case Key::North: h.North = ToFloat(ParseDecimalValue(line)) * 360.0; break;
+
+    case Key::MapFile: map->file = ParseTextValue(line); break;
+    case Key::MapObject: map->object = ParseTextValue(line); break;
+    case Key::MapCode: map->map = TruncateToInt(ParseDecimalValue(line)); break;
+    case Key::MapU: map->u = ToFloat(ParseDecimalValue(line)); break;
+    case Key::MapV: map->v = ToFloat(ParseDecimalValue(line)); break;
+    case Key::MapHeight: map->height = TruncateToInt(ParseDecimalValue(line)); break;
+    case Key::MapGround: map->ground = ToFloat(ParseDecimalValue(line)); break;
+    case Key::MapMulti: map->multi = ToFloat(ParseDecimalValue(line)); break;
+    case Key::MapGamma: map->gamma = ToFloat(ParseDecimalValue(line)); break;
+
+    // Light and plate keys change the light or plate added last; before the
+    // first one there is nothing for them to change.
+    case Key::SunName:
+    case Key::LightName:
+        if (light) light->name = ParseTextValue(line);
+        break;
+    case Key::SunColour:
+    case Key::LightColour:
+        if (light) {
+            const ColourTriple c = ParseSunColourValue(line);
+            light->red = c.red;
+            light->green = c.green;
+            light->blue = c.blue;
+            if (entry.key == Key::SunColour) {
+                data.sunColour = c;
+                data.hasSun = true;
+            }
+        }
+        break;
+    case Key::SunMulti:
+    case Key::LightMulti:
+        if (light) light->multiplier = ParseDecimalValue(line);
+        break;
+    case Key::SunU:
+    case Key::LightU:
+        if (light) light->u = ParseDecimalValue(line);
+        break;
+    case Key::SunV:
+    case Key::LightV:
+        if (light) light->v = ParseDecimalValue(line);
+        break;
+
+    default:
+        if (!plate) break;
+        switch (entry.key) {
+        case Key::PlateFile: plate->file = ParseTextValue(line); break;
+        case Key::PlateThumb: plate->thumbnail = ParseTextValue(line); break;
+        case Key::PlatePreview: plate->preview = ParseTextValue(line); break;
+        case Key::PlateU: plate->u = ParseDecimalValue(line); break;
+        case Key::PlateV: plate->v = ParseDecimalValue(line); break;
+        case Key::PlateRoll: plate->roll = ParseDecimalValue(line); break;
+        case Key::PlateHFov: plate->hFov = ParseDecimalValue(line); break;
+        case Key::PlateRealHFov: plate->realHFov = ParseDecimalValue(line); break;
+        case Key::PlateMulti: plate->multiply = ParseDecimalValue(line); break;
+        case Key::PlateGamma: plate->gamma = ParseDecimalValue(line); break;
+        case Key::PlateWidth: plate->width = TruncateToInt(ParseDecimalValue(line)); break;
+        case Key::PlateDistance: plate->distance = ParseDecimalValue(line); break;
+        case Key::PlateHeight: plate->height = TruncateToInt(ParseDecimalValue(line)); break;
+        default: break;
+        }
+        break;
+    }
+}
+
+void ApplyComment(const wxString& text, Section section, SetFileData& data)
+{
+    switch (section) {
+    case Section::Header: data.header.Comment = text; break;
+    case Section::Background: data.maps[MAP_INDEX_BACKGROUND].comment = text; break;
+    case Section::Environment: data.maps[MAP_INDEX_ENVIRONMENT].comment = text; break;
+    case Section::Reflection: data.maps[MAP_INDEX_REFLECTION].comment = text; break;
+    case Section::Light:
+        if (!data.lights.empty()) data.lights.back().comment = text;
+        break;
+    case Section::Plate:
+        if (!data.plates.empty()) data.plates.back().comment = text;
+        break;
+    case Section::None: break;
+    }
+}
+
+// Returns true when the line is a section marker (and handles it).
+bool ApplyMarker(const wxString& line, Section& section, SetFileData& data)
+{
+    if (!line.StartsWith("[")) return false;
+    if (line.StartsWith("[Header]")) {
+        section = Section::Header;
+    } else if (line.StartsWith("[Background]")) {
+        section = Section::Background;
+    } else if (line.StartsWith("[Enviroment]")) {
+        section = Section::Environment;
+    } else if (line.StartsWith("[Reflection]")) {
+        section = Section::Reflection;
+    } else if (line.StartsWith("[Sun]") || line.StartsWith("[Light")) {
+        section = Section::Light;
+        SetFileLight light;
+        // The light list names the first light of an empty list "Sun".
+        light.name = data.lights.empty() || line.StartsWith("[Sun]") ? "Sun" : "Light";
+        data.lights.push_back(light);
+    } else if (line.StartsWith("[Plate")) {
+        section = Section::Plate;
+        data.plates.emplace_back();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- writing
+
+wxString Fixed(double value, int decimals)
+{
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return wxString::FromAscii(buf, r.ptr - buf);
+}
+
+wxString Int(int value, int minDigits = 1)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*d", minDigits, value);
+    return wxString::FromAscii(buf);
+}
+
+wxString Quoted(const char* key, const wxString& text) { return wxString(key) + " = \"" + text + "\""; }
+
+void AddMap(std::vector<wxString>& out, MapRecord& map, const char* marker, const wxString& prefix, bool withMultiGamma)
+{
+    if (map.map == 0) map.map = 1;
+    out.push_back(marker);
+    if (!map.comment.empty()) out.push_back("; " + map.comment);
+    out.push_back(prefix + "file = \"" + map.file + "\"");
+    out.push_back(prefix + "map = " + Int(map.map));
+    out.push_back(prefix + "u = " + Fixed(map.u, 6));
+    out.push_back(prefix + "v = " + Fixed(map.v, 6));
+    out.push_back(prefix + "height = " + Int(map.height));
+    if (withMultiGamma) {
+        out.push_back(prefix + "multi = " + Fixed(map.multi, 6));
+        out.push_back(prefix + "gamma = " + Fixed(map.gamma, 6));
+    }
+    if (map.ground != 0.0f) out.push_back(prefix + "ground = " + Fixed(map.ground, 6));
+    if (!map.object.empty()) out.push_back(prefix + "object = \"" + map.object + "\"");
+    out.push_back(wxString());
+}
+
+} // namespace
+
+SetFileData ParseSetFileLines(const std::vector<wxString>& lines)
+{
+    SetFileData data;
+    Section section = Section::None;
+    for (const wxString& raw : lines) {
+        const wxString line = TrimLeft(raw);
+        if (line.empty()) continue;
+        if (ApplyMarker(line, section, data)) continue;
+        if (line[0] == ';' || line[0] == '#' || line.StartsWith("--")) {
+            ApplyComment(CommentText(line), section, data);
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (eq == wxString::npos) continue;
+        const wxString key = TrimRight(line.substr(0, eq));
+        for (const KeyEntry& entry : kKeys) {
+            if (key == entry.name) {
+                ApplyKey(entry, line, data);
+                break;
+            }
+        }
+    }
+    return data;
+}
+
+void TakeReadRecords(const SetFileData& data, SetHeader& header, MapRecords& maps)
+{
+    SetHeader h = data.header;
+    h.iconWidth = header.iconWidth;
+    h.iconHeight = header.iconHeight;
+    h.iconLoaded = header.iconLoaded;
+    h.previewLoaded = header.previewLoaded;
+    header = h;
+    for (int i = 0; i < 3; ++i) {
+        MapRecord m = data.maps[i];
+        m.stats = maps[i].stats;
+        m.imageWidth = maps[i].imageWidth;
+        m.imageHeight = maps[i].imageHeight;
+        m.loaded = maps[i].loaded;
+        // The background's multiply and gamma have no keys: they stay.
+        if (i == MAP_INDEX_BACKGROUND) {
+            m.multi = maps[i].multi;
+            m.gamma = maps[i].gamma;
+        }
+        maps[i] = m;
+    }
+}
+
+double NorthTurnFraction(double northDegrees)
+{
+    double whole = 0.0;
+    double fraction = std::modf(northDegrees / 360.0, &whole);
+    if (fraction < 0.0) fraction += 1.0;
+    if (fraction >= 1.0) fraction = 0.0;
+    return fraction + 0.0;  // turns -0 into 0
+}
+
+std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& maps,
+                                        const std::vector<SetFileLight>& lights,
+                                        const std::vector<SetFilePlate>& plates, int firstLightIsSun)
+{
+    std::vector<wxString> out;
+    const SetHeader& h = header;
+    out.push_back("[Header]");
+    if (h.iconLoaded == 1 || !h.ICOfile.empty()) out.push_back(Quoted("ICOfile", h.ICOfile));
+    out.push_back(Quoted("Name", h.Name));
+    out.push_back(Quoted("Author", h.Author));
+    out.push_back(Quoted("Location", h.Location));
+    out.push_back(Quoted("Comment", h.Comment));
+    out.push_back(Quoted("PREVIEWfile", h.PREVIEWfile));
+    if (h.GEOlat != 0.0) out.push_back("GEOlat = " + Fixed(h.GEOlat, 16));
+    if (h.GEOlong != 0.0) out.push_back("GEOlong = " + Fixed(h.GEOlong, 16));
+    if (!h.Link.empty()) out.push_back(Quoted("Link", h.Link));
+    if (h.year != 0 || h.month != 0 || h.day != 0)
+        out.push_back(Quoted("Date", Int(h.year, 4) + ":" + Int(h.month, 2) + ":" + Int(h.day, 2)));
+    if (h.hour != 0 || h.minute != 0 || h.second != 0)
+        out.push_back(Quoted("Time", Int(h.hour, 2) + ":" + Int(h.minute, 2) + ":" + Int(h.second, 2)));
+    if (h.North != 0.0) out.push_back("North = " + Fixed(NorthTurnFraction(h.North), 6));
+    if (h.Height != 0.0) out.push_back("Height = " + Fixed(h.Height, 6));
+    out.push_back(wxString());
+
+    // A map whose image did not load is still part of the set.
+    auto written = [](const MapRecord& m) { return m.loaded == 1 || !m.file.empty(); };
+    if (written(maps[MAP_INDEX_BACKGROUND])) AddMap(out, maps[MAP_INDEX_BACKGROUND], "[Background]", "BG", false);
+    if (written(maps[MAP_INDEX_ENVIRONMENT])) AddMap(out, maps[MAP_INDEX_ENVIRONMENT], "[Enviroment]", "EV", true);
+    if (written(maps[MAP_INDEX_REFLECTION])) AddMap(out, maps[MAP_INDEX_REFLECTION], "[Reflection]", "REF", true);
+
+    const bool sunFirst = firstLightIsSun != 0;
+    for (size_t i = 0; i < lights.size(); ++i) {
+        const SetFileLight& l = lights[i];
+        const wxString colour = Int(l.red) + "," + Int(l.green) + "," + Int(l.blue);
+        if (i == 0 && sunFirst) {
+            out.push_back("[Sun]");
+            if (!l.comment.empty()) out.push_back("; " + l.comment);
+            out.push_back("SUNcolor = " + colour);
+            out.push_back("SUNmulti = " + Fixed(l.multiplier, 6));
+            out.push_back("SUNu = " + Fixed(l.u, 6));
+            out.push_back("SUNv = " + Fixed(l.v, 6));
+        } else {
+            const int section = static_cast<int>(sunFirst ? i : i + 1);
+            out.push_back("[Light" + Int(section) + "]");
+            if (!l.comment.empty()) out.push_back("; " + l.comment);
+            out.push_back(Quoted("LIGHTname", l.name.empty() ? "Light " + Int(static_cast<int>(i)) : l.name));
+            out.push_back("LIGHTcolor = " + colour);
+            out.push_back("LIGHTmulti = " + Fixed(l.multiplier, 6));
+            out.push_back("LIGHTu = " + Fixed(l.u, 6));
+            out.push_back("LIGHTv = " + Fixed(l.v, 6));
+        }
+        out.push_back(wxString());
+    }
+
+    for (size_t i = 0; i < plates.size(); ++i) {
+        const SetFilePlate& p = plates[i];
+        out.push_back("[Plate" + Int(static_cast<int>(i + 1)) + "]");
+        if (!p.comment.empty()) out.push_back("; " + p.comment);
+        out.push_back(Quoted("PLATEfile", p.file));
+        out.push_back(Quoted("PLATEthumb", p.thumbnail));
+        out.push_back(Quoted("PLATEpreview", p.preview));
+        out.push_back("PLATEu = " + Fixed(p.u, 6));
+        out.push_back("PLATEv = " + Fixed(p.v, 6));
+        out.push_back("PLATEroll = " + Fixed(p.roll, 6));
+        out.push_back("PLATEhfov  = " + Fixed(p.hFov, 6));
+        out.push_back("PLATErealhfov  = " + Fixed(p.realHFov, 6));
+        out.push_back("PLATEmulti  = " + Fixed(p.multiply, 6));
+        out.push_back("PLATEgamma  = " + Fixed(p.gamma, 6));
+        out.push_back("PLATEwidth = " + Int(p.width));
+        out.push_back("PLATEheight  = " + Int(p.height));
+        out.push_back("PLATEdistance  = " + Fixed(p.distance, 6));
+        out.push_back(wxString());
+    }
+    return out;
+}
+
+std::vector<wxString> BuildSetFileLines(SetFileData& set, int firstLightIsSun)
+{
+    return BuildSetFileLines(set.header, set.maps, set.lights, set.plates, firstLightIsSun);
+}
+
+bool IsSinglePathComponent(const wxString& name)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.find(g_pathSeparator) != wxString::npos || name.find('/') != wxString::npos) return false;
+    return name.find(wxUniChar(0)) == wxString::npos;
+}
+
+wxString SetFileImagePath(const wxString& folder, const wxString& name)
+{
+    return IsSinglePathComponent(name) ? JoinPath(folder, name) : wxString();
+}
+
+bool HasSetFileExtension(const wxString& path)
+{
+    const wxString lower = path.Lower();
+    return lower.EndsWith(".ibl") || lower.EndsWith(".sdr");
+}
+
+// ---------------------------------------------------------------- text files
+
+bool DecodeTextLines(const char* bytes, size_t size, std::vector<wxString>& lines)
+{
+    lines.clear();
+    if (size == 0) return true;
+    // The converter reports a file of nothing but a byte-order mark as broken.
+    const std::string head(bytes, size < 4 ? size : 4);
+    if (head == "\xEF\xBB\xBF" || head == "\xFF\xFE" || head == "\xFE\xFF" ||
+        head == std::string("\xFF\xFE\0\0", 4) || head == std::string("\0\0\xFE\xFF", 4))
+        return true;
+    wxConvAuto conv(wxFONTENCODING_ISO8859_1);
+    const size_t length = conv.ToWChar(nullptr, 0, bytes, size);
+    if (length == wxCONV_FAILED) return false;
+    std::vector<wchar_t> wide(length + 1, L'\0');
+    if (length > 0 && conv.ToWChar(wide.data(), length, bytes, size) == wxCONV_FAILED) return false;
+
+    size_t start = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const wchar_t c = wide[i];
+        if (c != L'\r' && c != L'\n') continue;
+        lines.emplace_back(wide.data() + start, i - start);
+        if (c == L'\r' && i + 1 < length && wide[i + 1] == L'\n') ++i;
+        start = i + 1;
+    }
+    if (start < length) lines.emplace_back(wide.data() + start, length - start);
+    return true;
+}
+
+bool ReadTextFileLines(const wxString& path, std::vector<wxString>& lines)
+{
+    lines.clear();
+    std::FILE* file = std::fopen(path.fn_str(), "rb");
+    if (!file) return false;
+    std::string bytes;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return false;
+    return DecodeTextLines(bytes.data(), bytes.size(), lines);
+}
+
+bool EncodeTextLines(const std::vector<wxString>& lines, std::string& bytes)
+{
+    bytes.clear();
+    for (const wxString& line : lines) {
+        if (!line.empty()) {
+            const wxScopedCharBuffer utf8 = line.utf8_str();
+            if (utf8.length() == 0) return false;
+            bytes.append(utf8.data(), utf8.length());
+        }
+        bytes += "\r\n";
+    }
+    return true;
+}
+
+bool WriteFileAtomic(const wxString& path, const std::string& bytes)
+{
+    const wxFileName target(path);
+    wxString folder = target.GetPath();
+    if (folder.empty()) folder = ".";
+    const wxString pattern = JoinPath(folder, "." + target.GetFullName() + ".XXXXXX");
+    std::string tempName(static_cast<const char*>(pattern.fn_str()));
+    const std::string targetName(static_cast<const char*>(path.fn_str()));
+    if (tempName.empty() || targetName.empty()) return false;
+
+    const int fd = ::mkstemp(&tempName[0]);
+    if (fd < 0) return false;
+
+    bool ok = true;
+    // Keep an existing file's permissions; a new one gets the usual 0666 less umask.
+    struct stat st;
+    mode_t mode;
+    if (::stat(targetName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0) ok = false;
+
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+        } else {
+            done += static_cast<size_t>(n);
+        }
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(tempName.c_str(), targetName.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(tempName.c_str());
+    return ok;
+}
+
+bool WriteTextFileLines(const wxString& path, const std::vector<wxString>& lines)
+{
+    std::string bytes;
+    return EncodeTextLines(lines, bytes) && WriteFileAtomic(path, bytes);
+}
+
+bool LoadSetFile(const wxString& path, SetFileData& data)
+{
+    std::vector<wxString> lines;
+    if (!ReadTextFileLines(path, lines)) {
+        data = SetFileData();
+        return false;
+    }
+    data = ParseSetFileLines(lines);
+    return true;
+}

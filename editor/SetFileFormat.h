@@ -1,0 +1,112 @@
+// The set description file (.ibl, .sdr) as plain data: its lines parsed into
+// the set's values, the set turned back into lines, and the text-file reading
+// and atomic writing beneath both. No window is involved.
+#pragma once
+#include "config/ValueParsers.h"
+#include "editor/OpenSet.h"
+
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+// One light as the file carries it (the fields of the light list's record).
+struct SetFileLight
+{
+    wxString name;
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    double multiplier = 0.0;
+    double u = 0.0;
+    double v = 0.0;
+    wxString comment;
+};
+
+// One back plate as the file carries it. Numbers the file does not give keep
+// the values the plate list gives a new plate.
+struct SetFilePlate
+{
+    wxString file;
+    wxString thumbnail;
+    wxString preview;
+    wxString comment;
+    double roll = 0.0;
+    double u = 0.0;
+    double v = 0.0;
+    double hFov = 0.0;
+    double realHFov = 0.0;
+    double multiply = 1.0;
+    double gamma = 1.0;
+    double distance = 0.0;
+    int width = 1;
+    int height = 0;
+};
+
+// Everything a set file says. Header and maps start from an empty set; the
+// loaded flags stay 0 (they belong to the image loading).
+struct SetFileData
+{
+    SetHeader header;
+    MapRecords maps = EmptyMapRecords();
+    bool hasSun = false;        // a SUNcolor key was met for a light
+    ColourTriple sunColour;     // from SUNcolor only, never from a light
+    std::vector<SetFileLight> lights;  // in file order; the first is named "Sun" unless named otherwise
+    std::vector<SetFilePlate> plates;
+};
+
+// Parses the lines of a set file. Every line counts, the first included. A
+// key counts only as a line's own key (at its start, before its "="); section
+// markers and comment markers only at a line's start. Light and plate keys
+// before any light or plate section are ignored.
+SetFileData ParseSetFileLines(const std::vector<wxString>& lines);
+
+// Copies what a file carries into the open set's records, keeping what a
+// reset keeps (the icon size, the maps' statistics) and the loaded flags.
+void TakeReadRecords(const SetFileData& data, SetHeader& header, MapRecords& maps);
+
+// The lines of the set file for a set, in the writer's order and formats
+// (no line ends). A map is written when its image loaded or it names a file;
+// the icon name likewise; a written map's projection code 0 becomes 1 in
+// `maps`. Light 0 is written as "[Sun]" when `firstLightIsSun` is not 0.
+std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& maps,
+                                        const std::vector<SetFileLight>& lights,
+                                        const std::vector<SetFilePlate>& plates, int firstLightIsSun);
+std::vector<wxString> BuildSetFileLines(SetFileData& set, int firstLightIsSun);
+
+// The turn fraction written for North (degrees): in [0, 1), never "-0".
+double NorthTurnFraction(double northDegrees);
+
+// A name read from a set file that is to become a path: not empty, no
+// separator, no NUL, not "." or "..".
+bool IsSinglePathComponent(const wxString& name);
+// Folder joined with an image name from the set file; empty (nothing to
+// load) when the name is not a single path component.
+wxString SetFileImagePath(const wxString& folder, const wxString& name);
+
+// True for names ending in ".ibl" or ".sdr", in any case.
+bool HasSetFileExtension(const wxString& path);
+
+// Decodes a text file's bytes into lines: a byte-order mark selects its
+// Unicode encoding, otherwise UTF-8, falling back to Latin-1 when the bytes are
+// not valid UTF-8. CR LF, LF and CR each end a line. False when the bytes
+// cannot be decoded; `lines` is then empty.
+bool DecodeTextLines(const char* bytes, size_t size, std::vector<wxString>& lines);
+// Reads a text file into lines. False when it cannot be opened, read or
+// decoded. Logs nothing.
+bool ReadTextFileLines(const wxString& path, std::vector<wxString>& lines);
+
+// UTF-8 without byte-order mark, each line followed by CR LF. False when a
+// line cannot be encoded.
+bool EncodeTextLines(const std::vector<wxString>& lines, std::string& bytes);
+// Replaces `path` with the bytes through a temporary file in the same folder,
+// renamed over the target once complete and synced. On failure the old file
+// is left as it was, the temporary file is removed and false is returned.
+// An existing file's permissions are kept. Logs nothing.
+bool WriteFileAtomic(const wxString& path, const std::string& bytes);
+// EncodeTextLines then WriteFileAtomic.
+bool WriteTextFileLines(const wxString& path, const std::vector<wxString>& lines);
+
+// ReadTextFileLines then ParseSetFileLines. False (with `data` an empty set)
+// when the file cannot be read: the set must then not be tied to that file.
+bool LoadSetFile(const wxString& path, SetFileData& data);

@@ -1,0 +1,200 @@
+// Text-file reading in any detected encoding and line end, and the atomic
+// write that leaves the old file when it fails.
+#include "editor/SetFileFormat.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+std::string U8(const wxString& s) { return std::string(s.utf8_str()); }
+
+void PutFile(const wxString& path, const std::string& bytes)
+{
+    std::ofstream out(path.fn_str(), std::ios::binary);
+    out << bytes;
+}
+
+std::string FileBytes(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Utf16(const std::u16string& text, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+        const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    }
+    return out;
+}
+
+std::vector<wxString> Decode(const std::string& bytes)
+{
+    std::vector<wxString> lines;
+    EXPECT_TRUE(DecodeTextLines(bytes.data(), bytes.size(), lines));
+    return lines;
+}
+
+std::vector<std::string> U8Lines(const std::vector<wxString>& lines)
+{
+    std::vector<std::string> out;
+    for (const wxString& l : lines) out.push_back(U8(l));
+    return out;
+}
+
+size_t EntriesIn(const wxString& folder)
+{
+    wxDir dir(folder);
+    wxString name;
+    size_t n = 0;
+    for (bool more = dir.GetFirst(&name, "*", wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&name))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(SetFileIo, EncodingsAreDetected)
+{
+    const std::vector<std::string> expected = {"[Header]", "Name = \"Zoë\"", "Author = \"Jürgen\""};
+    const std::u16string text = u"[Header]\r\nName = \"Zo\u00EB\"\r\nAuthor = \"J\u00FCrgen\"\r\n";
+    EXPECT_EQ(U8Lines(Decode(Utf16(text, false))), expected);
+    EXPECT_EQ(U8Lines(Decode(Utf16(text, true))), expected);
+    const std::string utf8 = "[Header]\nName = \"Zo\xC3\xAB\"\nAuthor = \"J\xC3\xBCrgen\"\n";
+    EXPECT_EQ(U8Lines(Decode("\xEF\xBB\xBF" + utf8)), expected);
+    EXPECT_EQ(U8Lines(Decode(utf8)), expected);
+    // Not valid UTF-8: read as Latin-1.
+    EXPECT_EQ(U8Lines(Decode("[Header]\nName = \"Zo\xEB\"\nAuthor = \"J\xFCrgen\"")), expected);
+
+    // A byte-order mark alone is an empty file; broken UTF-16 cannot be decoded.
+    EXPECT_TRUE(Decode("\xEF\xBB\xBF").empty());
+    std::vector<wxString> lines;
+    const std::string loneSurrogate = Utf16(u"ab", false) + std::string("\x00\xD8", 2) + "c";
+    EXPECT_FALSE(DecodeTextLines(loneSurrogate.data(), loneSurrogate.size(), lines));
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST(SetFileIo, LineEnds)
+{
+    struct Case { const char* bytes; std::vector<std::string> lines; } cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}}, {"a\nb\n", {"a", "b"}},   {"a\rb\r", {"a", "b"}},
+        {"a\r\rb", {"a", "", "b"}}, {"a\n\r\nb", {"a", "", "b"}}, {"a\r\n\nb", {"a", "", "b"}},
+        {"a", {"a"}},               {"\n", {""}},             {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(U8Lines(Decode(c.bytes)), c.lines) << c.bytes;
+}
+
+TEST(SetFileIo, ReadsFilesOfEveryKindAndFailsOnUnreadableOnes)
+{
+    testsupport::TempDir dir;
+    const std::string set = "[Header]\rName = \"CR only\"\r[Sun]\rSUNcolor = 1,2,3\r";
+    PutFile(dir.File("cr.SDR"), set);
+    SetFileData d;
+    ASSERT_TRUE(LoadSetFile(dir.File("cr.SDR"), d));
+    EXPECT_EQ(U8(d.header.Name), "CR only");
+    EXPECT_EQ(d.lights.size(), 1u);
+
+    PutFile(dir.File("utf16.ibl"), Utf16(u"Name = \"\u65E5\u672C\"\n", false));
+    ASSERT_TRUE(LoadSetFile(dir.File("utf16.ibl"), d));
+    EXPECT_EQ(U8(d.header.Name), "\xE6\x97\xA5\xE6\x9C\xAC");
+
+    PutFile(dir.File("empty.ibl"), "");
+    EXPECT_TRUE(LoadSetFile(dir.File("empty.ibl"), d));
+    EXPECT_TRUE(d.header.Name.empty());
+
+    // Missing, a folder, undecodable: failure, and an empty set.
+    d.header.Name = "stale";
+    EXPECT_FALSE(LoadSetFile(dir.File("missing.ibl"), d));
+    EXPECT_TRUE(d.header.Name.empty());
+    EXPECT_FALSE(LoadSetFile(dir.Path(), d));
+    PutFile(dir.File("broken.ibl"), Utf16(u"Name = \"x\"", false) + std::string("\x00\xDC", 2));
+    EXPECT_FALSE(LoadSetFile(dir.File("broken.ibl"), d));
+
+    // A binary file reads as some lines of Latin-1 and never crashes the parse.
+    std::mt19937 rng(7);
+    std::string binary(20000, '\0');
+    for (char& c : binary) c = static_cast<char>(rng());
+    binary[0] = 'x';  // no byte-order mark
+    PutFile(dir.File("binary.ibl"), binary);
+    EXPECT_TRUE(LoadSetFile(dir.File("binary.ibl"), d));
+    std::vector<wxString> lines = BuildSetFileLines(d, 1);
+    std::string bytes;
+    EXPECT_TRUE(EncodeTextLines(lines, bytes));
+}
+
+TEST(SetFileIo, EncodesUtf8WithoutBomAndCrLf)
+{
+    std::string bytes;
+    ASSERT_TRUE(EncodeTextLines({"[Header]", wxString::FromUTF8("Name = \"Zoë\""), ""}, bytes));
+    EXPECT_EQ(bytes, "[Header]\r\nName = \"Zo\xC3\xAB\"\r\n\r\n");
+    wxString nul("a");
+    nul += wxUniChar(0);
+    nul += "b";
+    ASSERT_TRUE(EncodeTextLines({nul}, bytes));
+    EXPECT_EQ(bytes, std::string("a\0b\r\n", 5));
+}
+
+TEST(SetFileIo, AtomicWriteReplacesAndKeepsPermissions)
+{
+    testsupport::TempDir dir;
+    const wxString path = dir.File("set.ibl");
+    PutFile(path, "old content\r\n");
+    ASSERT_EQ(::chmod(path.fn_str(), 0640), 0);
+    ASSERT_TRUE(WriteTextFileLines(path, {"[Header]", "Name = \"new\""}));
+    EXPECT_EQ(FileBytes(path), "[Header]\r\nName = \"new\"\r\n");
+    struct stat st;
+    ASSERT_EQ(::stat(path.fn_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);  // no temporary file left behind
+
+    // A bare name writes into the current folder.
+    const wxString old = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(dir.Path()));
+    EXPECT_TRUE(WriteTextFileLines("bare.ibl", {"x"}));
+    wxSetWorkingDirectory(old);
+    EXPECT_EQ(FileBytes(dir.File("bare.ibl")), "x\r\n");
+}
+
+TEST(SetFileIo, FailedWriteLeavesTheOldFile)
+{
+    testsupport::TempDir dir;
+    const wxString path = dir.File("set.ibl");
+    const std::string old = "[Header]\r\nName = \"keep me\"\r\n";
+    PutFile(path, old);
+
+    // The disk fills up halfway: a file-size limit makes the write fail even for root.
+    std::vector<wxString> big(2000, wxString(100, 'x'));
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteTextFileLines(path, big);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(FileBytes(path), old);
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+
+    // No such folder; a folder in the way of the target.
+    EXPECT_FALSE(WriteTextFileLines(dir.File("no/such/set.ibl"), {"x"}));
+    ASSERT_TRUE(wxMkdir(dir.File("taken.ibl")));
+    EXPECT_FALSE(WriteTextFileLines(dir.File("taken.ibl"), {"x"}));
+    EXPECT_TRUE(wxDirExists(dir.File("taken.ibl")));
+    EXPECT_EQ(EntriesIn(dir.Path()), 2u);
+}
