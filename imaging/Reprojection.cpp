@@ -1,0 +1,502 @@
+// Panorama reprojection: target pixel to direction, direction to source pixel,
+// nearest sample. Coordinates grow with the scan-line index throughout.
+#include "imaging/Reprojection.h"
+
+#include "imaging/RowThreads.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+enum Layout { LONGLAT = 0, ANGULAR = 1, MIRRORBALL = 2, VCROSS = 3, HCROSS = 4, SLICED1 = 5, SLICED2 = 6 };
+
+enum Face { FACE_ZP, FACE_ZN, FACE_YP, FACE_YN, FACE_XP, FACE_XN };
+
+// Dominant axis with ties going to z, then y, then x; the zero vector (and
+// anything not a number) takes the x < 0 face.
+Face DominantFace(float x, float y, float z, float& X, float& Y, float& Z)
+{
+    const float ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+    const float m = std::max(ax, std::max(ay, az));
+    if (m > 0.0f) {
+        X = x / m;
+        Y = y / m;
+        Z = z / m;
+    } else {
+        X = Y = Z = 0.0f;
+    }
+    int axis = 2;
+    float best = az;
+    if (ay > best) {
+        axis = 1;
+        best = ay;
+    }
+    if (ax > best) axis = 0;
+    const float c = axis == 2 ? z : axis == 1 ? y : x;
+    if (c > 0.0f) return axis == 2 ? FACE_ZP : axis == 1 ? FACE_YP : FACE_XP;
+    if (c < 0.0f) return axis == 2 ? FACE_ZN : axis == 1 ? FACE_YN : FACE_XN;
+    return FACE_XN;
+}
+
+// Polar coordinates of the centred disc layouts.
+inline void DiscToDirection(double t, double p, double& x, double& y, double& z)
+{
+    const double st = std::sin(t);
+    x = std::cos(p) * st;
+    y = -st * std::sin(p);
+    z = std::cos(t);
+}
+
+inline double SafeAcos(double c) { return std::acos(std::max(-1.0, std::min(1.0, c))); }
+
+// Column or scan line of a position; not-a-number gives 0.
+inline int SampleIndex(double pos, int n)
+{
+    if (std::isnan(pos)) return 0;
+    const double p = std::max(0.0, std::min(static_cast<double>(n - 1), std::trunc(pos * n)));
+    return static_cast<int>(p);
+}
+
+// Target direction of pixel (u, v); false when the pixel shows nothing. The
+// latitude-longitude case reads its per-column and per-row terms from tables.
+struct TargetTables
+{
+    std::vector<double> cos2pu, sin2pu;
+};
+
+inline bool TargetDirection(int to, int j, double u, double v, double sinpv, double cospv,
+                            const TargetTables& tables, double& x, double& y, double& z)
+{
+    switch (to) {
+    case LONGLAT:
+        x = -tables.cos2pu[j] * sinpv;
+        y = cospv;
+        z = tables.sin2pu[j] * sinpv;
+        return true;
+    case ANGULAR:
+    case MIRRORBALL: {
+        const double c = 2.0 * v - 1.0, d = 2.0 * u - 1.0;
+        const double rho = std::sqrt(c * c + d * d);
+        if (rho > 1.0) return false;
+        if (to == ANGULAR)
+            AngularToDirection(u, v, x, y, z);
+        else
+            MirrorBallToDirection(u, v, x, y, z);
+        return true;
+    }
+    case VCROSS:
+    case HCROSS: {
+        float fx, fy, fz;
+        const bool inside = to == VCROSS ? VCrossToDirection(static_cast<float>(u), static_cast<float>(v), fx, fy, fz)
+                                         : HCrossToDirection(static_cast<float>(u), static_cast<float>(v), fx, fy, fz);
+        x = fx;
+        y = fy;
+        z = fz;
+        return inside;
+    }
+    case SLICED1:
+    case SLICED2: {
+        float fx, fy, fz;
+        const float fu = static_cast<float>(u), fv = static_cast<float>(v);
+        if (to == SLICED2 && u < 1.0 / 3.0)
+            SlicedMapToDirection(fv / 12.0f, 6.0f * fu, fx, fy, fz);
+        else
+            SlicedMapToDirection(fu, fv, fx, fy, fz);
+        x = fx;
+        y = fy;
+        z = fz;
+        return true;
+    }
+    }
+    return false;
+}
+
+inline void SourcePosition(int from, double x, double y, double z, double& u, double& v)
+{
+    switch (from) {
+    case LONGLAT:
+        u = 0.5 - std::atan2(z, x) / (2.0 * kPi);
+        v = SafeAcos(y) / kPi;
+        return;
+    case ANGULAR:
+    case MIRRORBALL: {
+        const double r = from == ANGULAR ? SafeAcos(z) / kPi : std::sin(SafeAcos(z) / 2.0);
+        const double p = std::atan2(y, x);
+        u = (std::cos(p) * r + 1.0) / 2.0;
+        v = (1.0 - std::sin(p) * r) / 2.0;
+        return;
+    }
+    default: {
+        float fu, fv;
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
+        switch (from) {
+        case VCROSS: DirectionToVCross(fx, fy, fz, fu, fv); break;
+        case HCROSS: DirectionToHCross(fx, fy, fz, fu, fv); break;
+        case SLICED1: DirectionToSlicedMap1(fx, fy, fz, fu, fv); break;
+        default: DirectionToSlicedMap2(fx, fy, fz, fu, fv); break;
+        }
+        u = fu;
+        v = fv;
+        return;
+    }
+    }
+}
+
+// The cell a face occupies in a cross layout, as (u0, u1, v0, v1).
+struct Cell
+{
+    double u0, u1, v0, v1;
+};
+
+Cell CrossCell(int layout, Face face)
+{
+    const double t = 1.0 / 3.0, tt = 2.0 / 3.0;
+    if (layout == HCROSS) {
+        switch (face) {
+        case FACE_ZP: return {0.0, 0.25, t, tt};
+        case FACE_XP: return {0.25, 0.5, t, tt};
+        case FACE_ZN: return {0.5, 0.75, t, tt};
+        case FACE_XN: return {0.75, 1.0, t, tt};
+        case FACE_YP: return {0.25, 0.5, 0.0, t};
+        case FACE_YN: return {0.25, 0.5, tt, 1.0};
+        }
+    }
+    switch (face) {
+    case FACE_ZP: return {0.0, t, 0.5, 0.75};
+    case FACE_XP: return {t, tt, 0.5, 0.75};
+    case FACE_ZN: return {tt, 1.0, 0.5, 0.75};
+    case FACE_YP: return {t, tt, 0.25, 0.5};
+    case FACE_YN: return {t, tt, 0.75, 1.0};
+    case FACE_XN: return {t, tt, 0.0, 0.25};
+    }
+    return {0.0, 1.0, 0.0, 1.0};
+}
+
+// Keeps a sample index on the pixels whose centres lie in [a, b] of n: a
+// direction on a face edge must not round onto the black beyond the cross.
+inline int KeepInCell(int index, double a, double b, int n)
+{
+    const int lo = static_cast<int>(std::ceil(a * n - 0.5)), hi = static_cast<int>(std::floor(b * n - 0.5));
+    if (lo > hi) return index;
+    return std::max(lo, std::min(hi, index));
+}
+
+// Source pixel (column, scan line) of a direction in layout `from`.
+inline void SourcePixel(int from, double x, double y, double z, int n, int& col, int& row)
+{
+    double su, sv;
+    SourcePosition(from, x, y, z, su, sv);
+    col = SampleIndex(su, n);
+    row = SampleIndex(sv, n);
+    if (from == HCROSS || from == VCROSS) {
+        float X, Y, Z;
+        const Cell c = CrossCell(from, DominantFace(static_cast<float>(x), static_cast<float>(y),
+                                                    static_cast<float>(z), X, Y, Z));
+        col = KeepInCell(col, c.u0, c.u1, n);
+        row = KeepInCell(row, c.v0, c.v1, n);
+    }
+}
+
+inline bool KnownLayout(int kind) { return kind >= LONGLAT && kind <= SLICED2; }
+
+// A float RGB copy of `dib` at w x h (box filter when the size changes).
+ImagePtr FloatCopyAt(FIBITMAP* dib, int w, int h)
+{
+    ImagePtr copy = CopyAsFloatRGB(dib);
+    if (!copy) return nullptr;
+    if (static_cast<int>(FreeImage_GetWidth(copy.get())) == w && static_cast<int>(FreeImage_GetHeight(copy.get())) == h)
+        return copy;
+    return ImagePtr(FreeImage_Rescale(copy.get(), w, h, FILTER_BOX));
+}
+
+} // namespace
+
+void WrapUV(double u, double v, double& outU, double& outV)
+{
+    auto wrap = [](double a) {
+        double f = std::fmod(a, 1.0);
+        if (f < 0.0) f += 1.0;
+        // A tiny negative value rounds up to exactly 1; NaN and infinities have no place.
+        if (!(f >= 0.0 && f < 1.0)) f = 0.0;
+        return f;
+    };
+    outU = wrap(u);
+    outV = wrap(v);
+}
+
+void NormalizeVector(double& x, double& y, double& z)
+{
+    const double len = std::sqrt(x * x + y * y + z * z);
+    if (len > 0.0) {
+        x /= len;
+        y /= len;
+        z /= len;
+    }
+}
+
+void NormalizeVector(float& x, float& y, float& z)
+{
+    const float len = std::sqrt(x * x + y * y + z * z);
+    if (len > 0.0f) {
+        x /= len;
+        y /= len;
+        z /= len;
+    }
+}
+
+double ClampToRange(double value, double a, double b)
+{
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    return value < lo ? lo : value > hi ? hi : value;
+}
+
+float ClampToRange(float value, float a, float b)
+{
+    const float lo = std::min(a, b), hi = std::max(a, b);
+    return value < lo ? lo : value > hi ? hi : value;
+}
+
+void AngularToDirection(double u, double v, double& x, double& y, double& z)
+{
+    const double c = 2.0 * v - 1.0, d = 2.0 * u - 1.0;
+    const double t = ClampToRange(kPi * std::sqrt(c * c + d * d), 0.0, kPi);
+    DiscToDirection(t, std::atan2(c, d), x, y, z);
+}
+
+void MirrorBallToDirection(double u, double v, double& x, double& y, double& z)
+{
+    const double c = 2.0 * v - 1.0, d = 2.0 * u - 1.0;
+    const double t = 2.0 * std::asin(std::sqrt(c * c + d * d));
+    DiscToDirection(t, std::atan2(c, d), x, y, z);
+}
+
+bool HCrossToDirection(float u, float v, float& x, float& y, float& z)
+{
+    const float third = 1.0f / 3.0f, twoThirds = 2.0f / 3.0f;
+    float X, Y, Z;
+    bool inside = true;
+    if (v >= third && v <= twoThirds) {
+        Y = 6.0f * (v - 0.5f);
+        if (u <= 0.25f) {
+            X = 8.0f * (u - 0.125f);
+            Z = 1.0f;
+        } else if (u <= 0.5f) {
+            X = 1.0f;
+            Z = 8.0f * (0.375f - u);
+        } else if (u <= 0.75f) {
+            X = 8.0f * (0.625f - u);
+            Z = -1.0f;
+        } else {
+            X = -1.0f;
+            Z = 8.0f * (u - 0.875f);
+        }
+    } else {
+        Z = 8.0f * (0.375f - ClampToRange(u, 0.25f, 0.5f));
+        if (v > twoThirds) {
+            Y = 1.0f;
+            X = 6.0f * (5.0f / 6.0f - ClampToRange(v, twoThirds, 1.0f));
+        } else {
+            Y = -1.0f;
+            X = 6.0f * (ClampToRange(v, 0.0f, third) - 1.0f / 6.0f);
+        }
+        inside = u >= 0.25f && u <= 0.5f;
+    }
+    x = X;
+    y = -Y;
+    z = Z;
+    NormalizeVector(x, y, z);
+    return inside;
+}
+
+bool VCrossToDirection(float u, float v, float& x, float& y, float& z)
+{
+    const float third = 1.0f / 3.0f, twoThirds = 2.0f / 3.0f;
+    const float c = 1.0f - u, d = 1.0f - v;
+    float s, P, Q;
+    bool inside = true;
+    if (c >= third && c <= twoThirds) {
+        s = 6.0f * (c - 0.5f);
+        if (d <= 0.25f) {
+            P = 1.0f;
+            Q = 8.0f * (d - 0.125f);
+        } else if (d <= 0.5f) {
+            P = 3.0f - 8.0f * d;
+            Q = 1.0f;
+        } else if (d <= 0.75f) {
+            P = -1.0f;
+            Q = 8.0f * (0.625f - d);
+        } else {
+            P = 8.0f * (d - 0.875f);
+            Q = -1.0f;
+        }
+    } else {
+        P = 3.0f - 8.0f * ClampToRange(d, 0.25f, 0.5f);
+        if (c > twoThirds) {
+            s = 1.0f;
+            Q = 5.0f - 6.0f * ClampToRange(c, twoThirds, 1.0f);
+        } else {
+            s = -1.0f;
+            Q = 6.0f * ClampToRange(c, 0.0f, third) - 1.0f;
+        }
+        inside = d >= 0.25f && d <= 0.5f;
+    }
+    x = Q;
+    y = -P;
+    z = s;
+    NormalizeVector(x, y, z);
+    return inside;
+}
+
+void SlicedMapToDirection(float u, float v, float& x, float& y, float& z)
+{
+    const float c = 6.0f * u, b = 2.0f * (v - 0.5f);
+    float X, Y, Z;
+    if (c <= 1.0f) {
+        X = 2.0f * (c - 0.5f);
+        Y = b;
+        Z = -1.0f;
+    } else if (c <= 2.0f) {
+        X = 1.0f;
+        Y = b;
+        Z = 2.0f * (c - 1.5f);
+    } else if (c <= 3.0f) {
+        X = 2.0f * (2.5f - c);
+        Y = b;
+        Z = 1.0f;
+    } else if (c <= 4.0f) {
+        X = -1.0f;
+        Y = b;
+        Z = 2.0f * (3.5f - c);
+    } else if (c <= 5.0f) {
+        X = b;
+        Y = 1.0f;
+        Z = 2.0f * (4.5f - c);
+    } else {
+        X = 2.0f * (5.5f - c);
+        Y = -1.0f;
+        Z = b;
+    }
+    x = X;
+    y = -Y;
+    z = Z;
+    NormalizeVector(x, y, z);
+}
+
+void DirectionToHCross(float x, float y, float z, float& u, float& v)
+{
+    float X, Y, Z;
+    switch (DominantFace(x, y, z, X, Y, Z)) {
+    case FACE_ZP: u = 0.125f + X / 8.0f; v = 0.5f - Y / 6.0f; break;
+    case FACE_ZN: u = 0.625f - X / 8.0f; v = 0.5f - Y / 6.0f; break;
+    case FACE_YP: u = 0.375f - Z / 8.0f; v = 1.0f / 6.0f + X / 6.0f; break;
+    case FACE_YN: u = 0.375f - Z / 8.0f; v = 5.0f / 6.0f - X / 6.0f; break;
+    case FACE_XP: u = 0.375f - Z / 8.0f; v = 0.5f - Y / 6.0f; break;
+    case FACE_XN: u = 0.875f + Z / 8.0f; v = 0.5f - Y / 6.0f; break;
+    }
+}
+
+void DirectionToVCross(float x, float y, float z, float& u, float& v)
+{
+    float X, Y, Z;
+    switch (DominantFace(x, y, z, X, Y, Z)) {
+    case FACE_ZP: u = 1.0f / 6.0f + X / 6.0f; v = 0.625f - Y / 8.0f; break;
+    case FACE_ZN: u = 5.0f / 6.0f - X / 6.0f; v = 0.625f - Y / 8.0f; break;
+    case FACE_YP: u = 0.5f - Z / 6.0f; v = 0.375f + X / 8.0f; break;
+    case FACE_YN: u = 0.5f - Z / 6.0f; v = 0.875f - X / 8.0f; break;
+    case FACE_XP: u = 0.5f - Z / 6.0f; v = 0.625f - Y / 8.0f; break;
+    case FACE_XN: u = 0.5f - Z / 6.0f; v = 0.125f + Y / 8.0f; break;
+    }
+}
+
+void DirectionToSlicedMap1(float x, float y, float z, float& u, float& v)
+{
+    float X, Y, Z;
+    switch (DominantFace(x, y, z, X, Y, Z)) {
+    case FACE_ZP: u = 5.0f / 12.0f - X / 12.0f; v = 0.5f - Y / 2.0f; break;
+    case FACE_ZN: u = 1.0f / 12.0f + X / 12.0f; v = 0.5f - Y / 2.0f; break;
+    case FACE_YP: u = 11.0f / 12.0f + Z / 12.0f; v = 0.5f + X / 2.0f; break;
+    case FACE_YN: u = 0.75f - Z / 12.0f; v = 0.5f + X / 2.0f; break;
+    case FACE_XP: u = 0.25f + Z / 12.0f; v = 0.5f - Y / 2.0f; break;
+    case FACE_XN: u = 7.0f / 12.0f - Z / 12.0f; v = 0.5f - Y / 2.0f; break;
+    }
+}
+
+void DirectionToSlicedMap2(float x, float y, float z, float& u, float& v)
+{
+    float X, Y, Z;
+    switch (DominantFace(x, y, z, X, Y, Z)) {
+    case FACE_ZP: u = 0.5f - Y / 2.0f; v = 5.0f / 12.0f - X / 12.0f; break;
+    case FACE_ZN: u = 0.5f - Y / 2.0f; v = 1.0f / 12.0f + X / 12.0f; break;
+    case FACE_YP: u = 11.0f / 12.0f + Z / 12.0f; v = 0.5f + X / 2.0f; break;
+    case FACE_YN: u = 0.75f - Z / 12.0f; v = 0.5f + X / 2.0f; break;
+    case FACE_XP: u = 0.25f + Z / 12.0f; v = 0.5f - Y / 2.0f; break;
+    case FACE_XN: u = 7.0f / 12.0f - Z / 12.0f; v = 0.5f - Y / 2.0f; break;
+    }
+}
+
+ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progress)
+{
+    if (!source || !KnownLayout(from) || !KnownLayout(to)) return nullptr;
+    const int W = static_cast<int>(FreeImage_GetWidth(source));
+    const int H = static_cast<int>(FreeImage_GetHeight(source));
+    if (W <= 0 || H <= 0) return nullptr;
+    const int N = std::max(W, H);
+
+    ImagePtr square = FloatCopyAt(source, N, N);
+    if (!square) return nullptr;
+    ImagePtr out(FreeImage_AllocateT(FIT_RGBF, N, N));
+    if (!out) return nullptr;
+
+    TargetTables tables;
+    if (to == LONGLAT) {
+        tables.cos2pu.resize(N);
+        tables.sin2pu.resize(N);
+        for (int j = 0; j < N; ++j) {
+            const double u = static_cast<double>(j) / N;
+            tables.cos2pu[j] = std::cos(2.0 * kPi * u);
+            tables.sin2pu[j] = std::sin(2.0 * kPi * u);
+        }
+    }
+
+    FIBITMAP* src = square.get();
+    FIBITMAP* dst = out.get();
+    // Scan line k - 1 of the output is computed with v = k / N.
+    auto computeLine = [&](int line) {
+        const int k = line + 1;
+        const double v = static_cast<double>(k) / N;
+        const double sinpv = std::sin(kPi * v), cospv = std::cos(kPi * v);
+        FIRGBF* o = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(dst, line));
+        for (int j = 0; j < N; ++j) {
+            const double u = static_cast<double>(j) / N;
+            double x, y, z;
+            if (!TargetDirection(to, j, u, v, sinpv, cospv, tables, x, y, z)) {
+                o[j].red = o[j].green = o[j].blue = 0.0f;
+                continue;
+            }
+            int col, row;
+            SourcePixel(from, x, y, z, N, col, row);
+            o[j] = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, row))[col];
+        }
+    };
+
+    {
+        ProgressScope bar(progress);
+        // Rows go top (k = N) down in blocks; each block's steps are reported
+        // before its rows are shared out among threads.
+        const int block = 32;
+        for (int first = N - 1; first >= 0; first -= block) {
+            const int last = std::max(0, first - block + 1);
+            for (int line = first; line >= last; --line) bar.Step(100.0 * (N - 1 - line) / N);
+            ParallelRanges(last, first + 1, 2, [&](int lo, int hi) {
+                for (int line = lo; line < hi; ++line) computeLine(line);
+            });
+        }
+    }
+    square.reset();
+    if (N == W && N == H) return out;
+    return ImagePtr(FreeImage_Rescale(out.get(), W, H, FILTER_BOX));
+}

@@ -1,0 +1,65 @@
+// Small float RGB images made by the tests, pixel access and a recording
+// progress sink for the image-engine tests.
+#pragma once
+#include "imaging/ImageHandle.h"
+#include "imaging/Progress.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+// w x h float RGB image with fn(x, scanLine) giving each pixel.
+template <typename Fn>
+ImagePtr MakeFloatImage(int w, int h, Fn fn)
+{
+    ImagePtr img(FreeImage_AllocateT(FIT_RGBF, w, h));
+    for (int y = 0; y < h; ++y) {
+        FIRGBF* line = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(img.get(), y));
+        for (int x = 0; x < w; ++x) line[x] = fn(x, y);
+    }
+    return img;
+}
+
+inline FIRGBF Rgb(float r, float g, float b) { return FIRGBF{r, g, b}; }
+
+inline ImagePtr Uniform(int w, int h, FIRGBF c)
+{
+    return MakeFloatImage(w, h, [&](int, int) { return c; });
+}
+
+inline FIRGBF& At(FIBITMAP* img, int x, int scanLine)
+{
+    return reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(img, scanLine))[x];
+}
+
+inline bool SameFloatPixels(FIBITMAP* a, FIBITMAP* b)
+{
+    if (!a || !b) return false;
+    if (FreeImage_GetImageType(a) != FIT_RGBF || FreeImage_GetImageType(b) != FIT_RGBF) return false;
+    const unsigned w = FreeImage_GetWidth(a), h = FreeImage_GetHeight(a);
+    if (w != FreeImage_GetWidth(b) || h != FreeImage_GetHeight(b)) return false;
+    for (unsigned y = 0; y < h; ++y)
+        if (std::memcmp(FreeImage_GetScanLine(a, y), FreeImage_GetScanLine(b, y), w * sizeof(FIRGBF)) != 0)
+            return false;
+    return true;
+}
+
+// Records every call in order: "begin", "end" and the step values.
+class RecordingSink : public ProgressSink
+{
+public:
+    void Begin() override { calls.push_back("begin"); }
+    void Step(double percent) override
+    {
+        calls.push_back("step");
+        steps.push_back(percent);
+    }
+    void End() override { calls.push_back("end"); }
+
+    std::vector<std::string> calls;
+    std::vector<double> steps;
+};
+
+} // namespace fixtures
