@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace {
@@ -239,6 +240,48 @@ TEST(SetFileWriter, NorthTurnFraction)
         EXPECT_GE(f, 0.0);
         EXPECT_LT(f, 1.0);
         EXPECT_FALSE(std::signbit(f)) << c.degrees;
+    }
+}
+
+// Whatever a file holds, what the writer makes of it reads back into the
+// same set: writing it again gives the same lines.
+TEST(SetFileWriter, AnyReadSetWritesStably)
+{
+    static const char* const pieces[] = {
+        "[Header]", "[Background]", "[Enviroment]", "[Reflection]", "[Sun]", "[Light1]", "[Plate2]", ";", "; c",
+        ";x", "#", "-- d", "--", "Name", "ICOfile", "PREVIEWfile", "Author", "Location", "Comment", "Link", "Date",
+        "Time", "GEOlat", "GEOlong", "Height", "North", "BGfile", "BGobject", "BGmap", "BGu", "BGv", "BGheight",
+        "BGground", "EVfile", "EVmulti", "EVgamma", "EVground", "REFfile", "REFmap", "REFobject", "SUNname",
+        "SUNcolor", "SUNmulti", "SUNu", "SUNv", "LIGHTname", "LIGHTcolor", "LIGHTmulti", "LIGHTu", "LIGHTv",
+        "PLATEfile", "PLATEthumb", "PLATEpreview", "PLATEu", "PLATEroll", "PLATEhfov", "PLATErealhfov",
+        "PLATEmulti", "PLATEgamma", "PLATEwidth", "PLATEheight", "PLATEdistance", " = ", "=", "\"", "\"\"", " ",
+        "1", "-2.5", "1e300", "0.1234565", "2017:5:3", "12:30", "3,4", "1,2,3", "-0", "x\xC3\xA9", "a--b", "\t",
+    };
+    std::mt19937 rng(11);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<wxString> lines;
+        const int count = static_cast<int>(rng() % 40);
+        for (int l = 0; l < count; ++l) {
+            wxString line;
+            const int parts = 1 + static_cast<int>(rng() % 5);
+            for (int p = 0; p < parts; ++p) line += wxString::FromUTF8(pieces[rng() % std::size(pieces)]);
+            lines.push_back(line);
+        }
+        for (int sunFirst = 0; sunFirst <= 1; ++sunFirst) {
+            SetFileData first = ParseSetFileLines(lines);
+            // Texts are written unescaped, so a quote that a header comment line
+            // brought in would cut the text on reading; no key value holds one.
+            first.header.Comment.Replace("\"", "");
+            const std::string once = Bytes(BuildSetFileLines(first, sunFirst));
+            std::vector<wxString> decoded;
+            ASSERT_TRUE(DecodeTextLines(once.data(), once.size(), decoded));
+            SetFileData second = ParseSetFileLines(decoded);
+            // A north of a whole turn is written as 0 and then reads back as no north.
+            std::string expected = once;
+            const size_t north = expected.find("North = 0.000000\r\n");
+            if (north != std::string::npos) expected.erase(north, 18);
+            ASSERT_EQ(Bytes(BuildSetFileLines(second, sunFirst)), expected) << "round " << round;
+        }
     }
 }
 
