@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
-#include <wx/dcscreen.h>
-#include <wx/dcmemory.h>
+#include <wx/utils.h>
 
 #include "views3d/ViewImage.h"
 #include "widgets/CommandIds.h"
 
-#include <GL/gl.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <array>
 #include <cmath>
@@ -40,22 +40,41 @@ ImagePtr SolidImage(int w, int h, float r, float g, float b)
 
 using Rgb = std::array<int, 3>;
 
-// What the view shows on the screen, its client area as an image.
-wxImage Grab(wxWindow* view)
+// What the view's X window holds: a grab of the screen through the toolkit
+// may show an older frame of a GL window, the window's own contents do not.
+class Grab
 {
-    const wxSize size = view->GetClientSize();
-    const wxPoint origin = view->ClientToScreen(wxPoint(0, 0));
-    wxScreenDC screen;
-    wxBitmap shot(size.x, size.y, 24);
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-    mem.SelectObject(wxNullBitmap);
-    return shot.ConvertToImage();
-}
+public:
+    explicit Grab(GLCanvasPlate* view)
+    {
+        const wxSize size = view->GetClientSize();
+        m_image = XGetImage(wxGetX11Display(), Window(view->GetXWindow()), 0, 0, unsigned(size.x),
+                            unsigned(size.y), AllPlanes, ZPixmap);
+        EXPECT_NE(m_image, nullptr);
+    }
+    ~Grab()
+    {
+        if (m_image) XDestroyImage(m_image);
+    }
+    Grab(const Grab&) = delete;
+    Grab& operator=(const Grab&) = delete;
+    XImage* Image() const { return m_image; }
 
-Rgb PixelAt(const wxImage& img, int x, int y)
+private:
+    XImage* m_image = nullptr;
+};
+
+Rgb PixelAt(const Grab& grab, int x, int y)
 {
-    return Rgb{img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)};
+    XImage* img = grab.Image();
+    if (!img) return Rgb{-1, -1, -1};
+    const unsigned long p = XGetPixel(img, x, y);
+    const auto channel = [p](unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) mask >>= 1, ++shift;
+        return mask ? int(((p >> shift) & mask) * 255 / mask) : 0;
+    };
+    return Rgb{channel(img->red_mask), channel(img->green_mask), channel(img->blue_mask)};
 }
 
 void ExpectNear(const Rgb& got, const Rgb& want, int tol, const char* what)
@@ -97,15 +116,445 @@ struct ViewFixture
     }
 };
 
+// Four quadrants: bottom scan line red (left) and green (right), top scan
+// line blue (left) and white (right).
+ImagePtr QuadrantImage()
+{
+    return FloatImage(2, 2, [](int x, int y) {
+        if (y == 0) return x == 0 ? FIRGBF{1, 0, 0} : FIRGBF{0, 1, 0};
+        return x == 0 ? FIRGBF{0, 0, 1} : FIRGBF{1, 1, 1};
+    });
+}
+
+// A 24-bit PNG of one colour, written for a plate texture.
+wxString WritePlateFile(const testsupport::TempDir& dir, const wxString& name, BYTE r, BYTE g, BYTE b)
+{
+    ImagePtr img(FreeImage_Allocate(16, 8, 24));
+    for (int y = 0; y < 8; ++y) {
+        BYTE* row = FreeImage_GetScanLine(img.get(), y);
+        for (int x = 0; x < 16; ++x, row += 3) {
+            row[FI_RGBA_RED] = r;
+            row[FI_RGBA_GREEN] = g;
+            row[FI_RGBA_BLUE] = b;
+        }
+    }
+    const wxString path = dir.File(name);
+    EXPECT_TRUE(FreeImage_Save(FIF_PNG, img.get(), path.fn_str(), 0));
+    return path;
+}
+
+// One plate in the middle of the red quadrant: 36 degrees wide, centred at
+// pixel (125, 187) of the 500 x 250 view.
+void PlaceInRedQuadrant(GLCanvasPlate* view, unsigned int i)
+{
+    view->SetPlate(i, 0.25, 0.75, 0.0, 36.0, 1.0, 1.0, 0.5);
+}
+
+const Rgb kBlue{0, 0, 255}, kWhite{255, 255, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0};
+
 } // namespace
 
-TEST(PlateViewGL, ContextComesAtFirstPaintAndReadsBack)
+TEST(PlateViewGL, WorkBeforeTheFirstPaintWaitsForIt)
 {
-    ViewFixture f;
-    ASSERT_TRUE(f.view->IsGLReady());
-    g_viewImage = SolidImage(4, 2, 0.5f, 0.25f, 1.0f);
+    testsupport::TempDir dir;
+    const wxString plate = WritePlateFile(dir, "green.png", 0, 255, 0);
+    ViewFixture f(false);
+    // Everything the editor may do while the view has never been shown.
+    f.view->AddPlate();
+    PlaceInRedQuadrant(f.view, 0);
+    f.view->LoadPlateTexture(0, plate);
+    g_viewImage = QuadrantImage();
     f.view->UploadPanorama();
-    f.Draw();
-    ExpectNear(PixelAt(Grab(f.view), 250, 125), Rgb{127, 63, 255}, 1, "centre");
+    f.view->Render();
+    Pump(30);
+    EXPECT_FALSE(g_viewImage) << "the view takes the image out of the slot";
+    EXPECT_FALSE(f.view->IsGLReady());
+    EXPECT_EQ(f.view->panoramaLoaded, 1);
+    EXPECT_EQ(f.view->textureLoaded[0], 0);
+    EXPECT_EQ(testsupport::AssertCount(), 0);
+
+    f.ShowAndPaint();
+    ASSERT_TRUE(f.view->IsGLReady());
+    EXPECT_EQ(f.view->textureLoaded[0], 1);
+    const Grab shot(f.view);
+    ExpectNear(PixelAt(shot, 125, 62), kBlue, 2, "top left");
+    ExpectNear(PixelAt(shot, 375, 62), kWhite, 2, "top right");
+    ExpectNear(PixelAt(shot, 375, 187), kGreen, 2, "bottom right");
+    ExpectNear(PixelAt(shot, 40, 230), kRed, 2, "bottom left, off the plate");
+    ExpectNear(PixelAt(shot, 125, 187), (Rgb{204, 51, 0}), 3, "green plate at alpha 0.2 over red");
     EXPECT_EQ(testsupport::AssertCount(), 0);
 }
+
+TEST(PlateViewGL, PlateShadingByTextureBrightnessAndSelection)
+{
+    testsupport::TempDir dir;
+    const wxString plate = WritePlateFile(dir, "green.png", 0, 255, 0);
+    ViewFixture f;
+    g_viewImage = QuadrantImage();
+    f.view->UploadPanorama();
+    f.view->AddPlate();
+    struct Case
+    {
+        bool textured;
+        double multiply;
+        int current;
+        Rgb want;
+    } cases[] = {
+        {true, 1.0, -1, {204, 51, 0}},   // 0.2 green + 0.8 red
+        {true, 0.5, -1, {204, 25, 0}},   // the plate darkened to half before blending
+        {true, 3.0, -1, {204, 51, 0}},   // brighter than 1 leaves the texture as it is
+        {true, 1.0, 0, {102, 153, 0}},   // the selected plate once more at 0.5
+        {true, 1.0, 5, {204, 51, 0}},    // a selection the view does not hold draws nothing more
+        {false, 1.0, -1, {255, 51, 51}}, // no texture: white at 0.2
+    };
+    for (const Case& c : cases) {
+        if (c.textured && !f.view->textureLoaded[0]) f.view->LoadPlateTexture(0, plate);
+        if (!c.textured) f.view->textureLoaded[0] = 0;
+        PlaceInRedQuadrant(f.view, 0);
+        f.view->SetPlateMulti(0, c.multiply);
+        f.view->currentPlate = c.current;
+        f.Draw();
+        ExpectNear(PixelAt(Grab(f.view), 125, 187), c.want, 3, "plate centre");
+    }
+}
+
+TEST(PlateViewGL, PanoramaReplacedOrDroppedAndTexturesSurviveAReset)
+{
+    testsupport::TempDir dir;
+    const wxString plate = WritePlateFile(dir, "green.png", 0, 255, 0);
+    ViewFixture f;
+    g_viewImage = QuadrantImage();
+    f.view->UploadPanorama();
+    f.Draw();
+    ExpectNear(PixelAt(Grab(f.view), 125, 62), kBlue, 2, "first panorama");
+
+    // An empty slot drops the panorama: the quad is drawn untextured.
+    f.view->UploadPanorama();
+    EXPECT_EQ(f.view->panoramaLoaded, 0);
+    f.Draw();
+    ExpectNear(PixelAt(Grab(f.view), 125, 62), kWhite, 2, "no panorama");
+
+    // A reset and a new set: the old names must not be given out and then
+    // deleted under the new plate.
+    g_viewImage = QuadrantImage();
+    f.view->UploadPanorama();
+    f.Draw();
+    f.view->ClearPlates();
+    EXPECT_EQ(f.view->panoramaLoaded, 0);
+    EXPECT_EQ(f.view->PlateCount(), 0u);
+    f.view->AddPlate();
+    PlaceInRedQuadrant(f.view, 0);
+    f.view->LoadPlateTexture(0, plate);
+    g_viewImage = SolidImage(8, 4, 1.0f, 0.0f, 0.0f);
+    f.view->UploadPanorama();
+    f.Draw();
+    const Grab shot(f.view);
+    ExpectNear(PixelAt(shot, 400, 40), kRed, 2, "new panorama");
+    ExpectNear(PixelAt(shot, 125, 187), (Rgb{204, 51, 0}), 3, "new plate keeps its texture");
+
+    // An unreadable plate file changes nothing.
+    f.view->LoadPlateTexture(0, dir.File("missing.png"));
+    f.view->LoadPlateTexture(0, WritePlateFile(dir, "red.png", 255, 0, 0).BeforeLast('.') + ".txt");
+    f.Draw();
+    ExpectNear(PixelAt(Grab(f.view), 125, 187), (Rgb{204, 51, 0}), 3, "after bad files");
+    EXPECT_EQ(testsupport::AssertCount(), 0);
+}
+
+TEST(PlateViewGL, HiddenAgainKeepsWorkForTheNextPaint)
+{
+    testsupport::TempDir dir;
+    ViewFixture f;
+    f.view->Hide();
+    Pump(30);
+    f.view->AddPlate();
+    PlaceInRedQuadrant(f.view, 0);
+    f.view->LoadPlateTexture(0, WritePlateFile(dir, "blue.png", 0, 0, 255));
+    g_viewImage = QuadrantImage();
+    f.view->UploadPanorama();
+    f.view->ClearPlates(); // drops the waiting panorama and plate
+    f.view->AddPlate();
+    PlaceInRedQuadrant(f.view, 0);
+    f.view->LoadPlateTexture(0, WritePlateFile(dir, "green.png", 0, 255, 0));
+    g_viewImage = QuadrantImage();
+    f.view->UploadPanorama();
+    f.view->Show();
+    Pump(100);
+    f.Draw();
+    const Grab shot(f.view);
+    ExpectNear(PixelAt(shot, 125, 62), kBlue, 2, "panorama");
+    ExpectNear(PixelAt(shot, 125, 187), (Rgb{204, 51, 0}), 3, "the plate of the new set");
+    EXPECT_EQ(testsupport::AssertCount(), 0);
+}
+
+TEST(PlateViewData, AddAndSettersKeepToTheirPlate)
+{
+    ViewFixture f(false);
+    GLCanvasPlate* v = f.view;
+    EXPECT_EQ(v->zoom, 1.0f);
+    EXPECT_EQ(v->currentPlate, -1);
+    EXPECT_NE(v->editMode, 1);
+
+    // Setters before any plate exists touch nothing.
+    v->SetPlateU(0, 0.3);
+    v->SetPlateWidth(0, 4000);
+    v->SetPlate(0, 1, 1, 1, 1, 1, 1, 1);
+    EXPECT_EQ(v->PlateCount(), 0u);
+    EXPECT_EQ(v->lastWidth, 0.0);
+
+    v->AddPlate();
+    v->AddPlate();
+    ASSERT_EQ(v->PlateCount(), 2u);
+    EXPECT_EQ(v->lastWidth, 100.0);
+    EXPECT_EQ(v->lastHeight, 100.0);
+    EXPECT_EQ(v->roll[1], 0.0);
+    EXPECT_EQ(v->u[1], 0.0);
+    EXPECT_EQ(v->v[1], 0.0);
+    EXPECT_EQ(v->hFov[1], 0.0);
+    EXPECT_EQ(v->multiply[1], 1.0);
+    EXPECT_EQ(v->gamma[1], 1.0);
+    EXPECT_EQ(v->aspect[1], 0.5);
+    EXPECT_EQ(v->textureLoaded[1], 0);
+
+    v->SetPlateU(1, 0.1);
+    v->SetPlateV(1, 0.2);
+    v->SetPlateRoll(1, 30);
+    v->SetPlateHFov(1, 60);
+    v->SetPlateMulti(1, 2);
+    v->SetPlateGamma(1, 2.2);
+    v->SetPlateU(2, 0.9); // no such plate
+    v->SetPlate(2, 9, 9, 9, 9, 9, 9, 9);
+    EXPECT_EQ(v->u[0], 0.0);
+    EXPECT_EQ(v->u[1], 0.1);
+    EXPECT_EQ(v->v[1], 0.2);
+    EXPECT_EQ(v->roll[1], 30.0);
+    EXPECT_EQ(v->hFov[1], 60.0);
+    EXPECT_EQ(v->multiply[1], 2.0);
+    EXPECT_EQ(v->gamma[1], 2.2);
+    v->SetPlate(0, 0.4, 0.6, -10, 45, 0.5, 1.8, 0.75);
+    EXPECT_EQ(v->u[0], 0.4);
+    EXPECT_EQ(v->v[0], 0.6);
+    EXPECT_EQ(v->roll[0], -10.0);
+    EXPECT_EQ(v->hFov[0], 45.0);
+    EXPECT_EQ(v->multiply[0], 0.5);
+    EXPECT_EQ(v->gamma[0], 1.8);
+    EXPECT_EQ(v->aspect[0], 0.75);
+
+    v->ClearPlates();
+    EXPECT_EQ(v->PlateCount(), 0u);
+    EXPECT_EQ(v->lastWidth, 0.0);
+    EXPECT_EQ(v->lastHeight, 0.0);
+    EXPECT_EQ(testsupport::AssertCount(), 0);
+}
+
+TEST(PlateViewData, AspectFromTheLastWidthAndHeight)
+{
+    ViewFixture f(false);
+    struct Step
+    {
+        bool width;
+        int value;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+        double want;
+    } cases[] = {
+        {"width then height", {{true, 4000}, {false, 3000}}, 0.75},
+        {"height then width", {{false, 3000}, {true, 4000}}, 0.75},
+        {"width alone, against the stored 100", {{true, 400}}, 0.25},
+        {"portrait", {{true, 2000}, {false, 3000}}, 1.5},
+        {"zero width keeps the aspect", {{true, 0}, {false, 3000}}, 0.5},
+        {"zero height keeps the aspect", {{false, 0}, {true, 3000}}, 0.5},
+    };
+    for (const Case& c : cases) {
+        f.view->ClearPlates();
+        f.view->AddPlate();
+        for (const Step& s : c.steps) {
+            if (s.width) f.view->SetPlateWidth(0, s.value);
+            else f.view->SetPlateHeight(0, s.value);
+        }
+        EXPECT_DOUBLE_EQ(f.view->aspect[0], c.want) << c.what;
+        EXPECT_TRUE(std::isfinite(f.view->aspect[0])) << c.what;
+    }
+}
+
+TEST(PlateViewData, RemovingAPlateKeepsTheArraysAligned)
+{
+    ViewFixture f(false);
+    GLCanvasPlate* v = f.view;
+    for (int i = 0; i < 3; ++i) {
+        v->AddPlate();
+        v->SetPlate(i, 0.1 * (i + 1), 0.2 * (i + 1), 10.0 * (i + 1), 20.0 * (i + 1), i + 1.0, i + 2.0, i + 3.0);
+    }
+    v->currentPlate = 2;
+    v->RemovePlate(1);
+    ASSERT_EQ(v->PlateCount(), 2u);
+    for (auto* a : {&v->roll, &v->u, &v->v, &v->multiply, &v->gamma, &v->hFov, &v->aspect}) ASSERT_EQ(a->size(), 2u);
+    EXPECT_EQ(v->textureLoaded.size(), 2u);
+    EXPECT_EQ(v->plateTextures.size(), 2u);
+    EXPECT_DOUBLE_EQ(v->u[1], 0.3);
+    EXPECT_DOUBLE_EQ(v->v[1], 0.6);
+    EXPECT_DOUBLE_EQ(v->roll[1], 30.0);
+    EXPECT_DOUBLE_EQ(v->hFov[1], 60.0);
+    EXPECT_DOUBLE_EQ(v->multiply[1], 3.0);
+    EXPECT_DOUBLE_EQ(v->gamma[1], 4.0);
+    EXPECT_DOUBLE_EQ(v->aspect[1], 5.0);
+    EXPECT_DOUBLE_EQ(v->u[0], 0.1);
+    EXPECT_EQ(v->currentPlate, 1) << "the selection follows its plate";
+    v->RemovePlate(1);
+    EXPECT_EQ(v->currentPlate, -1);
+    v->RemovePlate(5);
+    EXPECT_EQ(v->PlateCount(), 1u);
+}
+
+TEST(PlateViewData, ZoomKeepsThePointUnderThePointer)
+{
+    ViewFixture f;
+    GLCanvasPlate* v = f.view;
+    v->ZoomAt(120, 250, 125);
+    EXPECT_FLOAT_EQ(v->zoom, 1.25f);
+    EXPECT_FLOAT_EQ(v->panX, 0.0f);
+    EXPECT_FLOAT_EQ(v->panY, 0.0f);
+
+    v->zoom = 1.0f;
+    v->ZoomAt(120, 500, 0); // the right edge, top
+    EXPECT_FLOAT_EQ(v->zoom, 1.25f);
+    EXPECT_NEAR(v->panX, -0.2f, 1e-6);
+    EXPECT_NEAR(v->panY, -0.2f, 1e-6);
+    // The panorama point under the pointer: nx / zoom - pan stays 1.
+    EXPECT_NEAR(1.0f / v->zoom - v->panX, 1.0f, 1e-6);
+
+    v->ZoomAt(-120, 500, 0);
+    EXPECT_FLOAT_EQ(v->zoom, 1.0f) << "zoom stops at 1";
+    v->ZoomAt(0, 10, 10);
+    EXPECT_FLOAT_EQ(v->zoom, 1.0f);
+    f.Draw();
+    EXPECT_FLOAT_EQ(v->panX, 0.0f) << "the render clamps the pan";
+    EXPECT_FLOAT_EQ(v->panY, 0.0f);
+
+    // The wheel reaches ZoomAt.
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = 120;
+    wheel.m_wheelDelta = 120;
+    wheel.m_x = 250;
+    wheel.m_y = 125;
+    wheel.SetEventObject(v);
+    v->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_FLOAT_EQ(v->zoom, 1.25f);
+}
+
+namespace {
+
+// Real pointer events through the X server: move, press, drag, release.
+struct Pointer
+{
+    wxUIActionSimulator sim;
+    wxWindow* win;
+    explicit Pointer(wxWindow* w) : win(w) {}
+    void MoveTo(int x, int y)
+    {
+        sim.MouseMove(win->ClientToScreen(wxPoint(x, y)));
+        Pump(30);
+    }
+    void Drag(int button, wxPoint from, wxPoint to, int modifier = wxMOD_NONE)
+    {
+        MoveTo(from.x, from.y);
+        if (modifier != wxMOD_NONE) sim.KeyDown(WXK_ALT), Pump(20);
+        sim.MouseDown(button);
+        Pump(30);
+        const int steps = 4;
+        for (int s = 1; s <= steps; ++s)
+            MoveTo(from.x + (to.x - from.x) * s / steps, from.y + (to.y - from.y) * s / steps);
+        sim.MouseUp(button);
+        Pump(30);
+        if (modifier != wxMOD_NONE) sim.KeyUp(WXK_ALT), Pump(20);
+        Pump(50);
+    }
+};
+
+struct EditFixture : ViewFixture
+{
+    int dragged = 0;
+    EditFixture()
+    {
+        frame->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++dragged; }, ID_PLATE_DRAGGED);
+        frame->SetPosition(wxPoint(20, 20));
+        Pump(50);
+        view->AddPlate();
+        view->SetPlate(0, 0.5, 0.5, 0.0, 90.0, 1.0, 1.0, 0.5);
+        view->currentPlate = 0;
+        view->editMode = 1;
+    }
+};
+
+} // namespace
+
+TEST(PlateViewMouse, LeftDragMovesThePlateAndReportsOnRelease)
+{
+    EditFixture f;
+    Pointer ptr(f.view);
+    // Grabbed 10 pixels right of and 5 below the plate's centre.
+    ptr.Drag(wxMOUSE_BTN_LEFT, {260, 130}, {310, 155});
+    EXPECT_NEAR(f.view->u[0], 0.6, 1e-9);
+    EXPECT_NEAR(f.view->v[0], 0.6, 1e-9);
+    EXPECT_EQ(f.dragged, 1);
+
+    // Past the left edge still counts: u pins at 0.
+    ptr.Drag(wxMOUSE_BTN_LEFT, {300, 150}, {-40, 150});
+    EXPECT_EQ(f.view->u[0], 0.0);
+    EXPECT_EQ(f.dragged, 2);
+
+    // A release past the right edge changes nothing and reports nothing.
+    f.view->SetPlateU(0, 0.5);
+    const double vBefore = f.view->v[0];
+    ptr.MoveTo(250, 150);
+    ptr.sim.MouseDown();
+    Pump(30);
+    ptr.MoveTo(600, 150);
+    const double uOutside = f.view->u[0];
+    ptr.sim.MouseUp();
+    Pump(50);
+    EXPECT_EQ(f.view->u[0], uOutside);
+    EXPECT_EQ(f.view->v[0], vBefore);
+    EXPECT_EQ(f.dragged, 2);
+    EXPECT_EQ(testsupport::AssertCount(), 0);
+}
+
+TEST(PlateViewMouse, RightDragWidensOrWithAltTurns)
+{
+    EditFixture f;
+    Pointer ptr(f.view);
+    ptr.Drag(wxMOUSE_BTN_RIGHT, {200, 100}, {300, 120}, wxMOD_ALT);
+    EXPECT_NEAR(f.view->roll[0], 50.0, 1e-9);
+    EXPECT_NEAR(f.view->hFov[0], 90.0, 1e-9);
+    EXPECT_EQ(f.dragged, 1);
+
+    ptr.Drag(wxMOUSE_BTN_RIGHT, {300, 100}, {200, 100});
+    EXPECT_NEAR(f.view->hFov[0], -10.0, 1e-9) << "no limit: the field of view may turn negative";
+    EXPECT_NEAR(f.view->roll[0], 50.0, 1e-9);
+    EXPECT_EQ(f.dragged, 2);
+
+    // Outside edit mode the mouse edits nothing.
+    f.view->editMode = 0;
+    ptr.Drag(wxMOUSE_BTN_LEFT, {250, 125}, {100, 50});
+    ptr.Drag(wxMOUSE_BTN_RIGHT, {250, 125}, {350, 125});
+    EXPECT_NEAR(f.view->hFov[0], -10.0, 1e-9);
+    EXPECT_NEAR(f.view->u[0], 0.5, 1e-9);
+    EXPECT_EQ(f.dragged, 2);
+}
+
+TEST(PlateViewMouse, MiddleDragPans)
+{
+    EditFixture f;
+    f.view->editMode = 0;
+    f.view->zoom = 2.0f;
+    Pointer ptr(f.view);
+    ptr.Drag(wxMOUSE_BTN_MIDDLE, {250, 125}, {300, 100});
+    EXPECT_NEAR(f.view->panX, 0.1f, 1e-5); // 2 * 50 / (2 * 500)
+    EXPECT_NEAR(f.view->panY, 0.1f, 1e-5); // -2 * -25 / (2 * 250)
+    ptr.Drag(wxMOUSE_BTN_MIDDLE, {100, 125}, {400, 125});
+    EXPECT_NEAR(f.view->panX, 0.5f, 1e-5) << "held within 1 - 1/zoom";
+    EXPECT_EQ(f.dragged, 0);
+}
+

@@ -1,0 +1,117 @@
+// Texel conversion, opener squares and plate geometry: the parts of the views
+// that need no window.
+#include "views3d/PlateView.h"
+
+#include <gtest/gtest.h>
+
+#include "views3d/ViewImage.h"
+
+#include <cmath>
+#include <limits>
+
+TEST(TexelByte, ScalesClampsAndTruncates)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float x, gain;
+        int want;
+    } cases[] = {
+        {1.0f, 1.0f, 255}, {2.5f, 1.0f, 255}, {-0.3f, 1.0f, 0},  {0.5f, 1.0f, 127},
+        {1.0f, 0.8f, 204}, {0.0f, 1.0f, 0},   {inf, 1.0f, 255},  {-inf, 1.0f, 0},
+        {std::nanf(""), 1.0f, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TexelByte(c.x, c.gain), c.want) << c.x << " gain " << c.gain;
+}
+
+TEST(FillTexels, RowsFromTheBottomScanLineAndOptionalMirror)
+{
+    // 3 x 2: the value of pixel (x, y) is x / 10 + y / 2 in red, tagging its place.
+    ImagePtr img(FreeImage_AllocateT(FIT_RGBF, 3, 2));
+    for (int y = 0; y < 2; ++y) {
+        FIRGBF* row = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(img.get(), y));
+        for (int x = 0; x < 3; ++x) row[x] = FIRGBF{x / 10.0f + y / 2.0f, 1.0f, 0.0f};
+    }
+    std::vector<std::uint8_t> t;
+    ASSERT_TRUE(FillTexels(img.get(), false, 1.0f, t));
+    ASSERT_EQ(t.size(), 18u);
+    const int straight[6] = {0, 25, 51, 127, 153, 178};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(t[i * 3], straight[i]) << i;
+        EXPECT_EQ(t[i * 3 + 1], 255);
+        EXPECT_EQ(t[i * 3 + 2], 0);
+    }
+    ASSERT_TRUE(FillTexels(img.get(), true, 0.5f, t));
+    const int mirrored[6] = {25, 12, 0, 89, 76, 63};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(t[i * 3], mirrored[i]) << i;
+    EXPECT_EQ(t[1], 127);
+
+    ImagePtr bytes(FreeImage_Allocate(3, 2, 24));
+    EXPECT_FALSE(FillTexels(bytes.get(), false, 1.0f, t));
+    EXPECT_TRUE(t.empty());
+    EXPECT_FALSE(FillTexels(nullptr, false, 1.0f, t));
+}
+
+TEST(ViewSquare, SideIsPowerOfTwoBelowTheLargerSideWithinLimits)
+{
+    struct Case
+    {
+        int maxSide, cap, want;
+    } cases[] = {
+        {4096, 4096, 2048}, {4097, 4096, 4096}, {9000, 4096, 4096}, {2048, 2048, 1024}, {2049, 2048, 2048},
+        {5000, 2048, 2048}, {5000, 1024, 1024}, {1024, 1024, 512},  {513, 1024, 512},   {512, 1024, 256},
+        {257, 2048, 256},   {256, 2048, 128},   {100, 4096, 128},   {1, 1024, 128},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ViewSquareSide(c.maxSide, c.cap), c.want) << c.maxSide << " cap " << c.cap;
+}
+
+TEST(ViewSquare, OpenerImageIsFloatSquare)
+{
+    ImagePtr small(FreeImage_Allocate(100, 50, 24));
+    ImagePtr sq = MakeSquareViewImage(small.get(), 2048);
+    ASSERT_TRUE(sq);
+    EXPECT_EQ(FreeImage_GetImageType(sq.get()), FIT_RGBF);
+    EXPECT_EQ(FreeImage_GetWidth(sq.get()), 128u);
+    EXPECT_EQ(FreeImage_GetHeight(sq.get()), 128u);
+
+    ImagePtr pano(FreeImage_AllocateT(FIT_RGBF, 2049, 1024));
+    sq = MakeSquareViewImage(pano.get(), 2048);
+    ASSERT_TRUE(sq);
+    EXPECT_EQ(FreeImage_GetWidth(sq.get()), 2048u);
+    EXPECT_EQ(FreeImage_GetHeight(sq.get()), 2048u);
+
+    EXPECT_FALSE(MakeSquareViewImage(nullptr, 1024));
+    EXPECT_FALSE(RescaleToFloatRGB(small.get(), 0, 10));
+}
+
+TEST(PlateGeometry, CentredPlateSpansAndWidensTowardsItsEdges)
+{
+    // u 0.5, v 0.5, 90 degrees wide, aspect 0.5, no roll.
+    const std::vector<PlatePoint> g = PlateGrid(0.0, 0.5, 0.5, 90.0, 0.5);
+    ASSERT_EQ(g.size(), 121u);
+    const auto at = [&](int k, int r) { return g[r * 11 + k]; };
+    EXPECT_NEAR(at(0, 0).y, -0.25, 1e-12); // row 0 of the texture at the bottom
+    EXPECT_NEAR(at(0, 10).y, 0.25, 1e-12);
+    EXPECT_NEAR(at(0, 5).x, -0.25, 1e-12); // column 0 at the left
+    EXPECT_NEAR(at(10, 5).x, 0.25, 1e-12);
+    const double edge = 0.25 / std::cos(M_PI / 8);
+    EXPECT_NEAR(at(0, 0).x, -edge, 1e-9);
+    EXPECT_NEAR(at(10, 10).x, edge, 1e-9);
+    EXPECT_NEAR(edge, 0.2706, 1e-4);
+}
+
+TEST(PlateGeometry, RollTurnsClockwiseAndPolesWiden)
+{
+    // A positive roll of 90 degrees turns the plate's left edge to the top.
+    const std::vector<PlatePoint> g = PlateGrid(90.0, 0.5, 0.5, 90.0, 0.25);
+    const PlatePoint leftMiddle = g[5 * 11 + 0];
+    EXPECT_NEAR(leftMiddle.x, 0.0, 1e-9);
+    EXPECT_GT(leftMiddle.y, 0.1);
+
+    // Near the top pole a point clamped to Y = 1 is divided by |cos(pi/2)|,
+    // tiny but not 0: far outside the view yet finite.
+    const PlatePoint p = PlaceGridPoint(0.1, -0.5, 0.0, 0.5, 0.01);
+    EXPECT_DOUBLE_EQ(p.y, 1.0);
+    EXPECT_TRUE(std::isfinite(p.x));
+    EXPECT_LT(p.x, -1e10);
+}
