@@ -441,7 +441,8 @@ std::vector<wxString> BuildSetFileLines(SetFileData& set, int firstLightIsSun)
 bool IsSinglePathComponent(const wxString& name)
 {
     if (name.empty() || name == "." || name == "..") return false;
-    if (name.find(g_pathSeparator) != wxString::npos || name.find('/') != wxString::npos) return false;
+    if (name.find('/') != wxString::npos) return false;
+    if (!g_pathSeparator.empty() && name.find(g_pathSeparator) != wxString::npos) return false;
     return name.find(wxUniChar(0)) == wxString::npos;
 }
 
