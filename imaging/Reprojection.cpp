@@ -203,14 +203,59 @@ inline void SourcePixel(int from, double x, double y, double z, int n, int& col,
 
 inline bool KnownLayout(int kind) { return kind >= LONGLAT && kind <= SLICED2; }
 
-// A float RGB copy of `dib` at w x h (box filter when the size changes).
+// Box-filter rescale of a float RGB image. A 2:1 panorama and its working
+// square differ by a factor of two along one axis, where the library's box
+// filter duplicates or averages pairs of pixels; that case is done here, on
+// threads, with the same results. Every other size goes to the library.
+ImagePtr BoxRescale(FIBITMAP* src, int w, int h)
+{
+    const int sw = static_cast<int>(FreeImage_GetWidth(src)), sh = static_cast<int>(FreeImage_GetHeight(src));
+    const bool rowsUp = w == sw && h == 2 * sh, rowsDown = w == sw && 2 * h == sh;
+    const bool colsUp = h == sh && w == 2 * sw, colsDown = h == sh && 2 * w == sw;
+    if (!(rowsUp || rowsDown || colsUp || colsDown)) return ImagePtr(FreeImage_Rescale(src, w, h, FILTER_BOX));
+    ImagePtr out(FreeImage_AllocateT(FIT_RGBF, w, h));
+    if (!out) return nullptr;
+    FIBITMAP* dst = out.get();
+    ParallelRanges(0, h, 64, [&](int lo, int hi) {
+        for (int y = lo; y < hi; ++y) {
+            FIRGBF* o = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(dst, y));
+            if (rowsUp) {
+                const FIRGBF* s = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, y / 2));
+                std::copy(s, s + w, o);
+            } else if (rowsDown) {
+                const FIRGBF* a = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, 2 * y));
+                const FIRGBF* b = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, 2 * y + 1));
+                for (int x = 0; x < w; ++x) {
+                    o[x].red = static_cast<float>(0.5 * a[x].red + 0.5 * b[x].red);
+                    o[x].green = static_cast<float>(0.5 * a[x].green + 0.5 * b[x].green);
+                    o[x].blue = static_cast<float>(0.5 * a[x].blue + 0.5 * b[x].blue);
+                }
+            } else {
+                const FIRGBF* s = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, y));
+                for (int x = 0; x < w; ++x) {
+                    if (colsUp) {
+                        o[x] = s[x / 2];
+                    } else {
+                        const FIRGBF &a = s[2 * x], &b = s[2 * x + 1];
+                        o[x].red = static_cast<float>(0.5 * a.red + 0.5 * b.red);
+                        o[x].green = static_cast<float>(0.5 * a.green + 0.5 * b.green);
+                        o[x].blue = static_cast<float>(0.5 * a.blue + 0.5 * b.blue);
+                    }
+                }
+            }
+        }
+    });
+    return out;
+}
+
+// A float RGB copy of `dib` at w x h.
 ImagePtr FloatCopyAt(FIBITMAP* dib, int w, int h)
 {
     ImagePtr copy = CopyAsFloatRGB(dib);
     if (!copy) return nullptr;
     if (static_cast<int>(FreeImage_GetWidth(copy.get())) == w && static_cast<int>(FreeImage_GetHeight(copy.get())) == h)
         return copy;
-    return ImagePtr(FreeImage_Rescale(copy.get(), w, h, FILTER_BOX));
+    return BoxRescale(copy.get(), w, h);
 }
 
 } // namespace
@@ -498,5 +543,5 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
     }
     square.reset();
     if (N == W && N == H) return out;
-    return ImagePtr(FreeImage_Rescale(out.get(), W, H, FILTER_BOX));
+    return BoxRescale(out.get(), W, H);
 }
