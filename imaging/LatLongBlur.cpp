@@ -79,6 +79,17 @@ float RowRadius(int row, int W, int H, float rf)
     return rf * (1.0f - h) + static_cast<float>(W) * h;
 }
 
+// o[i] += w * a[i], then += w * b[i]: two taps of the same weight. The
+// output never overlaps the rows read, which lets the loop vectorise.
+inline void AddTapPair(float* __restrict o, const float* __restrict a, const float* __restrict b, float w,
+                       int begin, int end)
+{
+    for (int i = begin; i < end; ++i) {
+        o[i] += w * a[i];
+        o[i] += w * b[i];
+    }
+}
+
 inline float ChannelMean(const float* px) { return (px[0] + px[1] + px[2]) / 3.0f; }
 
 inline int AdaptiveCount(int mode, float base, float scale, float mean, int cap)
@@ -131,11 +142,7 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
                         const int dd = d % H;
                         const float* su = srcLine[std::min(y + dd, H - 1)];
                         const float* sd = srcLine[std::max(y - dd, 0)];
-                        const float w = k.w[d];
-                        for (int i = 3 * x0; i < 3 * x1; ++i) {
-                            o[i] += w * su[i];
-                            o[i] += w * sd[i];
-                        }
+                        AddTapPair(o, su, sd, k.w[d], 3 * x0, 3 * x1);
                     }
                     for (int i = 3 * x0; i < 3 * x1; ++i) o[i] /= k.total;
                 } else {
@@ -184,13 +191,7 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
                     for (int i = 0; i < 3 * W; ++i) o[i] = k.w[0] * mid[i];
                     for (int d = 1; d < n; ++d) {
                         const int D = 3 * (d % W);
-                        const float w = k.w[d];
-                        const float* right = mid + D;
-                        const float* left = mid - D;
-                        for (int i = 0; i < 3 * W; ++i) {
-                            o[i] += w * right[i];
-                            o[i] += w * left[i];
-                        }
+                        AddTapPair(o, mid + D, mid - D, k.w[d], 0, 3 * W);
                     }
                     for (int i = 0; i < 3 * W; ++i) o[i] /= k.total;
                 } else {
