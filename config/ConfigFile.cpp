@@ -1,0 +1,397 @@
+// The configuration file: reading its lines into the configuration values,
+// writing them back, and where the file lives.
+#include "config/ConfigFile.h"
+
+#include "config/ConfigValues.h"
+#include "config/ValueParsers.h"
+
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/textfile.h>
+#include <wx/utils.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char kConfigFileName[] = "lT.ini";
+
+namespace {
+
+bool IsBlank(wxUniChar c) { return c == ' ' || c == '\t'; }
+
+// ---- Key table -------------------------------------------------------------
+
+enum class KeyKind { Folder, Plugin, Switch, ZeroOrOne, Integer, Real, SunMax, Colour };
+
+struct KeyEntry
+{
+    wxString key;
+    KeyKind kind;
+    int* integer = nullptr;
+    double* real = nullptr;
+    wxColour ColourScheme::*colour = nullptr;
+};
+
+// The keys in reading order. Each line names at most one key now, so the order
+// only matters as the file's documented order.
+const std::vector<KeyEntry>& KeyTable()
+{
+    static const std::vector<KeyEntry> table = [] {
+        std::vector<KeyEntry> t;
+        auto integer = [&t](const wxString& key, int* target) {
+            t.push_back({key, KeyKind::Integer, target, nullptr, nullptr});
+        };
+        auto real = [&t](const wxString& key, double* target) {
+            t.push_back({key, KeyKind::Real, nullptr, target, nullptr});
+        };
+        t.push_back({"QavelDir", KeyKind::Folder});
+        t.push_back({"plugDir", KeyKind::Plugin});
+        t.push_back({"Bstart", KeyKind::Switch});
+        t.push_back({"LasSun", KeyKind::ZeroOrOne});
+        real("Igamma", &g_globalGamma);
+
+        MapSettings& icon = g_mapSettings[MAP_ICON];
+        integer("ICFormat", &icon.Format);
+        integer("ICSizX", &icon.SizX);
+        integer("ICSizY", &icon.SizY);
+        integer("ICToneTMO", &icon.ToneTMO);
+        real("ICTone1Val", &icon.Tone1Val);
+        t.push_back({"SunMax", KeyKind::SunMax, nullptr, &icon.SunMax, nullptr});
+        real("ICTone2Val", &icon.Tone2Val);
+        real("ICToneGVal", &icon.ToneGVal);
+        integer("ICFilter", &icon.Filter);
+        integer("ICProjFrom", &icon.ProjFrom);
+        integer("ICProjTo", &icon.ProjTo);
+        real("ICBlur", &icon.Blur);
+
+        for (int r = MAP_BACKGROUND; r <= MAP_REFLECTION; ++r) {
+            MapSettings& m = g_mapSettings[r];
+            const wxString p = kMapSettingsPrefix[r];
+            integer(p + "Format", &m.Format);
+            integer(p + "SizX", &m.SizX);
+            integer(p + "SizY", &m.SizY);
+            integer(p + "ToneTMO", &m.ToneTMO);
+            real(p + "Tone1Val", &m.Tone1Val);
+            real(p + "Tone2Val", &m.Tone2Val);
+            real(p + "ToneGVal", &m.ToneGVal);
+            integer(p + "Filter", &m.Filter);
+            integer(p + "ProjFrom", &m.ProjFrom);
+            integer(p + "ProjTo", &m.ProjTo);
+            real(p + "Blur", &m.Blur);
+        }
+        for (const ColourSlot& slot : kColourSlots)
+            t.push_back({slot.key, KeyKind::Colour, nullptr, nullptr, slot.member});
+        return t;
+    }();
+    return table;
+}
+
+// ---- Writer helpers ------------------------------------------------------
+
+// "%f" with "." whatever the locale.
+wxString Real(double value) { return wxString::FromCDouble(value, 6); }
+
+wxString IntLine(const wxString& key, int value) { return wxString::Format("%s = %i", key, value); }
+
+wxString RealLine(const wxString& key, double value) { return key + " = " + Real(value); }
+
+// Width and height lines of a record: the height falls back to the width when
+// it is below 1.
+void AddSizePair(std::vector<wxString>& lines, const wxString& prefix, const MapSettings& m)
+{
+    lines.push_back(IntLine(prefix + "SizX", m.SizX));
+    lines.push_back(IntLine(prefix + "SizY", m.SizY < 1 ? m.SizX : m.SizY));
+}
+
+int ColourByte(const wxColour& c, unsigned char (wxColour::*channel)() const)
+{
+    return c.IsOk() ? (c.*channel)() : 0;
+}
+
+// ---- File helpers --------------------------------------------------------
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- Lines ---------------------------------------------------------------
+
+bool SplitConfigLine(const wxString& line, wxString& key, wxString& value)
+{
+    key.clear();
+    value.clear();
+    const size_t eq = line.find('=');
+    if (eq == wxString::npos) return false;
+
+    size_t begin = 0;
+    size_t end = eq;
+    while (begin < end && IsBlank(line[begin])) ++begin;
+    while (end > begin && IsBlank(line[end - 1])) --end;
+    key = line.substr(begin, end - begin);
+
+    size_t start = eq + 1;
+    while (start < line.length() && IsBlank(line[start])) ++start;
+    value = line.substr(start);
+    return true;
+}
+
+wxColour ParseColourValue(const wxString& line, const wxColour& previous)
+{
+    auto split = [](const wxString& text, wxString& before, wxString& after) {
+        const size_t comma = text.find(',');
+        if (comma == wxString::npos) {
+            before = after = text;
+        } else {
+            before = text.substr(0, comma);
+            after = text.substr(comma + 1);
+        }
+    };
+    const size_t eq = line.find('=');
+    const wxString v = eq == wxString::npos ? line : line.substr(eq + 1);
+    wxString red, rest, green, blue;
+    split(v, red, rest);
+    split(rest, green, blue);
+
+    unsigned char bytes[3];
+    const wxString* parts[3] = {&red, &green, &blue};
+    for (int i = 0; i < 3; ++i) {
+        double number = 0.0;
+        if (!ReadLeadingDecimal(*parts[i], number)) return previous;
+        bytes[i] = static_cast<unsigned char>(static_cast<unsigned>(TruncateToInt(number)) & 0xFFu);
+    }
+    return wxColour(bytes[0], bytes[1], bytes[2], wxALPHA_OPAQUE);
+}
+
+ConfigReadResult ApplyConfigurationLines(const std::vector<wxString>& lines)
+{
+    ConfigReadResult result;
+    g_collectionFolders.clear();
+    const std::vector<KeyEntry>& table = KeyTable();
+    wxString key, value;
+    for (const wxString& line : lines) {
+        if (!SplitConfigLine(line, key, value)) continue;
+        for (const KeyEntry& entry : table) {
+            if (entry.key != key) continue;
+            double number = 0.0;
+            const bool isNumber = ReadLeadingDecimal(value, number);
+            switch (entry.kind) {
+            case KeyKind::Folder:
+                g_collectionFolders.push_back(value);
+                if (g_collectionFolders.size() == 1) g_currentCollectionFolder = value;
+                break;
+            case KeyKind::Plugin:
+                g_pluginFolder = value;
+                break;
+            case KeyKind::Switch:
+                if (isNumber) g_browserAtStart = TruncateToInt(number) != 0;
+                break;
+            case KeyKind::ZeroOrOne:
+                if (isNumber) {
+                    const int n = TruncateToInt(number);
+                    g_firstLightIsSun = n > 1 ? 1 : (n < 0 ? 0 : n);
+                }
+                break;
+            case KeyKind::Integer:
+                if (isNumber) *entry.integer = TruncateToInt(number);
+                break;
+            case KeyKind::Real:
+                if (isNumber) *entry.real = number;
+                break;
+            case KeyKind::SunMax:
+                if (isNumber) {
+                    *entry.real = number;
+                    result.sunMaxRead = true;
+                    result.sunMax = static_cast<float>(number);
+                }
+                break;
+            case KeyKind::Colour: {
+                wxColour& target = g_colourScheme.*entry.colour;
+                target = ParseColourValue(line, target);
+                break;
+            }
+            }
+            break;
+        }
+    }
+    return result;
+}
+
+std::vector<wxString> ConfigurationLines()
+{
+    std::vector<wxString> lines;
+    for (const wxString& folder : g_collectionFolders) lines.push_back("QavelDir = " + folder);
+    lines.push_back("plugDir = " + g_pluginFolder);
+
+    const MapSettings& icon = g_mapSettings[MAP_ICON];
+    const MapSettings& bg = g_mapSettings[MAP_BACKGROUND];
+    const MapSettings& env = g_mapSettings[MAP_ENVIRONMENT];
+    const MapSettings& refl = g_mapSettings[MAP_REFLECTION];
+
+    lines.push_back(RealLine("SunMax", icon.SunMax));
+    lines.push_back(IntLine("LasSun", g_firstLightIsSun));
+    lines.push_back(IntLine("Bstart", g_browserAtStart ? 1 : 0));
+    lines.push_back(RealLine("Igamma", g_globalGamma));
+    for (int r = MAP_ICON; r <= MAP_REFLECTION; ++r)
+        lines.push_back(IntLine(wxString(kMapSettingsPrefix[r]) + "Format", g_mapSettings[r].Format));
+
+    // Icon: only the default 128 x 128 is left out; any other size, one side
+    // 128 included, is stored so that it reads back as it was.
+    if (icon.SizX < 1) {
+        lines.push_back(IntLine("ICSizX", icon.SizX));
+    } else if (!(icon.SizX == 128 && (icon.SizY == 128 || icon.SizY < 1))) {
+        AddSizePair(lines, "IC", icon);
+    }
+
+    if (bg.SizX > 0)
+        AddSizePair(lines, "BG", bg);
+    else if (bg.SizX < 0)
+        lines.push_back(IntLine("BGSizX", bg.SizX));
+
+    lines.push_back(IntLine("BGToneTMO", bg.ToneTMO));
+    lines.push_back(RealLine("BGTone1Val", bg.Tone1Val));
+    lines.push_back(RealLine("BGTone2Val", bg.Tone2Val));
+    lines.push_back(RealLine("BGToneGVal", bg.ToneGVal));
+
+    if (env.SizX >= 1)
+        AddSizePair(lines, "EV", env);
+    else if (env.SizX != -9)
+        lines.push_back(IntLine("EVSizX", env.SizX));
+
+    if (refl.SizX > 0)
+        AddSizePair(lines, "RF", refl);
+    else if (refl.SizX != -1)
+        lines.push_back(IntLine("RFSizX", refl.SizX));
+
+    for (const ColourSlot& slot : kColourSlots) {
+        const wxColour& c = g_colourScheme.*slot.member;
+        lines.push_back(wxString::Format("%s = %i,%i,%i", slot.key, ColourByte(c, &wxColour::Red),
+                                         ColourByte(c, &wxColour::Green), ColourByte(c, &wxColour::Blue)));
+    }
+    lines.push_back(wxString());
+    return lines;
+}
+
+// ---- Location ------------------------------------------------------------
+
+wxString ProgramFolder()
+{
+    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+}
+
+bool IsFolderWritable(const wxString& folder)
+{
+    if (folder.empty() || !wxFileName::DirExists(folder)) return false;
+    return ::access(folder.fn_str(), W_OK | X_OK) == 0;
+}
+
+wxString UserConfigurationFolder(const wxString& xdgConfigHome, const wxString& home)
+{
+    // A relative XDG_CONFIG_HOME is invalid and ignored.
+    if (!xdgConfigHome.empty() && xdgConfigHome[0] == '/') return JoinPath(xdgConfigHome, "lanterra");
+    return JoinPath(JoinPath(home, ".config"), "lanterra");
+}
+
+wxString ChooseConfigurationFolder(const wxString& programFolder, const wxString& xdgConfigHome,
+                                   const wxString& home,
+                                   const std::function<bool(const wxString&)>& writable)
+{
+    if (writable(programFolder)) return programFolder;
+    return UserConfigurationFolder(xdgConfigHome, home);
+}
+
+wxString ConfigurationFilePath(const wxString& programFolder)
+{
+    wxString xdg;
+    wxGetEnv("XDG_CONFIG_HOME", &xdg);
+    const wxString folder = ChooseConfigurationFolder(programFolder, xdg, wxGetHomeDir(), IsFolderWritable);
+    return JoinPath(folder, kConfigFileName);
+}
+
+// ---- Files ---------------------------------------------------------------
+
+bool ReadConfigLines(const wxString& path, std::vector<wxString>& lines)
+{
+    lines.clear();
+    wxTextFile file;
+    if (!file.Open(path, wxConvAuto())) return false;
+    lines.reserve(file.GetLineCount());
+    for (size_t i = 0; i < file.GetLineCount(); ++i) lines.push_back(file.GetLine(i));
+    return true;
+}
+
+bool WriteConfigLinesAtomically(const wxString& path, const std::vector<wxString>& lines)
+{
+    std::string bytes;
+    for (const wxString& line : lines) {
+        const wxScopedCharBuffer utf8 = line.utf8_str();
+        if (!line.empty() && utf8.length() == 0) return false;
+        bytes.append(utf8.data(), utf8.length());
+        bytes += "\r\n";
+    }
+
+    const wxFileName target(path);
+    wxString folder = target.GetPath();
+    if (folder.empty()) folder = ".";
+    const std::string targetName(static_cast<const char*>(path.fn_str()));
+    std::string tempName(
+        static_cast<const char*>(JoinPath(folder, "." + target.GetFullName() + ".XXXXXX").fn_str()));
+    if (targetName.empty() || tempName.empty()) return false;
+
+    const int fd = ::mkstemp(&tempName[0]);
+    if (fd < 0) return false;
+
+    // mkstemp makes the file 0600: give it the old file's mode, or the usual
+    // 0666 less umask for a new one.
+    mode_t mode;
+    struct stat st;
+    if (::stat(targetName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = ::fchmod(fd, mode) == 0;
+    ok = ok && WriteAll(fd, bytes.data(), bytes.size());
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(tempName.c_str(), targetName.c_str()) == 0;
+    if (!ok) ::unlink(tempName.c_str());
+    return ok;
+}
+
+bool ReadConfigurationFile(const wxString& path, ConfigReadResult& result)
+{
+    result = ConfigReadResult();
+    if (!wxFileName::FileExists(path)) return false;
+    std::vector<wxString> lines;
+    ReadConfigLines(path, lines); // an unreadable file reads as empty
+    result = ApplyConfigurationLines(lines);
+    return true;
+}
+
+bool WriteConfigurationFile(const wxString& path)
+{
+    const wxString folder = wxFileName(path).GetPath();
+    if (!folder.empty() && !wxFileName::DirExists(folder) &&
+        !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
+        return false;
+    return WriteConfigLinesAtomically(path, ConfigurationLines());
+}
