@@ -532,11 +532,13 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
         ProgressScope bar(progress);
         // Rows go top (k = N) down in blocks; each block's steps are reported
         // before its rows are shared out among threads.
-        const int block = 32;
+        // A thread gets at least about 64k pixels; small maps stay on one.
+        const int grain = std::max(1, 65536 / N);
+        const int block = std::max(32, 8 * grain);
         for (int first = N - 1; first >= 0; first -= block) {
             const int last = std::max(0, first - block + 1);
             for (int line = first; line >= last; --line) bar.Step(100.0 * (N - 1 - line) / N);
-            ParallelRanges(last, first + 1, 2, [&](int lo, int hi) {
+            ParallelRanges(last, first + 1, grain, [&](int lo, int hi) {
                 for (int line = lo; line < hi; ++line) computeLine(line);
             });
         }
