@@ -288,6 +288,12 @@ std::vector<wxString> ConfigurationLines()
     return lines;
 }
 
+void TakeConfirmedConfiguration(const wxString& pluginFolder)
+{
+    if (!g_collectionFolders.empty()) g_currentCollectionFolder = g_collectionFolders.front();
+    g_pluginFolder = pluginFolder;
+}
+
 // ---- Location ------------------------------------------------------------
 
 wxString ProgramFolder()

@@ -43,6 +43,11 @@ ConfigReadResult ApplyConfigurationLines(const std::vector<wxString>& lines);
 // default, so reading the file back keeps it.
 std::vector<wxString> ConfigurationLines();
 
+// What both callers do after a confirmed configuration dialog, before
+// writing the file: the first collection folder becomes the current one (an
+// empty list leaves it as it was) and the dialog's plug-in folder is taken.
+void TakeConfirmedConfiguration(const wxString& pluginFolder);
+
 // ---- Location ------------------------------------------------------------
 
 // Folder of the running program's executable, without a trailing separator.

@@ -160,6 +160,15 @@ TEST_F(ConfigFileIo, NonUtf8FileFallsBackToLatin1)
     ASSERT_EQ(g_collectionFolders.size(), 1u);
     EXPECT_EQ(g_collectionFolders[0], wxString::FromUTF8("/m\xC3\xBCsic"));
     EXPECT_DOUBLE_EQ(g_globalGamma, 1.5);
+
+    // Binary garbage reads as lines without keys.
+    std::string garbage("\xFF\xFE\x00\x01=\x80\r\x00\x00\xC3", 10);
+    for (int i = 0; i < 256; ++i) garbage += static_cast<char>(i);
+    WriteBytes(path, garbage);
+    ResetDefaults();
+    EXPECT_TRUE(ReadConfigurationFile(path, result));
+    EXPECT_TRUE(g_collectionFolders.empty());
+    EXPECT_DOUBLE_EQ(g_globalGamma, 2.2);
 }
 
 TEST_F(ConfigFileIo, MissingFileMeansFirstRun)

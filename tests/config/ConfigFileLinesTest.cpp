@@ -304,6 +304,18 @@ TEST_F(ConfigLines, SizeLinesAreLeftOutOnlyAtTheirDefaults)
     }
 }
 
+TEST_F(ConfigLines, ConfirmedDialogMakesTheFirstFolderCurrent)
+{
+    g_currentCollectionFolder = "/old";
+    TakeConfirmedConfiguration("/plug");
+    EXPECT_EQ(g_currentCollectionFolder, "/old");
+    EXPECT_EQ(g_pluginFolder, "/plug");
+    g_collectionFolders = {"/first", "/second"};
+    TakeConfirmedConfiguration("");
+    EXPECT_EQ(g_currentCollectionFolder, "/first");
+    EXPECT_EQ(g_pluginFolder, "");
+}
+
 TEST_F(ConfigLines, WrittenLinesReadBackToTheSameValues)
 {
     g_collectionFolders = {"/a=b", "/x/SunMax", "", " lead"};
