@@ -71,4 +71,10 @@ std::vector<wxString> Load(const wxString& skinFolder)
     return failed;
 }
 
+void SetForTest(const wxString& name, const wxBitmap& bitmap)
+{
+    for (int i = 0; i < kLoadCount; ++i)
+        if (name == kNames[i]) Slot(i) = bitmap;
+}
+
 } // namespace SkinBitmaps

@@ -28,4 +28,7 @@ wxString PathAt(const wxString& skinFolder, int index);
 // once, in load order) and reported in one collected error message.
 std::vector<wxString> Load(const wxString& skinFolder);
 
+// Tests only: puts `bitmap` into every load of file `name`.
+void SetForTest(const wxString& name, const wxBitmap& bitmap);
+
 } // namespace SkinBitmaps

@@ -1,0 +1,118 @@
+// Helpers of the widget tests.
+#include "tests/widgets/WidgetTestKit.h"
+
+#include "tests/support/TestSupport.h"
+#include "widgets/SkinBitmaps.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+
+namespace widgettest {
+
+wxBitmap SolidBitmap(int width, int height, const wxColour& colour)
+{
+    wxBitmap bitmap(width, height, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(colour));
+    dc.Clear();
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+void SetSkin(const char* name, const wxColour& colour, int width, int height)
+{
+    SkinBitmaps::SetForTest(name, SolidBitmap(width, height, colour));
+}
+
+wxImage Grab(wxWindow* window)
+{
+    // Read through the window's own DC: the X server's contents, children included.
+    const wxSize size = window->GetClientSize();
+    wxClientDC source(window);
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.Blit(0, 0, size.x, size.y, &source, 0, 0);
+    }
+    return bitmap.ConvertToImage();
+}
+
+wxColour PixelAt(const wxImage& image, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) return wxColour();
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+wxColour PixelAt(wxWindow* window, int x, int y) { return PixelAt(Grab(window), x, y); }
+
+TestFrame::TestFrame(const wxSize& size)
+    : m_frame(new wxFrame(nullptr, wxID_ANY, "widgets", wxPoint(40, 40), size))
+{
+    m_frame->SetBackgroundColour(wxColour(255, 255, 255));
+    m_frame->Show();
+    testsupport::Pump(150);
+}
+
+TestFrame::~TestFrame()
+{
+    m_frame->Destroy();
+    testsupport::Pump(30);
+}
+
+void Mouse::MoveTo(wxWindow* window, int x, int y)
+{
+    m_sim.MouseMove(window->ClientToScreen(wxPoint(x, y)));
+    testsupport::Pump(40);
+}
+
+void Mouse::Down()
+{
+    m_sim.MouseDown();
+    testsupport::Pump(40);
+}
+
+void Mouse::Up()
+{
+    m_sim.MouseUp();
+    testsupport::Pump(40);
+}
+
+void Mouse::ClickAt(wxWindow* window, int x, int y)
+{
+    MoveTo(window, x, y);
+    Down();
+    Up();
+}
+
+void Mouse::KeyDown(int key)
+{
+    m_sim.KeyDown(key);
+    testsupport::Pump(30);
+}
+
+void Mouse::KeyUp(int key)
+{
+    m_sim.KeyUp(key);
+    testsupport::Pump(30);
+}
+
+void SendMouse(wxWindow* window, wxEventType type, int x, int y, bool leftHeld, bool alt)
+{
+    wxMouseEvent event(type);
+    event.SetEventObject(window);
+    event.SetId(window->GetId());
+    event.SetPosition(wxPoint(x, y));
+    event.SetLeftDown(leftHeld);
+    event.SetAltDown(alt);
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+void SendKey(wxWindow* window, int key)
+{
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.SetEventObject(window);
+    event.m_keyCode = key;
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+} // namespace widgettest

@@ -1,0 +1,79 @@
+// The colour swatch and its chooser.
+#include "widgets/ColourSwatch.h"
+
+#include <wx/colordlg.h>
+#include <wx/dc.h>
+
+namespace {
+bool RunColourDialog(wxColour& colour)
+{
+    wxColourData data;
+    data.SetColour(colour);
+    wxColourDialog dialog(nullptr, &data);
+    dialog.SetTitle("Choose Color");
+    if (dialog.ShowModal() != wxID_OK) return false;
+    colour = dialog.GetColourData().GetColour();
+    return true;
+}
+
+MyColorButton::Chooser& CurrentChooser()
+{
+    static MyColorButton::Chooser chooser = RunColourDialog;
+    return chooser;
+}
+} // namespace
+
+MyColorButton::Chooser MyColorButton::SetChooser(Chooser chooser)
+{
+    Chooser previous = CurrentChooser();
+    CurrentChooser() = chooser ? std::move(chooser) : Chooser(RunColourDialog);
+    return previous;
+}
+
+wxBEGIN_EVENT_TABLE(MyColorButton, SkinnedControl)
+    EVT_MOUSE_EVENTS(MyColorButton::OnMouse)
+wxEND_EVENT_TABLE()
+
+MyColorButton::MyColorButton(wxWindow* parent, wxWindowID id, int red, int green, int blue, const wxBitmap&,
+                             const wxPoint& pos, const wxSize& size, long style, const wxValidator& validator,
+                             const wxString& name)
+    : SkinnedControl(parent, id, pos, size, style, validator, name),
+      colour(red & 255, green & 255, blue & 255, 255)
+{
+    SetClickable(false); // the owner reads `colour`; the swatch sends nothing
+}
+
+void MyColorButton::OnMouse(wxMouseEvent& event)
+{
+    if (IsPointerOver(event) && hover == 0) {
+        hover = 1;
+        Refresh();
+    }
+    if (event.Leaving() && hover == 1) {
+        hover = 0;
+        Refresh();
+    }
+    if (event.GetEventType() == wxEVT_LEFT_DOWN) {
+        // Consumed; busy turns away a press that arrives while the chooser
+        // is still open.
+        if (busy == 3) return;
+        busy = 3;
+        wxColour chosen = colour;
+        const Chooser chooser = CurrentChooser(); // a copy: the chooser may replace itself
+        if (chooser(chosen)) {
+            colour = wxColour(chosen.Red(), chosen.Green(), chosen.Blue(), 255);
+            Refresh();
+        }
+        busy = 0;
+        return;
+    }
+    PassToOwner(event);
+}
+
+void MyColorButton::Draw(wxDC& dc)
+{
+    const wxSize size = GetClientSize();
+    dc.SetBrush(wxBrush(colour));
+    dc.SetPen(wxPen(*wxBLACK, 1));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+}

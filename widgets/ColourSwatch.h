@@ -1,0 +1,33 @@
+// The colour swatch: a framed rectangle of one colour; a left press lets the
+// user choose a new colour.
+#pragma once
+#include "widgets/SkinnedControl.h"
+
+#include <functional>
+
+class MyColorButton : public SkinnedControl
+{
+public:
+    // Only the low 8 bits of red, green and blue count. The bitmap is never drawn.
+    MyColorButton(wxWindow* parent, wxWindowID id, int red, int green, int blue, const wxBitmap& bitmap,
+                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                  long style = wxBORDER_NONE, const wxValidator& validator = wxDefaultValidator,
+                  const wxString& name = "button");
+
+    wxColour colour; // alpha 255; owners read the choice here
+    int busy = 0;    // 3 while the chooser opened by this swatch is on screen
+    int hover = 0;
+
+    void OnMouse(wxMouseEvent& event);
+
+    // Asks the user for a colour starting from `colour`; true with the choice
+    // stored in `colour` on OK. The default runs the toolkit's colour dialog
+    // ("Choose Color"); tests put in their own. Returns the one replaced.
+    using Chooser = std::function<bool(wxColour& colour)>;
+    static Chooser SetChooser(Chooser chooser);
+
+protected:
+    void Draw(wxDC& dc) override;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,25 @@
+// The small dialogs' shared paint routine.
+#include "widgets/DialogPaint.h"
+
+#include "config/ConfigValues.h"
+
+#include <wx/dcclient.h>
+#include <wx/window.h>
+
+void DrawSkinnedDialog(wxDC& dc)
+{
+    const wxSize size = dc.GetSize();
+    dc.SetBackground(wxBrush(g_colourScheme.Cbg));
+    dc.Clear();
+    dc.SetBrush(wxBrush(g_colourScheme.COk));
+    dc.SetPen(wxPen(g_colourScheme.COk, 1));
+    dc.DrawRoundedRectangle(size.x - 100, size.y - 30, size.x + 20, size.y + 20, 10);
+}
+
+void PaintSkinnedDialog(wxPaintEvent& event)
+{
+    wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!window) return;
+    wxPaintDC dc(window);
+    DrawSkinnedDialog(dc);
+}

@@ -1,0 +1,110 @@
+// The base of every skinned control: a plain window that draws itself and acts
+// as a push button (press, release inside, keyboard), with no native button under it.
+#pragma once
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/control.h>
+#include <wx/font.h>
+#include <wx/validate.h>
+
+class wxDC;
+
+// A colour kept as three ints as owners write it; only the low 8 bits count.
+struct IntRgb
+{
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+
+    wxColour ToColour() const { return wxColour(red & 255, green & 255, blue & 255); }
+};
+
+// The controls' text font: Swiss family, normal style and weight.
+wxFont SkinFont(int points = 8);
+
+// Width of a bitmap that may be the null placeholder (which counts as 0).
+int BitmapWidth(const wxBitmap& bitmap);
+
+// `size` with its default (-1) components taken from the bitmap, as a picture
+// button is as large as its picture.
+wxSize SizeOrBitmap(const wxSize& size, const wxBitmap& bitmap);
+
+// SkinnedControl paints in EVT_PAINT through Draw() and behaves like the
+// toolkit's push button, so owners see the same events a native button gives:
+//
+//  * Left press (or double click) inside: the control takes the focus and
+//    captures the mouse; the release ends the capture, and a release inside the
+//    client area sends wxEVT_BUTTON with the control's id. A release outside
+//    sends nothing. Space or Enter while focused sends the same event.
+//  * The button behaviour sits in this class's static event table, which the
+//    toolkit searches after the derived class's table. A derived mouse handler
+//    therefore runs first and decides, exactly as with a native button:
+//      - event.Skip()        the button logic still sees the event;
+//      - not skipping        the event is consumed (a consumed press gives no
+//                            click, the way a swatch swallows its presses);
+//      - PassToOwner(event)  skip and raise the propagation level to the
+//                            maximum, so the parent's mouse handler sees it too.
+//    The mouse capture is released on every left release, even one a derived
+//    handler consumes.
+//  * Pointer-over and modifier keys differ per control (a label that lights up,
+//    a latched switch, Alt kept only during a slider drag), so derived classes
+//    keep their own state with the predicates below.
+//  * Child label windows: a no-window child (wxStaticText) takes the mouse
+//    events over its area away from the control; ForwardMouseOf(child) hands
+//    them back in the control's coordinates.
+//  * Drawing outside a paint: the toolkit paints nothing until the event loop
+//    runs again, so code that must show a change inside a long synchronous
+//    handler draws on a wxClientDC and calls Update(), which flushes the display.
+class SkinnedControl : public wxControl
+{
+public:
+    // style gets wxBORDER_NONE when it names no border.
+    SkinnedControl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                   const wxValidator& validator, const wxString& name);
+
+    // Draws the control as its paint handler does, on any DC of the control's
+    // size (a memory DC in tests).
+    void Render(wxDC& dc) { Draw(dc); }
+
+    // Sends wxEVT_BUTTON with the control's id, synchronously, up to the owner.
+    void Click();
+
+    // An enter-window event, or motion with none of the five buttons held.
+    static bool IsPointerOver(const wxMouseEvent& event);
+    // Any of left, middle, right, aux1 and aux2 held.
+    static bool AnyButtonHeld(const wxMouseEvent& event);
+    // Motion with a button held, or any button press.
+    static bool IsDragStep(const wxMouseEvent& event);
+    // Skips the event and lets it travel on to the parent window.
+    static void PassToOwner(wxEvent& event);
+
+protected:
+    // Paints the whole control; the DC is the size of the client area.
+    virtual void Draw(wxDC& dc) = 0;
+
+    // A control that hands the press on to another window (a popup list that
+    // must receive the motion and the release) does not capture it.
+    void SetCapturesPress(bool captures) { m_capturesPress = captures; }
+    // A control that is not a button (a progress bar, a colour swatch whose
+    // press opens a chooser) never sends wxEVT_BUTTON: presses neither focus
+    // nor capture, and Space and Enter pass on.
+    void SetClickable(bool clickable) { m_clickable = clickable; }
+    bool IsPressed() const { return m_pressed; }
+
+    void ForwardMouseOf(wxWindow* child);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnButtonMouse(wxMouseEvent& event);
+    void OnAnyLeftUp(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnChildMouse(wxMouseEvent& event);
+
+    bool m_clickable = true;
+    bool m_capturesPress = true;
+    bool m_pressed = false;
+    bool m_clickPending = false;
+
+    wxDECLARE_EVENT_TABLE();
+};
