@@ -1,9 +1,72 @@
-// The application object: start-up of the program.
+// The application object and the program's start-up: the fixed order in which
+// the program comes up, the command-line scan and the log that reports errors.
 #pragma once
-#include <wx/wx.h>
+#include <wx/app.h>
+#include <wx/log.h>
+#include <wx/string.h>
+
+#include <functional>
+#include <vector>
+
+class MyFrame;
 
 class MyApp : public wxApp
 {
 public:
     bool OnInit() override;
+    ~MyApp() override;
 };
+
+// One thing the command line asks for, in argument order.
+struct CommandLineAction
+{
+    enum Kind { OPEN_SET, IMPORT_HDR };
+    Kind kind;
+    wxString path;   // the argument as written
+    wxString folder; // OPEN_SET: the set's folder
+};
+
+struct CommandLinePlan
+{
+    std::vector<CommandLineAction> actions;
+    bool browserSwitch = false; // an argument was the "-b" switch
+    bool setGiven = false;      // a set came from the command line, so the browser stays closed
+};
+
+// Classifies the process arguments (args[0], the program's own path, is not
+// examined). An argument that names an existing file is a file: a set when its
+// extension contains "ibl" or "IBL", a panorama to import when it contains
+// "exr", "hdr" or "pfm"; otherwise an argument containing "-b" is the browser
+// switch and anything else is ignored. A set's folder is its path up to the
+// last separator, or `currentFolder` for a bare file name.
+CommandLinePlan ScanCommandLine(const std::vector<wxString>& args,
+                                const std::function<bool(const wxString&)>& fileExists,
+                                const wxString& currentFolder);
+
+// Sees start-up after each of its numbered steps (1 to 22); `frame` is null
+// before the main window exists (step 9).
+class StartupObserver
+{
+public:
+    virtual ~StartupObserver() = default;
+    virtual void AfterStep(int step, MyFrame* frame) = 0;
+};
+
+// The whole start-up with the given program folder (where img/ and Lut.tga
+// live) and process arguments. Returns the main window, shown.
+MyFrame* RunStartup(const wxString& programFolder, const std::vector<wxString>& args,
+                    StartupObserver* observer = nullptr);
+
+// The program's log: collects messages like the toolkit's GUI log and shows
+// each batch once in a window that does not block (nobody may be there to
+// answer a modal box), with a copy on stderr.
+class ReportLog : public wxLogGui
+{
+protected:
+    void DoShowSingleLogMessage(const wxString& message, const wxString& title, int style) override;
+    void DoShowMultipleLogMessages(const wxArrayString& messages, const wxArrayInt& severities,
+                                   const wxArrayLong& times, const wxString& title, int style) override;
+};
+
+// The window ReportLog shows; the last one opened, or null.
+wxWindow* CurrentLogReportWindow();

@@ -1,0 +1,267 @@
+// Start-up with a scratch program folder: skins, the hidden main window, the
+// command line and the error report that must never block.
+#include "config/ConfigValues.h"
+#include "editor/App.h"
+#include "editor/MainFrame.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/SkinBitmaps.h"
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/evtloop.h>
+#include <wx/ffile.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+namespace {
+
+// Counts the error messages logged while it is the active target.
+class CountingLog : public wxLog
+{
+public:
+    int errors = 0;
+    wxString last;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Error) {
+            ++errors;
+            last = msg;
+        }
+    }
+};
+
+class ScopedLog
+{
+public:
+    explicit ScopedLog(wxLog* log) : m_old(wxLog::SetActiveTarget(log)) {}
+    ~ScopedLog() { delete wxLog::SetActiveTarget(m_old); }
+
+private:
+    wxLog* m_old;
+};
+
+// Records the frame's visibility after every step, and may act at one step.
+class Recorder : public StartupObserver
+{
+public:
+    std::vector<int> steps;
+    std::vector<bool> shown;
+    std::function<void(int, MyFrame*)> at;
+
+    void AfterStep(int step, MyFrame* frame) override
+    {
+        steps.push_back(step);
+        shown.push_back(frame && frame->IsShown());
+        if (at) at(step, frame);
+    }
+};
+
+// Ends any modal dialog start-up opens (first-run configuration, browser), as
+// a user pressing Cancel would, so that a start-up test can never hang.
+class ModalCloser : public wxTimer
+{
+public:
+    ModalCloser() { Start(50); }
+    void Notify() override
+    {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* dialog = wxDynamicCast(w, wxDialog);
+            if (dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+        }
+    }
+};
+
+class Startup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // An existing (empty) configuration file: no first-run dialog.
+        wxFFile(m_dir.File("lT.ini"), "w").Close();
+    }
+
+    void TearDown() override
+    {
+        if (m_frame) m_frame->Destroy();
+        testsupport::Pump(20);
+    }
+
+    void CopySkins()
+    {
+        const wxString from = wxString(LANTERRA_BUILD_DIR) + "/img";
+        ASSERT_TRUE(wxFileName::Mkdir(m_dir.File("img")));
+        wxArrayString files;
+        wxDir::GetAllFiles(from, &files, "*.png", wxDIR_FILES);
+        ASSERT_FALSE(files.empty());
+        for (const wxString& f : files) ASSERT_TRUE(wxCopyFile(f, m_dir.File("img/" + wxFileName(f).GetFullName())));
+    }
+
+    MyFrame* Start(std::vector<wxString> extraArgs, Recorder* rec = nullptr)
+    {
+        std::vector<wxString> args = {m_dir.File("lanterra")};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        ModalCloser closer;
+        m_frame = RunStartup(m_dir.Path(), args, rec);
+        return m_frame;
+    }
+
+    testsupport::TempDir m_dir;
+    MyFrame* m_frame = nullptr;
+};
+
+TEST_F(Startup, AllSkinsLoadAndTheWindowIsShownOnlyAtTheEnd)
+{
+    CopySkins();
+    CountingLog* log = new CountingLog;
+    ScopedLog scoped(log);
+    Recorder rec;
+    MyFrame* frame = Start({}, &rec);
+
+    EXPECT_EQ(log->errors, 0) << log->last;
+    for (int i = 0; i < SkinBitmaps::kLoadCount; ++i) EXPECT_TRUE(SkinBitmaps::At(i).IsOk()) << SkinBitmaps::NameAt(i);
+    EXPECT_EQ(SkinBitmaps::Get("popupbutton").GetWidth(), 15);
+
+    std::vector<int> order;
+    for (int i = 1; i <= 22; ++i) order.push_back(i);
+    EXPECT_EQ(rec.steps, order);
+    for (size_t i = 0; i + 1 < rec.shown.size(); ++i) EXPECT_FALSE(rec.shown[i]) << "shown after step " << rec.steps[i];
+    EXPECT_TRUE(rec.shown.back());
+
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetTitle(), "Lanterra");
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->m_startupDone, 1);
+    EXPECT_EQ(frame->m_currentTab, TAB_ICON);
+    EXPECT_FLOAT_EQ(frame->m_sunMax, static_cast<float>(g_mapSettings[MAP_ICON].SunMax));
+    EXPECT_EQ(frame->GetBackgroundColour(), g_colourScheme.Cbg);
+    EXPECT_EQ(frame->GetForegroundColour(), g_colourScheme.Cfg);
+    EXPECT_EQ(frame->GetBackgroundStyle(), wxBG_STYLE_PAINT);
+    EXPECT_EQ(g_colourScheme.Cbg, wxColour(62, 62, 62));
+    EXPECT_EQ(g_collectionIndex, 0);
+    EXPECT_TRUE(frame->m_setPath.empty());
+}
+
+TEST_F(Startup, MissingImgFolderStartsAndReportsOnce)
+{
+    CountingLog* log = new CountingLog;
+    ScopedLog scoped(log);
+    MyFrame* frame = Start({});
+
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(log->errors, 1);
+    EXPECT_TRUE(log->last.Contains("82 skin pictures")) << log->last;
+    EXPECT_TRUE(log->last.Contains(m_dir.File("img/"))) << log->last;
+    EXPECT_FALSE(SkinBitmaps::Get("butok").IsOk());
+}
+
+TEST_F(Startup, BrowserSwitchReachesTheConfiguration)
+{
+    // As if the configuration file had said Bstart = 0.
+    Recorder rec;
+    rec.at = [](int step, MyFrame*) {
+        if (step == 14) g_browserAtStart = false;
+    };
+    {
+        wxLogNull quiet;
+        Start({"-b"}, &rec);
+    }
+    EXPECT_TRUE(g_browserAtStart);
+    m_frame->Destroy();
+
+    {
+        wxLogNull quiet;
+        Start({}, &rec);
+    }
+    EXPECT_FALSE(g_browserAtStart);
+}
+
+TEST_F(Startup, SetFileFromTheCommandLineIsRemembered)
+{
+    wxFileName::Mkdir(m_dir.File("my-bright"));
+    const wxString set = m_dir.File("my-bright/x.ibl");
+    wxFFile(set, "w").Write("Name = x\r\n");
+    {
+        wxLogNull quiet;
+        Start({set});
+    }
+    EXPECT_EQ(m_frame->m_setPath, set);
+    EXPECT_EQ(m_frame->m_setFolder, m_dir.File("my-bright"));
+    m_frame->Destroy();
+
+    // A bare name lies in the current folder.
+    const wxString oldCwd = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(m_dir.File("my-bright")));
+    {
+        wxLogNull quiet;
+        Start({"x.ibl"});
+    }
+    wxSetWorkingDirectory(oldCwd);
+    EXPECT_EQ(m_frame->m_setPath, "x.ibl");
+    EXPECT_EQ(m_frame->m_setFolder, m_dir.File("my-bright"));
+}
+
+TEST_F(Startup, PanoramaArgumentShowsTheWindowBeforeTheImport)
+{
+    const wxString pano = m_dir.File("pano.hdr");
+    wxFFile(pano, "w").Write("#?RADIANCE\n");
+    Recorder rec;
+    {
+        wxLogNull quiet;
+        Start({pano}, &rec);
+    }
+    // Steps 19 on see the window shown; before the command line it stays hidden.
+    for (size_t i = 0; i < rec.steps.size(); ++i) EXPECT_EQ(rec.shown[i], rec.steps[i] >= 19) << rec.steps[i];
+}
+
+TEST(ReportLogTest, ShowsErrorsOnceWithoutBlocking)
+{
+    // The report shows while an event loop runs, as in the program.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    ReportLog* report = new ReportLog;
+    wxLog* old = wxLog::SetActiveTarget(report);
+    bool blocked = false;
+    // Should the report ever run a modal loop, this ends it and the test fails.
+    wxTheApp->CallAfter([&blocked] {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* dialog = wxDynamicCast(w, wxDialog);
+            if (dialog && dialog->IsModal()) {
+                blocked = true;
+                dialog->EndModal(wxID_CANCEL);
+            }
+        }
+    });
+    wxLogError("first failure");
+    wxLogError("second failure");
+    testsupport::Pump(100);
+    wxLogError("later failure");
+    testsupport::Pump(100);
+    wxLog::SetActiveTarget(old);
+    delete report;
+
+    EXPECT_FALSE(blocked);
+    wxWindow* window = CurrentLogReportWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsShown());
+    int shownDialogs = 0;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (wxDynamicCast(w, wxDialog) && w->IsShown()) ++shownDialogs;
+    EXPECT_EQ(shownDialogs, 1);
+    wxString text;
+    for (wxWindow* child : window->GetChildren())
+        if (auto* field = wxDynamicCast(child, wxTextCtrl)) text = field->GetValue();
+    EXPECT_TRUE(text.Contains("first failure")) << text;
+    EXPECT_TRUE(text.Contains("second failure")) << text;
+    EXPECT_TRUE(text.Contains("later failure")) << text;
+    window->Destroy();
+    testsupport::Pump(20);
+    EXPECT_EQ(CurrentLogReportWindow(), nullptr);
+}
+
+} // namespace
