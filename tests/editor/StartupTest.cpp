@@ -160,6 +160,27 @@ TEST_F(Startup, MissingImgFolderStartsAndReportsOnce)
     EXPECT_FALSE(SkinBitmaps::Get("butok").IsOk());
 }
 
+TEST_F(Startup, MissingSkinsAreShownInOneWindowThatDoesNotBlock)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    ScopedLog scoped(new ReportLog);
+    MyFrame* frame = Start({});
+    testsupport::Pump(100);
+
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    wxWindow* report = CurrentLogReportWindow();
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->IsShown());
+    EXPECT_FALSE(wxDynamicCast(report, wxDialog)->IsModal());
+    int dialogs = 0;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (wxDynamicCast(w, wxDialog) && w->IsShown()) ++dialogs;
+    EXPECT_EQ(dialogs, 1);
+    report->Destroy();
+}
+
 TEST_F(Startup, BrowserSwitchReachesTheConfiguration)
 {
     // As if the configuration file had said Bstart = 0.
