@@ -2,6 +2,8 @@
 // writing them back, and where the file lives.
 #include "config/ConfigFile.h"
 
+#include "config/TextFiles.h"
+
 #include "config/ConfigValues.h"
 #include "config/ValueParsers.h"
 
@@ -114,20 +116,6 @@ int ColourByte(const wxColour& c, unsigned char (wxColour::*channel)() const)
 }
 
 // ---- File helpers --------------------------------------------------------
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -332,63 +320,12 @@ wxString ConfigurationFilePath(const wxString& programFolder)
 
 // ---- Files ---------------------------------------------------------------
 
-bool ReadConfigLines(const wxString& path, std::vector<wxString>& lines)
-{
-    lines.clear();
-    wxTextFile file;
-    if (!file.Open(path, wxConvAuto())) return false;
-    lines.reserve(file.GetLineCount());
-    for (size_t i = 0; i < file.GetLineCount(); ++i) lines.push_back(file.GetLine(i));
-    return true;
-}
-
-bool WriteConfigLinesAtomically(const wxString& path, const std::vector<wxString>& lines)
-{
-    std::string bytes;
-    for (const wxString& line : lines) {
-        const wxScopedCharBuffer utf8 = line.utf8_str();
-        if (!line.empty() && utf8.length() == 0) return false;
-        bytes.append(utf8.data(), utf8.length());
-        bytes += "\r\n";
-    }
-
-    const wxFileName target(path);
-    wxString folder = target.GetPath();
-    if (folder.empty()) folder = ".";
-    const std::string targetName(static_cast<const char*>(path.fn_str()));
-    std::string tempName(
-        static_cast<const char*>(JoinPath(folder, "." + target.GetFullName() + ".XXXXXX").fn_str()));
-    if (targetName.empty() || tempName.empty()) return false;
-
-    const int fd = ::mkstemp(&tempName[0]);
-    if (fd < 0) return false;
-
-    // mkstemp makes the file 0600: give it the old file's mode, or the usual
-    // 0666 less umask for a new one.
-    mode_t mode;
-    struct stat st;
-    if (::stat(targetName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0;
-    ok = ok && WriteAll(fd, bytes.data(), bytes.size());
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tempName.c_str(), targetName.c_str()) == 0;
-    if (!ok) ::unlink(tempName.c_str());
-    return ok;
-}
-
 bool ReadConfigurationFile(const wxString& path, ConfigReadResult& result)
 {
     result = ConfigReadResult();
     if (!wxFileName::FileExists(path)) return false;
     std::vector<wxString> lines;
-    ReadConfigLines(path, lines); // an unreadable file reads as empty
+    ReadTextFileLines(path, lines); // an unreadable file reads as empty
     result = ApplyConfigurationLines(lines);
     return true;
 }
@@ -399,5 +336,5 @@ bool WriteConfigurationFile(const wxString& path)
     if (!folder.empty() && !wxFileName::DirExists(folder) &&
         !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
         return false;
-    return WriteConfigLinesAtomically(path, ConfigurationLines());
+    return WriteTextFileLines(path, ConfigurationLines());
 }

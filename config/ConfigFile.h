@@ -74,16 +74,6 @@ wxString ConfigurationFilePath(const wxString& programFolder);
 
 // ---- Files ---------------------------------------------------------------
 
-// Reads a text file into lines (encoding detected, a byte-order mark dropped,
-// CR LF, LF or CR line ends). False, with no lines, when it cannot be opened.
-bool ReadConfigLines(const wxString& path, std::vector<wxString>& lines);
-
-// Replaces `path` with the lines as UTF-8 without byte-order mark, each line
-// ended by CR LF, through a temporary file in the same folder renamed over the
-// target. On failure the old file stays as it was and no temporary file is
-// left. An existing file's permissions are kept.
-bool WriteConfigLinesAtomically(const wxString& path, const std::vector<wxString>& lines);
-
 // Start-up read. False when no file exists at `path` (the caller then runs the
 // first-run configuration); a file that exists but cannot be opened reads as
 // empty, so every value keeps its default.

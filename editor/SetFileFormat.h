@@ -2,6 +2,7 @@
 // the set's values, the set turned back into lines, and the text-file reading
 // and atomic writing beneath both. No window is involved.
 #pragma once
+#include "config/TextFiles.h"
 #include "config/ValueParsers.h"
 #include "editor/OpenSet.h"
 
@@ -86,26 +87,6 @@ wxString SetFileImagePath(const wxString& folder, const wxString& name);
 
 // True for names ending in ".ibl" or ".sdr", in any case.
 bool HasSetFileExtension(const wxString& path);
-
-// Decodes a text file's bytes into lines: a byte-order mark selects its
-// Unicode encoding, otherwise UTF-8, falling back to Latin-1 when the bytes are
-// not valid UTF-8. CR LF, LF and CR each end a line. False when the bytes
-// cannot be decoded; `lines` is then empty.
-bool DecodeTextLines(const char* bytes, size_t size, std::vector<wxString>& lines);
-// Reads a text file into lines. False when it cannot be opened, read or
-// decoded. Logs nothing.
-bool ReadTextFileLines(const wxString& path, std::vector<wxString>& lines);
-
-// UTF-8 without byte-order mark, each line followed by CR LF. False when a
-// line cannot be encoded.
-bool EncodeTextLines(const std::vector<wxString>& lines, std::string& bytes);
-// Replaces `path` with the bytes through a temporary file in the same folder,
-// renamed over the target once complete and synced. On failure the old file
-// is left as it was, the temporary file is removed and false is returned.
-// An existing file's permissions are kept. Logs nothing.
-bool WriteFileAtomic(const wxString& path, const std::string& bytes);
-// EncodeTextLines then WriteFileAtomic.
-bool WriteTextFileLines(const wxString& path, const std::vector<wxString>& lines);
 
 // ReadTextFileLines then ParseSetFileLines. False (with `data` an empty set)
 // when the file cannot be read: the set must then not be tied to that file.

@@ -1,6 +1,7 @@
 // Configuration file on disk: the bytes written, hand-written files read
 // back, the atomic replacement and the file's location.
 #include "config/ConfigFile.h"
+#include "config/TextFiles.h"
 #include "config/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 
@@ -187,7 +188,7 @@ TEST_F(ConfigFileIo, ReplacingKeepsPermissionsAndLeavesNoTemporaryFile)
     const wxString path = dir.File(kConfigFileName);
     WriteBytes(path, "old\r\n");
     ASSERT_EQ(::chmod(path.fn_str(), 0640), 0);
-    ASSERT_TRUE(WriteConfigLinesAtomically(path, {"a", "b"}));
+    ASSERT_TRUE(WriteTextFileLines(path, {"a", "b"}));
     EXPECT_EQ(ReadBytes(path), "a\r\nb\r\n");
     struct stat st;
     ASSERT_EQ(::stat(path.fn_str(), &st), 0);

@@ -1,0 +1,120 @@
+// Whole text files as lines, and atomic file replacement.
+#include "config/TextFiles.h"
+
+#include "config/ConfigValues.h"
+
+#include <wx/convauto.h>
+#include <wx/filename.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool DecodeTextLines(const char* bytes, size_t size, std::vector<wxString>& lines)
+{
+    lines.clear();
+    if (size == 0) return true;
+    // The converter reports a file of nothing but a byte-order mark as broken.
+    const std::string head(bytes, size < 4 ? size : 4);
+    if (head == "\xEF\xBB\xBF" || head == "\xFF\xFE" || head == "\xFE\xFF" ||
+        head == std::string("\xFF\xFE\0\0", 4) || head == std::string("\0\0\xFE\xFF", 4))
+        return true;
+    wxConvAuto conv(wxFONTENCODING_ISO8859_1);
+    const size_t length = conv.ToWChar(nullptr, 0, bytes, size);
+    if (length == wxCONV_FAILED) return false;
+    std::vector<wchar_t> wide(length + 1, L'\0');
+    if (length > 0 && conv.ToWChar(wide.data(), length, bytes, size) == wxCONV_FAILED) return false;
+
+    size_t start = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const wchar_t c = wide[i];
+        if (c != L'\r' && c != L'\n') continue;
+        lines.emplace_back(wide.data() + start, i - start);
+        if (c == L'\r' && i + 1 < length && wide[i + 1] == L'\n') ++i;
+        start = i + 1;
+    }
+    if (start < length) lines.emplace_back(wide.data() + start, length - start);
+    return true;
+}
+
+bool ReadTextFileLines(const wxString& path, std::vector<wxString>& lines)
+{
+    lines.clear();
+    std::FILE* file = std::fopen(path.fn_str(), "rb");
+    if (!file) return false;
+    std::string bytes;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return false;
+    return DecodeTextLines(bytes.data(), bytes.size(), lines);
+}
+
+bool EncodeTextLines(const std::vector<wxString>& lines, std::string& bytes)
+{
+    bytes.clear();
+    for (const wxString& line : lines) {
+        if (!line.empty()) {
+            const wxScopedCharBuffer utf8 = line.utf8_str();
+            if (utf8.length() == 0) return false;
+            bytes.append(utf8.data(), utf8.length());
+        }
+        bytes += "\r\n";
+    }
+    return true;
+}
+
+bool WriteFileAtomic(const wxString& path, const std::string& bytes)
+{
+    const wxFileName target(path);
+    wxString folder = target.GetPath();
+    if (folder.empty()) folder = ".";
+    const wxString pattern = JoinPath(folder, "." + target.GetFullName() + ".XXXXXX");
+    std::string tempName(static_cast<const char*>(pattern.fn_str()));
+    const std::string targetName(static_cast<const char*>(path.fn_str()));
+    if (tempName.empty() || targetName.empty()) return false;
+
+    const int fd = ::mkstemp(&tempName[0]);
+    if (fd < 0) return false;
+
+    bool ok = true;
+    // Keep an existing file's permissions; a new one gets the usual 0666 less umask.
+    struct stat st;
+    mode_t mode;
+    if (::stat(targetName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0) ok = false;
+
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+        } else {
+            done += static_cast<size_t>(n);
+        }
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(tempName.c_str(), targetName.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(tempName.c_str());
+    return ok;
+}
+
+bool WriteTextFileLines(const wxString& path, const std::vector<wxString>& lines)
+{
+    std::string bytes;
+    return EncodeTextLines(lines, bytes) && WriteFileAtomic(path, bytes);
+}
+
