@@ -6,9 +6,8 @@
 #include <wx/dcclient.h>
 #include <wx/window.h>
 
-void DrawSkinnedDialog(wxDC& dc)
+void DrawSkinnedDialog(wxDC& dc, const wxSize& size)
 {
-    const wxSize size = dc.GetSize();
     dc.SetBackground(wxBrush(g_colourScheme.Cbg));
     dc.Clear();
     dc.SetBrush(wxBrush(g_colourScheme.COk));
@@ -21,5 +20,5 @@ void PaintSkinnedDialog(wxPaintEvent& event)
     wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow);
     if (!window) return;
     wxPaintDC dc(window);
-    DrawSkinnedDialog(dc);
+    DrawSkinnedDialog(dc, window->GetClientSize());
 }

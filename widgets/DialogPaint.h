@@ -8,6 +8,6 @@
 // it from the dialog's own paint handler. The colours are read as it runs.
 void PaintSkinnedDialog(wxPaintEvent& event);
 
-// The drawing itself on a DC the size of the dialog's client area: clear to
-// Cbg, then a COk rounded rectangle whose top-left 100 x 30 lies inside.
-void DrawSkinnedDialog(wxDC& dc);
+// The drawing itself for a client area of `size`: clear to Cbg, then a COk
+// rounded rectangle whose top-left 100 x 30 lies inside.
+void DrawSkinnedDialog(wxDC& dc, const wxSize& size);

@@ -56,7 +56,7 @@ void MyIcns::Draw(wxDC& dc)
     dc.SetBackground(wxBrush(GetBackgroundColour()));
     dc.Clear();
     if (m_icon.IsOk()) {
-        const int y = (dc.GetSize().y - m_icon.GetHeight()) / 2;
+        const int y = (GetClientSize().y - m_icon.GetHeight()) / 2;
         dc.DrawBitmap(m_icon, kIconLeft, y, true);
     }
 }

@@ -126,14 +126,13 @@ void SkinnedControl::ForwardMouseOf(wxWindow* child)
     for (const wxEventTypeTag<wxMouseEvent>& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
                              wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK,
                              wxEVT_AUX1_DOWN, wxEVT_AUX1_UP, wxEVT_AUX1_DCLICK, wxEVT_AUX2_DOWN, wxEVT_AUX2_UP,
-                             wxEVT_AUX2_DCLICK, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
+                             wxEVT_AUX2_DCLICK, wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW,
+                             wxEVT_MOUSEWHEEL})
         child->Bind(type, &SkinnedControl::OnChildMouse, this);
 }
 
 void SkinnedControl::OnChildMouse(wxMouseEvent& event)
 {
-    // Enter and leave are left alone: the child has no window of its own, so
-    // the control already gets them for the whole area.
     wxWindow* child = wxDynamicCast(event.GetEventObject(), wxWindow);
     wxMouseEvent own(event);
     if (child) own.SetPosition(event.GetPosition() + child->GetPosition());

@@ -1,11 +1,23 @@
 // Helpers of the widget tests.
 #include "tests/widgets/WidgetTestKit.h"
 
+#include "config/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/SkinBitmaps.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+// The controls copy the scheme colours when they are built, as after start-up.
+struct DefaultColours : ::testing::Environment
+{
+    void SetUp() override { SetDefaultColours(); }
+};
+const auto* const g_colours = ::testing::AddGlobalTestEnvironment(new DefaultColours);
+} // namespace
 
 namespace widgettest {
 
@@ -49,6 +61,9 @@ TestFrame::TestFrame(const wxSize& size)
     : m_frame(new wxFrame(nullptr, wxID_ANY, "widgets", wxPoint(40, 40), size))
 {
     m_frame->SetBackgroundColour(wxColour(255, 255, 255));
+    // A frame stretches a lone child over its client area; a hidden second
+    // child keeps the controls at the size they are given.
+    (new wxWindow(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(1, 1)))->Hide();
     m_frame->Show();
     testsupport::Pump(150);
 }

@@ -8,6 +8,7 @@
 #include <wx/uiaction.h>
 
 #include <initializer_list>
+#include <ostream>
 
 namespace widgettest {
 
@@ -54,6 +55,14 @@ void SendMouse(wxWindow* window, wxEventType type, int x, int y, bool leftHeld =
 void SendKey(wxWindow* window, int key);
 
 } // namespace widgettest
+
+inline void PrintTo(const wxColour& c, std::ostream* os)
+{
+    if (c.IsOk())
+        *os << "(" << int(c.Red()) << "," << int(c.Green()) << "," << int(c.Blue()) << ")";
+    else
+        *os << "(invalid)";
+}
 
 inline bool operator==(const wxColour& a, std::initializer_list<int> rgb)
 {
