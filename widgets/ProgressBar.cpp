@@ -26,7 +26,7 @@ WaitButton::WaitButton(wxWindow* parent, wxWindowID id, const wxBitmap&, const w
 void WaitButton::Draw(wxDC& dc)
 {
     const wxSize size = GetClientSize();
-    dc.SetPen(wxPen(GetBackgroundColour()));
+    dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(GetBackgroundColour()));
     dc.DrawRectangle(0, 0, size.x, size.y);
     if (progress > 0) {
@@ -39,6 +39,9 @@ void WaitButton::Draw(wxDC& dc)
 void WaitButton::ShowNow()
 {
     Refresh();
+    // Hands the pending show and resize to the display first: drawing issued
+    // before them is lost when the bar's window is mapped.
+    Update();
     // A window shown or resized inside a synchronous handler gets its new
     // on-screen size only when the event loop runs again, so its own DC may
     // still cover nothing: draw the bar onto the parent at the bar's place as
@@ -65,7 +68,7 @@ void WaitButton::EraseFromParent()
     if (!parent || m_drawnOnParent.IsEmpty()) return;
     {
         wxClientDC dc(parent);
-        dc.SetPen(wxPen(parent->GetBackgroundColour()));
+        dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(parent->GetBackgroundColour()));
         dc.DrawRectangle(m_drawnOnParent);
     }
