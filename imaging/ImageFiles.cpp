@@ -1,0 +1,173 @@
+// Image files: loading through the shared callbacks by content, the format
+// tables, and the atomic save at the depth each format really writes.
+#include "imaging/ImageFiles.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+unsigned DLL_CALLCONV FileReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    return static_cast<unsigned>(std::fread(buffer, size, count, static_cast<FILE*>(handle)));
+}
+
+unsigned DLL_CALLCONV FileWriteProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    return static_cast<unsigned>(std::fwrite(buffer, size, count, static_cast<FILE*>(handle)));
+}
+
+int DLL_CALLCONV FileSeekProc(fi_handle handle, long offset, int origin)
+{
+    return std::fseek(static_cast<FILE*>(handle), offset, origin);
+}
+
+long DLL_CALLCONV FileTellProc(fi_handle handle)
+{
+    return std::ftell(static_cast<FILE*>(handle));
+}
+
+bool IsHdrFormat(FREE_IMAGE_FORMAT fif)
+{
+    return fif == FIF_HDR || fif == FIF_EXR || fif == FIF_PFM;
+}
+
+struct FileCloser
+{
+    void operator()(FILE* fp) const
+    {
+        if (fp) std::fclose(fp);
+    }
+};
+
+// Permissions a newly created file would get (mkstemp makes 0600).
+mode_t NewFileMode(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Saves dib next to path and renames it over path once completely written.
+bool SaveAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* dib, const std::string& path)
+{
+    if (path.empty()) return false;
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(&temp[0]);
+    if (fd < 0) return false;
+    ::fchmod(fd, NewFileMode(path));
+    FILE* fp = ::fdopen(fd, "wb");
+    if (!fp) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    bool ok = FreeImage_SaveToHandle(fif, dib, &g_imageFileIO, fp, 0) != FALSE;
+    ok = std::fflush(fp) == 0 && ok;
+    ok = ::fsync(fd) == 0 && ok;
+    ok = std::fclose(fp) == 0 && ok;
+    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+// Deepest depth FreeImage says the format exports. JPEG's 32 is CMYK, which
+// the library refuses for RGB bitmaps, so JPEG takes 24.
+int TargetDepth(FREE_IMAGE_FORMAT fif)
+{
+    static const int kDepths[] = {128, 96, 32, 24, 16, 8, 4, 1};
+    for (int depth : kDepths) {
+        if (fif == FIF_JPEG && depth == 32) continue;
+        if (FreeImage_FIFSupportsExportBPP(fif, depth)) return depth;
+    }
+    return IsHdrFormat(fif) ? 96 : 0;
+}
+
+} // namespace
+
+FreeImageIO g_imageFileIO = {FileReadProc, FileWriteProc, FileSeekProc, FileTellProc};
+
+void InitImageFileIO()
+{
+    g_imageFileIO.read_proc = FileReadProc;
+    g_imageFileIO.write_proc = FileWriteProc;
+    g_imageFileIO.seek_proc = FileSeekProc;
+    g_imageFileIO.tell_proc = FileTellProc;
+}
+
+ImagePtr LoadImageFile(const std::string& path)
+{
+    std::unique_ptr<FILE, FileCloser> fp(std::fopen(path.c_str(), "rb"));
+    if (!fp) return nullptr;
+    struct stat st;
+    if (::fstat(::fileno(fp.get()), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0);
+    if (fif == FIF_UNKNOWN) return nullptr;
+    ImagePtr image(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), 0));
+    if (image && fif == FIF_PFM) FreeImage_FlipVertical(image.get());
+    return image;
+}
+
+FREE_IMAGE_FORMAT LdrFormatToFif(int index)
+{
+    static const char* const kNames[] = {"jpeg", "png", "TARGA", "tiff"};
+    return FreeImage_GetFIFFromFormat(index >= 0 && index < 4 ? kNames[index] : kNames[0]);
+}
+
+FREE_IMAGE_FORMAT HdrFormatToFif(int index)
+{
+    static const char* const kNames[] = {"hdr", "EXR", "pfm", "hdr"};
+    return FreeImage_GetFIFFromFormat(index >= 0 && index < 4 ? kNames[index] : kNames[0]);
+}
+
+std::string LdrExtension(int index)
+{
+    static const char* const kExtensions[] = {"jpg", "png", "tga", "tiff"};
+    return index >= 0 && index < 4 ? kExtensions[index] : "";
+}
+
+std::string HdrExtension(int index)
+{
+    static const char* const kExtensions[] = {"hdr", "exr", "pfm"};
+    return index >= 0 && index < 3 ? kExtensions[index] : "";
+}
+
+bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif)
+{
+    if (!image || fif == FIF_UNKNOWN) return false;
+    const int depth = TargetDepth(fif);
+    if (depth == 0) return false;
+
+    ImagePtr out;
+    if (depth >= 96) {
+        // Every source becomes float RGB, the one float type all three write.
+        out = CopyAsFloatRGB(image);
+        if (out && fif == FIF_PFM) FreeImage_FlipVertical(out.get());
+    } else {
+        // Float, 16-bit and wide sources are clipped and truncated into 32 bits
+        // first: FreeImage's own byte conversions give nothing for them.
+        ImagePtr bytes;
+        FIBITMAP* source = image;
+        if (FreeImage_GetImageType(image) != FIT_BITMAP) {
+            bytes = FloatImageToBytes(image, 32);
+            source = bytes.get();
+        }
+        if (!source) return false;
+        if (FreeImage_GetBPP(source) == 24 || depth == 24) {
+            out.reset(FreeImage_ConvertTo24Bits(source));
+        } else if (depth == 32) {
+            out.reset(FreeImage_ConvertTo32Bits(source));
+        } else if (depth == 16 || depth == 8) {
+            out.reset(FreeImage_ConvertTo16Bits555(source));
+            if (out && depth == 8) out.reset(FreeImage_ConvertTo8Bits(out.get()));
+        }
+        // 4 and 1 bits: none of the program's formats; nothing is written.
+    }
+    return out && SaveAtomically(fif, out.get(), path);
+}

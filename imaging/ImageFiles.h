@@ -1,0 +1,36 @@
+// Image files: the shared file callbacks, loading by content, the format
+// tables of the settings, and saving at the deepest depth a format takes.
+#pragma once
+#include "imaging/FloatToBytes.h"
+#include "imaging/ImageHandle.h"
+
+#include <string>
+
+// Read, write, seek and tell over the FILE* that FreeImage hands back. Ready
+// from program start; InitImageFileIO fills it again (start-up calls it once).
+extern FreeImageIO g_imageFileIO;
+void InitImageFileIO();
+
+// Loads an image file of whatever type and depth it holds. The format is
+// decided by the content, never by the name. A missing, unreadable, unknown or
+// undecodable file gives null; the file is closed in every case. PFM files are
+// bottom row first, as the format defines (FreeImage alone reads them flipped).
+// path is in the file-system encoding (wxString::fn_str()).
+ImagePtr LoadImageFile(const std::string& path);
+
+// LdrFormat: 0 JPEG, 1 PNG, 2 TARGA, 3 TIFF; any other index is JPEG.
+FREE_IMAGE_FORMAT LdrFormatToFif(int index);
+// HdrFormat: 0 Radiance HDR, 1 OpenEXR, 2 PFM; any other index is Radiance HDR.
+FREE_IMAGE_FORMAT HdrFormatToFif(int index);
+// Extensions without the dot; "" for an index not listed (HdrExtension(3) too).
+std::string LdrExtension(int index);
+std::string HdrExtension(int index);
+
+// Writes image (unchanged, still the caller's) to path in format fif and
+// returns whether the file was written. JPEG is written at 24 bits; PNG,
+// TARGA and TIFF at 32 bits with opaque alpha (a 24-bit source stays 24 bits);
+// Radiance HDR, OpenEXR and PFM as float RGB. Float sources written to a byte
+// format are clipped at 1.0 and truncated (FloatImageToBytes). The file is
+// written beside the target and renamed over it when complete, so a failed
+// save leaves an existing file as it was.
+bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif);
