@@ -52,9 +52,14 @@ wxSize SizeOrBitmap(const wxSize& size, const wxBitmap& bitmap);
 //  * Child label windows: a no-window child (wxStaticText) takes the mouse
 //    events over its area away from the control; ForwardMouseOf(child) hands
 //    them back in the control's coordinates.
-//  * Drawing outside a paint: the toolkit paints nothing until the event loop
-//    runs again, so code that must show a change inside a long synchronous
-//    handler draws on a wxClientDC and calls Update(), which flushes the display.
+//  * Drawing outside a paint: Refresh() + Update() paint nothing until the
+//    event loop runs again, so code that must show a change inside a long
+//    synchronous handler draws on a wxClientDC between two Update() calls: the
+//    first hands a pending show or resize to the display (drawing issued before
+//    it is lost), the second flushes the drawing. A window shown or resized in
+//    that handler keeps its old on-screen size meanwhile (see WaitButton).
+//  * SetClickable(false) for controls that are no buttons, SetCapturesPress
+//    (false) for one that hands its press to another window.
 class SkinnedControl : public wxControl
 {
 public:
