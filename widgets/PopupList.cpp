@@ -1,0 +1,289 @@
+// The popup list and its list window.
+#include "widgets/PopupList.h"
+
+#include "config/ConfigValues.h"
+#include "widgets/CommandIds.h"
+#include "widgets/SkinBitmaps.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+
+#include <algorithm>
+
+int PopupListHeight(int count) { return (std::max(count, 0) + 1) * kPopupHeaderHeight; }
+
+int PopupRowTop(int row, int fontSize) { return kPopupHeaderHeight + row * (fontSize + 8); }
+
+int PopupRowAt(int y, int fontSize, int count)
+{
+    // Integer division maps y 1..15 to row 0 as well, hence the header test.
+    if (y < kPopupHeaderHeight || fontSize + 8 <= 0) return -1;
+    const int row = (y - kPopupHeaderHeight) / (fontSize + 8);
+    return row < count ? row : -1;
+}
+
+// ---------------------------------------------------------------------------
+// The list window
+
+wxBEGIN_EVENT_TABLE(MyPopupDialog, wxDialog)
+    EVT_MOUSE_EVENTS(MyPopupDialog::OnMouse)
+    EVT_PAINT(MyPopupDialog::OnPaint)
+wxEND_EVENT_TABLE()
+
+MyPopupDialog::MyPopupDialog(MyPopup* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                             const wxSize& size, int* selectionOfPopup, long style, const wxString& name)
+    : wxDialog(parent, id, title, pos, size, style, name), selection(selectionOfPopup), m_popup(parent)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+}
+
+int MyPopupDialog::RowCount() const
+{
+    const int count = m_popup ? m_popup->count : 0;
+    return std::max(0, std::min(count, int(items.size())));
+}
+
+void MyPopupDialog::DrawRows(wxDC& dc, int y)
+{
+    const int W = GetClientSize().x;
+    const int fs = fontSize;
+    const ColourScheme& scheme = g_colourScheme;
+    dc.SetBackground(wxBrush(scheme.Cinputbg));
+    dc.Clear();
+    dc.SetFont(SkinFont(fs));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+
+    const wxPen separator(scheme.Cbg, 1, wxPENSTYLE_SOLID);
+    dc.SetPen(separator);
+    dc.DrawLine(0, 15, W, 15);
+    const int rows = RowCount();
+    if (row >= 0 && row < rows) {
+        dc.SetTextForeground(scheme.Cinputsel);
+        dc.DrawText(items[size_t(row)], 5, 0);
+    }
+
+    const int under = PopupRowAt(y, fs, rows);
+    for (int i = 0; i < rows; ++i) {
+        const int top = PopupRowTop(i, fs);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(i == under ? scheme.Cinputsel : scheme.Cinputbg));
+        dc.DrawRectangle(0, top, W, fs + 8);
+        dc.SetTextForeground(scheme.Cinputfg);
+        dc.DrawText(items[size_t(i)], 5, top);
+        dc.SetPen(separator);
+        dc.DrawLine(0, top - 1, W, top - 1);
+    }
+    const wxBitmap& arrow = SkinBitmaps::Get("popupbutton_mo");
+    if (arrow.IsOk()) dc.DrawBitmap(arrow, W - 14, 0, false);
+}
+
+void MyPopupDialog::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    DrawRows(dc, m_pointerY);
+}
+
+void MyPopupDialog::OnMouse(wxMouseEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEAVE_WINDOW) {
+        m_pointerY = -1;
+        Hide();
+        event.Skip();
+        return;
+    }
+    m_pointerY = event.GetY();
+    if (event.ButtonUp(wxMOUSE_BTN_ANY)) {
+        const int picked = PopupRowAt(event.GetY(), fontSize, RowCount());
+        if (picked >= 0 && m_popup) {
+            row = picked;
+            if (selection) *selection = picked;
+            m_popup->Refresh();
+            // Synchronous, so the owner has seen the pick before the list goes.
+            wxCommandEvent pick(wxEVT_BUTTON, ID_POPUP_PICK);
+            pick.SetEventObject(this);
+            m_popup->GetEventHandler()->ProcessEvent(pick);
+            m_pointerY = -1;
+            Hide();
+            event.Skip();
+            return;
+        }
+    }
+    if (IsShown()) Refresh();
+    event.Skip();
+}
+
+// ---------------------------------------------------------------------------
+// The closed control
+
+wxBEGIN_EVENT_TABLE(MyPopup, SkinnedControl)
+    EVT_BUTTON(ID_POPUP_PICK, MyPopup::OnPick)
+    EVT_MOUSE_EVENTS(MyPopup::OnMouse)
+    EVT_SIZE(MyPopup::OnSize)
+wxEND_EVENT_TABLE()
+
+MyPopup::MyPopup(wxWindow* parent, wxWindowID id, const wxBitmap&, int fontSizeIn, int countIn,
+                 const wxString* itemsIn, const wxPoint& pos, const wxSize& size, long style,
+                 const wxValidator& validator, const wxString& name)
+    : SkinnedControl(parent, id, pos, size, style, validator, name), fontSize(fontSizeIn), count(countIn)
+{
+    // A popup is not a button: the press opens the list, which must get the
+    // motion and the release, so no capture and no click of its own.
+    SetClickable(false);
+    SetCapturesPress(false);
+
+    // Placed when it opens: the toolkit centres a dialog on its parent at the
+    // first show unless it is moved after construction.
+    list = new MyPopupDialog(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(size.x, 500), &selection,
+                             wxSTAY_ON_TOP);
+    list->SetForegroundColour(g_colourScheme.Cinputfg);
+    list->SetBackgroundColour(g_colourScheme.Cinputbg);
+    list->Hide();
+
+    highlightColour = g_colourScheme.Cinputsel;
+    textColour = g_colourScheme.Cinputfg;
+    backColour = g_colourScheme.Cinputbg;
+
+    if (count > 0 && itemsIn)
+        for (int i = 0; i < count; ++i) list->items.Add(itemsIn[i]);
+    list->fontSize = fontSize;
+    if (count < 0) count = 0;
+
+    const bool empty = list->RowCount() == 0;
+    label = new wxStaticText(this, ID_POPUP_PICK, empty ? wxString("none") : list->items[0], wxPoint(6, 1),
+                             wxSize(std::max(2, size.x - 40), -1), wxBORDER_NONE | wxST_NO_AUTORESIZE,
+                             "staticText");
+    label->SetFont(SkinFont(empty ? 8 : fontSize));
+    label->SetForegroundColour(textColour);
+    label->SetBackgroundColour(backColour);
+    ForwardMouseOf(label);
+    FitLabel();
+}
+
+MyPopup::~MyPopup()
+{
+    if (list) list->items.Clear();
+}
+
+wxString MyPopup::ShownText() const
+{
+    const int rows = list->RowCount();
+    if (rows == 0) return "none";
+    // An owner may write an out-of-range selection directly: show nothing for it.
+    return selection >= 0 && selection < rows ? list->items[size_t(selection)] : wxString();
+}
+
+void MyPopup::ShowSelection()
+{
+    const wxString text = ShownText();
+    if (label->GetLabel() != text) label->SetLabel(text);
+}
+
+void MyPopup::FitLabel()
+{
+    const wxSize size = GetClientSize();
+    const wxSize wanted(std::max(2, size.x - 24), size.y);
+    if (label->GetSize() != wanted) label->SetSize(wanted);
+}
+
+void MyPopup::OnSize(wxSizeEvent& event)
+{
+    FitLabel();
+    event.Skip();
+}
+
+void MyPopup::SetSelection(int n)
+{
+    if (list->RowCount() == 0) {
+        label->SetLabel("none");
+        return;
+    }
+    if (n < 0 || n >= list->RowCount()) return;
+    selection = n;
+    ShowSelection();
+    Refresh();
+}
+
+wxString MyPopup::GetString(int n) const
+{
+    const int rows = list->RowCount();
+    if (rows == 0) return "none";
+    if (n >= 0 && n < rows) return list->items[size_t(n)];
+    return ShownText();
+}
+
+void MyPopup::Draw(wxDC& dc)
+{
+    ShowSelection();
+    const wxSize size = GetClientSize();
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    const wxBitmap& arrow = SkinBitmaps::Get(hover == 1 ? "popupbutton_mo" : "popupbutton");
+    if (arrow.IsOk()) dc.DrawBitmap(arrow, size.x - 15, 0, false);
+}
+
+void MyPopup::OpenList(const wxMouseEvent& press)
+{
+    const wxPoint at = GetScreenPosition();
+    list->SetSize(at.x, at.y, list->GetSize().x, PopupListHeight(list->RowCount()));
+    list->row = selection;
+    list->Show();
+    list->Raise();
+    list->Refresh();
+
+    // The list lies over the popup, so the press has the same coordinates there.
+    wxMouseEvent forwarded(press);
+    forwarded.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(forwarded);
+    wxMouseEvent enter(wxEVT_ENTER_WINDOW);
+    enter.SetEventObject(list);
+    enter.SetPosition(press.GetPosition());
+    list->GetEventHandler()->ProcessEvent(enter);
+
+    // X gives the pressed window an implicit grab that would send the motion
+    // and the release here. A capture by the list replaces it, and dropping
+    // that capture at once leaves the pointer free over the list, which then
+    // gets the motion and the release (and no leave, as it holds the pointer).
+    if (!list->HasCapture()) {
+        list->CaptureMouse();
+        list->ReleaseMouse();
+    }
+}
+
+void MyPopup::OnMouse(wxMouseEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (IsPointerOver(event) || type == wxEVT_LEAVE_WINDOW) {
+        Raise();
+        if (type != wxEVT_LEAVE_WINDOW && hover == 0) {
+            label->SetForegroundColour(highlightColour);
+            label->SetBackgroundColour(backColour);
+            label->Refresh();
+            hover = 1;
+            Refresh();
+        } else if (type == wxEVT_LEAVE_WINDOW && hover == 1) {
+            label->SetForegroundColour(textColour);
+            label->SetBackgroundColour(backColour);
+            label->Refresh();
+            hover = 0;
+            Refresh();
+        }
+    } else {
+        ShowSelection();
+        FitLabel();
+    }
+    if (event.ButtonUp(wxMOUSE_BTN_ANY)) list->Hide();
+    // A quick second press arrives only as a double click.
+    if (event.ButtonDown(wxMOUSE_BTN_ANY) || event.ButtonDClick(wxMOUSE_BTN_ANY)) OpenList(event);
+    PassToOwner(event);
+}
+
+void MyPopup::OnPick(wxCommandEvent&)
+{
+    ShowSelection();
+    label->Refresh();
+    wxCommandEvent chosen(wxEVT_COMBOBOX, GetId());
+    chosen.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(chosen);
+    Refresh();
+}

@@ -1,0 +1,88 @@
+// The drop-down list: the closed control that shows the chosen item, and the
+// list window that opens over it on a press and picks on the release.
+#pragma once
+#include "widgets/SkinnedControl.h"
+
+#include <wx/arrstr.h>
+#include <wx/dialog.h>
+#include <wx/stattext.h>
+
+class MyPopup;
+
+// Row geometry of the list window: a 16-pixel header, then rows fontSize + 8
+// high. The window is (count + 1) x 16 high whatever the font size.
+constexpr int kPopupHeaderHeight = 16;
+int PopupListHeight(int count);
+int PopupRowTop(int row, int fontSize);
+// The row a release at y picks, or -1 (header, below the last row, no rows).
+int PopupRowAt(int y, int fontSize, int count);
+
+class MyPopupDialog : public wxDialog
+{
+public:
+    MyPopupDialog(MyPopup* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
+                  int* selection, long style = wxSTAY_ON_TOP, const wxString& name = "dialog");
+
+    int* selection;      // the owning popup's selection
+    wxArrayString items; // one per row
+    int fontSize = 8;
+    int row = 0;         // the item shown in the header
+
+    void OnMouse(wxMouseEvent& event);
+    void OnPaint(wxPaintEvent& event);
+
+    // Draws the list with the row under pointer height y highlighted (none
+    // when y is outside the rows); colours are the live scheme's.
+    void DrawRows(wxDC& dc, int y);
+
+    // Rows that both the popup's count and the item list have.
+    int RowCount() const;
+
+private:
+    MyPopup* m_popup;
+    int m_pointerY = -1;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+class MyPopup : public SkinnedControl
+{
+public:
+    // items points to count strings (copied) or is null. The bitmap is not drawn.
+    MyPopup(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, int fontSize, int count, const wxString* items,
+            const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = wxBORDER_NONE,
+            const wxValidator& validator = wxDefaultValidator, const wxString& name = "button");
+    ~MyPopup() override;
+
+    // Selects item n and shows it; ignores n outside the items. Sends nothing.
+    void SetSelection(int n);
+    // Item n, or the selected item when n is outside the items; "none" when
+    // there are none.
+    wxString GetString(int n) const;
+
+    wxColour textColour;      // label text (Cinputfg at construction)
+    wxColour backColour;      // label background (Cinputbg)
+    wxColour highlightColour; // label text while the pointer is over (Cinputsel)
+    int fontSize;
+    int hover = 0;
+    int selection = 0; // owners may write it directly; shown at the next paint
+    int count = 0;     // owners set it after refilling list->items
+    wxStaticText* label = nullptr;
+    MyPopupDialog* list = nullptr;
+
+    void OnMouse(wxMouseEvent& event);
+    void OnPick(wxCommandEvent& event);
+
+protected:
+    void Draw(wxDC& dc) override;
+
+private:
+    // The selected item's text, or "none" when the selection names no item.
+    wxString ShownText() const;
+    void ShowSelection();
+    void FitLabel();
+    void OpenList(const wxMouseEvent& press);
+    void OnSize(wxSizeEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};
