@@ -5,6 +5,7 @@
 // wx before FreeImage: FreeImage.h defines _WINDOWS_, which wx takes for Windows.
 #include <wx/dcclient.h>
 
+#include "imaging/ImageFiles.h"
 #include "views3d/ViewImage.h"
 #include "widgets/CommandIds.h"
 
@@ -18,16 +19,6 @@ namespace {
 const int kPanoramaSide = 1024;
 const int kPlateSide = 512;
 const int kGridCells = 10;
-
-// Narrow path for FreeImage in the file-system encoding.
-ImagePtr LoadPlateImage(const wxString& path)
-{
-    const wxCharBuffer name = path.fn_str();
-    if (!name.data() || !*name.data()) return nullptr;
-    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(name.data(), 0);
-    if (fif == FIF_UNKNOWN) return nullptr;
-    return ImagePtr(FreeImage_Load(fif, name.data(), 0));
-}
 
 wxGLAttributes ViewAttributes()
 {
@@ -329,7 +320,8 @@ void GLCanvasPlate::UploadPanorama()
 void GLCanvasPlate::LoadPlateTexture(unsigned int i, const wxString& path)
 {
     if (i >= PlateCount()) return;
-    ImagePtr loaded = LoadPlateImage(path);
+    const wxCharBuffer name = path.fn_str();
+    ImagePtr loaded = LoadImageFile(name.data() ? std::string(name.data()) : std::string());
     if (!loaded) return;
     // Any pixel type becomes float RGB, so the texel loop reads what it expects.
     ImagePtr scaled = RescaleToFloatRGB(loaded.get(), kPlateSide, kPlateSide);

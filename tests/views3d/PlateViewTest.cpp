@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 using testsupport::Pump;
 
@@ -254,7 +255,12 @@ TEST(PlateViewGL, PanoramaReplacedOrDroppedAndTexturesSurviveAReset)
 
     // An unreadable plate file changes nothing.
     f.view->LoadPlateTexture(0, dir.File("missing.png"));
-    f.view->LoadPlateTexture(0, WritePlateFile(dir, "red.png", 255, 0, 0).BeforeLast('.') + ".txt");
+    const wxString garbage = dir.File("garbage.png");
+    FILE* out = fopen(garbage.fn_str(), "wb");
+    ASSERT_TRUE(out);
+    fputs("not an image at all", out);
+    fclose(out);
+    f.view->LoadPlateTexture(0, garbage);
     f.Draw();
     ExpectNear(PixelAt(Grab(f.view), 125, 187), (Rgb{204, 51, 0}), 3, "after bad files");
     EXPECT_EQ(testsupport::AssertCount(), 0);
