@@ -70,7 +70,7 @@ public:
     void Notify() override
     {
         for (wxWindow* w : wxTopLevelWindows) {
-            auto* dialog = wxDynamicCast(w, wxDialog);
+            auto* dialog = dynamic_cast<wxDialog*>(w);
             if (dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
         }
     }
@@ -173,10 +173,10 @@ TEST_F(Startup, MissingSkinsAreShownInOneWindowThatDoesNotBlock)
     wxWindow* report = CurrentLogReportWindow();
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->IsShown());
-    EXPECT_FALSE(wxDynamicCast(report, wxDialog)->IsModal());
+    EXPECT_FALSE(dynamic_cast<wxDialog*>(report)->IsModal());
     int dialogs = 0;
     for (wxWindow* w : wxTopLevelWindows)
-        if (wxDynamicCast(w, wxDialog) && w->IsShown()) ++dialogs;
+        if (dynamic_cast<wxDialog*>(w) && w->IsShown()) ++dialogs;
     EXPECT_EQ(dialogs, 1);
     report->Destroy();
 }
@@ -251,7 +251,7 @@ TEST(ReportLogTest, ShowsErrorsOnceWithoutBlocking)
     // Should the report ever run a modal loop, this ends it and the test fails.
     wxTheApp->CallAfter([&blocked] {
         for (wxWindow* w : wxTopLevelWindows) {
-            auto* dialog = wxDynamicCast(w, wxDialog);
+            auto* dialog = dynamic_cast<wxDialog*>(w);
             if (dialog && dialog->IsModal()) {
                 blocked = true;
                 dialog->EndModal(wxID_CANCEL);
@@ -272,11 +272,11 @@ TEST(ReportLogTest, ShowsErrorsOnceWithoutBlocking)
     EXPECT_TRUE(window->IsShown());
     int shownDialogs = 0;
     for (wxWindow* w : wxTopLevelWindows)
-        if (wxDynamicCast(w, wxDialog) && w->IsShown()) ++shownDialogs;
+        if (dynamic_cast<wxDialog*>(w) && w->IsShown()) ++shownDialogs;
     EXPECT_EQ(shownDialogs, 1);
     wxString text;
     for (wxWindow* child : window->GetChildren())
-        if (auto* field = wxDynamicCast(child, wxTextCtrl)) text = field->GetValue();
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child)) text = field->GetValue();
     EXPECT_TRUE(text.Contains("first failure")) << text;
     EXPECT_TRUE(text.Contains("second failure")) << text;
     EXPECT_TRUE(text.Contains("later failure")) << text;
