@@ -10,28 +10,30 @@
 
 std::vector<wxPoint> ShiftedCopyPositions(int width, int height, float shiftU, float shiftV, double uShift)
 {
-    const float W = float(width);
-    const float H = float(height);
     const float s = float(double(shiftU) + uShift);
     float m = std::fmod(s, 1.0f);
     if (m < 0.0f) m += 1.0f;
     const float v = shiftV;
+    // The neighbours sit exactly one picture away from the main copy, so the
+    // copies tile without a doubled or missing column when W x m has a fraction.
+    const int x = int(float(width) * m);
+    const int y = int(float(height) * v);
+    const int W = width, H = height;
 
     std::vector<wxPoint> copies;
-    auto add = [&copies](float x, float y) { copies.emplace_back(int(x), int(y)); };
     if (m > 0.0f) {
-        add(W + W * m, H * v);
-        add(W * m - W, H * v); // fills x 0 .. W * m
+        copies.emplace_back(x + W, y);
+        copies.emplace_back(x - W, y); // fills x 0 .. W x m
     }
     if (v != 0.0f) {
-        add(W * m, H * v - H);
-        add(W * m, H + H * v);
+        copies.emplace_back(x, y - H);
+        copies.emplace_back(x, y + H);
     }
     // The corner left open by both gaps: m lies in [0, 1], so the horizontal
     // gap is always on the left, whatever the sign of the shift.
-    if (m > 0.0f && v < 0.0f) add(W * m - W, H + H * v);
-    if (m > 0.0f && v > 0.0f) add(W * m - W, H * v - H);
-    add(W * m, H * v);
+    if (m > 0.0f && v < 0.0f) copies.emplace_back(x - W, y + H);
+    if (m > 0.0f && v > 0.0f) copies.emplace_back(x - W, y - H);
+    copies.emplace_back(x, y);
     return copies;
 }
 

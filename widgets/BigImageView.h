@@ -8,8 +8,8 @@
 #include <vector>
 
 // Top-left corners of the copies of a W x H picture that draw it shifted by
-// (shiftU + uShift, shiftV) of its size with wrap-around, in drawing order
-// (the main copy last). No copies when nothing is shifted.
+// (shiftU + uShift, shiftV) of its size with wrap-around, in drawing order;
+// the main copy comes last (alone at (0, 0) when nothing is shifted).
 std::vector<wxPoint> ShiftedCopyPositions(int width, int height, float shiftU, float shiftV, double uShift);
 
 // Centre of a marker at (u, v) of the picture, u moved by uShift and wrapped.
