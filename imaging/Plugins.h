@@ -1,0 +1,33 @@
+// Plug-in programs: the executables of the plug-in folder, started without a
+// shell, that turn the hand-over file "test.pfm" into "out.pfm".
+#pragma once
+#include "imaging/ImageHandle.h"
+
+#include <string>
+#include <vector>
+
+// Names (without folder) of the executable regular files directly in the
+// folder, sorted by name; empty when the folder cannot be listed.
+std::vector<std::string> ListPlugins(const std::string& folder);
+int CountPlugins(const std::string& folder);
+// The n-th name of ListPlugins, or "" when there are n or fewer.
+std::string GetPluginName(const std::string& folder, int n);
+
+// folder + "/" + name; a bare name for an empty folder (the current directory).
+std::string PluginFolderPath(const std::string& folder, const std::string& name);
+
+// The argument vector of a plug-in run: the program, then the input and the
+// output hand-over files, all in the plug-in folder.
+std::vector<std::string> PluginArguments(const std::string& pluginFolder, const std::string& pluginName);
+
+// Starts argv[0] with argv (no shell, no search path) and waits for it.
+// Returns its exit status, or -1 when it could not be started or did not exit
+// normally.
+int RunProgramAndWait(const std::vector<std::string>& argv);
+
+// Writes the image as float RGB to "test.pfm" in the plug-in folder, removes
+// the previous "out.pfm", runs argv and reads "out.pfm" back as float RGB.
+// Whenever there is no fresh result (the input could not be written, the
+// program could not start or wrote nothing readable) the result is a copy of
+// the image. The image itself is never changed; null only for a null image.
+ImagePtr RunPlugin(FIBITMAP* image, const std::string& pluginFolder, const std::vector<std::string>& argv);

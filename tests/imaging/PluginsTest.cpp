@@ -1,0 +1,189 @@
+// Plug-in folder listing and real plug-in runs (small shell scripts) through
+// the PFM hand-over.
+#include "imaging/Plugins.h"
+
+#include "tests/imaging/FloatImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace fixtures;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder under the temporary folder, removed with its contents.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(const std::string& leaf = "")
+    {
+        std::string tmpl = (fs::temp_directory_path() / "lanterra-plugins-XXXXXX").string();
+        m_root = mkdtemp(tmpl.data());
+        m_path = leaf.empty() ? m_root : m_root + "/" + leaf;
+        fs::create_directories(m_path);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+    void Write(const std::string& name, const std::string& text, bool executable) const
+    {
+        std::ofstream(File(name), std::ios::binary) << text;
+        fs::permissions(File(name), executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+    }
+
+private:
+    std::string m_root, m_path;
+};
+
+ImagePtr Sample()
+{
+    return MakeFloatImage(5, 3, [](int x, int s) { return Rgb(x * 0.25f, s * 0.5f, 3.5f); });
+}
+
+ImagePtr RunScript(const ScratchFolder& folder, const std::string& script, FIBITMAP* image)
+{
+    folder.Write("plug", "#!/bin/sh\n" + script, true);
+    return RunPlugin(image, folder.Path(), PluginArguments(folder.Path(), "plug"));
+}
+
+} // namespace
+
+TEST(Plugins, ListsExecutableRegularFilesDirectlyInTheFolderSortedByName)
+{
+    ScratchFolder folder;
+    folder.Write("a.exe", "#!/bin/sh\n", true);
+    folder.Write("b.txt", "text", false);
+    fs::create_directory(folder.File("sub"));
+    std::ofstream(folder.File("sub/c.exe")) << "#!/bin/sh\n";
+    fs::permissions(folder.File("sub/c.exe"), fs::perms::owner_all);
+    EXPECT_EQ(1, CountPlugins(folder.Path()));
+    EXPECT_EQ("a.exe", GetPluginName(folder.Path(), 0));
+    EXPECT_EQ("", GetPluginName(folder.Path(), 1));
+
+    // Linux programs: any name, any case; links to programs count too.
+    folder.Write("tonemap", "#!/bin/sh\n", true);
+    folder.Write("B.EXE", "#!/bin/sh\n", true);
+    folder.Write("my filter", "#!/bin/sh\n", true);
+    fs::create_symlink(folder.File("tonemap"), folder.File("link"));
+    const std::vector<std::string> want{"B.EXE", "a.exe", "link", "my filter", "tonemap"};
+    EXPECT_EQ(want, ListPlugins(folder.Path()));
+    EXPECT_EQ(5, CountPlugins(folder.Path()));
+    EXPECT_EQ("my filter", GetPluginName(folder.Path(), 3));
+    EXPECT_EQ("", GetPluginName(folder.Path(), 5));
+    EXPECT_EQ("", GetPluginName(folder.Path(), -1));
+
+    EXPECT_EQ(0, CountPlugins(folder.File("missing")));
+    EXPECT_EQ(0, CountPlugins(folder.File("b.txt")));
+}
+
+TEST(Plugins, ArgumentVectorNamesTheProgramAndBothHandOverFiles)
+{
+    const std::vector<std::string> spaced{"/opt/my plugs/blur it", "/opt/my plugs/test.pfm", "/opt/my plugs/out.pfm"};
+    EXPECT_EQ(spaced, PluginArguments("/opt/my plugs", "blur it"));
+    EXPECT_EQ(spaced, PluginArguments("/opt/my plugs/", "blur it"));
+    const std::vector<std::string> here{"p", "test.pfm", "out.pfm"};
+    EXPECT_EQ(here, PluginArguments("", "p"));
+}
+
+TEST(Plugins, CopyingPluginReturnsTheInputThroughAFolderWithSpacesAndQuotes)
+{
+    ScratchFolder folder("plug ins; it's $HOME");
+    ImagePtr image = Sample();
+    ImagePtr result = RunScript(folder, "cp \"$1\" \"$2\"\n", image.get());
+    ASSERT_TRUE(result);
+    EXPECT_NE(image.get(), result.get());
+    EXPECT_TRUE(SameFloatPixels(image.get(), result.get()));
+    EXPECT_TRUE(fs::exists(folder.File("test.pfm")));
+    EXPECT_TRUE(fs::exists(folder.File("out.pfm")));
+}
+
+TEST(Plugins, ByteImagesAreHandedOverAsFloat)
+{
+    ScratchFolder folder;
+    ImagePtr bytes(FreeImage_Allocate(2, 2, 24));
+    RGBQUAD c{};
+    c.rgbRed = 255;
+    c.rgbGreen = 51;
+    for (unsigned y = 0; y < 2; ++y)
+        for (unsigned x = 0; x < 2; ++x) FreeImage_SetPixelColor(bytes.get(), x, y, &c);
+    ImagePtr result = RunScript(folder, "cp \"$1\" \"$2\"\n", bytes.get());
+    ASSERT_TRUE(result);
+    ASSERT_EQ(FIT_RGBF, FreeImage_GetImageType(result.get()));
+    EXPECT_NEAR(1.0f, At(result.get(), 1, 1).red, 1e-6f);
+    EXPECT_NEAR(0.2f, At(result.get(), 1, 1).green, 1e-6f);
+}
+
+TEST(Plugins, PluginOutputKeepsItsOrientation)
+{
+    // A 1 x 2 PFM written by the plug-in itself: the bottom row (first in
+    // the file) 1.0, the top row 0.0.
+    ScratchFolder folder;
+    ImagePtr image = Sample();
+    ImagePtr result = RunScript(folder,
+                                "printf 'PF\\n1 2\\n-1.0\\n' > \"$2\"\n"
+                                "printf '\\000\\000\\200\\077\\000\\000\\200\\077\\000\\000\\200\\077' >> \"$2\"\n"
+                                "printf '\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000' >> \"$2\"\n",
+                                image.get());
+    ASSERT_TRUE(result);
+    ASSERT_EQ(1u, FreeImage_GetWidth(result.get()));
+    ASSERT_EQ(2u, FreeImage_GetHeight(result.get()));
+    EXPECT_EQ(1.0f, At(result.get(), 0, 0).red);
+    EXPECT_EQ(0.0f, At(result.get(), 0, 1).red);
+}
+
+TEST(Plugins, NoFreshResultLeavesTheImageAsItWas)
+{
+    ImagePtr image = Sample();
+    ImagePtr other = Uniform(2, 2, Rgb(9, 9, 9));
+    const struct { const char* script; const char* what; } cases[] = {
+        {"exit 0\n", "writes nothing"},
+        {"echo garbage > \"$2\"\nexit 3\n", "writes garbage and fails"},
+        {"kill -9 $$\n", "dies"},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        // An earlier run's result lies in the folder.
+        ASSERT_TRUE(RunScript(folder, "cp \"$1\" \"$2\"\n", other.get()));
+        ImagePtr result = RunScript(folder, c.script, image.get());
+        ASSERT_TRUE(result) << c.what;
+        EXPECT_TRUE(SameFloatPixels(image.get(), result.get())) << c.what;
+    }
+
+    ScratchFolder folder;
+    const std::vector<std::string> missing{folder.File("no such program"), folder.File("test.pfm"),
+                                           folder.File("out.pfm")};
+    ImagePtr result = RunPlugin(image.get(), folder.Path(), missing);
+    EXPECT_TRUE(SameFloatPixels(image.get(), result.get()));
+    EXPECT_EQ(-1, RunProgramAndWait(missing));
+    EXPECT_FALSE(RunPlugin(nullptr, folder.Path(), missing));
+
+    // An input that cannot be written (no such folder) runs nothing.
+    ScratchFolder marker;
+    const std::vector<std::string> touch{"/usr/bin/touch", marker.File("ran")};
+    result = RunPlugin(image.get(), folder.File("gone"), touch);
+    EXPECT_TRUE(SameFloatPixels(image.get(), result.get()));
+    EXPECT_FALSE(fs::exists(marker.File("ran")));
+}
+
+TEST(Plugins, ProgramsGetTheirArgumentsVerbatim)
+{
+    ScratchFolder folder;
+    folder.Write("args", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.log\"\nexit 7\n", true);
+    const std::vector<std::string> argv{folder.File("args"), "two words", "$HOME", "a;b", "back\\slash"};
+    EXPECT_EQ(7, RunProgramAndWait(argv));
+    std::ifstream log(folder.File("args.log"));
+    std::string line;
+    for (size_t i = 1; i < argv.size(); ++i) {
+        ASSERT_TRUE(std::getline(log, line));
+        EXPECT_EQ(argv[i], line);
+    }
+}
