@@ -1,0 +1,47 @@
+// Tone mapping of float images to bytes: the two straight mappings, the five
+// filmic curves, the operator table of the settings and the film-response table.
+#pragma once
+#include "imaging/ImageHandle.h"
+
+// The program's own operators return a new 32-bit image of the source's size
+// (alpha 255); the caller owns it. Null only for a null or unconvertible
+// source or an unknown mode.
+
+// mode 0 per channel, 1 on luminance. p1 is a switch: 0 and 1 keep values
+// linear, any other value applies the exponent 1 / gamma. p2 is an offset.
+ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float gamma);
+
+// FilmicCurve modes: 0 Hable, 1 Heil/Burgess-Dawson, 2 Duiker, 3 Acc ch5,
+// 4 Acc Hable. p2 + 1 is the exposure factor.
+ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamma);
+
+// ToneOperator index 0..8 ("straight", "Drago", "Reinhard", "straight L",
+// "Hable", "Heil/Burgess-Dawson", "Acc Hable", "Duiker", "Acc ch5") to its
+// call. Drago and Reinhard are FreeImage's and return 24 bits; the others 32.
+ImagePtr ApplyToneOperator(FIBITMAP* image, int op, float p1, float p2, float gamma);
+
+// Per-pixel curves. Each takes the pixel's channels, the channel maxima (white
+// for Hable), p1, p2 and gamma and writes three values, clamped by the callers.
+float HableCurve(float x);
+float HableCurveScaled(float x, float scale);
+void ToneHable(float r, float g, float b, float white, float p1, float p2, float gamma, float out[3]);
+void ToneHeilBurgessDawson(float r, float g, float b, float p2, float out[3]);
+void ToneDuiker(float r, float g, float b, float p1, float p2, float gamma, float out[3]);
+void ToneAccCh5(float r, float g, float b, const float max[3], float p1, float p2, float gamma, float out[3]);
+void ToneAccHable(float r, float g, float b, const float max[3], float p1, float p2, float gamma, float out[3]);
+
+// Red, green and blue response of film by film code 0..255, used by Duiker.
+struct FilmResponseTable
+{
+    int red[256];
+    int green[256];
+    int blue[256];
+};
+extern FilmResponseTable g_filmResponse;
+
+// The built-in curve into all three arrays.
+void InitFilmResponseTable();
+// The table from the image at lutPath (file-system encoding): rescaled to
+// 256 x 2, its bottom row gives entry i from column i. A missing, unreadable
+// or non-RGB file leaves the built-in curve. Returns whether the file was used.
+bool InitFilmResponseTable(const char* lutPath);

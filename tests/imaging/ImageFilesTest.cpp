@@ -1,0 +1,284 @@
+// Image files: loading by content, the format tables, saves of every source
+// type in every format, atomic replacement and PFM orientation.
+#include "imaging/ImageFiles.h"
+
+#include "tests/imaging/FloatImageFixtures.h"
+#include "tests/imaging/ImageTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sys/stat.h>
+
+using namespace fixtures;
+using namespace testfiles;
+
+namespace {
+
+// Uniform 8 x 8 images of each source type the program holds.
+ImagePtr UniformSource(const std::string& kind, float v)
+{
+    if (kind == "rgbf") return Uniform(8, 8, Rgb(v, v, v));
+    ImagePtr rgbf = Uniform(8, 8, Rgb(v, v, v));
+    if (kind == "grey") return ImagePtr(FreeImage_ConvertToFloat(rgbf.get()));
+    if (kind == "rgbaf") return ImagePtr(FreeImage_ConvertToRGBAF(rgbf.get()));
+    const int bpp = kind == "24" ? 24 : 32;
+    const BYTE b = static_cast<BYTE>(v);
+    return MakeByteImage(8, 8, bpp, [&](int, int, BYTE& r, BYTE& g, BYTE& bl) { r = g = bl = b; });
+}
+
+} // namespace
+
+TEST(ImageFiles, FormatTables)
+{
+    EXPECT_EQ(FIF_JPEG, LdrFormatToFif(0));
+    EXPECT_EQ(FIF_PNG, LdrFormatToFif(1));
+    EXPECT_EQ(FIF_TARGA, LdrFormatToFif(2));
+    EXPECT_EQ(FIF_TIFF, LdrFormatToFif(3));
+    EXPECT_EQ(FIF_JPEG, LdrFormatToFif(9));
+    EXPECT_EQ(FIF_JPEG, LdrFormatToFif(-1));
+    EXPECT_EQ(FIF_HDR, HdrFormatToFif(0));
+    EXPECT_EQ(FIF_EXR, HdrFormatToFif(1));
+    EXPECT_EQ(FIF_PFM, HdrFormatToFif(2));
+    EXPECT_EQ(FIF_HDR, HdrFormatToFif(3));
+    EXPECT_EQ(FIF_HDR, HdrFormatToFif(5));
+
+    const char* ldr[] = {"jpg", "png", "tga", "tiff", "", ""};
+    const int ldrIndex[] = {0, 1, 2, 3, 4, 7};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(ldr[i], LdrExtension(ldrIndex[i])) << ldrIndex[i];
+    const char* hdr[] = {"hdr", "exr", "pfm", "", ""};
+    const int hdrIndex[] = {0, 1, 2, 3, -1};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(hdr[i], HdrExtension(hdrIndex[i])) << hdrIndex[i];
+}
+
+TEST(ImageFiles, LoadDecidesByContentAndLeavesNoOpenFile)
+{
+    ScratchDir dir;
+    ImagePtr png = MakeByteImage(3, 2, 24, [](int x, int y, BYTE& r, BYTE& g, BYTE& b) {
+        r = static_cast<BYTE>(10 * x);
+        g = static_cast<BYTE>(100 * y);
+        b = 7;
+    });
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, png.get(), dir.File("really-png.hdr").c_str(), 0));
+    WriteBytes(dir.File("text.jpg"), "hello world, not an image\n");
+    WriteBytes(dir.File("empty.png"), "");
+    WriteBytes(dir.File("cut.png"), ReadBytes(dir.File("really-png.hdr")).substr(0, 40));
+
+    const int before = OpenFileCount();
+    ImagePtr loaded = LoadImageFile(dir.File("really-png.hdr"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(3u, FreeImage_GetWidth(loaded.get()));
+    EXPECT_EQ(2u, FreeImage_GetHeight(loaded.get()));
+    EXPECT_EQ(20, BytePixel(loaded.get(), 2, 1).r);
+    EXPECT_EQ(100, BytePixel(loaded.get(), 2, 1).g);
+
+    for (const char* name : {"text.jpg", "empty.png", "missing.png", "cut.png", ""}) {
+        EXPECT_FALSE(LoadImageFile(dir.File(name))) << name; // "" is the folder itself
+    }
+    EXPECT_FALSE(LoadImageFile(""));
+    EXPECT_EQ(before, OpenFileCount());
+}
+
+// Format x source: the depth written, bytes trunc(x * 255) clamped, alpha 255.
+TEST(ImageFiles, SaveByteFormatsFromEverySourceType)
+{
+    struct Source
+    {
+        const char* kind;
+        float value;
+        int expected;
+    };
+    const Source sources[] = {
+        {"rgbf", 0.5f, 127},  {"rgbf", 1.0f, 255},  {"rgbf", 2.0f, 255}, {"rgbf", -0.2f, 0},
+        {"rgbf", 0.999f, 254}, {"grey", 0.5f, 127}, {"rgbaf", 0.5f, 127}, {"24", 200, 200},
+        {"32", 200, 200},
+    };
+    const struct
+    {
+        FREE_IMAGE_FORMAT fif;
+        const char* ext;
+        int bpp;
+    } formats[] = {{FIF_JPEG, "jpg", 24}, {FIF_PNG, "png", 32}, {FIF_TARGA, "tga", 32}, {FIF_TIFF, "tiff", 32}};
+
+    ScratchDir dir;
+    for (const auto& format : formats) {
+        for (const auto& source : sources) {
+            const std::string label = std::string(format.ext) + " from " + source.kind + " " + std::to_string(source.value);
+            ImagePtr image = UniformSource(source.kind, source.value);
+            ASSERT_TRUE(image) << label;
+            const std::string path = dir.File("out." + std::string(format.ext));
+            ASSERT_TRUE(SaveImage(image.get(), path, format.fif)) << label;
+            ImagePtr back = LoadImageFile(path);
+            ASSERT_TRUE(back) << label;
+            EXPECT_EQ(format.fif, FreeImage_GetFileType(path.c_str(), 0)) << label;
+            // A 24-bit source stays 24 bits. FreeImage writes an opaque 32-bit
+            // bitmap as an RGB PNG (below: translucent alpha survives).
+            const int bpp = std::string(source.kind) == "24" || format.fif == FIF_PNG ? 24 : format.bpp;
+            EXPECT_EQ(bpp, static_cast<int>(FreeImage_GetBPP(back.get()))) << label;
+            const int tolerance = format.fif == FIF_JPEG ? 1 : 0;
+            const Rgba p = BytePixel(back.get(), 3, 4);
+            EXPECT_NEAR(source.expected, p.r, tolerance) << label;
+            EXPECT_NEAR(source.expected, p.g, tolerance) << label;
+            EXPECT_NEAR(source.expected, p.b, tolerance) << label;
+            EXPECT_EQ(255, p.a) << label;
+            EXPECT_EQ(1u, dir.Count()) << label << ": no temporary file left";
+            std::filesystem::remove(path);
+        }
+    }
+
+    ImagePtr translucent = UniformSource("32", 60);
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 8; ++x) FreeImage_GetScanLine(translucent.get(), y)[4 * x + FI_RGBA_ALPHA] = 128;
+    for (const auto& format : formats) {
+        if (format.fif == FIF_JPEG) continue;
+        const std::string path = dir.File("alpha." + std::string(format.ext));
+        ASSERT_TRUE(SaveImage(translucent.get(), path, format.fif));
+        ImagePtr back = LoadImageFile(path);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(32u, FreeImage_GetBPP(back.get())) << format.ext;
+        EXPECT_EQ(128, BytePixel(back.get(), 1, 1).a) << format.ext;
+        EXPECT_EQ(60, BytePixel(back.get(), 1, 1).r) << format.ext;
+    }
+}
+
+TEST(ImageFiles, SaveFloatFormatsKeepTheFloats)
+{
+    // Values every format holds exactly (RGBE shares one exponent per pixel).
+    ImagePtr image = MakeFloatImage(4, 3, [](int x, int y) {
+        return (x + y) % 2 ? Rgb(3.0f, 0.5f, 0.25f) : Rgb(0.75f, 1.0f, 2.0f + y);
+    });
+    ImagePtr bytes = MakeByteImage(4, 3, 24, [](int x, int, BYTE& r, BYTE& g, BYTE& b) {
+        r = static_cast<BYTE>(x * 60);
+        g = 255;
+        b = 0;
+    });
+    ImagePtr rgbaf(FreeImage_ConvertToRGBAF(image.get()));
+    ImagePtr grey(FreeImage_ConvertToFloat(image.get()));
+
+    ScratchDir dir;
+    for (int index = 0; index < 3; ++index) {
+        const FREE_IMAGE_FORMAT fif = HdrFormatToFif(index);
+        const std::string path = dir.File("map." + HdrExtension(index));
+        for (FIBITMAP* source : {image.get(), rgbaf.get(), bytes.get(), grey.get()}) {
+            ASSERT_TRUE(SaveImage(source, path, fif)) << path;
+            ImagePtr back = LoadImageFile(path);
+            ASSERT_TRUE(back) << path;
+            ImagePtr expected = CopyAsFloatRGB(source);
+            ImagePtr got = CopyAsFloatRGB(back.get());
+            ASSERT_TRUE(got);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 4; ++x) {
+                    const FIRGBF e = At(expected.get(), x, y), g = At(got.get(), x, y);
+                    // Byte sources pass through 1/255 steps, which RGBE and half round.
+                    const float tol = source == bytes.get() || source == grey.get() ? 0.01f : 0.0f;
+                    EXPECT_NEAR(e.red, g.red, tol) << path << " " << x << "," << y;
+                    EXPECT_NEAR(e.green, g.green, tol) << path;
+                    EXPECT_NEAR(e.blue, g.blue, tol) << path;
+                }
+        }
+    }
+    EXPECT_EQ(image.get() != nullptr, true);
+    EXPECT_EQ(3.0f, At(image.get(), 1, 0).red) << "the source is never changed";
+}
+
+TEST(ImageFiles, PfmIsBottomRowFirst)
+{
+    ScratchDir dir;
+    // Two rows by hand: the file's first row is the bottom one (scan line 0).
+    std::string file = "PF\n2 2\n-1.0\n";
+    const float rows[] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f, 1.6f};
+    file.append(reinterpret_cast<const char*>(rows), sizeof rows);
+    WriteBytes(dir.File("hand.pfm"), file);
+    ImagePtr loaded = LoadImageFile(dir.File("hand.pfm"));
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(FIT_RGBF, FreeImage_GetImageType(loaded.get()));
+    EXPECT_EQ(0.1f, At(loaded.get(), 0, 0).red);
+    EXPECT_EQ(0.6f, At(loaded.get(), 1, 0).blue);
+    EXPECT_EQ(1.1f, At(loaded.get(), 0, 1).red);
+
+    ImagePtr image = MakeFloatImage(2, 2, [](int x, int y) { return Rgb(10.0f * y + x, -1.0f, 0.5f); });
+    ASSERT_TRUE(SaveImage(image.get(), dir.File("saved.pfm"), FIF_PFM));
+    const std::string bytes = ReadBytes(dir.File("saved.pfm"));
+    ASSERT_EQ(0u, bytes.rfind("PF\n2 2\n-1", 0));
+    const size_t header = bytes.size() - 12 * sizeof(float);
+    ASSERT_EQ('\n', bytes[header - 1]);
+    float data[12];
+    std::memcpy(data, bytes.data() + header, sizeof data);
+    EXPECT_EQ(0.0f, data[0]);  // scan line 0 first
+    EXPECT_EQ(1.0f, data[3]);
+    EXPECT_EQ(10.0f, data[6]); // then scan line 1
+    EXPECT_EQ(-1.0f, data[7]);
+    EXPECT_EQ(11.0f, data[9]);
+    EXPECT_EQ(0.0f, At(image.get(), 0, 0).red) << "the source is never flipped";
+
+    ImagePtr back = LoadImageFile(dir.File("saved.pfm"));
+    EXPECT_TRUE(SameFloatPixels(image.get(), back.get()));
+}
+
+TEST(ImageFiles, ReplacesAnExistingFileAtomicallyAndKeepsItOnFailure)
+{
+    ScratchDir dir;
+    const std::string target = dir.File("photo.jpg");
+    WriteBytes(target, "old contents");
+    ::chmod(target.c_str(), 0640);
+    ImagePtr image = UniformSource("32", 90);
+
+    // A format that takes no depth, a read-only format and an unknown one.
+    for (FREE_IMAGE_FORMAT fif : {FIF_RAW, FIF_PCD, FIF_UNKNOWN}) {
+        EXPECT_FALSE(SaveImage(image.get(), target, fif)) << fif;
+        EXPECT_EQ("old contents", ReadBytes(target));
+    }
+    EXPECT_FALSE(SaveImage(nullptr, target, FIF_JPEG));
+    EXPECT_FALSE(SaveImage(image.get(), dir.File("no-such-folder/x.png"), FIF_PNG));
+    EXPECT_FALSE(SaveImage(image.get(), dir.Path(), FIF_PNG)) << "a folder is no file";
+    EXPECT_EQ(1u, dir.Count());
+
+    // A 32-bit image as JPEG replaces the old file with a real 24-bit JPEG and
+    // keeps the file's permissions.
+    ASSERT_TRUE(SaveImage(image.get(), target, FIF_JPEG));
+    ImagePtr back = LoadImageFile(target);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(24u, FreeImage_GetBPP(back.get()));
+    EXPECT_NEAR(90, BytePixel(back.get(), 0, 0).g, 1);
+    struct stat st;
+    ASSERT_EQ(0, ::stat(target.c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 0777u);
+    EXPECT_EQ(1u, dir.Count());
+
+    // A new file gets the usual permissions, not the temporary file's 0600.
+    ASSERT_TRUE(SaveImage(image.get(), dir.File("new.png"), FIF_PNG));
+    ASSERT_EQ(0, ::stat(dir.File("new.png").c_str(), &st));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(0666u & ~mask, st.st_mode & 0777u);
+}
+
+TEST(ImageFiles, FloatToByteRule)
+{
+    const struct
+    {
+        double in;
+        int out;
+    } cases[] = {{0.0, 0},   {0.5, 127},  {0.999, 254}, {1.0, 255},  {1.5, 255},
+                 {-0.2, 0},  {1e30, 255}, {-1e30, 0},   {1.0 / 255, 1}, {std::nan(""), 0},
+                 {std::numeric_limits<double>::infinity(), 255}, {-std::numeric_limits<double>::infinity(), 0}};
+    for (const auto& c : cases) EXPECT_EQ(c.out, FloatToByte(c.in)) << c.in;
+
+    ImagePtr image = MakeFloatImage(3, 2, [](int x, int y) { return Rgb(0.5f * x, y ? NAN : 2.0f, -1.0f); });
+    for (unsigned bpp : {24u, 32u}) {
+        ImagePtr bytes = FloatImageToBytes(image.get(), bpp);
+        ASSERT_TRUE(bytes);
+        ASSERT_EQ(bpp, FreeImage_GetBPP(bytes.get()));
+        const Rgba p = BytePixel(bytes.get(), 1, 1);
+        EXPECT_EQ(127, p.r);
+        EXPECT_EQ(0, p.g);
+        EXPECT_EQ(0, p.b);
+        EXPECT_EQ(255, p.a);
+        EXPECT_EQ(255, BytePixel(bytes.get(), 2, 0).r);
+        EXPECT_EQ(255, BytePixel(bytes.get(), 2, 0).g);
+    }
+    EXPECT_FALSE(FloatImageToBytes(image.get(), 16));
+    EXPECT_FALSE(FloatImageToBytes(nullptr, 24));
+}

@@ -1,0 +1,319 @@
+// Tone operators at the edge values of their curves, the operator table, and
+// the film-response table with its built-in curve and "Lut.tga".
+#include "imaging/ToneMapping.h"
+
+#include "imaging/ImageFiles.h"
+#include "tests/imaging/FloatImageFixtures.h"
+#include "tests/imaging/ImageTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace fixtures;
+using namespace testfiles;
+
+namespace {
+
+// Restores the built-in film table after tests that replace it.
+class FilmTable : public ::testing::Test
+{
+protected:
+    void TearDown() override { InitFilmResponseTable(); }
+};
+
+// Bytes of one float pixel through an operator, as the 1 x 1 result holds them.
+Rgba MapOne(float r, float g, float b, const std::function<ImagePtr(FIBITMAP*)>& op)
+{
+    ImagePtr src = Uniform(1, 1, Rgb(r, g, b));
+    ImagePtr out = op(src.get());
+    if (!out) return {-1, -1, -1, -1};
+    return BytePixel(out.get(), 0, 0);
+}
+
+// The Duiker byte of one channel computed by hand from a table.
+int DuikerByte(double x, const int* table, int lastInterpolated)
+{
+    const double code = (std::log10(x * 0.4 / 0.18) / 0.002 * 0.45 + 444) / 1023;
+    const double v = (code * 0.99609375 + 0.001953125) * 255;
+    const int i = std::max(0, static_cast<int>(v));
+    const double f = v - static_cast<int>(v);
+    const double value = i <= lastInterpolated ? table[i] * (1 - f) + table[i + 1] * f : table[255];
+    return static_cast<int>(std::min(255.0, std::max(0.0, value)) / 256 * 255);
+}
+
+// Channel value whose film code (p1 0, p2 0) lands at table position v.
+double InputForFilmPosition(double v)
+{
+    const double code = (v / 255 - 0.001953125) / 0.99609375;
+    return std::pow(10.0, (code * 1023 - 444) * 0.002 / 0.45) * 0.18 / 0.4;
+}
+
+const int kPartTable[256] = {
+    3,   3,   4,   4,   5,   5,   5,   6,   6,   7,   7,   7,   8,   9,   9,   10,  10,  11,  12,  12,  13,  14,
+    15,  15,  16,  17,  18,  19,  19,  21,  23,  24,  24,  25,  26,  28,  29,  31,  31,  34,  34,  35,  37,  38,
+    40,  41,  43,  45,  46,  48,  50,  52,  54,  55,  57,  59,  61,  63,  65,  67,  69,  71,  73,  75,  75,  77,
+    79,  81,  83,  85,  87,  90,  92,  94,  96,  98,  100, 103, 105, 107, 109, 111, 114, 116, 118, 120, 122, 125,
+    129, 131, 131, 134, 138, 140, 142, 145, 147, 147, 149, 151, 153, 156, 158, 160, 164, 166, 168, 170, 172, 175,
+    177, 179, 181, 183, 185, 187, 189, 190, 192, 194, 196, 198, 200, 201, 203, 205, 207, 208, 210, 212, 213, 215,
+    216, 218, 219, 221, 222, 224, 225, 226, 227, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238, 239, 240, 240,
+    241, 242, 242, 242, 243, 244, 244, 245, 245, 246, 246, 247, 247, 247, 247, 248, 248, 249, 249, 249, 250, 250,
+    250, 251, 251, 251, 251, 251, 252, 252, 252, 252, 253, 253, 253, 253, 253, 253, 253, 253, 254, 254, 254, 254,
+    254, 254, 254, 254, 254, 255, 255, 255, 255, 255,
+};
+
+int PartTable(int i) { return i < 208 ? kPartTable[i] : 255; }
+
+} // namespace
+
+TEST(ToneMapping, StraightCases)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float p1, p2;
+        int mode;
+        float gamma, in;
+        int out;
+    } cases[] = {
+        {1, 0, 0, 1, 0.5f, 127},  {1, 0, 0, 1, 1.0f, 255},   {1, 0, 0, 1, 3.0f, 255},  {1, 0, 0, 1, -0.2f, 0},
+        {2, 0, 0, 2, 0.25f, 127}, {0, 0, 0, 2, 0.25f, 63},   {1, 0, 0, 2, 0.25f, 63},  {1, 0.25f, 0, 1, 0.25f, 127},
+        {2, 0, 0, 2, -0.5f, 0},   {2, 0, 0, 2.2f, NAN, 0},   {1, 0, 0, 1, inf, 255},   {1, 0, 0, 1, -inf, 0},
+        {1, 0, 1, 1, 0.5f, 127},  {1, 0.5f, 1, 1, 0.0f, 0},  {2, 0, 1, 2, 0.25f, 127},
+    };
+    for (const auto& c : cases) {
+        const Rgba p = MapOne(c.in, c.in, c.in, [&](FIBITMAP* img) {
+            return ToneMapStraight(img, c.p1, c.p2, c.mode, c.gamma);
+        });
+        const int tolerance = c.mode == 1 ? 1 : 0; // the matrices round trip to four decimals
+        EXPECT_NEAR(c.out, p.r, tolerance) << c.p1 << " " << c.p2 << " " << c.mode << " " << c.gamma << " " << c.in;
+        EXPECT_NEAR(c.out, p.g, tolerance) << c.in;
+        EXPECT_NEAR(c.out, p.b, tolerance) << c.in;
+        EXPECT_EQ(255, p.a);
+    }
+
+    // Luminance mode keeps the hue: pure red stays red.
+    const Rgba red = MapOne(0.8f, 0, 0, [](FIBITMAP* img) { return ToneMapStraight(img, 1, 0, 1, 1); });
+    EXPECT_NEAR(204, red.r, 1);
+    EXPECT_NEAR(0, red.g, 1);
+    EXPECT_NEAR(0, red.b, 1);
+}
+
+TEST(ToneMapping, ResultsAre32BitsOfTheSourceSizeAndLeaveTheSourceAlone)
+{
+    ImagePtr src = MakeFloatImage(5, 3, [](int x, int y) { return Rgb(0.1f * x, 0.2f * y, 2.0f); });
+    ImagePtr bytes = MakeByteImage(5, 3, 24, [](int x, int, BYTE& r, BYTE& g, BYTE& b) {
+        r = static_cast<BYTE>(50 * x);
+        g = b = 255;
+    });
+    for (int mode = 0; mode < 5; ++mode) {
+        ImagePtr out = ToneMapFilmic(src.get(), mode, 1, 0, 2.2f);
+        ASSERT_TRUE(out) << mode;
+        EXPECT_EQ(32u, FreeImage_GetBPP(out.get()));
+        EXPECT_EQ(5u, FreeImage_GetWidth(out.get()));
+        EXPECT_EQ(3u, FreeImage_GetHeight(out.get()));
+        EXPECT_TRUE(ToneMapFilmic(bytes.get(), mode, 1, 0, 2.2f)) << "byte sources are converted";
+    }
+    EXPECT_EQ(0.4f, At(src.get(), 4, 0).red);
+    // A 24-bit source maps through its float copy: 200 / 255 gives back 200.
+    const Rgba p = BytePixel(ToneMapStraight(bytes.get(), 1, 0, 0, 1).get(), 4, 2);
+    EXPECT_EQ(200, p.r);
+    EXPECT_FALSE(ToneMapStraight(src.get(), 1, 0, 2, 1));
+    EXPECT_FALSE(ToneMapFilmic(src.get(), 5, 1, 0, 1));
+    EXPECT_FALSE(ToneMapFilmic(nullptr, 0, 1, 0, 1));
+}
+
+TEST(ToneMapping, FilmicCurvesAtTheirEdges)
+{
+    // Hable, gamma 1, p2 0: the largest channel maps to p1.
+    ImagePtr img = MakeFloatImage(3, 1, [](int x, int) { return x == 2 ? Rgb(4.0f, 1.0f, 0.0f) : Rgb(0.5f, 0.5f, 0.5f); });
+    ImagePtr hable = ToneMapFilmic(img.get(), 0, 1, 0, 1);
+    EXPECT_EQ(255, BytePixel(hable.get(), 2, 0).r);
+    EXPECT_LT(BytePixel(hable.get(), 2, 0).g, 255);
+    const double h05 = HableCurve(0.5f) / HableCurve(4.0f);
+    EXPECT_NEAR(static_cast<int>(h05 * 255), BytePixel(hable.get(), 0, 0).r, 1);
+    ImagePtr half = ToneMapFilmic(img.get(), 0, 0.5f, 0, 1);
+    EXPECT_EQ(127, BytePixel(half.get(), 2, 0).r);
+
+    // Acc Hable and Acc ch5 (per-channel maxima): each channel's maximum gives 255.
+    for (int mode : {3, 4}) {
+        ImagePtr acc = ToneMapFilmic(img.get(), mode, 1, 0, 1);
+        const Rgba p = BytePixel(acc.get(), 2, 0);
+        EXPECT_EQ(255, p.r) << mode;
+        EXPECT_EQ(255, p.g) << mode;
+        EXPECT_EQ(0, p.b) << mode; // blue's maximum 0 became 1e-10; its pixels are 0
+    }
+
+    // Heil/Burgess-Dawson against its formula, and its toe below 0.004.
+    for (float x : {0.0f, 0.003f, 0.25f, 1.0f, 8.0f}) {
+        const double v = std::max(0.0, x - 0.004);
+        const double expected = v * (6.2 * v + 0.5) / (v * (6.2 * v + 1.7) + 0.06);
+        const Rgba p = MapOne(x, x, x, [](FIBITMAP* i) { return ToneMapFilmic(i, 1, 1, 0, 2.2f); });
+        EXPECT_NEAR(static_cast<int>(std::min(1.0, expected) * 255), p.r, 1) << x;
+    }
+    // p2 is the exposure: p2 1 doubles the input.
+    const Rgba twice = MapOne(0.25f, 0.25f, 0.25f, [](FIBITMAP* i) { return ToneMapFilmic(i, 1, 1, 1, 1); });
+    const Rgba plain = MapOne(0.5f, 0.5f, 0.5f, [](FIBITMAP* i) { return ToneMapFilmic(i, 1, 1, 0, 1); });
+    EXPECT_EQ(plain.r, twice.r);
+
+    float out[3];
+    ToneHable(1, 1, 1, HableCurve(1), 1, 0, 1, out);
+    EXPECT_FLOAT_EQ(1.0f, out[0]);
+    EXPECT_FLOAT_EQ(2.0f * HableCurve(3), HableCurveScaled(3, 2));
+}
+
+TEST_F(FilmTable, DuikerReadsTheFilmTable)
+{
+    auto duiker = [](float x) {
+        return MapOne(x, x, x, [](FIBITMAP* i) { return ToneMapFilmic(i, 2, 0, 0, 2.2f); });
+    };
+    // Above the table: 255 / 256 gives byte 254.
+    EXPECT_EQ(254, duiker(1e6f).r);
+    EXPECT_EQ(254, duiker(1e6f).b);
+    // 0.45 has the code 444 / 1023.
+    EXPECT_NEAR(DuikerByte(0.45, kPartTable, 254), duiker(0.45f).r, 1);
+    // Zero, negative and NaN take the table's first entry: 3 / 256.
+    for (float x : {0.0f, -1.0f, NAN, -std::numeric_limits<float>::infinity()}) EXPECT_EQ(2, duiker(x).g) << x;
+    EXPECT_EQ(254, duiker(std::numeric_limits<float>::infinity()).r);
+
+    // Entries 254 and 255 apart: red interpolates between them, green and blue
+    // take entry 255 from 254 on.
+    for (int i = 0; i < 256; ++i) g_filmResponse.red[i] = g_filmResponse.green[i] = g_filmResponse.blue[i] = 100;
+    g_filmResponse.red[254] = 0;
+    g_filmResponse.red[255] = 255;
+    g_filmResponse.green[254] = g_filmResponse.blue[254] = 0;
+    g_filmResponse.green[255] = g_filmResponse.blue[255] = 200;
+    const Rgba p = duiker(static_cast<float>(InputForFilmPosition(254.5)));
+    EXPECT_NEAR(127, p.r, 2);
+    EXPECT_EQ(199, p.g);
+    EXPECT_EQ(199, p.b);
+}
+
+TEST(ToneMapping, OperatorTableCallsItsOperator)
+{
+    ImagePtr img = MakeFloatImage(6, 4, [](int x, int y) { return Rgb(0.3f * x, 0.5f * y, 4.0f - x); });
+    const float p1 = 1.5f, p2 = 0.25f, gamma = 2.2f;
+    const std::function<ImagePtr()> direct[9] = {
+        [&] { return ToneMapStraight(img.get(), p1, p2, 0, gamma); },
+        [&] { return ImagePtr(FreeImage_TmoDrago03(img.get(), p1, p2)); },
+        [&] { return ImagePtr(FreeImage_TmoReinhard05(img.get(), p1, p2)); },
+        [&] { return ToneMapStraight(img.get(), p1, p2, 1, gamma); },
+        [&] { return ToneMapFilmic(img.get(), 0, p1, p2, gamma); },
+        [&] { return ToneMapFilmic(img.get(), 1, p1, p2, gamma); },
+        [&] { return ToneMapFilmic(img.get(), 4, p1, p2, gamma); },
+        [&] { return ToneMapFilmic(img.get(), 2, p1, p2, gamma); },
+        [&] { return ToneMapFilmic(img.get(), 3, p1, p2, gamma); },
+    };
+    for (int op = 0; op < 9; ++op) {
+        ImagePtr a = ApplyToneOperator(img.get(), op, p1, p2, gamma);
+        ImagePtr b = direct[op]();
+        ASSERT_TRUE(a) << op;
+        ASSERT_EQ(FreeImage_GetBPP(b.get()), FreeImage_GetBPP(a.get())) << op;
+        EXPECT_EQ(op == 1 || op == 2 ? 24u : 32u, FreeImage_GetBPP(a.get())) << op;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const Rgba pa = BytePixel(a.get(), x, y), pb = BytePixel(b.get(), x, y);
+                ASSERT_EQ(pb.r, pa.r) << op;
+                ASSERT_EQ(pb.g, pa.g) << op;
+                ASSERT_EQ(pb.b, pa.b) << op;
+            }
+    }
+    EXPECT_FALSE(ApplyToneOperator(img.get(), 9, p1, p2, gamma));
+    EXPECT_FALSE(ApplyToneOperator(img.get(), -1, p1, p2, gamma));
+}
+
+// Negative, zero, huge and non-finite values through every operator stay
+// defined (the sanitizer build checks the conversions) and keep alpha 255.
+TEST(ToneMapping, HostileValuesThroughEveryOperator)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f, -1.0f, -1e-3f, -0.1247f, 1e-30f, 0.5f, 1e30f, NAN, inf, -inf};
+    ImagePtr img = MakeFloatImage(10, 10, [&](int x, int y) { return Rgb(values[x], values[y], values[(x + y) % 10]); });
+    ImagePtr dark = Uniform(3, 3, Rgb(0, 0, 0));
+    ImagePtr negative = Uniform(3, 3, Rgb(-2, -1, -0.5f));
+    for (FIBITMAP* source : {img.get(), dark.get(), negative.get()}) {
+        for (int op = 0; op < 9; ++op) {
+            for (float gamma : {2.2f, 0.0f, 1.0f}) {
+                if ((op == 1 || op == 2) && source == img.get()) continue; // the library's own operators
+                ImagePtr out = ApplyToneOperator(source, op, op == 7 ? 0.0f : 1.5f, -0.5f, gamma);
+                ASSERT_TRUE(out) << op;
+                if (FreeImage_GetBPP(out.get()) == 32) {
+                    EXPECT_EQ(255, BytePixel(out.get(), 1, 1).a) << op;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(0, BytePixel(ToneMapFilmic(dark.get(), 4, 1, 0, 2.2f).get(), 0, 0).r);
+}
+
+TEST_F(FilmTable, BuiltInCurveIsThePublishedTable)
+{
+    for (int i = 0; i < 256; ++i) g_filmResponse.red[i] = g_filmResponse.green[i] = g_filmResponse.blue[i] = -1;
+    InitFilmResponseTable();
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(PartTable(i), g_filmResponse.red[i]) << i;
+        ASSERT_EQ(PartTable(i), g_filmResponse.green[i]) << i;
+        ASSERT_EQ(PartTable(i), g_filmResponse.blue[i]) << i;
+    }
+}
+
+TEST_F(FilmTable, LutFileReplacesTheCurve)
+{
+    ScratchDir dir;
+    const std::string lut = dir.File("Lut.tga");
+
+    // A 256 x 2 ramp gives its bottom row's entries exactly.
+    ImagePtr ramp = MakeByteImage(256, 2, 24, [](int x, int y, BYTE& r, BYTE& g, BYTE& b) {
+        r = static_cast<BYTE>(x);
+        g = static_cast<BYTE>(255 - x);
+        b = static_cast<BYTE>(y == 0 ? x / 2 : 9);
+    });
+    ASSERT_TRUE(FreeImage_Save(FIF_TARGA, ramp.get(), lut.c_str(), 0));
+    EXPECT_TRUE(InitFilmResponseTable(lut.c_str()));
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(i, g_filmResponse.red[i]) << i;
+        ASSERT_EQ(255 - i, g_filmResponse.green[i]) << i;
+        ASSERT_EQ(i / 2, g_filmResponse.blue[i]) << i;
+    }
+
+    // Distinct entries 254 and 255 drive Duiker's red interpolation.
+    ImagePtr steps = MakeByteImage(256, 2, 24, [](int x, int, BYTE& r, BYTE& g, BYTE& b) {
+        r = x == 255 ? 255 : x == 254 ? 0 : 100;
+        g = b = x == 255 ? 200 : x == 254 ? 0 : 100;
+    });
+    ASSERT_TRUE(FreeImage_Save(FIF_TARGA, steps.get(), lut.c_str(), 0));
+    ASSERT_TRUE(InitFilmResponseTable(lut.c_str()));
+    ASSERT_EQ(0, g_filmResponse.red[254]);
+    ASSERT_EQ(255, g_filmResponse.red[255]);
+    const float x = static_cast<float>(InputForFilmPosition(254.5));
+    const Rgba p = MapOne(x, x, x, [](FIBITMAP* i) { return ToneMapFilmic(i, 2, 0, 0, 1); });
+    EXPECT_NEAR(127, p.r, 2);
+    EXPECT_EQ(199, p.g);
+
+    // A greyscale file gives its grey levels, never stale memory.
+    FIBITMAP* grey = FreeImage_Allocate(256, 1, 8);
+    RGBQUAD* palette = FreeImage_GetPalette(grey);
+    for (int i = 0; i < 256; ++i) palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
+    for (int x = 0; x < 256; ++x) FreeImage_GetScanLine(grey, 0)[x] = static_cast<BYTE>(255 - x);
+    ImagePtr greyOwner(grey);
+    ASSERT_TRUE(FreeImage_Save(FIF_TARGA, grey, lut.c_str(), 0));
+    EXPECT_TRUE(InitFilmResponseTable(lut.c_str()));
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(255 - i, g_filmResponse.red[i]) << i;
+        ASSERT_EQ(255 - i, g_filmResponse.blue[i]) << i;
+    }
+
+    // Missing, garbage and float files leave the built-in curve.
+    WriteBytes(dir.File("garbage.tga"), "not a picture at all");
+    ImagePtr floats = Uniform(256, 2, Rgb(0.5f, 0.5f, 0.5f));
+    ASSERT_TRUE(SaveImage(floats.get(), dir.File("float.pfm"), FIF_PFM));
+    for (const std::string& path : {dir.File("missing.tga"), dir.File("garbage.tga"), dir.File("float.pfm")}) {
+        g_filmResponse.red[7] = -5;
+        EXPECT_FALSE(InitFilmResponseTable(path.c_str())) << path;
+        EXPECT_EQ(PartTable(7), g_filmResponse.red[7]) << path;
+        EXPECT_EQ(PartTable(100), g_filmResponse.green[100]) << path;
+    }
+    EXPECT_FALSE(InitFilmResponseTable(nullptr));
+}
