@@ -1,0 +1,565 @@
+// The light list: rows drawn as pictures, one set of real edit fields moved
+// onto the row under the pointer, and change notices posted to the owner.
+#include "lights/LightList.h"
+
+#include "config/ConfigValues.h"
+#include "config/ValueParsers.h"
+#include "widgets/BigImageView.h"
+#include "widgets/CommandIds.h"
+#include "widgets/PropagateToParent.h"
+#include "widgets/SkinBitmaps.h"
+#include "widgets/SkinnedControl.h"
+
+#include <wx/colordlg.h>
+#include <wx/dcclient.h>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+enum EditId {
+    ID_LIGHT_COLOUR = 4222,
+    ID_LIGHT_V = 4223,
+    ID_LIGHT_U = 4224,
+    ID_LIGHT_MULTIPLY = 4225,
+    ID_LIGHT_NAME = 4226,
+    ID_LIGHT_COMMENT = 4227,
+};
+
+// Where each edit field sits inside its row (content coordinates from the
+// row's top) and how large it is; the fields cover the row's value boxes.
+struct FieldPlace
+{
+    int x, dy, width;
+};
+const FieldPlace kNamePlace{75, 25, 80};
+const FieldPlace kColourPlace{90, 42, 65};
+const FieldPlace kMultiplyPlace{75, 59, 80};
+const FieldPlace kUPlace{75, 76, 80};
+const FieldPlace kVPlace{75, 93, 80};
+const FieldPlace kCommentPlace{75, 110, 80};
+const int kFieldHeight = 15;
+const int kVirtualWidth = 160;
+
+bool IsWhite(wxUniChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
+
+wxString Fixed6(double value) { return wxString::FromCDouble(value, 6); }
+
+// The number at the start of a part, truncated toward zero; 0 without one.
+int LeadingInt(const wxString& part)
+{
+    double value = 0.0;
+    ReadLeadingDecimal(part, value);
+    return TruncateToInt(value);
+}
+
+} // namespace
+
+bool ReadWholeDecimal(const wxString& text, double& value)
+{
+    const size_t n = text.length();
+    size_t i = 0;
+    while (i < n && IsWhite(text[i])) ++i;
+
+    std::string number;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') number += '-';
+        ++i;
+    }
+    size_t digits = 0;
+    auto takeDigits = [&] {
+        while (i < n && IsDigit(text[i])) {
+            number += char(text[i].GetValue());
+            ++i;
+            ++digits;
+        }
+    };
+    takeDigits();
+    if (i < n && text[i] == '.') {
+        number += '.';
+        ++i;
+        takeDigits();
+    }
+    if (digits == 0) return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        number += 'e';
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            number += char(text[i].GetValue());
+            ++i;
+        }
+        size_t expDigits = 0;
+        while (i < n && IsDigit(text[i])) {
+            number += char(text[i].GetValue());
+            ++i;
+            ++expDigits;
+        }
+        if (expDigits == 0) return false;
+    }
+    if (i != n) return false;
+
+    double parsed = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed);
+    if (result.ec != std::errc() || !std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseLightColourText(const wxString& text, int& red, int& green, int& blue)
+{
+    if (text.empty()) return false;
+    for (const wxUniChar separator : {wxUniChar(','), wxUniChar(' ')}) {
+        const size_t first = text.find(separator);
+        if (first == wxString::npos) continue;
+        const size_t last = text.rfind(separator);
+        red = LeadingInt(text.substr(0, first));
+        green = LeadingInt(text.substr(first + 1));
+        blue = LeadingInt(text.substr(last + 1));
+    }
+    return true;
+}
+
+LightSpot LightSpotAt(int x, int dy, bool belowLastRow, int valueWidth)
+{
+    if (belowLastRow) return (x >= 11 && x <= 174 && dy < 26) ? LightSpot::Add : LightSpot::None;
+    const bool iconRow = dy >= 3 && dy <= 31;
+    if (iconRow && x >= 11 && x <= 31) return LightSpot::Remove;
+    if (iconRow && x > valueWidth + 70 && x < valueWidth + 84) return LightSpot::Position;
+    if (x >= 76 && x <= 84 && dy >= 45 && dy <= 54) return LightSpot::Colour;
+    return LightSpot::None;
+}
+
+wxIMPLEMENT_DYNAMIC_CLASS(MyLightCanvas, wxScrolledWindow);
+
+wxBEGIN_EVENT_TABLE(MyLightCanvas, wxScrolledWindow)
+    EVT_PAINT(MyLightCanvas::OnPaint)
+    EVT_MOUSE_EVENTS(MyLightCanvas::OnMouse)
+    EVT_CHILD_FOCUS(MyLightCanvas::OnChildFocus)
+    EVT_TEXT(ID_LIGHT_NAME, MyLightCanvas::OnNameText)
+    EVT_TEXT(ID_LIGHT_COLOUR, MyLightCanvas::OnColourText)
+    EVT_TEXT(ID_LIGHT_MULTIPLY, MyLightCanvas::OnMultiplyText)
+    EVT_TEXT(ID_LIGHT_U, MyLightCanvas::OnUText)
+    EVT_TEXT(ID_LIGHT_V, MyLightCanvas::OnVText)
+    EVT_TEXT(ID_LIGHT_COMMENT, MyLightCanvas::OnCommentText)
+    EVT_BUTTON(ID_PICK_POSITION, MyLightCanvas::OnPickPosition)
+    EVT_BUTTON(ID_LIST_CHANGED, MyLightCanvas::PropagateToParent)
+wxEND_EVENT_TABLE()
+
+MyLightCanvas::MyLightCanvas() = default;
+
+MyLightCanvas::MyLightCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : wxScrolledWindow(parent, id, pos, size, style, "test canvas")
+{
+    SetScrollRate(10, 10);
+    SetVirtualSize(size);
+    CreateEditors();
+}
+
+MyLightCanvas::~MyLightCanvas()
+{
+    for (wxTextCtrl* field : {nameEdit, colourEdit, multiplyEdit, uEdit, vEdit, commentEdit})
+        if (field) field->Hide();
+    count = 0;
+}
+
+void MyLightCanvas::CreateEditors()
+{
+    const wxFont font = SkinFont(8);
+    auto make = [&](wxWindowID id, const wxString& text, const FieldPlace& place) {
+        auto* field = new wxTextCtrl;
+        field->Hide();
+        field->Create(this, id, text, wxPoint(place.x, place.dy), wxSize(place.width, kFieldHeight),
+                      wxBORDER_NONE | wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
+        field->SetFont(font);
+        field->SetForegroundColour(g_colourScheme.Cinputfg);
+        field->SetBackgroundColour(g_colourScheme.Cinputbg);
+        return field;
+    };
+    nameEdit = make(ID_LIGHT_NAME, "", kNamePlace);
+    colourEdit = make(ID_LIGHT_COLOUR, "0 0 0", kColourPlace);
+    multiplyEdit = make(ID_LIGHT_MULTIPLY, "0.0", kMultiplyPlace);
+    uEdit = make(ID_LIGHT_U, "", kUPlace);
+    vEdit = make(ID_LIGHT_V, "", kVPlace);
+    commentEdit = make(ID_LIGHT_COMMENT, "", kCommentPlace);
+}
+
+// ---------------------------------------------------------------- the lights
+
+void MyLightCanvas::AddLight(LightRecord light)
+{
+    if (count == 0) light.name = "Sun";
+    names.push_back(light.name);
+    red.push_back(light.red);
+    green.push_back(light.green);
+    blue.push_back(light.blue);
+    multiply.push_back(light.multiplier);
+    u.push_back(light.u);
+    v.push_back(light.v);
+    comments.push_back(light.comment);
+    current = count;
+    ++count;
+}
+
+void MyLightCanvas::SetCurrentName(const wxString& name)
+{
+    if (IsLight(current)) names[current] = name;
+}
+
+void MyLightCanvas::SetCurrentColour(int r, int g, int b)
+{
+    if (!IsLight(current)) return;
+    red[current] = r;
+    green[current] = g;
+    blue[current] = b;
+}
+
+void MyLightCanvas::SetCurrentMultiply(double value)
+{
+    if (IsLight(current)) multiply[current] = value;
+}
+
+void MyLightCanvas::SetCurrentU(double value)
+{
+    if (IsLight(current)) u[current] = value;
+}
+
+void MyLightCanvas::SetCurrentV(double value)
+{
+    if (IsLight(current)) v[current] = value;
+}
+
+void MyLightCanvas::SetCurrentComment(const wxString& text)
+{
+    if (IsLight(current)) comments[current] = text;
+}
+
+void MyLightCanvas::GetLight(int i, double& outU, double& outV, int& outRed, int& outGreen, int& outBlue) const
+{
+    if (!IsLight(i)) return;
+    outU = u[i];
+    outV = v[i];
+    outRed = red[i];
+    outGreen = green[i];
+    outBlue = blue[i];
+}
+
+void MyLightCanvas::RemoveLight(int i)
+{
+    if (IsLight(i)) {
+        names.erase(names.begin() + i);
+        red.erase(red.begin() + i);
+        green.erase(green.begin() + i);
+        blue.erase(blue.begin() + i);
+        multiply.erase(multiply.begin() + i);
+        u.erase(u.begin() + i);
+        v.erase(v.begin() + i);
+        comments.erase(comments.begin() + i);
+        --count;
+    }
+    selection = 0;
+    for (wxTextCtrl* field : {nameEdit, colourEdit, multiplyEdit, uEdit, vEdit, commentEdit})
+        if (field) field->Hide();
+    if (count < 0) count = 0;
+}
+
+void MyLightCanvas::ClearLights()
+{
+    names.clear();
+    red.clear();
+    green.clear();
+    blue.clear();
+    multiply.clear();
+    u.clear();
+    v.clear();
+    comments.clear();
+    count = 0;
+    // The old set's indices mean nothing in the next one: a field still open
+    // or a pick still aimed at a row would write past the new arrays.
+    current = -1;
+    pickMode = 0;
+    pickLight = -1;
+    HideEditors();
+}
+
+void MyLightCanvas::HideEditors()
+{
+    for (wxTextCtrl* field : {nameEdit, colourEdit, multiplyEdit, uEdit, vEdit, commentEdit})
+        if (field) field->Hide();
+    selection = -1;
+    Refresh();
+}
+
+void MyLightCanvas::EndPickMode()
+{
+    pickMode = 0;
+    pickLight = -1;
+    Refresh();
+}
+
+// ---------------------------------------------------------------- helpers
+
+void MyLightCanvas::UpdateVirtualSize()
+{
+    const int height = count * kRowHeight + 30;
+    if (height == m_virtualHeight) return;
+    m_virtualHeight = height;
+    SetVirtualSize(kVirtualWidth, height);
+}
+
+void MyLightCanvas::Post(int id)
+{
+    auto* event = new wxCommandEvent(wxEVT_BUTTON, id);
+    event->SetEventObject(this);
+    wxQueueEvent(this, event);
+}
+
+void MyLightCanvas::PlaceEditors(int row)
+{
+    const int top = row * kRowHeight;
+    auto place = [&](wxTextCtrl* field, const FieldPlace& p) {
+        if (field) field->Move(CalcScrolledPosition(wxPoint(p.x, top + p.dy)));
+    };
+    place(nameEdit, kNamePlace);
+    place(colourEdit, kColourPlace);
+    place(multiplyEdit, kMultiplyPlace);
+    place(uEdit, kUPlace);
+    place(vEdit, kVPlace);
+    place(commentEdit, kCommentPlace);
+}
+
+void MyLightCanvas::ShowEditorsOn(int row)
+{
+    if (!IsLight(row)) return;
+    const int top = row * kRowHeight;
+    auto show = [&](wxTextCtrl* field, const FieldPlace& p, const wxString& text) {
+        if (!field) return;
+        field->Hide();
+        field->Move(CalcScrolledPosition(wxPoint(p.x, top + p.dy)));
+        field->ChangeValue(text);
+        field->Show();
+        field->Refresh();
+    };
+    show(nameEdit, kNamePlace, names[row]);
+    show(colourEdit, kColourPlace, wxString::Format("%i %i %i", red[row], green[row], blue[row]));
+    show(multiplyEdit, kMultiplyPlace, Fixed6(multiply[row]));
+    show(uEdit, kUPlace, Fixed6(u[row]));
+    show(vEdit, kVPlace, Fixed6(v[row]));
+    show(commentEdit, kCommentPlace, comments[row]);
+    selection = row;
+}
+
+void MyLightCanvas::MoveBigViewMarker(int index, bool horizontal)
+{
+    if (!bigView || !IsLight(index)) return;
+    std::vector<double>& marker = horizontal ? bigView->markerU : bigView->markerV;
+    if (size_t(index) >= marker.size()) return;
+    marker[size_t(index)] = horizontal ? u[index] : v[index];
+    bigView->Refresh();
+}
+
+void MyLightCanvas::ChooseColour()
+{
+    if (!HasSelectedLight()) return;
+    const int i = selection;
+    wxColourData data;
+    data.SetChooseAlpha(false);
+    data.SetColour(wxColour(red[i] & 255, green[i] & 255, blue[i] & 255));
+    wxColourDialog dialog(this, &data);
+    dialog.SetTitle("Choose Color");
+    if (dialog.ShowModal() != wxID_OK) return;
+    // The modal run may have seen the list change under it.
+    if (!IsLight(i)) return;
+    const wxColour chosen = dialog.GetColourData().GetColour();
+    red[i] = chosen.Red();
+    green[i] = chosen.Green();
+    blue[i] = chosen.Blue();
+    Refresh();
+    Post(ID_LIST_CHANGED);
+}
+
+// ---------------------------------------------------------------- events
+
+void MyLightCanvas::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    DoPrepareDC(dc);
+    UpdateVirtualSize();
+
+    const ColourScheme& cs = g_colourScheme;
+    dc.SetFont(SkinFont(8));
+    const wxBitmap& removeIcon = SkinBitmaps::Get("llbuttonoff");
+    const wxBitmap& pickIcon = SkinBitmaps::Get("llbuttonmouseon");
+    const wxBitmap& pickingIcon = SkinBitmaps::Get("llbuttonmouseoff");
+    auto icon = [&](const wxBitmap& bitmap, int x, int y) {
+        if (bitmap.IsOk()) dc.DrawBitmap(bitmap, x, y, true);
+    };
+    auto box = [&](int x, int y, int width, const wxString& text) {
+        dc.SetPen(wxPen(cs.Cinputbg));
+        dc.SetBrush(wxBrush(cs.Cinputbg));
+        dc.DrawRectangle(x, y, width, kFieldHeight);
+        dc.SetTextForeground(cs.Cinputfg);
+        dc.DrawText(text, x + 3, y);
+    };
+
+    // "Add Light" below the last row.
+    const int addTop = count * kRowHeight;
+    dc.SetPen(wxPen(cs.CE1bg));
+    dc.SetBrush(wxBrush(cs.CE1bg));
+    dc.DrawRoundedRectangle(0, addTop, 165, 22, 5);
+    icon(removeIcon, 10, addTop);
+    dc.SetTextForeground(cs.Cfg);
+    dc.SetTextBackground(cs.CE1bg);
+    dc.DrawText("Add Light", 100, addTop + 4);
+
+    static const char* const kLabels[] = {"Light Name", "Color", "Multiply", "Pos U", "Pos V", "Comment"};
+    for (int i = 0; i < count; ++i) {
+        const int top = i * kRowHeight;
+        dc.SetPen(wxPen(cs.CE1bg));
+        dc.SetBrush(wxBrush(cs.CE1bg));
+        dc.DrawRoundedRectangle(0, top, 165, 127, 5);
+        icon(removeIcon, 10, top);
+        icon(pickMode == 1 && i == pickLight ? pickingIcon : pickIcon, 145, top);
+        dc.SetTextForeground(cs.Cfg);
+        for (int k = 0; k < 6; ++k) dc.DrawText(kLabels[k], 10, top + 25 + 17 * k);
+
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(wxBrush(wxColour(red[i] & 255, green[i] & 255, blue[i] & 255)));
+        dc.DrawRoundedRectangle(75, top + 44, 10, 10, 3);
+
+        if (!names[i].empty()) box(kNamePlace.x, top + kNamePlace.dy, kNamePlace.width, names[i].Left(15));
+        box(kColourPlace.x, top + kColourPlace.dy, kColourPlace.width,
+            wxString::Format("%i %i %i", red[i], green[i], blue[i]));
+        box(kMultiplyPlace.x, top + kMultiplyPlace.dy, kMultiplyPlace.width, Fixed6(multiply[i]));
+        box(kUPlace.x, top + kUPlace.dy, kUPlace.width, Fixed6(u[i]));
+        box(kVPlace.x, top + kVPlace.dy, kVPlace.width, Fixed6(v[i]));
+        if (!comments[i].empty())
+            box(kCommentPlace.x, top + kCommentPlace.dy, kCommentPlace.width, comments[i].Left(15));
+    }
+
+    if (relayout == 1 && HasSelectedLight()) {
+        PlaceEditors(selection);
+        relayout = 0;
+    }
+}
+
+void MyLightCanvas::OnMouse(wxMouseEvent& event)
+{
+    if (event.GetEventType() == wxEVT_MOUSEWHEEL) {
+        int x = 0, y = 0;
+        GetViewStart(&x, &y);
+        if (event.GetWheelRotation() < 0) Scroll(-1, y + 10);
+        else if (event.GetWheelRotation() > 0) Scroll(-1, y > 10 ? y - 10 : 0);
+    }
+
+    const wxPoint p = CalcUnscrolledPosition(event.GetPosition());
+    // A leave event past the top or left edge lies in no row.
+    if (p.x < 0 || p.y < 0) return;
+    const int row = p.y / kRowHeight;
+    const int dy = p.y % kRowHeight;
+
+    // A left double click arrives after the press that already acted on the
+    // same spot; acting again would remove or add a second light.
+    const bool pressOrDoubleClick = event.LeftDown() || event.ButtonDClick();
+    const bool acts = event.LeftDown() || (event.ButtonDClick() && !event.LeftDClick());
+
+    if (pickMode == 0) {
+        if (row >= count) {
+            if (!pressOrDoubleClick) return;
+            if (acts && LightSpotAt(p.x, dy, true, valueWidth) == LightSpot::Add) {
+                AddLight(LightRecord{"Light", 0, 0, 0, 0.0, 0.0, 0.0, ""});
+                UpdateVirtualSize();
+                Refresh();
+                // Show the new row together with the add button under it.
+                int clientW = 0, clientH = 0;
+                GetClientSize(&clientW, &clientH);
+                const int bottom = count * kRowHeight + 30 - clientH;
+                Scroll(-1, bottom > 0 ? (bottom + 9) / 10 : 0);
+                Post(ID_LIST_CHANGED);
+            }
+            ::PropagateToParent(event);
+            return;
+        }
+        if (row != selection) ShowEditorsOn(row);
+    }
+
+    if (!acts) return;
+    switch (LightSpotAt(p.x, dy, false, valueWidth)) {
+    case LightSpot::Remove:
+        if (HasSelectedLight()) {
+            RemoveLight(selection);
+            ClearBackground();
+            Refresh();
+            Post(ID_LIST_CHANGED);
+        }
+        break;
+    case LightSpot::Position:
+        Post(ID_PICK_POSITION);
+        break;
+    case LightSpot::Colour:
+        ChooseColour();
+        break;
+    default:
+        break;
+    }
+}
+
+void MyLightCanvas::OnNameText(wxCommandEvent& event)
+{
+    if (HasSelectedLight()) names[selection] = event.GetString();
+}
+
+void MyLightCanvas::OnColourText(wxCommandEvent& event)
+{
+    if (!HasSelectedLight()) return;
+    if (ParseLightColourText(event.GetString(), red[selection], green[selection], blue[selection])) Refresh();
+}
+
+void MyLightCanvas::OnMultiplyText(wxCommandEvent& event)
+{
+    double value = 0.0;
+    if (HasSelectedLight() && ReadWholeDecimal(event.GetString(), value)) multiply[selection] = value;
+}
+
+void MyLightCanvas::OnUText(wxCommandEvent& event)
+{
+    double value = 0.0;
+    if (!HasSelectedLight() || !ReadWholeDecimal(event.GetString(), value)) return;
+    u[selection] = value;
+    MoveBigViewMarker(selection, true);
+}
+
+void MyLightCanvas::OnVText(wxCommandEvent& event)
+{
+    double value = 0.0;
+    if (!HasSelectedLight() || !ReadWholeDecimal(event.GetString(), value)) return;
+    v[selection] = value;
+    MoveBigViewMarker(selection, false);
+}
+
+void MyLightCanvas::OnCommentText(wxCommandEvent& event)
+{
+    if (HasSelectedLight()) comments[selection] = event.GetString();
+}
+
+void MyLightCanvas::OnPickPosition(wxCommandEvent& event)
+{
+    if (pickMode == 1) {
+        pickMode = 0;
+        pickLight = -1;
+    } else {
+        pickMode = 1;
+        pickLight = HasSelectedLight() ? selection : -1;
+    }
+    HideEditors();
+    ::PropagateToParent(event);
+}
+
+// A press on the list hands the focus to its first field, which may sit on a
+// row scrolled out of view; the scrolled window would then jump to it and move
+// the rows under the pointer. The list places its fields itself.
+void MyLightCanvas::OnChildFocus(wxChildFocusEvent&) {}
+
+void MyLightCanvas::PropagateToParent(wxCommandEvent& event) { ::PropagateToParent(event); }

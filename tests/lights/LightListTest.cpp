@@ -1,0 +1,506 @@
+// The light list: its text rules, the array model, and the list under real
+// pointer input (add, edit, remove, double clicks, the position pick).
+#include "config/ConfigValues.h"
+#include "lights/LightList.h"
+#include "tests/lights/ListTestKit.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/BigImageView.h"
+#include "widgets/CommandIds.h"
+#include "widgets/SkinBitmaps.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace listtest;
+using testsupport::Pump;
+
+// ---------------------------------------------------------------- text rules
+
+TEST(LightColourText, SeparatorsSplitTheTextIntoThreeLeadingNumbers)
+{
+    struct Case
+    {
+        const char* text;
+        bool changed;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {"255,128,0", true, 255, 128, 0},
+        {"300 -5 7.9", true, 300, -5, 7},     // truncated toward zero, not clamped
+        {"10, 20, 30", true, 10, 20, 30},
+        {"10 20 30", true, 10, 20, 30},
+        {"10 20,30", true, 10, 20, 20},       // the blank pass runs last
+        {"1,2", true, 1, 2, 2},
+        {"abc", true, 1, 2, 3},               // no separator: nothing changes
+        {"", false, 1, 2, 3},
+        {"1e30,-1e30,x", true, INT_MAX, INT_MIN, 0},
+    };
+    for (const Case& c : cases) {
+        int r = 1, g = 2, b = 3;
+        EXPECT_EQ(ParseLightColourText(c.text, r, g, b), c.changed) << c.text;
+        EXPECT_EQ(r, c.r) << c.text;
+        EXPECT_EQ(g, c.g) << c.text;
+        EXPECT_EQ(b, c.b) << c.text;
+    }
+}
+
+TEST(LightWholeNumber, OnlyATextThatIsOneNumberCounts)
+{
+    struct Case
+    {
+        const char* text;
+        bool whole;
+        double value;
+    };
+    const Case cases[] = {
+        {"0.5", true, 0.5}, {" 0.5", true, 0.5}, {"-2", true, -2.0}, {"+3.25", true, 3.25},
+        {"1e3", true, 1000.0}, {".5", true, 0.5}, {"5.", true, 5.0},
+        {"0.5x", false, 0}, {"", false, 0}, {" ", false, 0}, {"0.5 ", false, 0}, {"1e", false, 0},
+        {"1e999", false, 0}, {"inf", false, 0}, {"nan", false, 0}, {"0x10", false, 0}, {"1,5", false, 0},
+        {"-", false, 0}, {".", false, 0},
+    };
+    for (const Case& c : cases) {
+        double value = -7.0;
+        EXPECT_EQ(ReadWholeDecimal(c.text, value), c.whole) << c.text;
+        EXPECT_DOUBLE_EQ(value, c.whole ? c.value : -7.0) << c.text;
+    }
+}
+
+TEST(LightSpots, PressesHitTheIconsOfTheirRow)
+{
+    struct Case
+    {
+        int x, dy;
+        bool below;
+        LightSpot spot;
+    };
+    const Case cases[] = {
+        {11, 3, false, LightSpot::Remove}, {31, 31, false, LightSpot::Remove}, {10, 10, false, LightSpot::None},
+        {20, 2, false, LightSpot::None}, {20, 32, false, LightSpot::None},
+        {151, 3, false, LightSpot::Position}, {163, 31, false, LightSpot::Position},
+        {150, 10, false, LightSpot::None}, {164, 10, false, LightSpot::None},
+        {76, 45, false, LightSpot::Colour}, {84, 54, false, LightSpot::Colour}, {85, 50, false, LightSpot::None},
+        {80, 44, false, LightSpot::None},
+        {11, 0, true, LightSpot::Add}, {174, 25, true, LightSpot::Add}, {175, 10, true, LightSpot::None},
+        {100, 26, true, LightSpot::None}, {20, 10, true, LightSpot::Add},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LightSpotAt(c.x, c.dy, c.below, 80), c.spot) << c.x << "," << c.dy << " below " << c.below;
+}
+
+// ---------------------------------------------------------------- the list
+
+namespace {
+const wxColour kRemoveIcon(20, 40, 200);
+const wxColour kPickIcon(20, 200, 40);
+const wxColour kPickingIcon(220, 200, 20);
+
+LightRecord Light(const char* name, int r, int g, int b, double m, double u, double v, const char* comment)
+{
+    return LightRecord{name, r, g, b, m, u, v, comment};
+}
+
+struct LightListTest : ::testing::Test
+{
+    TestFrame frame;
+    Mouse mouse;
+    MyLightCanvas* list = nullptr;
+
+    void SetUp() override
+    {
+        SkinBitmaps::SetForTest("llbuttonoff", SolidBitmap(20, 20, kRemoveIcon));
+        SkinBitmaps::SetForTest("llbuttonmouseon", SolidBitmap(20, 20, kPickIcon));
+        SkinBitmaps::SetForTest("llbuttonmouseoff", SolidBitmap(20, 20, kPickingIcon));
+        // Keep the pointer off the list until a test moves it there.
+        wxUIActionSimulator().MouseMove(2, 2);
+        Make(wxSize(180, 450));
+    }
+
+    void Make(const wxSize& size)
+    {
+        if (list) list->Destroy();
+        list = new MyLightCanvas(frame.get(), wxID_ANY, wxPoint(10, 10), size, wxBORDER_NONE);
+        list->SetForegroundColour(g_colourScheme.Cfg);
+        list->SetBackgroundColour(g_colourScheme.Cbg);
+        Pump(80);
+    }
+
+    void AddThree()
+    {
+        list->AddLight(Light("Light", 10, 20, 30, 1.0, 0.1, 0.2, "first"));
+        list->AddLight(Light("Lamp", 40, 50, 60, 2.0, 0.3, 0.4, "second"));
+        list->AddLight(Light("Spot", 70, 80, 90, 3.0, 0.5, 0.6, "third"));
+        list->Refresh();
+        Pump(80);
+    }
+
+    void ExpectLight(int i, const char* name, int r, int g, int b, double m, double u, double v, const char* comment)
+    {
+        ASSERT_LT(i, list->count);
+        EXPECT_EQ(list->names[i], name) << "light " << i;
+        EXPECT_EQ(list->red[i], r) << "light " << i;
+        EXPECT_EQ(list->green[i], g) << "light " << i;
+        EXPECT_EQ(list->blue[i], b) << "light " << i;
+        EXPECT_DOUBLE_EQ(list->multiply[i], m) << "light " << i;
+        EXPECT_DOUBLE_EQ(list->u[i], u) << "light " << i;
+        EXPECT_DOUBLE_EQ(list->v[i], v) << "light " << i;
+        EXPECT_EQ(list->comments[i], comment) << "light " << i;
+    }
+
+    void ExpectArraysHold(size_t n)
+    {
+        EXPECT_EQ(size_t(list->count), n);
+        for (size_t size : {list->names.size(), list->red.size(), list->green.size(), list->blue.size(),
+                            list->multiply.size(), list->u.size(), list->v.size(), list->comments.size()})
+            EXPECT_EQ(size, n);
+    }
+
+    bool EditorsShown() const
+    {
+        for (wxTextCtrl* f : {list->nameEdit, list->colourEdit, list->multiplyEdit, list->uEdit, list->vEdit,
+                              list->commentEdit})
+            if (f->IsShown()) return true;
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(LightListTest, StartsEmptyWithHiddenFields)
+{
+    EXPECT_EQ(list->GetName(), "test canvas");
+    EXPECT_STREQ(list->GetClassInfo()->GetClassName(), wxT("MyLightCanvas"));
+    EXPECT_EQ(list->count, 0);
+    EXPECT_EQ(list->selection, -1);
+    EXPECT_EQ(list->pickLight, -1);
+    EXPECT_EQ(list->pickMode, 0);
+    EXPECT_EQ(list->relayout, 1);
+    EXPECT_EQ(list->valueWidth, 80);
+    EXPECT_FALSE(EditorsShown());
+    EXPECT_EQ(list->colourEdit->GetValue(), "0 0 0");
+    EXPECT_EQ(list->multiplyEdit->GetValue(), "0.0");
+    EXPECT_EQ(list->nameEdit->GetId(), 4226);
+    EXPECT_EQ(list->colourEdit->GetId(), 4222);
+    EXPECT_EQ(list->commentEdit->GetId(), 4227);
+}
+
+TEST_F(LightListTest, TheFirstLightOfAnEmptyListIsTheSun)
+{
+    list->AddLight(Light("Light", 1, 2, 3, 0.5, 0.25, 0.75, "c"));
+    list->AddLight(Light("Key", 4, 5, 6, 1.5, 0.5, 0.5, ""));
+    ExpectArraysHold(2);
+    ExpectLight(0, "Sun", 1, 2, 3, 0.5, 0.25, 0.75, "c");
+    ExpectLight(1, "Key", 4, 5, 6, 1.5, 0.5, 0.5, "");
+    EXPECT_EQ(list->current, 1);
+
+    // The set reader: add, then the setters of the section's keys.
+    list->SetCurrentName("Fill");
+    list->SetCurrentColour(300, -1, 7);
+    list->SetCurrentMultiply(2.0);
+    list->SetCurrentU(0.1);
+    list->SetCurrentV(0.9);
+    list->SetCurrentComment("note");
+    ExpectLight(1, "Fill", 300, -1, 7, 2.0, 0.1, 0.9, "note");
+    ExpectLight(0, "Sun", 1, 2, 3, 0.5, 0.25, 0.75, "c");
+
+    double u = 0, v = 0;
+    int r = 0, g = 0, b = 0;
+    list->GetLight(1, u, v, r, g, b);
+    EXPECT_DOUBLE_EQ(u, 0.1);
+    EXPECT_DOUBLE_EQ(v, 0.9);
+    EXPECT_EQ(r, 300);
+
+    // After a reset the next light is the sun again and the setters write it.
+    list->ClearLights();
+    ExpectArraysHold(0);
+    EXPECT_EQ(list->current, -1);
+    list->AddLight(Light("Light", 0, 0, 0, 0, 0, 0, ""));
+    list->SetCurrentU(0.3);
+    ExpectArraysHold(1);
+    ExpectLight(0, "Sun", 0, 0, 0, 0.0, 0.3, 0.0, "");
+}
+
+TEST_F(LightListTest, SettersAndGetLightWithoutALightAreHarmless)
+{
+    auto callAll = [&] {
+        list->SetCurrentName("x");
+        list->SetCurrentColour(1, 2, 3);
+        list->SetCurrentMultiply(1.0);
+        list->SetCurrentU(0.5);
+        list->SetCurrentV(0.5);
+        list->SetCurrentComment("y");
+        double u = -1, v = -1;
+        int r = -1, g = -1, b = -1;
+        for (int i : {-1, 0, 1, 5}) list->GetLight(i, u, v, r, g, b);
+        EXPECT_DOUBLE_EQ(u, -1);
+        EXPECT_EQ(r, -1);
+    };
+    callAll();
+    ExpectArraysHold(0);
+
+    list->AddLight(Light("Light", 1, 1, 1, 1, 1, 1, ""));
+    list->AddLight(Light("Light", 1, 1, 1, 1, 1, 1, ""));
+    list->ClearLights();
+    callAll();
+    ExpectArraysHold(0);
+    list->RemoveLight(0);
+    list->RemoveLight(-3);
+    ExpectArraysHold(0);
+}
+
+TEST_F(LightListTest, ClicksBelowTheRowsAddLightsAndNotifyTheFrame)
+{
+    mouse.ClickAt(list, 100, 10);
+    mouse.ClickAt(list, 100, 130 + 10);
+    mouse.ClickAt(list, 20, 260 + 5);
+    ExpectArraysHold(3);
+    ExpectLight(0, "Sun", 0, 0, 0, 0.0, 0.0, 0.0, "");
+    ExpectLight(1, "Light", 0, 0, 0, 0.0, 0.0, 0.0, "");
+    ExpectLight(2, "Light", 0, 0, 0, 0.0, 0.0, 0.0, "");
+    EXPECT_EQ(frame.Count(ID_LIST_CHANGED), 3);
+
+    // Just outside the add area: nothing added, nothing posted.
+    mouse.ClickAt(list, 175, 390 + 10);
+    mouse.ClickAt(list, 100, 390 + 26);
+    ExpectArraysHold(3);
+    EXPECT_EQ(frame.Count(ID_LIST_CHANGED), 3);
+}
+
+TEST_F(LightListTest, TheOpenRowsFieldsEditItsLight)
+{
+    AddThree();
+    auto* view = new MyBigFrame(frame.get(), wxID_ANY, SolidBitmap(200, 100, *wxBLACK), wxPoint(300, 10),
+                                wxSize(200, 100));
+    for (int i = 0; i < 3; ++i) view->AddLightMarker(list->u[i], list->v[i], 0, 0, 0);
+    list->bigView = view;
+
+    mouse.MoveTo(list, 120, 130 + 60);
+    ASSERT_EQ(list->selection, 1);
+    EXPECT_TRUE(list->nameEdit->IsShown());
+    EXPECT_EQ(list->nameEdit->GetPosition(), wxPoint(75, 130 + 25));
+    EXPECT_EQ(list->colourEdit->GetPosition(), wxPoint(90, 130 + 42));
+    EXPECT_EQ(list->commentEdit->GetPosition(), wxPoint(75, 130 + 110));
+    EXPECT_EQ(list->colourEdit->GetSize(), wxSize(65, 15));
+    EXPECT_EQ(list->nameEdit->GetValue(), "Lamp");
+    EXPECT_EQ(list->colourEdit->GetValue(), "40 50 60");
+    EXPECT_EQ(list->multiplyEdit->GetValue(), "2.000000");
+    EXPECT_EQ(list->uEdit->GetValue(), "0.300000");
+    EXPECT_EQ(list->vEdit->GetValue(), "0.400000");
+    EXPECT_EQ(list->commentEdit->GetValue(), "second");
+
+    list->uEdit->SetValue("0.75");
+    list->vEdit->SetValue("0.125");
+    EXPECT_DOUBLE_EQ(list->u[1], 0.75);
+    EXPECT_DOUBLE_EQ(view->markerU[1], 0.75);
+    EXPECT_DOUBLE_EQ(view->markerV[1], 0.125);
+    list->uEdit->SetValue("0.5x");
+    list->multiplyEdit->SetValue("2.5");
+    list->colourEdit->SetValue("300 -5 7.9");
+    list->commentEdit->SetValue("moved");
+
+    // The name typed for real into the focused field.
+    list->nameEdit->SetFocus();
+    list->nameEdit->SelectAll();
+    Pump(60);
+    mouse.Type("Key");
+    if (list->names[1] != "Key") {
+        ADD_FAILURE() << "typed text did not arrive: " << list->names[1];
+        list->nameEdit->SetValue("Key");
+    }
+
+    ExpectLight(1, "Key", 300, -5, 7, 2.5, 0.75, 0.125, "moved");
+    ExpectLight(0, "Sun", 10, 20, 30, 1.0, 0.1, 0.2, "first");
+    ExpectLight(2, "Spot", 70, 80, 90, 3.0, 0.5, 0.6, "third");
+    EXPECT_DOUBLE_EQ(view->markerU[0], 0.1);
+    EXPECT_DOUBLE_EQ(view->markerU[2], 0.5);
+
+    // The u field moves only markers the view holds.
+    view->ClearLightMarkers();
+    list->uEdit->SetValue("0.25");
+    EXPECT_DOUBLE_EQ(list->u[1], 0.25);
+    EXPECT_TRUE(view->markerU.empty());
+}
+
+TEST_F(LightListTest, RemovingTheMiddleLightKeepsTheArraysAligned)
+{
+    AddThree();
+    mouse.MoveTo(list, 120, 130 + 60);
+    ASSERT_EQ(list->selection, 1);
+    mouse.ClickAt(list, 20, 130 + 15);
+    ExpectArraysHold(2);
+    ExpectLight(0, "Sun", 10, 20, 30, 1.0, 0.1, 0.2, "first");
+    ExpectLight(1, "Spot", 70, 80, 90, 3.0, 0.5, 0.6, "third");
+    EXPECT_EQ(frame.Count(ID_LIST_CHANGED), 1);
+    // The release over the row that slid up opens it on its new light.
+    EXPECT_EQ(list->selection, 1);
+    EXPECT_EQ(list->nameEdit->GetValue(), "Spot");
+    EXPECT_EQ(list->uEdit->GetValue(), "0.500000");
+
+    // The removal itself closes the fields.
+    SendMouse(list, wxEVT_LEFT_DOWN, 20, 130 + 15);
+    ExpectArraysHold(1);
+    EXPECT_EQ(list->selection, 0);
+    EXPECT_FALSE(EditorsShown());
+    list->AddLight(Light("Spot", 70, 80, 90, 3.0, 0.5, 0.6, "third"));
+
+    // The last light goes too: only "Add Light" is left, at the top.
+    list->RemoveLight(1);
+    list->RemoveLight(0);
+    ExpectArraysHold(0);
+    EXPECT_FALSE(EditorsShown());
+    mouse.ClickAt(list, 100, 10);
+    ExpectArraysHold(1);
+}
+
+TEST_F(LightListTest, ADoubleClickActsOnce)
+{
+    AddThree();
+    // A press and the double click that follows it, as the toolkit delivers
+    // them, on the middle row's remove icon.
+    SendMouse(list, wxEVT_LEFT_DOWN, 20, 130 + 15);
+    SendMouse(list, wxEVT_LEFT_UP, 20, 130 + 15);
+    SendMouse(list, wxEVT_LEFT_DCLICK, 20, 130 + 15);
+    SendMouse(list, wxEVT_LEFT_UP, 20, 130 + 15);
+    ExpectArraysHold(2);
+    ExpectLight(1, "Spot", 70, 80, 90, 3.0, 0.5, 0.6, "third");
+
+    // A real double click on the last row's remove icon: one light fewer and
+    // none added in the add area that slides under the pointer.
+    mouse.DoubleClickAt(list, 20, 130 + 15);
+    ExpectArraysHold(1);
+    ExpectLight(0, "Sun", 10, 20, 30, 1.0, 0.1, 0.2, "first");
+
+    // A real double click on "Add Light" adds one light.
+    mouse.DoubleClickAt(list, 100, 130 + 10);
+    ExpectArraysHold(2);
+    Pump(50);
+    EXPECT_EQ(frame.Count(ID_LIST_CHANGED), 3);
+
+    // A double click of another button is one action of its own.
+    SendMouse(list, wxEVT_RIGHT_DOWN, 20, 130 + 15);
+    SendMouse(list, wxEVT_RIGHT_DCLICK, 20, 130 + 15);
+    ExpectArraysHold(1);
+}
+
+TEST_F(LightListTest, VirtualSizeAndScrolling)
+{
+    Make(wxSize(180, 200));
+    AddThree();
+    EXPECT_EQ(list->GetVirtualSize().y, 3 * 130 + 30);
+
+    // The wheel scrolls 10 units (100 pixels); rows open at their scrolled place.
+    SendMouse(list, wxEVT_MOUSEWHEEL, 50, 50, -120);
+    int x = 0, y = 0;
+    list->GetViewStart(&x, &y);
+    EXPECT_EQ(y, 10);
+    mouse.MoveTo(list, 120, 130 + 60 - 100);
+    ASSERT_EQ(list->selection, 1);
+    EXPECT_EQ(list->nameEdit->GetPosition(), wxPoint(75, 130 + 25 - 100));
+    // The wheel event opens the row under it too: keep it on row 1.
+    SendMouse(list, wxEVT_MOUSEWHEEL, 50, 130 + 50, 120);
+    list->GetViewStart(&x, &y);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(list->selection, 1);
+    EXPECT_EQ(list->nameEdit->GetPosition(), wxPoint(75, 130 + 25));
+
+    // A relayout puts the open row's fields back on their row after a move.
+    mouse.MoveTo(list, 120, 130 + 60);
+    list->nameEdit->Move(0, 0);
+    list->relayout = 1;
+    list->Refresh();
+    Pump(80);
+    EXPECT_EQ(list->nameEdit->GetPosition(), wxPoint(75, 130 + 25));
+    EXPECT_EQ(list->relayout, 0);
+
+    // Adding at the bottom grows the area at once and shows the new row.
+    list->Scroll(0, 100);
+    list->GetViewStart(&x, &y);
+    ASSERT_GT(y, 0);
+    mouse.ClickAt(list, 100, 390 - 10 * y + 10);
+    ExpectArraysHold(4);
+    EXPECT_EQ(list->GetVirtualSize().y, 4 * 130 + 30);
+    list->GetViewStart(&x, &y);
+    EXPECT_GE(390 - 10 * y, 0);
+    EXPECT_LE(520 - 10 * y, list->GetClientSize().y);
+}
+
+TEST_F(LightListTest, ClearingTheSetClosesTheOpenRow)
+{
+    AddThree();
+    mouse.MoveTo(list, 120, 260 + 60);
+    ASSERT_EQ(list->selection, 2);
+    list->ClearLights();
+    EXPECT_EQ(list->selection, -1);
+    EXPECT_EQ(list->current, -1);
+    EXPECT_FALSE(EditorsShown());
+    // A field written after the reset finds no light to change.
+    for (wxTextCtrl* f : {list->nameEdit, list->colourEdit, list->multiplyEdit, list->uEdit, list->vEdit,
+                          list->commentEdit})
+        f->SetValue("1 2 3");
+    ExpectArraysHold(0);
+}
+
+TEST_F(LightListTest, ThePositionIconStartsAndEndsThePick)
+{
+    AddThree();
+    mouse.MoveTo(list, 120, 260 + 60);
+    mouse.ClickAt(list, 157, 260 + 15);
+    Pump(60);
+    EXPECT_EQ(list->pickMode, 1);
+    EXPECT_EQ(list->pickLight, 2);
+    EXPECT_EQ(list->selection, -1);
+    EXPECT_FALSE(EditorsShown());
+    EXPECT_EQ(frame.Count(ID_PICK_POSITION), 1);
+    const wxImage shown = Grab(list);
+    EXPECT_EQ(PixelAt(shown, 150, 260 + 5), kPickingIcon);
+    EXPECT_EQ(PixelAt(shown, 150, 5), kPickIcon);
+
+    // While picking, rows stay closed and the add area adds nothing.
+    mouse.MoveTo(list, 120, 60);
+    EXPECT_EQ(list->selection, -1);
+    mouse.ClickAt(list, 100, 390 + 10);
+    ExpectArraysHold(3);
+
+    // Any row's position icon ends it.
+    mouse.ClickAt(list, 157, 15);
+    Pump(60);
+    EXPECT_EQ(list->pickMode, 0);
+    EXPECT_EQ(list->pickLight, -1);
+    EXPECT_EQ(frame.Count(ID_PICK_POSITION), 2);
+
+    // A pick ended by the owner, or by a reset, forgets its target.
+    mouse.MoveTo(list, 120, 130 + 60);
+    mouse.ClickAt(list, 157, 130 + 15);
+    Pump(60);
+    ASSERT_EQ(list->pickLight, 1);
+    list->EndPickMode();
+    EXPECT_EQ(list->pickMode, 0);
+    EXPECT_EQ(list->pickLight, -1);
+    list->pickMode = 1;
+    list->pickLight = 2;
+    list->ClearLights();
+    EXPECT_EQ(list->pickMode, 0);
+    EXPECT_EQ(list->pickLight, -1);
+}
+
+TEST_F(LightListTest, RowsShowTheirValues)
+{
+    list->AddLight(Light("Light", 300, -5, 7, 1.0, 0.5, 0.5, ""));
+    list->AddLight(Light("Light", 0, 0, 255, 1.0, 0.5, 0.5, ""));
+    list->Refresh();
+    Pump(100);
+    const wxImage shown = Grab(list);
+    const ColourScheme& cs = g_colourScheme;
+    // The swatch takes each component modulo 256; the stored values stay.
+    EXPECT_EQ(PixelAt(shown, 80, 49), wxColour(300 & 255, -5 & 255, 7));
+    EXPECT_EQ(PixelAt(shown, 80, 130 + 49), wxColour(0, 0, 255));
+    EXPECT_EQ(list->red[0], 300);
+    EXPECT_EQ(PixelAt(shown, 15, 5), kRemoveIcon);
+    EXPECT_EQ(PixelAt(shown, 150, 5), kPickIcon);
+    // Row background, value box and the "Add Light" button below the rows.
+    EXPECT_EQ(PixelAt(shown, 60, 20), cs.CE1bg);
+    EXPECT_EQ(PixelAt(shown, 152, 130 + 62), cs.Cinputbg);
+    EXPECT_EQ(PixelAt(shown, 15, 260 + 5), kRemoveIcon);
+    EXPECT_EQ(PixelAt(shown, 60, 260 + 2), cs.CE1bg);
+    EXPECT_EQ(PixelAt(shown, 60, 260 + 30), cs.Cbg);
+}
