@@ -1,0 +1,138 @@
+// Display pixels, square thumbnails and icon crops over float RGB copies.
+#include "imaging/Thumbnails.h"
+
+#include "imaging/FloatToBytes.h"
+#include "imaging/RowThreads.h"
+
+#include <algorithm>
+
+namespace {
+
+const int kPreviewWidth = 500;
+const int kPreviewHeight = 250;
+const int kThumbnailSide = 50;
+const int kIconSide = 128;
+
+ImagePtr RescaleFloat(FIBITMAP* image, int w, int h)
+{
+    ImagePtr source = CopyAsFloatRGB(image);
+    if (!source || w < 1 || h < 1) return nullptr;
+    if (static_cast<int>(FreeImage_GetWidth(source.get())) == w &&
+        static_cast<int>(FreeImage_GetHeight(source.get())) == h)
+        return source;
+    return ImagePtr(FreeImage_Rescale(source.get(), w, h, FILTER_BOX));
+}
+
+} // namespace
+
+void DisplayFitSize(int w, int h, int& outW, int& outH)
+{
+    outW = w;
+    outH = h;
+    if (w > kPreviewWidth || h > kPreviewHeight) {
+        const double wide = static_cast<double>(kPreviewWidth) / w;
+        const int fitH = static_cast<int>(wide * h);
+        if (fitH <= kPreviewHeight) {
+            outW = static_cast<int>(wide * w);
+            outH = fitH;
+        } else {
+            const double tall = static_cast<double>(kPreviewHeight) / h;
+            outW = static_cast<int>(tall * w);
+            outH = static_cast<int>(tall * h);
+        }
+    }
+    outW = std::max(1, outW);
+    outH = std::max(1, outH);
+}
+
+ImagePtr PrepareDisplayImage(FIBITMAP* image, int width, int height)
+{
+    if (!image) return nullptr;
+    if (width == -1 && height == -1) {
+        ImagePtr bytes;
+        if (FreeImage_GetImageType(image) == FIT_BITMAP) bytes.reset(FreeImage_ConvertTo24Bits(image));
+        else bytes = FloatImageToBytes(image, 24);
+        if (!bytes) return nullptr;
+        ImagePtr thumb(FreeImage_MakeThumbnail(bytes.get(), kThumbnailSide, TRUE));
+        if (thumb && FreeImage_GetBPP(thumb.get()) != 24) thumb.reset(FreeImage_ConvertTo24Bits(thumb.get()));
+        return thumb;
+    }
+    if (width < 0 || height < 0) return nullptr;
+    if (width == 0 || height == 0)
+        DisplayFitSize(static_cast<int>(FreeImage_GetWidth(image)), static_cast<int>(FreeImage_GetHeight(image)),
+                       width, height);
+    return RescaleFloat(image, width, height);
+}
+
+bool CopyTopDownRGB(FIBITMAP* image, unsigned char* rgb)
+{
+    if (!image || !rgb) return false;
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(image);
+    const bool isFloat = type == FIT_RGBF;
+    if (!isFloat && !(type == FIT_BITMAP && FreeImage_GetBPP(image) == 24)) return false;
+    const int w = static_cast<int>(FreeImage_GetWidth(image));
+    const int h = static_cast<int>(FreeImage_GetHeight(image));
+    ParallelRanges(0, h, 64, [=](int lo, int hi) {
+        for (int r = lo; r < hi; ++r) {
+            unsigned char* o = rgb + static_cast<size_t>(r) * w * 3;
+            const BYTE* line = FreeImage_GetScanLine(image, h - 1 - r);
+            if (isFloat) {
+                const FIRGBF* in = reinterpret_cast<const FIRGBF*>(line);
+                for (int x = 0; x < w; ++x, o += 3) {
+                    o[0] = FloatToByte(in[x].red);
+                    o[1] = FloatToByte(in[x].green);
+                    o[2] = FloatToByte(in[x].blue);
+                }
+            } else {
+                for (int x = 0; x < w; ++x, o += 3, line += 3) {
+                    o[0] = line[FI_RGBA_RED];
+                    o[1] = line[FI_RGBA_GREEN];
+                    o[2] = line[FI_RGBA_BLUE];
+                }
+            }
+        }
+    });
+    return true;
+}
+
+ImagePtr MakeSquareThumbnail(FIBITMAP* image, int side)
+{
+    if (!image || side < 1) return nullptr;
+    ImagePtr thumb(FreeImage_MakeThumbnail(image, side, FALSE));
+    ImagePtr small = CopyAsFloatRGB(thumb.get());
+    if (!small) return nullptr;
+    ImagePtr square(FreeImage_Allocate(side, side, 32));
+    if (!square) return nullptr;
+    for (int y = 0; y < side; ++y) {
+        BYTE* o = FreeImage_GetScanLine(square.get(), y);
+        for (int x = 0; x < side; ++x, o += 4) o[FI_RGBA_ALPHA] = 255;
+    }
+    const int w = std::min(side, static_cast<int>(FreeImage_GetWidth(small.get())));
+    const int h = std::min(side, static_cast<int>(FreeImage_GetHeight(small.get())));
+    const int ox = static_cast<int>((side - w) * 0.5);
+    const int oy = static_cast<int>((side - h) * 0.5);
+    for (int y = 0; y < h; ++y) {
+        const FIRGBF* in = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(small.get(), y));
+        BYTE* o = FreeImage_GetScanLine(square.get(), y + oy) + 4 * ox;
+        for (int x = 0; x < w; ++x, o += 4) {
+            o[FI_RGBA_RED] = FloatToByte(in[x].red);
+            o[FI_RGBA_GREEN] = FloatToByte(in[x].green);
+            o[FI_RGBA_BLUE] = FloatToByte(in[x].blue);
+        }
+    }
+    return square;
+}
+
+ImagePtr CropIconImage(FIBITMAP* image, int x, int y, int side)
+{
+    if (!image || side < 1) return nullptr;
+    const int w = static_cast<int>(FreeImage_GetWidth(image));
+    const int h = static_cast<int>(FreeImage_GetHeight(image));
+    if (w < side || h < side) return RescaleFloat(image, kIconSide, kIconSide);
+
+    // Rows counted from the top, as FreeImage_Copy counts them.
+    const int x0 = std::clamp(x - side / 2, 0, w - side);
+    const int y0 = std::clamp(y - side / 2, 0, h - side);
+    ImagePtr crop(FreeImage_Copy(image, x0, y0, x0 + side, y0 + side));
+    return RescaleFloat(crop.get(), kIconSide, kIconSide);
+}

@@ -1,0 +1,32 @@
+// Small pictures of images: the pixels behind the display bitmaps (the
+// toolkit side lives in widgets/DisplayBitmap), square thumbnails and icon crops.
+#pragma once
+#include "imaging/ImageHandle.h"
+
+// Size of an image w x h fitted into 500 x 250 for previews. Products are
+// formed in double precision and truncated, so the long side can come out one
+// short (531 wide gives 499); each side is at least 1.
+void DisplayFitSize(int w, int h, int& outW, int& outH);
+
+// The image a display bitmap shows, by mode: width and height both -1 give a
+// 24-bit thumbnail fitted into 50 x 50 (float images converted by truncation);
+// either 0 gives a float RGB image fitted into 500 x 250; otherwise a float RGB
+// image of exactly width x height (box filter, aspect not kept). Null without
+// an image, for negative sizes other than (-1, -1) or when a step fails.
+ImagePtr PrepareDisplayImage(FIBITMAP* image, int width, int height);
+
+// Writes a 24-bit or float RGB image as packed R, G, B bytes, top row first
+// (row r is scan line H - 1 - r), floats through FloatToByte. rgb holds
+// width * height * 3 bytes. Returns false for any other image type.
+bool CopyTopDownRGB(FIBITMAP* image, unsigned char* rgb);
+
+// The whole image fitted into side x side (never enlarged) and centred on a
+// black 32-bit square, offsets trunc((side - w) / 2) counted in scan lines.
+// Null for side < 1 or when the image cannot be converted.
+ImagePtr MakeSquareThumbnail(FIBITMAP* image, int side);
+
+// A 128 x 128 float RGB icon: the side x side square around (x, y) (y from
+// the top row), moved inside the image at its edges and box-scaled to 128.
+// An image narrower or lower than side is squeezed whole to 128 x 128.
+// Null for side < 1 or when the image cannot be converted.
+ImagePtr CropIconImage(FIBITMAP* image, int x, int y, int side);
