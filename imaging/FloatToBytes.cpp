@@ -6,7 +6,7 @@
 ImagePtr FloatImageToBytes(FIBITMAP* image, unsigned bpp)
 {
     if (!image || (bpp != 24 && bpp != 32)) return nullptr;
-    ImagePtr source = CopyAsFloatRGB(image);
+    const FloatRGBView source(image);
     if (!source) return nullptr;
     const int w = static_cast<int>(FreeImage_GetWidth(source.get()));
     const int h = static_cast<int>(FreeImage_GetHeight(source.get()));

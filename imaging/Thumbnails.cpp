@@ -13,13 +13,14 @@ const int kPreviewHeight = 250;
 const int kThumbnailSide = 50;
 const int kIconSide = 128;
 
+// A new float RGB image of image at w x h (box filter).
 ImagePtr RescaleFloat(FIBITMAP* image, int w, int h)
 {
-    ImagePtr source = CopyAsFloatRGB(image);
-    if (!source || w < 1 || h < 1) return nullptr;
-    if (static_cast<int>(FreeImage_GetWidth(source.get())) == w &&
-        static_cast<int>(FreeImage_GetHeight(source.get())) == h)
-        return source;
+    if (!image || w < 1 || h < 1) return nullptr;
+    if (static_cast<int>(FreeImage_GetWidth(image)) == w && static_cast<int>(FreeImage_GetHeight(image)) == h)
+        return CopyAsFloatRGB(image);
+    const FloatRGBView source(image);
+    if (!source) return nullptr;
     return ImagePtr(FreeImage_Rescale(source.get(), w, h, FILTER_BOX));
 }
 
@@ -99,7 +100,7 @@ ImagePtr MakeSquareThumbnail(FIBITMAP* image, int side)
 {
     if (!image || side < 1) return nullptr;
     ImagePtr thumb(FreeImage_MakeThumbnail(image, side, FALSE));
-    ImagePtr small = CopyAsFloatRGB(thumb.get());
+    const FloatRGBView small(thumb.get());
     if (!small) return nullptr;
     ImagePtr square(FreeImage_Allocate(side, side, 32));
     if (!square) return nullptr;

@@ -31,7 +31,7 @@ inline float Hable(float x)
 
 inline float Power(double base, double exponent)
 {
-    return static_cast<float>(std::pow(base, exponent));
+    return static_cast<float>(exponent == 1.0 ? base : std::pow(base, exponent));
 }
 
 inline float HeilBurgessDawson(float x, float k)
@@ -230,7 +230,7 @@ void ToneAccHable(float r, float g, float b, const float max[3], float p1, float
 ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float gamma)
 {
     if (mode != 0 && mode != 1) return nullptr;
-    ImagePtr source = CopyAsFloatRGB(image);
+    const FloatRGBView source(image);
     if (!source) return nullptr;
     const double e = p1 == 0.0f ? 1.0 : 1.0 / gamma;
     const bool linear = p1 == 1.0f;
@@ -271,7 +271,7 @@ ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float ga
 ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamma)
 {
     if (mode < 0 || mode > 4) return nullptr;
-    ImagePtr source = CopyAsFloatRGB(image);
+    const FloatRGBView source(image);
     if (!source) return nullptr;
     if (gamma == 0.0f) gamma = 1.0f;
 
@@ -317,7 +317,7 @@ ImagePtr ApplyToneOperator(FIBITMAP* image, int op, float p1, float p2, float ga
     case 0: return ToneMapStraight(image, p1, p2, 0, gamma);
     case 1:
     case 2: {
-        ImagePtr source = CopyAsFloatRGB(image);
+        const FloatRGBView source(image);
         if (!source) return nullptr;
         if (op == 1) return ImagePtr(FreeImage_TmoDrago03(source.get(), p1, p2));
         return ImagePtr(FreeImage_TmoReinhard05(source.get(), p1, p2));

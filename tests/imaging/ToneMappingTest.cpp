@@ -220,6 +220,8 @@ TEST(ToneMapping, OperatorTableCallsItsOperator)
                 ASSERT_EQ(pb.b, pa.b) << op;
             }
     }
+    ImagePtr before = MakeFloatImage(6, 4, [](int x, int y) { return Rgb(0.3f * x, 0.5f * y, 4.0f - x); });
+    EXPECT_TRUE(SameFloatPixels(before.get(), img.get())) << "no operator changes its source";
     EXPECT_FALSE(ApplyToneOperator(img.get(), 9, p1, p2, gamma));
     EXPECT_FALSE(ApplyToneOperator(img.get(), -1, p1, p2, gamma));
 }
