@@ -18,15 +18,24 @@ bool DecodeTextLines(const char* bytes, size_t size, std::vector<wxString>& line
     lines.clear();
     if (size == 0) return true;
     // The converter reports a file of nothing but a byte-order mark as broken.
-    const std::string head(bytes, size < 4 ? size : 4);
-    if (head == "\xEF\xBB\xBF" || head == "\xFF\xFE" || head == "\xFE\xFF" ||
-        head == std::string("\xFF\xFE\0\0", 4) || head == std::string("\0\0\xFE\xFF", 4))
-        return true;
+    if (size <= 4) {
+        const std::string only(bytes, size);
+        if (only == "\xEF\xBB\xBF" || only == "\xFF\xFE" || only == "\xFE\xFF" ||
+            only == std::string("\xFF\xFE\0\0", 4) || only == std::string("\0\0\xFE\xFF", 4))
+            return true;
+    }
     wxConvAuto conv(wxFONTENCODING_ISO8859_1);
     const size_t length = conv.ToWChar(nullptr, 0, bytes, size);
     if (length == wxCONV_FAILED) return false;
     std::vector<wchar_t> wide(length + 1, L'\0');
     if (length > 0 && conv.ToWChar(wide.data(), length, bytes, size) == wxCONV_FAILED) return false;
+    // The UTF-16 and UTF-32 converters let through what is no character (a
+    // pair of low surrogates, a value above U+10FFFF); such text could be
+    // neither shown nor saved, so the file counts as undecodable.
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned long>(wide[i]);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    }
 
     size_t start = 0;
     for (size_t i = 0; i < length; ++i) {

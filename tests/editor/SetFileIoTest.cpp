@@ -88,6 +88,36 @@ TEST(SetFileIo, EncodingsAreDetected)
     EXPECT_TRUE(lines.empty());
 }
 
+TEST(SetFileIo, Utf32IsReadAndWhatIsNoCharacterCannotBeDecoded)
+{
+    auto utf32 = [](const std::u32string& text, bool bigEndian) {
+        std::string out = bigEndian ? std::string("\0\0\xFE\xFF", 4) : std::string("\xFF\xFE\0\0", 4);
+        for (char32_t c : text)
+            for (int i = 0; i < 4; ++i)
+                out += static_cast<char>(c >> (8 * (bigEndian ? 3 - i : i)));
+        return out;
+    };
+    const std::vector<std::string> expected = {"[Header]", "Name = \"Zo\xC3\xAB\""};
+    EXPECT_EQ(U8Lines(Decode(utf32(U"[Header]\r\nName = \"Zo\u00EB\"\r\n", false))), expected);
+    EXPECT_EQ(U8Lines(Decode(utf32(U"[Header]\r\nName = \"Zo\u00EB\"\r\n", true))), expected);
+    EXPECT_TRUE(Decode(utf32(U"", false)).empty());
+
+    // Text that could be neither shown nor saved again: two low surrogates,
+    // which the UTF-16 converter joins into a value above U+10FFFF, and such
+    // values or surrogates written directly as UTF-32.
+    std::string raw32 = utf32(U"Name = x", false);
+    const std::string bad[] = {
+        Utf16(u"Name = ", false) + std::string("\xA3\xDF\xC2\xDF", 4) + std::string("x\0", 2),
+        raw32 + std::string("\0\0\x11\0", 4),
+        raw32 + std::string("\0\xD8\0\0", 4),
+    };
+    for (const std::string& bytes : bad) {
+        std::vector<wxString> lines;
+        EXPECT_FALSE(DecodeTextLines(bytes.data(), bytes.size(), lines));
+        EXPECT_TRUE(lines.empty());
+    }
+}
+
 TEST(SetFileIo, LineEnds)
 {
     struct Case { const char* bytes; std::vector<std::string> lines; } cases[] = {
