@@ -1,0 +1,286 @@
+// The plate list's data and operations: the per-plate arrays, their setters,
+// thumbnails loaded from the set folder, and the rows it paints.
+#include "lights/PlateList.h"
+
+#include "config/ConfigValues.h"
+#include "views3d/PlateView.h"
+#include "widgets/CommandIds.h"
+#include "widgets/SkinBitmaps.h"
+#include "widgets/SkinnedControl.h"
+
+#include <wx/dcclient.h>
+
+// FreeImage after the toolkit's headers.
+#include "imaging/ImageFiles.h"
+
+#include <algorithm>
+
+wxImage MakeSquareThumbImage(FIBITMAP* image, int side)
+{
+    if (!image || side < 1) return wxImage();
+    ImagePtr thumb(FreeImage_MakeThumbnail(image, side, TRUE));
+    if (!thumb) return wxImage();
+    // 8-bit (grey or palette), 16- and 32-bit thumbnails all become plain BGR rows.
+    ImagePtr rgb;
+    FIBITMAP* rows = thumb.get();
+    if (FreeImage_GetImageType(rows) != FIT_BITMAP || FreeImage_GetBPP(rows) != 24) {
+        rgb.reset(FreeImage_ConvertTo24Bits(rows));
+        rows = rgb.get();
+    }
+    if (!rows) return wxImage();
+
+    wxImage square(side, side, true);
+    unsigned char* out = square.GetData();
+    const int w = std::min(int(FreeImage_GetWidth(rows)), side);
+    const int h = std::min(int(FreeImage_GetHeight(rows)), side);
+    const int fullHeight = int(FreeImage_GetHeight(rows));
+    for (int y = 0; y < h; ++y) {
+        // Scan line 0 is the bottom row.
+        const BYTE* src = FreeImage_GetScanLine(rows, fullHeight - 1 - y);
+        unsigned char* dst = out + size_t(y) * size_t(side) * 3;
+        for (int x = 0; x < w; ++x, src += 3, dst += 3) {
+            dst[0] = src[FI_RGBA_RED];
+            dst[1] = src[FI_RGBA_GREEN];
+            dst[2] = src[FI_RGBA_BLUE];
+        }
+    }
+    return square;
+}
+
+wxIMPLEMENT_DYNAMIC_CLASS(MyPlateCanvas, wxScrolledWindow);
+
+wxBEGIN_EVENT_TABLE(MyPlateCanvas, wxScrolledWindow)
+    EVT_PAINT(MyPlateCanvas::OnPaint)
+wxEND_EVENT_TABLE()
+
+MyPlateCanvas::MyPlateCanvas() = default;
+
+MyPlateCanvas::MyPlateCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : wxScrolledWindow(parent, id, pos, size, style, "test canvas")
+{
+    fieldWidth = size.x - 280;
+    SetScrollRate(10, 10);
+    SetVirtualSize(size);
+    SetBackgroundColour(g_colourScheme.Cbg);
+}
+
+MyPlateCanvas::~MyPlateCanvas()
+{
+    ClearPlates();
+}
+
+// ---------------------------------------------------------------- the plates
+
+void MyPlateCanvas::AddPlate(PlateRecord plate)
+{
+    files.push_back(plate.file);
+    thumbs.push_back(plate.thumbnail);
+    comments.push_back(plate.comment);
+    previews.push_back(plate.preview);
+    roll.push_back(plate.roll);
+    u.push_back(plate.u);
+    v.push_back(plate.v);
+    hFov.push_back(plate.hFov);
+    realHFov.push_back(plate.hFov);
+    aspect.push_back(0.5);
+    multiply.push_back(1.0);
+    gamma.push_back(1.0);
+    camHeight.push_back(0.0);
+    distance.push_back(plate.distance);
+    width.push_back(1);
+    height.push_back(0);
+    thumbBitmaps.emplace_back();
+    current = count;
+    ++count;
+    Post(ID_PLATES_CHANGED);
+}
+
+void MyPlateCanvas::SetCurrentU(double value)
+{
+    if (IsPlate(current)) u[current] = value;
+}
+
+void MyPlateCanvas::SetCurrentV(double value)
+{
+    if (IsPlate(current)) v[current] = value;
+}
+
+void MyPlateCanvas::SetCurrentRoll(double value)
+{
+    if (IsPlate(current)) roll[current] = value;
+}
+
+void MyPlateCanvas::SetCurrentHFov(double value)
+{
+    if (IsPlate(current)) hFov[current] = value;
+}
+
+void MyPlateCanvas::SetCurrentRealHFov(double value)
+{
+    if (IsPlate(current)) realHFov[current] = value;
+}
+
+void MyPlateCanvas::SetCurrentMultiply(double value)
+{
+    if (IsPlate(current)) multiply[current] = value;
+}
+
+void MyPlateCanvas::SetCurrentGamma(double value)
+{
+    if (IsPlate(current)) gamma[current] = value;
+}
+
+void MyPlateCanvas::SetCurrentDistance(double value)
+{
+    if (IsPlate(current)) distance[current] = value;
+}
+
+void MyPlateCanvas::SetCurrentWidth(int value)
+{
+    if (IsPlate(current)) width[current] = value;
+}
+
+void MyPlateCanvas::SetCurrentHeight(int value)
+{
+    if (IsPlate(current)) height[current] = value;
+}
+
+void MyPlateCanvas::SetCurrentFile(const wxString& name)
+{
+    if (!IsPlate(current)) return;
+    files[current] = name;
+    Post(ID_PLATES_CHANGED);
+}
+
+void MyPlateCanvas::SetCurrentPreview(const wxString& name)
+{
+    if (!IsPlate(current)) return;
+    previews[current] = name;
+    Post(ID_PLATES_CHANGED);
+}
+
+void MyPlateCanvas::SetCurrentComment(const wxString& text)
+{
+    if (!IsPlate(current)) return;
+    comments[current] = text;
+    Post(ID_PLATES_CHANGED);
+}
+
+void MyPlateCanvas::SetCurrentThumb(const wxString& name)
+{
+    if (!IsPlate(current)) return;
+    thumbs[current] = name;
+    thumbBitmaps[current] = name.empty() ? wxBitmap() : MakeSquareThumb(JoinPath(plateFolder, name), 128);
+    Post(ID_PLATES_CHANGED);
+}
+
+wxBitmap MyPlateCanvas::MakeSquareThumb(const wxString& path, int side)
+{
+    const wxCharBuffer name = path.fn_str();
+    if (!name.data() || !*name.data() || side < 1) return wxBitmap();
+    ImagePtr image = LoadImageFile(name.data());
+    const wxImage square = MakeSquareThumbImage(image.get(), side);
+    return square.IsOk() ? wxBitmap(square, -1) : wxBitmap();
+}
+
+void MyPlateCanvas::RemovePlate(int index)
+{
+    if (IsPlate(index)) {
+        auto drop = [index](auto& array) { array.erase(array.begin() + index); };
+        drop(files);
+        drop(thumbs);
+        drop(comments);
+        drop(previews);
+        drop(roll);
+        drop(u);
+        drop(v);
+        drop(hFov);
+        drop(realHFov);
+        drop(aspect);
+        drop(multiply);
+        drop(gamma);
+        drop(camHeight);
+        drop(distance);
+        drop(width);
+        drop(height);
+        drop(thumbBitmaps);
+        --count;
+        // The view mirrors the list plate for plate; left alone it would keep
+        // drawing the last plate after the list has lost one.
+        if (plateView) plateView->RemovePlate(unsigned(index));
+    }
+    selection = 0;
+    if (count < 1) count = 0;
+    Post(ID_PLATES_CHANGED);
+    Refresh();
+}
+
+void MyPlateCanvas::ClearPlates()
+{
+    for (auto* a : {&files, &thumbs, &comments, &previews}) a->clear();
+    for (auto* a : {&roll, &u, &v, &hFov, &realHFov, &aspect, &multiply, &gamma, &camHeight, &distance})
+        a->clear();
+    width.clear();
+    height.clear();
+    thumbBitmaps.clear();
+    count = 0;
+}
+
+void MyPlateCanvas::LayoutEditors() { Refresh(); }
+
+void MyPlateCanvas::HideEditFields()
+{
+    selection = -1;
+    Refresh();
+}
+
+void MyPlateCanvas::HideEditors()
+{
+    selection = -1;
+    Refresh();
+}
+
+// ---------------------------------------------------------------- events
+
+void MyPlateCanvas::Post(int id)
+{
+    auto* event = new wxCommandEvent(wxEVT_BUTTON, id);
+    event->SetEventObject(this);
+    wxQueueEvent(this, event);
+}
+
+void MyPlateCanvas::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    DoPrepareDC(dc);
+    const int w = GetClientSize().x;
+    const wxSize wanted(w, count * rowHeight + 30);
+    if (wanted != m_virtualSize) {
+        m_virtualSize = wanted;
+        SetVirtualSize(wanted);
+    }
+
+    const ColourScheme& cs = g_colourScheme;
+    dc.SetFont(SkinFont(8));
+    const wxBitmap& addIcon = SkinBitmaps::Get("llbuttonoff");
+
+    // "Add BGPlate" below the last row.
+    const int addTop = count * rowHeight;
+    dc.SetPen(wxPen(cs.CE1bg));
+    dc.SetBrush(wxBrush(cs.CE1bg));
+    dc.DrawRoundedRectangle(0, addTop, w - 20, 22, 5);
+    if (addIcon.IsOk()) dc.DrawBitmap(addIcon, 10, addTop, true);
+    dc.SetTextForeground(cs.Cfg);
+    dc.DrawText("Add BGPlate", w - 120, addTop + 4);
+
+    for (int i = 0; i < count; ++i) {
+        const int top = i * rowHeight;
+        dc.SetPen(wxPen(cs.CE1bg));
+        dc.SetBrush(wxBrush(cs.CE1bg));
+        dc.DrawRoundedRectangle(0, top, w - 20, 290, 5);
+        // The thumbnail in its frame.
+        dc.SetPen(wxPen(cs.Cfg));
+        dc.DrawRectangle(12, top + 25, 128, 128);
+        if (thumbBitmaps[i].IsOk()) dc.DrawBitmap(thumbBitmaps[i], 12, top + 25, true);
+    }
+}

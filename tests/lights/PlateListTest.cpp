@@ -1,0 +1,431 @@
+// The plate list's data: thumbnails made from small images, the sixteen
+// arrays under add, setters, removal and reset, and the rows it paints.
+#include "config/ConfigValues.h"
+#include "lights/PlateList.h"
+#include "tests/lights/ListTestKit.h"
+#include "tests/support/TestSupport.h"
+#include "views3d/PlateView.h"
+#include "widgets/CommandIds.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+
+// FreeImage after the toolkit's headers.
+#include "imaging/ImageHandle.h"
+
+#include <functional>
+
+using namespace listtest;
+using testsupport::Pump;
+using testsupport::TempDir;
+
+namespace {
+
+// A 24-bit image whose upper half (as seen) is `top` and lower half `bottom`.
+ImagePtr TwoBands(int w, int h, RGBQUAD top, RGBQUAD bottom)
+{
+    ImagePtr dib(FreeImage_Allocate(w, h, 24));
+    for (int y = 0; y < h; ++y) {
+        BYTE* row = FreeImage_GetScanLine(dib.get(), y);
+        // Scan line 0 is the bottom row.
+        const RGBQUAD& c = y >= h / 2 ? top : bottom;
+        for (int x = 0; x < w; ++x) {
+            row[3 * x + FI_RGBA_RED] = c.rgbRed;
+            row[3 * x + FI_RGBA_GREEN] = c.rgbGreen;
+            row[3 * x + FI_RGBA_BLUE] = c.rgbBlue;
+        }
+    }
+    return dib;
+}
+
+RGBQUAD Rgb(int r, int g, int b)
+{
+    RGBQUAD q{};
+    q.rgbRed = BYTE(r);
+    q.rgbGreen = BYTE(g);
+    q.rgbBlue = BYTE(b);
+    return q;
+}
+
+wxColour At(const wxImage& image, int x, int y) { return PixelAt(image, x, y); }
+
+void SavePng(FIBITMAP* dib, const wxString& path) { ASSERT_TRUE(FreeImage_Save(FIF_PNG, dib, path.fn_str())); }
+
+int OpenFileCount()
+{
+    wxDir dir("/proc/self/fd");
+    int n = 0;
+    wxString name;
+    for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name)) ++n;
+    return n;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- thumbnails
+
+TEST(PlateThumbnail, SitsTopLeftOnBlackInItsOwnColours)
+{
+    ImagePtr wide = TwoBands(200, 100, Rgb(200, 20, 10), Rgb(10, 180, 30));
+    const wxImage t = MakeSquareThumbImage(wide.get(), 128);
+    ASSERT_TRUE(t.IsOk());
+    EXPECT_EQ(t.GetWidth(), 128);
+    EXPECT_EQ(t.GetHeight(), 128);
+    EXPECT_EQ(At(t, 5, 5), wxColour(200, 20, 10));      // the upper band stays on top
+    EXPECT_EQ(At(t, 127, 20), wxColour(200, 20, 10));
+    EXPECT_EQ(At(t, 5, 60), wxColour(10, 180, 30));
+    EXPECT_EQ(At(t, 5, 64), wxColour(0, 0, 0));         // rows 64..127 black
+    EXPECT_EQ(At(t, 127, 127), wxColour(0, 0, 0));
+
+    // 8-bit grey comes back as grey RGB.
+    ImagePtr grey(FreeImage_Allocate(200, 100, 8));
+    RGBQUAD* palette = FreeImage_GetPalette(grey.get());
+    for (int i = 0; i < 256; ++i) palette[i] = Rgb(i, i, i);
+    for (int y = 0; y < 100; ++y) memset(FreeImage_GetScanLine(grey.get(), y), 100, 200);
+    const wxImage g = MakeSquareThumbImage(grey.get(), 128);
+    ASSERT_TRUE(g.IsOk());
+    EXPECT_EQ(At(g, 60, 30), wxColour(100, 100, 100));
+    EXPECT_EQ(At(g, 60, 100), wxColour(0, 0, 0));
+
+    // Float RGB is brought to bytes, channels in order; a tall image fills
+    // the left columns.
+    ImagePtr hdr(FreeImage_AllocateT(FIT_RGBF, 100, 200));
+    for (int y = 0; y < 200; ++y) {
+        auto* row = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(hdr.get(), y));
+        for (int x = 0; x < 100; ++x) row[x] = FIRGBF{0.8f, 0.3f, 0.05f};
+    }
+    const wxImage f = MakeSquareThumbImage(hdr.get(), 128);
+    ASSERT_TRUE(f.IsOk());
+    const wxColour c = At(f, 30, 60);
+    EXPECT_GT(c.Red(), c.Green());
+    EXPECT_GT(c.Green(), c.Blue());
+    EXPECT_EQ(At(f, 100, 60), wxColour(0, 0, 0));
+
+    EXPECT_FALSE(MakeSquareThumbImage(nullptr, 128).IsOk());
+    EXPECT_FALSE(MakeSquareThumbImage(wide.get(), 0).IsOk());
+}
+
+TEST(PlateThumbnail, FilesThatCannotBeReadGiveAnEmptyBitmapAndStayClosed)
+{
+    TempDir dir;
+    ImagePtr wide = TwoBands(200, 100, Rgb(200, 20, 10), Rgb(10, 180, 30));
+    SavePng(wide.get(), dir.File("plate.png"));
+    const wxBitmap good = MyPlateCanvas::MakeSquareThumb(dir.File("plate.png"), 128);
+    ASSERT_TRUE(good.IsOk());
+    EXPECT_EQ(good.GetSize(), wxSize(128, 128));
+
+    wxFFile(dir.File("garbage.png"), "wb").Write(wxString("not an image at all"));
+    wxFFile(dir.File("empty.jpg"), "wb").Close();
+    const int before = OpenFileCount();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_FALSE(MyPlateCanvas::MakeSquareThumb(dir.File("garbage.png"), 128).IsOk());
+        EXPECT_FALSE(MyPlateCanvas::MakeSquareThumb(dir.File("empty.jpg"), 128).IsOk());
+        EXPECT_FALSE(MyPlateCanvas::MakeSquareThumb(dir.File("missing.png"), 128).IsOk());
+        EXPECT_FALSE(MyPlateCanvas::MakeSquareThumb(dir.Path(), 128).IsOk());
+    }
+    EXPECT_EQ(OpenFileCount(), before);
+}
+
+// ---------------------------------------------------------------- the list
+
+namespace {
+struct PlateListTest : ::testing::Test
+{
+    TestFrame frame;
+    MyPlateCanvas* list = nullptr;
+
+    void SetUp() override
+    {
+        list = new MyPlateCanvas(frame.get(), wxID_ANY, wxPoint(10, 10), wxSize(450, 400), wxBORDER_NONE);
+        list->SetForegroundColour(g_colourScheme.Cfg);
+        list->SetBackgroundColour(g_colourScheme.Cbg);
+        Pump(60);
+        frame.ClearLog();
+    }
+
+    int Posted()
+    {
+        Pump(40);
+        const int n = frame.Count(ID_PLATES_CHANGED);
+        frame.ClearLog();
+        return n;
+    }
+
+    void ExpectArraysHold(size_t n)
+    {
+        EXPECT_EQ(size_t(list->count), n);
+        for (size_t size : {list->files.size(), list->thumbs.size(), list->comments.size(), list->previews.size(),
+                            list->roll.size(), list->u.size(), list->v.size(), list->hFov.size(),
+                            list->realHFov.size(), list->aspect.size(), list->multiply.size(), list->gamma.size(),
+                            list->camHeight.size(), list->distance.size(), list->width.size(),
+                            list->height.size(), list->thumbBitmaps.size()})
+            EXPECT_EQ(size, n);
+    }
+
+    // Plate k gets values made from k in every field.
+    void Fill(int k)
+    {
+        list->SetCurrentFile(wxString::Format("f%d", k));
+        list->SetCurrentPreview(wxString::Format("p%d", k));
+        list->SetCurrentComment(wxString::Format("c%d", k));
+        list->SetCurrentU(0.1 * k);
+        list->SetCurrentV(0.2 * k);
+        list->SetCurrentRoll(k);
+        list->SetCurrentHFov(10.0 * k);
+        list->SetCurrentRealHFov(11.0 * k);
+        list->SetCurrentMultiply(2.0 * k);
+        list->SetCurrentGamma(3.0 * k);
+        list->SetCurrentDistance(4.0 * k);
+        list->SetCurrentWidth(100 * k);
+        list->SetCurrentHeight(50 * k);
+        list->camHeight[list->current] = 5.0 * k;
+        list->aspect[list->current] = 0.01 * k;
+        list->thumbs[list->current] = wxString::Format("t%d", k);
+    }
+
+    void ExpectPlate(int i, int k)
+    {
+        EXPECT_EQ(list->files[i], wxString::Format("f%d", k)) << i;
+        EXPECT_EQ(list->thumbs[i], wxString::Format("t%d", k)) << i;
+        EXPECT_EQ(list->previews[i], wxString::Format("p%d", k)) << i;
+        EXPECT_EQ(list->comments[i], wxString::Format("c%d", k)) << i;
+        EXPECT_DOUBLE_EQ(list->u[i], 0.1 * k) << i;
+        EXPECT_DOUBLE_EQ(list->v[i], 0.2 * k) << i;
+        EXPECT_DOUBLE_EQ(list->roll[i], k) << i;
+        EXPECT_DOUBLE_EQ(list->hFov[i], 10.0 * k) << i;
+        EXPECT_DOUBLE_EQ(list->realHFov[i], 11.0 * k) << i;
+        EXPECT_DOUBLE_EQ(list->multiply[i], 2.0 * k) << i;
+        EXPECT_DOUBLE_EQ(list->gamma[i], 3.0 * k) << i;
+        EXPECT_DOUBLE_EQ(list->distance[i], 4.0 * k) << i;
+        EXPECT_DOUBLE_EQ(list->camHeight[i], 5.0 * k) << i;
+        EXPECT_DOUBLE_EQ(list->aspect[i], 0.01 * k) << i;
+        EXPECT_EQ(list->width[i], 100 * k) << i;
+        EXPECT_EQ(list->height[i], 50 * k) << i;
+    }
+};
+} // namespace
+
+TEST_F(PlateListTest, StartsEmptyWithItsLayoutValues)
+{
+    EXPECT_EQ(list->GetName(), "test canvas");
+    EXPECT_STREQ(list->GetClassInfo()->GetClassName(), wxT("MyPlateCanvas"));
+    ExpectArraysHold(0);
+    EXPECT_EQ(list->selection, -1);
+    EXPECT_EQ(list->relayout, 1);
+    EXPECT_EQ(list->moveRow, -1);
+    EXPECT_EQ(list->moveMode, 0);
+    EXPECT_EQ(list->fieldX, 240);
+    EXPECT_EQ(list->fieldWidth, 170);
+    EXPECT_EQ(list->valueWidth, 60);
+    EXPECT_EQ(list->rowHeight, 293);
+    EXPECT_EQ(list->plateView, nullptr);
+}
+
+TEST_F(PlateListTest, AddPlateTakesTheRecordAndTheListsDefaults)
+{
+    PlateRecord r;
+    r.file = "a.jpg";
+    r.thumbnail = "a_t.jpg";
+    r.preview = "a_p.jpg";
+    r.roll = 5;
+    r.u = 0.25;
+    r.v = 0.75;
+    r.hFov = 45;
+    r.distance = 3;
+    r.comment = "c";
+    list->AddPlate(r);
+    ExpectArraysHold(1);
+    EXPECT_EQ(list->current, 0);
+    EXPECT_EQ(list->files[0], "a.jpg");
+    EXPECT_EQ(list->thumbs[0], "a_t.jpg");
+    EXPECT_EQ(list->previews[0], "a_p.jpg");
+    EXPECT_EQ(list->comments[0], "c");
+    EXPECT_DOUBLE_EQ(list->roll[0], 5);
+    EXPECT_DOUBLE_EQ(list->u[0], 0.25);
+    EXPECT_DOUBLE_EQ(list->v[0], 0.75);
+    EXPECT_DOUBLE_EQ(list->hFov[0], 45);
+    EXPECT_DOUBLE_EQ(list->realHFov[0], 45);
+    EXPECT_DOUBLE_EQ(list->distance[0], 3);
+    EXPECT_DOUBLE_EQ(list->aspect[0], 0.5);
+    EXPECT_DOUBLE_EQ(list->multiply[0], 1.0);
+    EXPECT_DOUBLE_EQ(list->gamma[0], 1.0);
+    EXPECT_DOUBLE_EQ(list->camHeight[0], 0.0);
+    EXPECT_EQ(list->width[0], 1);
+    EXPECT_EQ(list->height[0], 0);
+    EXPECT_FALSE(list->thumbBitmaps[0].IsOk());
+    EXPECT_EQ(Posted(), 1);
+
+    list->AddPlate(PlateRecord());
+    EXPECT_EQ(list->current, 1);
+    ExpectArraysHold(2);
+}
+
+TEST_F(PlateListTest, SettersWriteTheCurrentPlateAndOnlyTextsPost)
+{
+    list->AddPlate(PlateRecord());
+    list->AddPlate(PlateRecord());
+    Posted();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> set;
+        std::function<bool()> written;
+        int posts;
+    };
+    const Case cases[] = {
+        {"u", [&] { list->SetCurrentU(0.5); }, [&] { return list->u[1] == 0.5; }, 0},
+        {"v", [&] { list->SetCurrentV(0.4); }, [&] { return list->v[1] == 0.4; }, 0},
+        {"roll", [&] { list->SetCurrentRoll(-30); }, [&] { return list->roll[1] == -30; }, 0},
+        {"hfov", [&] { list->SetCurrentHFov(60); }, [&] { return list->hFov[1] == 60; }, 0},
+        {"realhfov", [&] { list->SetCurrentRealHFov(65); }, [&] { return list->realHFov[1] == 65; }, 0},
+        {"multi", [&] { list->SetCurrentMultiply(1.5); }, [&] { return list->multiply[1] == 1.5; }, 0},
+        {"gamma", [&] { list->SetCurrentGamma(2.2); }, [&] { return list->gamma[1] == 2.2; }, 0},
+        {"distance", [&] { list->SetCurrentDistance(7); }, [&] { return list->distance[1] == 7; }, 0},
+        {"width", [&] { list->SetCurrentWidth(3000); }, [&] { return list->width[1] == 3000; }, 0},
+        {"height", [&] { list->SetCurrentHeight(2000); }, [&] { return list->height[1] == 2000; }, 0},
+        {"file", [&] { list->SetCurrentFile("x.jpg"); }, [&] { return list->files[1] == "x.jpg"; }, 1},
+        {"preview", [&] { list->SetCurrentPreview("x_p.jpg"); }, [&] { return list->previews[1] == "x_p.jpg"; }, 1},
+        {"comment", [&] { list->SetCurrentComment("note"); }, [&] { return list->comments[1] == "note"; }, 1},
+        {"thumb", [&] { list->SetCurrentThumb("missing.png"); }, [&] { return list->thumbs[1] == "missing.png"; }, 1},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        EXPECT_TRUE(c.written()) << c.name;
+        EXPECT_EQ(Posted(), c.posts) << c.name;
+    }
+    // Plate 0 kept the values AddPlate gave it.
+    EXPECT_DOUBLE_EQ(list->u[0], 0.0);
+    EXPECT_EQ(list->files[0], "");
+    EXPECT_EQ(list->width[0], 1);
+    EXPECT_FALSE(list->thumbBitmaps[1].IsOk());
+
+    // Without a current plate (before any, or after a reset) nothing is written.
+    list->ClearPlates();
+    EXPECT_EQ(list->current, 1);
+    for (const Case& c : cases) c.set();
+    ExpectArraysHold(0);
+    EXPECT_EQ(Posted(), 0);
+    list->current = -1;
+    for (const Case& c : cases) c.set();
+    ExpectArraysHold(0);
+}
+
+TEST_F(PlateListTest, SetCurrentThumbLoadsFromTheSetFolder)
+{
+    TempDir dir;
+    ImagePtr wide = TwoBands(200, 100, Rgb(200, 20, 10), Rgb(10, 180, 30));
+    SavePng(wide.get(), dir.File("thumb.png"));
+    list->plateFolder = dir.Path();
+    list->AddPlate(PlateRecord());
+    list->AddPlate(PlateRecord());
+    // The plate import points current at the plate it works on.
+    list->current = 0;
+    list->SetCurrentThumb("thumb.png");
+    EXPECT_EQ(list->thumbs[0], "thumb.png");
+    ASSERT_TRUE(list->thumbBitmaps[0].IsOk());
+    EXPECT_EQ(list->thumbBitmaps[0].GetSize(), wxSize(128, 128));
+    EXPECT_FALSE(list->thumbBitmaps[1].IsOk());
+
+    // The row shows it inside its frame, the picture's lower half black.
+    list->Refresh();
+    Pump(100);
+    const wxImage shown = Grab(list);
+    EXPECT_EQ(PixelAt(shown, 12 + 20, 25 + 10), wxColour(200, 20, 10));
+    EXPECT_EQ(PixelAt(shown, 12 + 20, 25 + 50), wxColour(10, 180, 30));
+    EXPECT_EQ(PixelAt(shown, 12 + 20, 25 + 100), wxColour(0, 0, 0));
+    EXPECT_EQ(PixelAt(shown, 12 + 20, 293 + 25 + 10), g_colourScheme.CE1bg);  // plate 1: empty frame
+
+    list->SetCurrentThumb("nothing-here.png");
+    EXPECT_EQ(list->thumbs[0], "nothing-here.png");
+    EXPECT_FALSE(list->thumbBitmaps[0].IsOk());
+}
+
+TEST_F(PlateListTest, RemovingTheMiddlePlateMovesEveryFieldTogether)
+{
+    TempDir dir;
+    ImagePtr wide = TwoBands(200, 100, Rgb(200, 20, 10), Rgb(10, 180, 30));
+    SavePng(wide.get(), dir.File("thumb.png"));
+    list->plateFolder = dir.Path();
+    auto* view = new GLCanvasPlate(frame.get(), wxID_ANY, wxPoint(470, 10), wxSize(100, 50));
+    list->plateView = view;
+    for (int k = 1; k <= 3; ++k) {
+        list->AddPlate(PlateRecord());
+        view->AddPlate();
+        view->SetPlateU(unsigned(k - 1), 0.1 * k);
+        Fill(k);
+    }
+    list->current = 2;
+    list->SetCurrentThumb("thumb.png");
+    list->thumbs[2] = "t3";
+    Posted();
+
+    list->RemovePlate(1);
+    ExpectArraysHold(2);
+    ExpectPlate(0, 1);
+    ExpectPlate(1, 3);
+    EXPECT_FALSE(list->thumbBitmaps[0].IsOk());
+    EXPECT_TRUE(list->thumbBitmaps[1].IsOk());
+    EXPECT_EQ(list->selection, 0);
+    EXPECT_EQ(list->current, 2);  // not adjusted: the setters now write nothing
+    EXPECT_EQ(Posted(), 1);
+    // The view loses the same plate.
+    ASSERT_EQ(view->PlateCount(), 2u);
+    EXPECT_DOUBLE_EQ(view->u[1], 0.3);
+
+    // Outside the list: nothing removed, the rest as for a removal.
+    list->selection = 1;
+    list->RemovePlate(5);
+    list->RemovePlate(-1);
+    ExpectArraysHold(2);
+    EXPECT_EQ(list->selection, 0);
+    EXPECT_EQ(Posted(), 2);
+
+    list->RemovePlate(0);
+    list->RemovePlate(0);
+    ExpectArraysHold(0);
+    EXPECT_EQ(view->PlateCount(), 0u);
+}
+
+TEST_F(PlateListTest, ClearingKeepsTheIndicesAndStartsAfresh)
+{
+    list->AddPlate(PlateRecord());
+    list->AddPlate(PlateRecord());
+    list->selection = 1;
+    list->moveMode = 1;
+    list->ClearPlates();
+    ExpectArraysHold(0);
+    EXPECT_EQ(list->current, 1);
+    EXPECT_EQ(list->selection, 1);
+    EXPECT_EQ(list->moveMode, 1);
+    Posted();
+
+    PlateRecord r;
+    r.hFov = 30;
+    list->AddPlate(r);
+    ExpectArraysHold(1);
+    EXPECT_EQ(list->current, 0);
+    EXPECT_DOUBLE_EQ(list->realHFov[0], 30);
+    EXPECT_FALSE(list->thumbBitmaps[0].IsOk());
+    EXPECT_EQ(Posted(), 1);
+}
+
+TEST_F(PlateListTest, RowsAndTheAddButtonFollowTheCount)
+{
+    list->AddPlate(PlateRecord());
+    list->Refresh();
+    Pump(100);
+    const int w = list->GetClientSize().x;
+    const wxImage shown = Grab(list);
+    EXPECT_EQ(PixelAt(shown, 200, 200), g_colourScheme.CE1bg);       // the row
+    EXPECT_EQ(PixelAt(shown, 200, 293 + 10), g_colourScheme.CE1bg);  // "Add BGPlate"
+    EXPECT_EQ(PixelAt(shown, 200, 293 + 40), g_colourScheme.Cbg);
+    EXPECT_EQ(PixelAt(shown, w - 10, 100), g_colourScheme.Cbg);      // right margin
+
+    list->AddPlate(PlateRecord());
+    list->AddPlate(PlateRecord());
+    list->Refresh();
+    Pump(100);
+    EXPECT_EQ(list->GetVirtualSize().y, 3 * 293 + 30);
+    EXPECT_EQ(list->GetVirtualSize().x, list->GetClientSize().x);
+}
