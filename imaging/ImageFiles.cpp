@@ -2,10 +2,8 @@
 // tables, and the atomic save at the depth each format really writes.
 #include "imaging/ImageFiles.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -179,7 +179,6 @@ TEST(ImageFiles, SaveFloatFormatsKeepTheFloats)
                 }
         }
     }
-    EXPECT_EQ(image.get() != nullptr, true);
     EXPECT_EQ(3.0f, At(image.get(), 1, 0).red) << "the source is never changed";
 }
 

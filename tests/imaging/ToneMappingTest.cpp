@@ -51,7 +51,7 @@ double InputForFilmPosition(double v)
     return std::pow(10.0, (code * 1023 - 444) * 0.002 / 0.45) * 0.18 / 0.4;
 }
 
-const int kPartTable[256] = {
+const int kPublishedTable[256] = {
     3,   3,   4,   4,   5,   5,   5,   6,   6,   7,   7,   7,   8,   9,   9,   10,  10,  11,  12,  12,  13,  14,
     15,  15,  16,  17,  18,  19,  19,  21,  23,  24,  24,  25,  26,  28,  29,  31,  31,  34,  34,  35,  37,  38,
     40,  41,  43,  45,  46,  48,  50,  52,  54,  55,  57,  59,  61,  63,  65,  67,  69,  71,  73,  75,  75,  77,
@@ -64,7 +64,7 @@ const int kPartTable[256] = {
     254, 254, 254, 254, 254, 255, 255, 255, 255, 255,
 };
 
-int PartTable(int i) { return i < 208 ? kPartTable[i] : 255; }
+int PublishedTable(int i) { return i < 208 ? kPublishedTable[i] : 255; }
 
 } // namespace
 
@@ -173,7 +173,7 @@ TEST_F(FilmTable, DuikerReadsTheFilmTable)
     EXPECT_EQ(254, duiker(1e6f).r);
     EXPECT_EQ(254, duiker(1e6f).b);
     // 0.45 has the code 444 / 1023.
-    EXPECT_NEAR(DuikerByte(0.45, kPartTable, 254), duiker(0.45f).r, 1);
+    EXPECT_NEAR(DuikerByte(0.45, kPublishedTable, 254), duiker(0.45f).r, 1);
     // Zero, negative and NaN take the table's first entry: 3 / 256.
     for (float x : {0.0f, -1.0f, NAN, -std::numeric_limits<float>::infinity()}) EXPECT_EQ(2, duiker(x).g) << x;
     EXPECT_EQ(254, duiker(std::numeric_limits<float>::infinity()).r);
@@ -255,9 +255,9 @@ TEST_F(FilmTable, BuiltInCurveIsThePublishedTable)
     for (int i = 0; i < 256; ++i) g_filmResponse.red[i] = g_filmResponse.green[i] = g_filmResponse.blue[i] = -1;
     InitFilmResponseTable();
     for (int i = 0; i < 256; ++i) {
-        ASSERT_EQ(PartTable(i), g_filmResponse.red[i]) << i;
-        ASSERT_EQ(PartTable(i), g_filmResponse.green[i]) << i;
-        ASSERT_EQ(PartTable(i), g_filmResponse.blue[i]) << i;
+        ASSERT_EQ(PublishedTable(i), g_filmResponse.red[i]) << i;
+        ASSERT_EQ(PublishedTable(i), g_filmResponse.green[i]) << i;
+        ASSERT_EQ(PublishedTable(i), g_filmResponse.blue[i]) << i;
     }
 }
 
@@ -314,8 +314,8 @@ TEST_F(FilmTable, LutFileReplacesTheCurve)
     for (const std::string& path : {dir.File("missing.tga"), dir.File("garbage.tga"), dir.File("float.pfm")}) {
         g_filmResponse.red[7] = -5;
         EXPECT_FALSE(InitFilmResponseTable(path.c_str())) << path;
-        EXPECT_EQ(PartTable(7), g_filmResponse.red[7]) << path;
-        EXPECT_EQ(PartTable(100), g_filmResponse.green[100]) << path;
+        EXPECT_EQ(PublishedTable(7), g_filmResponse.red[7]) << path;
+        EXPECT_EQ(PublishedTable(100), g_filmResponse.green[100]) << path;
     }
     EXPECT_FALSE(InitFilmResponseTable(nullptr));
 }
