@@ -232,7 +232,7 @@ MyFrame* RunStartup(const wxString& programFolder, const std::vector<wxString>& 
     frame->m_startupDone = 1;
     done(13);
 
-    frame->LoadConfiguration();
+    frame->LoadConfigurationFrom(folder);
     done(14);
 
     frame->ApplyColourScheme();

@@ -14,8 +14,6 @@ MyFrame::MyFrame(const wxString& title)
 {
 }
 
-void MyFrame::LoadConfiguration() {}
-
 void MyFrame::ApplyColourScheme() {}
 
 void MyFrame::RefreshEditor() {}

@@ -16,6 +16,14 @@ public:
 
     // Reads the configuration file; a missing file opens the configuration dialog.
     void LoadConfiguration();
+    // The same for the configuration file that belongs to `programFolder`.
+    void LoadConfigurationFrom(const wxString& programFolder);
+    // Runs the configuration dialog; on OK takes its values, writes them to
+    // `configPath` and recolours the window. True when confirmed.
+    bool RunConfigurationDialog(const wxString& configPath);
+    // "&Config" and "&About..." menu items.
+    void OnConfig(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
     // Recolours the window's controls from g_colourScheme.
     void ApplyColourScheme();
     // Copies the open set into the controls of the current page.
@@ -35,6 +43,7 @@ public:
     EditorTab m_currentTab = TAB_ICON;
     wxString m_setPath;      // file the open set was read from; empty for a new set
     wxString m_setFolder;    // folder of that file
+    wxString m_appFolder;    // program folder, fetched afresh by the configuration routines
 
 private:
     void OnPaint(wxPaintEvent& event);

@@ -1,0 +1,254 @@
+// The collection-folder list and its press rules.
+#include "config/FolderList.h"
+
+#include "config/ConfigValues.h"
+#include "widgets/CommandIds.h"
+#include "widgets/PropagateToParent.h"
+#include "widgets/SkinBitmaps.h"
+#include "widgets/SkinnedControl.h"
+
+#include <wx/dcclient.h>
+#include <wx/dirdlg.h>
+
+#include <algorithm>
+
+// ---- folder chooser -----------------------------------------------------------
+
+namespace {
+bool RunDirDialog(wxWindow* parent, const wxString& message, wxString& folder)
+{
+    wxDirDialog dialog(parent, message, folder, 0, wxPoint(0, 0), wxSize(300, 300), "Select plugin path");
+    if (dialog.ShowModal() != wxID_OK) return false;
+    folder = dialog.GetPath();
+    return true;
+}
+
+FolderChooser& CurrentChooser()
+{
+    static FolderChooser chooser = RunDirDialog;
+    return chooser;
+}
+
+bool InRemoveIcon(int x) { return x >= 2 && x <= 19; }
+} // namespace
+
+bool ChooseFolder(wxWindow* parent, const wxString& message, wxString& folder)
+{
+    return CurrentChooser()(parent, message, folder);
+}
+
+FolderChooser SetFolderChooser(FolderChooser chooser)
+{
+    FolderChooser previous = CurrentChooser();
+    CurrentChooser() = chooser ? std::move(chooser) : FolderChooser(RunDirDialog);
+    return previous;
+}
+
+// ---- the rules -----------------------------------------------------------------
+
+FolderListModel::Action FolderListModel::Press(int x, int y, int width, bool doubleClick)
+{
+    // GTK delivers a double click as down, up, double click, up: the double
+    // click is the second press of the same click pair.
+    if (doubleClick && lastPressActed) {
+        lastPressActed = false;
+        return Action::None;
+    }
+    lastPressActed = false;
+
+    const int previous = selected;
+    selected = y >= 0 ? y / kRowHeight : -1;
+    const int count = Count();
+    const bool onFolder = selected >= 0 && selected < count;
+    editRow = onFolder ? selected : -1;
+
+    if (selected == previous && onFolder) {
+        if (InRemoveIcon(x)) {
+            folders.erase(folders.begin() + selected);
+            // The row now holds the next folder: a field left open on it
+            // would write the removed folder's text into that one.
+            editRow = -1;
+            lastPressActed = true;
+            return Action::Remove;
+        }
+        if (x > width - 22 && x < width) {
+            lastPressActed = true;
+            return Action::ChooseFolder;
+        }
+    }
+    if (InRemoveIcon(x) && selected == count) {
+        folders.emplace_back();
+        editRow = selected;
+        lastPressActed = true;
+        return Action::Append;
+    }
+    return Action::Select;
+}
+
+void FolderListModel::EditText(const wxString& text)
+{
+    if (editRow >= 0 && editRow < Count()) folders[editRow] = text;
+}
+
+// ---- the window ----------------------------------------------------------------
+
+wxIMPLEMENT_DYNAMIC_CLASS(MyTxtCanvas, wxScrolledWindow);
+
+wxBEGIN_EVENT_TABLE(MyTxtCanvas, wxScrolledWindow)
+    EVT_PAINT(MyTxtCanvas::OnPaint)
+    EVT_MOUSE_EVENTS(MyTxtCanvas::OnMouse)
+    EVT_BUTTON(ID_ROW_PICKED, MyTxtCanvas::RefreshAndPropagate)
+    EVT_TEXT(ID_FOLDER_EDIT, MyTxtCanvas::OnEditText)
+    EVT_SIZE(MyTxtCanvas::OnSize)
+wxEND_EVENT_TABLE()
+
+MyTxtCanvas::MyTxtCanvas() {}
+
+MyTxtCanvas::MyTxtCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+    : wxScrolledWindow(parent, id, pos, size, wxSUNKEN_BORDER | wxTAB_TRAVERSAL, "test canvas")
+{
+    SetScrollRate(10, 10);
+    SetVirtualSize(size);
+    editField = new wxTextCtrl(this, ID_FOLDER_EDIT, wxEmptyString, wxPoint(18, 10), wxSize(size.x - 60, 15),
+                               wxBORDER_NONE | wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
+    editField->SetFont(SkinFont(8));
+    editField->SetForegroundColour(g_colourScheme.Cinputfg);
+    editField->SetBackgroundColour(g_colourScheme.Cinputsel);
+    editField->Hide();
+}
+
+MyTxtCanvas::~MyTxtCanvas() { folders.clear(); }
+
+void MyTxtCanvas::SetFolders(const std::vector<wxString>& list)
+{
+    folders = list;
+    selected = -1;
+    editRow = -1;
+    lastPressActed = false;
+    SyncEditField();
+    UpdateVirtualSize();
+    Refresh();
+}
+
+void MyTxtCanvas::UpdateVirtualSize()
+{
+    // Done where the list changes rather than while painting, which can
+    // loop on GTK when a scroll bar comes or goes.
+    SetVirtualSize(GetClientSize().x, (Count() + 1) * rowHeight);
+}
+
+void MyTxtCanvas::OnSize(wxSizeEvent& event)
+{
+    UpdateVirtualSize();
+    event.Skip();
+}
+
+void MyTxtCanvas::SyncEditField()
+{
+    if (!editField) return;
+    if (editRow < 0 || editRow >= Count()) {
+        editField->Hide();
+        return;
+    }
+    editField->Move(CalcScrolledPosition(wxPoint(20, rowHeight * editRow + 2)));
+    editField->ChangeValue(folders[editRow]);
+    editField->Show();
+    editField->SetFocus();
+    // GTK selects the whole text on focus; typing would then replace the folder.
+    editField->SetInsertionPointEnd();
+}
+
+void MyTxtCanvas::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    DoPrepareDC(dc);
+    width = GetClientSize().x;
+    dc.SetTextForeground(g_colourScheme.Cinputfg);
+    dc.SetFont(SkinFont(8));
+
+    const wxBitmap& removeIcon = SkinBitmaps::Get("cboxneg");
+    const wxBitmap& folderIcon = SkinBitmaps::Get("filebutton_mo");
+    const wxBitmap& plusIcon = SkinBitmaps::Get("cboxpos");
+    const int count = Count();
+    for (int i = 0; i < count; ++i) {
+        const int y = rowHeight * i;
+        const wxColour rowColour = (i % 2 == 0) ? g_colourScheme.CE1bg : g_colourScheme.CE2bg;
+        const wxColour fill = i == selected ? g_colourScheme.Cinputsel : rowColour;
+        dc.SetPen(wxPen(fill, 1));
+        dc.SetBrush(wxBrush(fill));
+        dc.DrawRectangle(0, y, std::max(350, width), rowHeight);
+        dc.DrawText(folders[i], 23, y + 2);
+        if (i == selected) {
+            dc.SetPen(wxPen(g_colourScheme.Cbg, 1));
+            dc.SetBrush(wxBrush(g_colourScheme.Cbg));
+            dc.DrawRectangle(0, y, 19, rowHeight);
+            dc.DrawRectangle(width - 22, y, 22, rowHeight);
+            if (removeIcon.IsOk()) dc.DrawBitmap(removeIcon, 2, y + 1, false);
+            if (folderIcon.IsOk()) dc.DrawBitmap(folderIcon, width - 21, y + 1, false);
+        } else {
+            // Covers text that runs into the right edge.
+            dc.DrawRectangle(width - 24, y, 30, rowHeight);
+        }
+    }
+    const int y = rowHeight * count;
+    dc.SetPen(wxPen(g_colourScheme.Cbg, 1));
+    dc.SetBrush(wxBrush(g_colourScheme.Cbg));
+    dc.DrawRectangle(0, y, 19, rowHeight);
+    if (plusIcon.IsOk()) dc.DrawBitmap(plusIcon, 2, y + 1, false);
+}
+
+void MyTxtCanvas::ScrollByWheel(const wxMouseEvent& event)
+{
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) return;
+    // GTK reports 3 lines per notch; -1 asks for a screen, taken as 10 units.
+    const int lines = event.GetLinesPerAction();
+    const int unitsPerStep = lines < 0 ? 10 : std::max(1, lines);
+    const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
+    // Fine-grained wheels send fractions of a notch; they add up.
+    m_wheelRotation += event.GetWheelRotation();
+    const int steps = m_wheelRotation / delta;
+    m_wheelRotation -= steps * delta;
+    if (steps == 0) return;
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    Scroll(x, std::max(0, y - steps * unitsPerStep));
+}
+
+void MyTxtCanvas::OnMouse(wxMouseEvent& event)
+{
+    if (event.GetEventType() == wxEVT_MOUSEWHEEL) {
+        ScrollByWheel(event);
+        return;
+    }
+    const bool doubleClick = event.ButtonDClick(wxMOUSE_BTN_ANY);
+    if (!event.LeftDown() && !doubleClick) return;
+
+    const wxPoint at = CalcUnscrolledPosition(event.GetPosition());
+    width = GetClientSize().x;
+    const Action action = Press(at.x, at.y, width, doubleClick);
+    if (action == Action::None) return;
+
+    wxCommandEvent picked(wxEVT_BUTTON, ID_ROW_PICKED);
+    picked.SetEventObject(this);
+    GetEventHandler()->AddPendingEvent(picked);
+
+    if (action == Action::ChooseFolder) {
+        wxString folder = folders[selected];
+        if (ChooseFolder(this, "Plugin path", folder) && !folder.empty() && selected < Count())
+            folders[selected] = folder;
+    }
+    if (action == Action::Remove || action == Action::Append) UpdateVirtualSize();
+    SyncEditField();
+    Refresh();
+}
+
+void MyTxtCanvas::OnEditText(wxCommandEvent&)
+{
+    if (editField) EditText(editField->GetValue());
+}
+
+void MyTxtCanvas::RefreshAndPropagate(wxCommandEvent& event)
+{
+    Refresh();
+    PropagateToParent(event);
+}

@@ -1,0 +1,238 @@
+// The configuration dialog's general page under Xvfb: what OK writes back,
+// what Cancel leaves alone, and the controls driven by their events.
+#include "tests/config/ConfigDialogTestKit.h"
+
+#include "config/FolderList.h"
+#include "widgets/Checkbox.h"
+#include "widgets/ColourSwatch.h"
+#include "widgets/PushButtons.h"
+
+#include <gtest/gtest.h>
+
+using namespace cfgtest;
+
+namespace {
+
+class ConfigDialogGeneral : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetConfiguration();
+        g_collectionFolders = {"/sets/one", "/sets/two", "/sets/three"};
+        g_pluginFolder = "/opt/plugins";
+        g_globalGamma = 2.123456;
+        g_mapSettings[MAP_ICON].SunMax = 0.777777;
+        g_mapSettings[MAP_BACKGROUND].Tone1Val = 1.23456;
+    }
+    void TearDown() override
+    {
+        ResetConfiguration();
+        SetFolderChooser(nullptr);
+    }
+};
+
+bool SameSettings(const MapSettings& a, const MapSettings& b)
+{
+    return a.Format == b.Format && a.SizX == b.SizX && a.SizY == b.SizY && a.ToneTMO == b.ToneTMO &&
+           a.Tone1Val == b.Tone1Val && a.Tone2Val == b.Tone2Val && a.ToneGVal == b.ToneGVal && a.Filter == b.Filter &&
+           a.ProjFrom == b.ProjFrom && a.ProjTo == b.ProjTo && a.Blur == b.Blur && a.SunMax == b.SunMax;
+}
+
+bool SameScheme(const ColourScheme& a, const ColourScheme& b)
+{
+    for (const ColourSlot& slot : kColourSlots)
+        if (!SameRgb(a.*slot.member, b.*slot.member)) return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(ConfigDialogGeneral, OkAtOnceKeepsEverythingButTheNotedRoundings)
+{
+    MapSettings before[4];
+    for (int r = 0; r < 4; ++r) before[r] = g_mapSettings[r];
+    const ColourScheme scheme = g_colourScheme;
+    const std::vector<wxString> folders = g_collectionFolders;
+    auto dialog = MakeDialog();
+    EXPECT_EQ(dialog->gammaField->GetValue(), "2.1235");
+    EXPECT_EQ(dialog->lightsMaxField->GetValue(), "0.7778");
+    EXPECT_EQ(dialog->confirmed, 0);
+
+    Press(dialog.get(), ID_CFG_OK);
+
+    EXPECT_EQ(dialog->confirmed, 1);
+    EXPECT_EQ(dialog->pluginFolder, "/opt/plugins");
+    EXPECT_DOUBLE_EQ(g_globalGamma, 2.123456); // the shown four decimals do not round it
+    EXPECT_EQ(g_collectionFolders, folders);
+    EXPECT_TRUE(SameScheme(g_colourScheme, scheme));
+    EXPECT_TRUE(g_browserAtStart);
+    EXPECT_EQ(g_firstLightIsSun, 1);
+    // The background tones come back as their fields show them, SunMax of every record is the icon's.
+    before[MAP_BACKGROUND].Tone1Val = 1.2346;
+    for (int r = 1; r < 4; ++r) before[r].SunMax = 0.777777;
+    for (int r = 0; r < 4; ++r) EXPECT_TRUE(SameSettings(g_mapSettings[r], before[r])) << "record " << r;
+}
+
+TEST_F(ConfigDialogGeneral, SchemeChoicesLoadTheSwatchesAndOnlyOkStoresThem)
+{
+    const ColourScheme live = g_colourScheme;
+    {
+        auto dialog = MakeDialog();
+        EXPECT_EQ(dialog->schemePopup->count, 4);
+        EXPECT_EQ(dialog->schemePopup->GetString(0), "Current");
+        Pick(dialog->schemePopup, 2); // "Lanterra old"
+        EXPECT_TRUE(SameRgb(dialog->swatches[1]->colour, *wxBLACK)); // swatch 338 is Cbg
+        Press(dialog.get(), ID_CFG_CANCEL);
+        EXPECT_EQ(dialog->confirmed, 0);
+        EXPECT_TRUE(SameScheme(g_colourScheme, live));
+    }
+    {
+        // "Current" after "Lanterra bright" restores the live colours.
+        auto dialog = MakeDialog();
+        Pick(dialog->schemePopup, 3);
+        EXPECT_TRUE(SameRgb(dialog->swatches[1]->colour, wxColour(168, 168, 168)));
+        Pick(dialog->schemePopup, 0);
+        for (int i = 0; i < 11; ++i) EXPECT_TRUE(SameRgb(dialog->swatches[i]->colour, live.*kSwatchColours[i])) << i;
+    }
+    {
+        auto dialog = MakeDialog();
+        Pick(dialog->schemePopup, 2);
+        Press(dialog.get(), ID_CFG_OK);
+        EXPECT_TRUE(SameScheme(g_colourScheme, BuiltInScheme(SCHEME_OLD)));
+        EXPECT_EQ(g_colourScheme.Cbg.Alpha(), 255);
+    }
+}
+
+TEST_F(ConfigDialogGeneral, FieldsSwitchesAndFolderChooser)
+{
+    auto dialog = MakeDialog();
+    // The lights maximum lands in all four records.
+    dialog->lightsMaxField->SetValue("0.5");
+    // An emptied gamma keeps the previous value, a word too; "3" is 3.0.
+    dialog->gammaField->SetValue("");
+    dialog->gammaField->SetValue("abc");
+    EXPECT_DOUBLE_EQ(dialog->gamma, 2.123456);
+    dialog->gammaField->SetValue("3");
+    // Two toggles of the browser switch leave it as it was; one of the sun switch flips it.
+    Press(dialog.get(), ID_CFG_BROWSER_AT_START);
+    EXPECT_EQ(dialog->browserAtStartBox->state, 0);
+    Press(dialog.get(), ID_CFG_BROWSER_AT_START);
+    Press(dialog.get(), ID_CFG_FIRST_LIGHT_SUN);
+    EXPECT_EQ(dialog->firstLightIsSunBox->state, 0);
+
+    // Typed text, then a cancelled chooser: the field shows the folder the dialog opened with.
+    wxString startedAt;
+    SetFolderChooser([&](wxWindow*, const wxString& message, wxString& folder) {
+        EXPECT_EQ(message, "Plugin path");
+        startedAt = folder;
+        return false;
+    });
+    dialog->pluginField->ChangeValue("/typed");
+    Press(dialog.get(), ID_CFG_CHOOSE_PLUGIN_FOLDER);
+    EXPECT_EQ(startedAt, "/opt/plugins");
+    EXPECT_EQ(dialog->pluginField->GetValue(), "/opt/plugins");
+    // An empty choice changes nothing either; a real one is taken as returned.
+    SetFolderChooser([](wxWindow*, const wxString&, wxString& folder) {
+        folder.clear();
+        return true;
+    });
+    Press(dialog.get(), ID_CFG_CHOOSE_PLUGIN_FOLDER);
+    EXPECT_EQ(dialog->pluginField->GetValue(), "/opt/plugins");
+    SetFolderChooser([](wxWindow*, const wxString&, wxString& folder) {
+        folder = "/home/me/plug ins";
+        return true;
+    });
+    Press(dialog.get(), ID_CFG_CHOOSE_PLUGIN_FOLDER);
+    EXPECT_EQ(dialog->pluginField->GetValue(), "/home/me/plug ins");
+
+    Press(dialog.get(), ID_CFG_OK);
+    for (int r = 0; r < 4; ++r) EXPECT_DOUBLE_EQ(g_mapSettings[r].SunMax, 0.5) << r;
+    EXPECT_DOUBLE_EQ(g_globalGamma, 3.0);
+    EXPECT_TRUE(g_browserAtStart);
+    EXPECT_EQ(g_firstLightIsSun, 0);
+    EXPECT_EQ(dialog->pluginFolder, "/home/me/plug ins");
+    EXPECT_EQ(g_pluginFolder, "/opt/plugins"); // the caller takes it over
+}
+
+TEST_F(ConfigDialogGeneral, RemovingEveryFolderThenOkLeavesTheListEmpty)
+{
+    auto dialog = MakeDialog(true);
+    MyTxtCanvas* list = dialog->folderList;
+    for (int i = 0; i < 3; ++i) {
+        SendMouse(list, wxEVT_LEFT_DOWN, 10, 5);
+        SendMouse(list, wxEVT_LEFT_DOWN, 10, 5);
+    }
+    EXPECT_TRUE(list->folders.empty());
+    EXPECT_FALSE(list->editField->IsShown());
+    Press(dialog.get(), ID_CFG_OK);
+    EXPECT_TRUE(g_collectionFolders.empty());
+}
+
+TEST_F(ConfigDialogGeneral, CloseBoxAndCancelEndTheModalLoopUnconfirmed)
+{
+    auto dialog = MakeDialog();
+    // Cancel must not carry the toolkit's cancel id: OK's forced close becomes that id.
+    EXPECT_EQ(dialog->cancelButton->GetId(), ID_CFG_CANCEL);
+    EXPECT_EQ(dialog->okButton->GetId(), ID_CFG_OK);
+
+    int result = 0;
+    {
+        DuringModal step([&] { dialog->Close(); });
+        result = dialog->ShowModal();
+        EXPECT_FALSE(step.Forced());
+    }
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(dialog->confirmed, 0);
+    {
+        // OK's forced close keeps the flag; a real click on the button.
+        DuringModal step([&] {
+            Input input;
+            input.ClickAt(dialog->okButton, 5, 5);
+        });
+        result = dialog->ShowModal();
+        EXPECT_FALSE(step.Forced());
+    }
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(dialog->confirmed, 1);
+}
+
+TEST_F(ConfigDialogGeneral, PagesAndButtonRow)
+{
+    auto dialog = MakeDialog(true);
+    const wxSize client = dialog->GetClientSize();
+    EXPECT_EQ(dialog->okButton->GetPosition(), wxPoint(282, client.y - 28));
+    EXPECT_EQ(dialog->cancelButton->GetPosition(), wxPoint(230, client.y - 28));
+    EXPECT_LE(dialog->okButton->GetRect().GetBottom(), client.y - 1);
+    EXPECT_LE(dialog->okButton->GetRect().GetRight(), client.x - 1);
+    EXPECT_EQ(dialog->folderList->GetPosition(), wxPoint(60, 47));
+    EXPECT_EQ(dialog->schemePopup->GetPosition(), wxPoint(140, 397));
+
+    EXPECT_TRUE(dialog->folderList->IsShown());
+    EXPECT_FALSE(dialog->tonePopup->IsShown());
+    Press(dialog.get(), ID_CFG_MAP_PAGE);
+    EXPECT_FALSE(dialog->folderList->IsShown());
+    EXPECT_FALSE(dialog->swatches[0]->IsShown());
+    EXPECT_TRUE(dialog->tonePopup->IsShown());
+    EXPECT_TRUE(dialog->okButton->IsShown());
+    EXPECT_TRUE(dialog->mapPageButton->IsShown());
+    Press(dialog.get(), ID_CFG_GENERAL_PAGE);
+    EXPECT_TRUE(dialog->folderList->IsShown());
+    EXPECT_FALSE(dialog->blurField->IsShown());
+}
+
+TEST_F(ConfigDialogGeneral, RealClicksToggleTheCheckBoxAndTypeIntoTheGammaField)
+{
+    auto dialog = MakeDialog(true);
+    Input input;
+    input.ClickAt(dialog->browserAtStartBox, 5, 7);
+    EXPECT_FALSE(dialog->browserAtStart);
+    EXPECT_EQ(dialog->browserAtStartBox->state, 0);
+
+    dialog->gammaField->SetFocus();
+    dialog->gammaField->SelectAll();
+    testsupport::Pump(50);
+    input.Type("1.8");
+    EXPECT_EQ(dialog->gammaField->GetValue(), "1.8");
+    EXPECT_DOUBLE_EQ(dialog->gamma, 1.8);
+}

@@ -1,0 +1,146 @@
+// The collection-folder list in the shown configuration dialog: real clicks
+// and typing, the double click on the remove icon, painting, the wheel and
+// the row-picked notification.
+#include "tests/config/ConfigDialogTestKit.h"
+
+#include "config/FolderList.h"
+#include "widgets/CommandIds.h"
+
+#include <gtest/gtest.h>
+
+using namespace cfgtest;
+
+namespace {
+
+class FolderListWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetConfiguration();
+        g_collectionFolders = {"/sets/one", "/sets/two", "/sets/three"};
+        dialog = MakeDialog(true);
+        list = dialog->folderList;
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        ResetConfiguration();
+        SetFolderChooser(nullptr);
+    }
+    static int RowY(int row) { return row * 17 + 8; }
+
+    std::unique_ptr<MyConfigDialog> dialog;
+    MyTxtCanvas* list = nullptr;
+};
+
+} // namespace
+
+TEST_F(FolderListWindow, ClickOpensTheFieldAndTypingEditsThatFolder)
+{
+    EXPECT_EQ(list->selected, -1);
+    EXPECT_FALSE(list->editField->IsShown());
+    Input input;
+    input.ClickAt(list, 120, RowY(1));
+    EXPECT_EQ(list->selected, 1);
+    ASSERT_TRUE(list->editField->IsShown());
+    EXPECT_EQ(list->editField->GetPosition(), wxPoint(20, 17 + 2));
+    EXPECT_EQ(list->editField->GetValue(), "/sets/two");
+    testsupport::Pump(100);
+    input.Type("/x");
+    EXPECT_EQ(list->folders[1], "/sets/two/x");
+    EXPECT_EQ(list->folders[0], "/sets/one");
+}
+
+TEST_F(FolderListWindow, RealDoubleClickOnTheSelectedRowsRemoveIconRemovesOneFolder)
+{
+    Input input;
+    input.ClickAt(list, 120, RowY(0));
+    ASSERT_EQ(list->selected, 0);
+    testsupport::Pump(600); // far enough apart not to make a double click
+    input.DoubleClickAt(list, 10, RowY(0));
+    EXPECT_EQ(list->folders, (std::vector<wxString>{"/sets/two", "/sets/three"}));
+    EXPECT_FALSE(list->editField->IsShown());
+    // With the field closed, typing reaches no folder.
+    input.Type("zz");
+    EXPECT_EQ(list->folders, (std::vector<wxString>{"/sets/two", "/sets/three"}));
+}
+
+TEST_F(FolderListWindow, RowsAlternateAndTheSelectedRowShowsItsIcons)
+{
+    testsupport::Pump(100);
+    const int w = list->GetClientSize().x;
+    wxImage shot = Grab(list);
+    EXPECT_TRUE(SameRgb(PixelAt(shot, w - 40, RowY(0)), g_colourScheme.CE1bg));
+    EXPECT_TRUE(SameRgb(PixelAt(shot, w - 40, RowY(1)), g_colourScheme.CE2bg));
+    EXPECT_TRUE(SameRgb(PixelAt(shot, w - 40, RowY(2)), g_colourScheme.CE1bg));
+
+    SendMouse(list, wxEVT_LEFT_DOWN, 120, RowY(1));
+    list->Update();
+    testsupport::Pump(100);
+    shot = Grab(list);
+    EXPECT_TRUE(SameRgb(PixelAt(shot, w - 30, RowY(1)), g_colourScheme.Cinputsel));
+    EXPECT_TRUE(SameRgb(PixelAt(shot, 0, RowY(1)), g_colourScheme.Cbg));     // square behind the remove icon
+    EXPECT_TRUE(SameRgb(PixelAt(shot, w - 2, RowY(1)), g_colourScheme.Cbg)); // and behind the folder icon
+    EXPECT_FALSE(SameRgb(PixelAt(shot, 9, RowY(1)), g_colourScheme.Cbg));    // the remove icon itself
+    EXPECT_TRUE(SameRgb(PixelAt(shot, w - 40, RowY(0)), g_colourScheme.CE1bg));
+}
+
+TEST_F(FolderListWindow, RowPickedIsQueuedAndReachesTheDialog)
+{
+    int picked = 0;
+    dialog->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++picked; }, ID_ROW_PICKED);
+    SendMouse(list, wxEVT_LEFT_DOWN, 120, RowY(2));
+    EXPECT_EQ(picked, 0);
+    testsupport::Pump(50);
+    EXPECT_EQ(picked, 1);
+}
+
+TEST_F(FolderListWindow, ChooseIconReplacesTheFolder)
+{
+    wxString startedAt;
+    SetFolderChooser([&](wxWindow*, const wxString&, wxString& folder) {
+        startedAt = folder;
+        folder = "/chosen";
+        return true;
+    });
+    const int w = list->GetClientSize().x;
+    SendMouse(list, wxEVT_LEFT_DOWN, 120, RowY(2));
+    SendMouse(list, wxEVT_LEFT_DOWN, w - 10, RowY(2));
+    EXPECT_EQ(startedAt, "/sets/three");
+    EXPECT_EQ(list->folders[2], "/chosen");
+    EXPECT_EQ(list->editField->GetValue(), "/chosen");
+    // A cancelled chooser changes nothing.
+    SetFolderChooser([](wxWindow*, const wxString&, wxString&) { return false; });
+    SendMouse(list, wxEVT_LEFT_DOWN, w - 10, RowY(2));
+    EXPECT_EQ(list->folders[2], "/chosen");
+}
+
+TEST_F(FolderListWindow, TheWheelScrollsOnGtk)
+{
+    std::vector<wxString> many;
+    for (int i = 0; i < 15; ++i) many.push_back(wxString::Format("/sets/%d", i));
+    list->SetFolders(many);
+    auto wheel = [&](int rotation, int lines) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.SetEventObject(list);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.m_linesPerAction = lines;
+        event.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        list->GetEventHandler()->ProcessEvent(event);
+        int x = 0, y = 0;
+        list->GetViewStart(&x, &y);
+        return y;
+    };
+    EXPECT_EQ(wheel(-120, 3), 3); // GTK: three lines per notch
+    EXPECT_EQ(wheel(120, 3), 0);
+    EXPECT_EQ(wheel(-60, 3), 0); // half a notch waits for the other half
+    EXPECT_EQ(wheel(-60, 3), 3);
+    EXPECT_EQ(wheel(120, -1), 0);
+
+    // Rows are found in list coordinates once scrolled.
+    wheel(-120, 3);
+    SendMouse(list, wxEVT_LEFT_DOWN, 120, 5);
+    EXPECT_EQ(list->selected, (3 * 20 + 5) / 17);
+}
