@@ -250,6 +250,8 @@ TEST_F(LightListTest, SettersAndGetLightWithoutALightAreHarmless)
 
 TEST_F(LightListTest, ClicksBelowTheRowsAddLightsAndNotifyTheFrame)
 {
+    int pressesAtFrame = 0;
+    frame->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) { ++pressesAtFrame; });
     mouse.ClickAt(list, 100, 10);
     mouse.ClickAt(list, 100, 130 + 10);
     mouse.ClickAt(list, 20, 260 + 5);
@@ -264,6 +266,10 @@ TEST_F(LightListTest, ClicksBelowTheRowsAddLightsAndNotifyTheFrame)
     mouse.ClickAt(list, 100, 390 + 26);
     ExpectArraysHold(3);
     EXPECT_EQ(frame.Count(ID_LIST_CHANGED), 3);
+    // Presses below the rows go on to the owner, added or not; on a row they stay.
+    EXPECT_EQ(pressesAtFrame, 5);
+    mouse.ClickAt(list, 120, 60);
+    EXPECT_EQ(pressesAtFrame, 5);
 }
 
 TEST_F(LightListTest, TheOpenRowsFieldsEditItsLight)
