@@ -21,6 +21,8 @@
 
 // FreeImage.h defines _WINDOWS_, which wx headers included after it take for windows.h.
 #include <FreeImage.h>
+#include "imaging/ImageFiles.h"
+#include "imaging/ToneMapping.h"
 
 namespace {
 
@@ -128,16 +130,10 @@ void ShowReport(const wxString& title, const wxArrayString& lines)
 
 // ---- steps that belong to the image engine --------------------------------------
 
-void InstallImageFileCallbacks()
-{
-    // TODO(imaging): fill g_imageFileIO with the image engine's file callbacks.
-}
+void InstallImageFileCallbacks() { InitImageFileIO(); }
 
-void BuildFilmResponseTable(const wxString& lutPath)
-{
-    // TODO(imaging): load g_filmResponse from lutPath, or InitFilmResponseTable().
-    (void)lutPath;
-}
+// The built-in curve stands in when "Lut.tga" is missing or unreadable.
+void BuildFilmResponseTable(const wxString& lutPath) { InitFilmResponseTable(lutPath.fn_str()); }
 
 } // namespace
 
