@@ -92,7 +92,7 @@ void MyAboutDialog::OnPaint(wxPaintEvent&)
     dc.DrawText("Copyright (c) the Lanterra developers", 10, t + 155);
     dc.DrawText("This software uses wxWidgets", 10, t + 185);
     dc.DrawText("released under wxwindows library licence 3.0", 10, t + 200);
-    dc.DrawText("Interface pictures drawn by the program's own skin generator", 10, t + 215);
+    dc.DrawText("Interface pictures drawn for Lanterra", 10, t + 215);
     dc.DrawText("This software uses the FreeImage open source image library.", 10, t + 245);
     dc.DrawText("See https://freeimage.sourceforge.io for details", 10, t + 260);
     dc.DrawText("FreeImage is used under the  FIPL, version 1.0", 10, t + 275);
