@@ -177,7 +177,8 @@ void MyBigFrame::OnMouse(wxMouseEvent& event)
         Refresh();
         return;
     }
-    if (event.LeftIsDown() || event.LeftDown()) {
+    // A quick second press arrives only as a double click.
+    if (event.LeftIsDown() || event.LeftDown() || event.LeftDClick()) {
         if (x >= 0 && x <= size.x && y >= 0 && y <= size.y)
             MovePointer(x, y, size);
         else

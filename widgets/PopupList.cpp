@@ -25,15 +25,18 @@ int PopupRowAt(int y, int fontSize, int count)
 // ---------------------------------------------------------------------------
 // The list window
 
-wxBEGIN_EVENT_TABLE(MyPopupDialog, wxDialog)
+wxBEGIN_EVENT_TABLE(MyPopupDialog, wxPopupTransientWindow)
     EVT_MOUSE_EVENTS(MyPopupDialog::OnMouse)
     EVT_PAINT(MyPopupDialog::OnPaint)
 wxEND_EVENT_TABLE()
 
-MyPopupDialog::MyPopupDialog(MyPopup* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                             const wxSize& size, int* selectionOfPopup, long style, const wxString& name)
-    : wxDialog(parent, id, title, pos, size, style, name), selection(selectionOfPopup), m_popup(parent)
+MyPopupDialog::MyPopupDialog(MyPopup* parent, wxWindowID id, const wxString&, const wxPoint&, const wxSize& size,
+                             int* selectionOfPopup, long, const wxString& name)
+    : wxPopupTransientWindow(parent, wxBORDER_NONE), selection(selectionOfPopup), m_popup(parent)
 {
+    SetId(id);
+    SetName(name);
+    SetSize(size);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 }
 
@@ -85,8 +88,10 @@ void MyPopupDialog::OnPaint(wxPaintEvent&)
 
 void MyPopupDialog::OnMouse(wxMouseEvent& event)
 {
-    const wxEventType type = event.GetEventType();
-    if (type == wxEVT_LEAVE_WINDOW) {
+    // The list holds the pointer grab, so events from outside it arrive here
+    // too: the pointer outside the list counts as leaving it.
+    const bool outside = !GetClientRect().Contains(event.GetPosition());
+    if (event.Leaving() || (outside && !event.Entering())) {
         m_pointerY = -1;
         Hide();
         event.Skip();
@@ -132,10 +137,7 @@ MyPopup::MyPopup(wxWindow* parent, wxWindowID id, const wxBitmap&, int fontSizeI
     SetClickable(false);
     SetCapturesPress(false);
 
-    // Placed when it opens: the toolkit centres a dialog on its parent at the
-    // first show unless it is moved after construction.
-    list = new MyPopupDialog(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(size.x, 500), &selection,
-                             wxSTAY_ON_TOP);
+    list = new MyPopupDialog(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(size.x, 500), &selection);
     list->SetForegroundColour(g_colourScheme.Cinputfg);
     list->SetBackgroundColour(g_colourScheme.Cinputbg);
     list->Hide();
@@ -240,10 +242,11 @@ void MyPopup::OpenList(const wxMouseEvent& press)
     enter.SetPosition(press.GetPosition());
     list->GetEventHandler()->ProcessEvent(enter);
 
-    // X gives the pressed window an implicit grab that would send the motion
-    // and the release here. A capture by the list replaces it, and dropping
-    // that capture at once leaves the pointer free over the list, which then
-    // gets the motion and the release (and no leave, as it holds the pointer).
+    // X gives the pressed window an implicit grab that would keep sending the
+    // motion and the release here (or nowhere, once the list holds the
+    // toolkit's input grab). Taking the capture in the list and dropping it at
+    // once ends that grab: the list then gets the motion and the release, and
+    // a leave when the pointer goes off it.
     if (!list->HasCapture()) {
         list->CaptureMouse();
         list->ReleaseMouse();

@@ -4,7 +4,7 @@
 #include "widgets/SkinnedControl.h"
 
 #include <wx/arrstr.h>
-#include <wx/dialog.h>
+#include <wx/popupwin.h>
 #include <wx/stattext.h>
 
 class MyPopup;
@@ -17,11 +17,18 @@ int PopupRowTop(int row, int fontSize);
 // The row a release at y picks, or -1 (header, below the last row, no rows).
 int PopupRowAt(int y, int fontSize, int count);
 
-class MyPopupDialog : public wxDialog
+// The list window. It is a transient popup window, not a dialog: while it is
+// shown it holds the pointer grab, which is what lets it receive the motion
+// and the release at all when its popup sits in a modal dialog (the modal
+// dialog's grab takes them from any other window), and the window system
+// places it exactly where it is moved.
+class MyPopupDialog : public wxPopupTransientWindow
 {
 public:
+    // title, pos and style are unused: the list has no caption and is placed
+    // over its popup when it opens.
     MyPopupDialog(MyPopup* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
-                  int* selection, long style = wxSTAY_ON_TOP, const wxString& name = "dialog");
+                  int* selection, long style = wxBORDER_NONE, const wxString& name = "dialog");
 
     int* selection;      // the owning popup's selection
     wxArrayString items; // one per row

@@ -7,6 +7,7 @@
 #include "widgets/PopupList.h"
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 
 using namespace widgettest;
 using testsupport::Pump;
@@ -196,20 +197,52 @@ TEST(Popup, ReleaseOnTheHeaderOrBelowTheRowsPicksNothing)
     EXPECT_EQ(popup->label->GetLabel(), "f");
 }
 
-TEST(Popup, ReleaseOutsideTheListPicksNothing)
+TEST(Popup, DragOffTheListClosesItAndTheReleaseGoesWhereThePointerIs)
 {
     TestFrame frame;
     MyPopup* popup = new MyPopup(frame.get(), 226, wxNullBitmap, 8, 4, kItems, wxPoint(20, 20), wxSize(200, 15));
+    // A window beside the list whose own coordinates overlap the list's rows.
+    wxWindow* beside = new wxWindow(frame.get(), wxID_ANY, wxPoint(0, 0), wxSize(18, 200));
     Picks picks;
     Watch(frame.get(), popup, picks);
+    int besideUps = 0;
+    beside->Bind(wxEVT_LEFT_UP, [&](wxMouseEvent&) { ++besideUps; });
     Pump(60);
     Mouse mouse;
     mouse.MoveTo(popup, 30, 7);
     mouse.Down();
     mouse.MoveTo(popup, 30, RowY(1, 8));
-    mouse.MoveTo(frame.get(), 400, 250);
-    mouse.Up();
+    mouse.MoveTo(beside, 10, RowY(2, 8));
     EXPECT_FALSE(popup->list->IsShown());
+    mouse.Up();
+    EXPECT_EQ(besideUps, 1);
     EXPECT_EQ(picks.events, 0);
     EXPECT_EQ(popup->selection, 0);
+}
+
+TEST(Popup, PicksInsideAModalDialog)
+{
+    // A modal dialog holds the toolkit's input grab; the list must still get
+    // the motion and the release.
+    TestFrame frame;
+    wxDialog dialog(frame.get(), wxID_ANY, "Configuration", wxPoint(100, 100), wxSize(320, 300));
+    (new wxWindow(&dialog, wxID_ANY, wxPoint(0, 0), wxSize(1, 1)))->Hide();
+    MyPopup* popup = new MyPopup(&dialog, 348, wxNullBitmap, 8, 4, kItems, wxPoint(20, 20), wxSize(200, 15));
+    Picks picks;
+    Watch(&dialog, popup, picks);
+    dialog.CallAfter([&] {
+        Pump(150);
+        Mouse mouse;
+        mouse.MoveTo(popup, 30, 7);
+        mouse.Down();
+        mouse.MoveTo(popup, 40, RowY(0, 8));
+        mouse.MoveTo(popup, 50, RowY(3, 8));
+        mouse.Up();
+        dialog.EndModal(wxID_OK);
+    });
+    dialog.ShowModal();
+    EXPECT_EQ(picks.events, 1);
+    EXPECT_EQ(picks.id, 348);
+    EXPECT_EQ(popup->selection, 3);
+    EXPECT_FALSE(popup->list->IsShown());
 }
