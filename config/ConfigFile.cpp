@@ -142,20 +142,10 @@ bool SplitConfigLine(const wxString& line, wxString& key, wxString& value)
 
 wxColour ParseColourValue(const wxString& line, const wxColour& previous)
 {
-    auto split = [](const wxString& text, wxString& before, wxString& after) {
-        const size_t comma = text.find(',');
-        if (comma == wxString::npos) {
-            before = after = text;
-        } else {
-            before = text.substr(0, comma);
-            after = text.substr(comma + 1);
-        }
-    };
     const size_t eq = line.find('=');
     const wxString v = eq == wxString::npos ? line : line.substr(eq + 1);
-    wxString red, rest, green, blue;
-    split(v, red, rest);
-    split(rest, green, blue);
+    wxString red, green, blue;
+    SplitColourParts(v, red, green, blue);
 
     unsigned char bytes[3];
     const wxString* parts[3] = {&red, &green, &blue};

@@ -39,6 +39,21 @@ wxString ParseTextValue(const wxString& line)
 
 bool ReadLeadingDecimal(const wxString& text, double& value)
 {
+    size_t end = 0;
+    return ScanLeadingDecimal(text, value, end);
+}
+
+bool ReadWholeDecimal(const wxString& text, double& value)
+{
+    size_t end = 0;
+    double parsed = 0.0;
+    if (!ScanLeadingDecimal(text, parsed, end) || end != text.length()) return false;
+    value = parsed;
+    return true;
+}
+
+bool ScanLeadingDecimal(const wxString& text, double& value, size_t& end)
+{
     value = 0.0;
     const size_t n = text.length();
     size_t i = 0;
@@ -80,8 +95,10 @@ bool ReadLeadingDecimal(const wxString& text, double& value)
                 ++j;
             }
             number += exponent;
+            i = j;
         }
     }
+    end = i;
 
     double parsed = 0.0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed);
@@ -110,25 +127,31 @@ int TruncateToInt(double value)
     return static_cast<int>(value);
 }
 
-ColourTriple ParseSunColourValue(const wxString& line)
+void SplitColourParts(const wxString& text, wxString& red, wxString& green, wxString& blue)
 {
-    auto split = [](const wxString& text, wxString& before, wxString& after) {
-        const size_t comma = text.find(',');
+    auto split = [](const wxString& whole, wxString& before, wxString& after) {
+        const size_t comma = whole.find(',');
         if (comma == wxString::npos) {
-            before = after = text;
+            before = after = whole;
         } else {
-            before = text.substr(0, comma);
-            after = text.substr(comma + 1);
+            before = whole.substr(0, comma);
+            after = whole.substr(comma + 1);
         }
     };
+    wxString rest;
+    split(text, red, rest);
+    split(rest, green, blue);
+}
+
+ColourTriple ParseSunColourValue(const wxString& line)
+{
     auto part = [](const wxString& text) {
         double value = 0.0;
         ReadLeadingDecimal(text, value);
         return TruncateToInt(value);
     };
-    wxString red, rest, green, blue;
-    split(AfterEquals(line), red, rest);
-    split(rest, green, blue);
+    wxString red, green, blue;
+    SplitColourParts(AfterEquals(line), red, green, blue);
     ColourTriple colour;
     colour.red = part(red);
     colour.green = part(green);

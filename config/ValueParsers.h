@@ -20,6 +20,11 @@ double ParseNumberValue(const wxString& line);
 // Reads a decimal number at the start of `text` (after white space) without
 // looking for "=". Returns false, and 0 in `value`, when none can be read.
 bool ReadLeadingDecimal(const wxString& text, double& value);
+// The same reading, also giving the index just past the number.
+bool ScanLeadingDecimal(const wxString& text, double& value, size_t& end);
+// True when the whole text (after leading white space) is one decimal number;
+// `value` is left unchanged otherwise.
+bool ReadWholeDecimal(const wxString& text, double& value);
 
 // Truncates toward zero into an int, clamped to the int range.
 int TruncateToInt(double value);
@@ -35,3 +40,7 @@ struct ColourTriple
 // number and truncated toward zero. Where a comma is missing, both sides of
 // the split are the whole text, so "255" gives 255,255,255 and "1,2" 1,2,2.
 ColourTriple ParseSunColourValue(const wxString& line);
+
+// Splits "r,g,b" at its first two commas; where a comma is missing, both sides
+// of that split are the whole remaining text.
+void SplitColourParts(const wxString& text, wxString& red, wxString& green, wxString& blue);

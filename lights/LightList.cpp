@@ -43,8 +43,6 @@ const FieldPlace kCommentPlace{75, 110, 80};
 const int kFieldHeight = 15;
 const int kVirtualWidth = 160;
 
-bool IsWhite(wxUniChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
 
 wxString Fixed6(double value) { return wxString::FromCDouble(value, 6); }
 
@@ -57,56 +55,6 @@ int LeadingInt(const wxString& part)
 }
 
 } // namespace
-
-bool ReadWholeDecimal(const wxString& text, double& value)
-{
-    const size_t n = text.length();
-    size_t i = 0;
-    while (i < n && IsWhite(text[i])) ++i;
-
-    std::string number;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-') number += '-';
-        ++i;
-    }
-    size_t digits = 0;
-    auto takeDigits = [&] {
-        while (i < n && IsDigit(text[i])) {
-            number += char(text[i].GetValue());
-            ++i;
-            ++digits;
-        }
-    };
-    takeDigits();
-    if (i < n && text[i] == '.') {
-        number += '.';
-        ++i;
-        takeDigits();
-    }
-    if (digits == 0) return false;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        number += 'e';
-        ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-')) {
-            number += char(text[i].GetValue());
-            ++i;
-        }
-        size_t expDigits = 0;
-        while (i < n && IsDigit(text[i])) {
-            number += char(text[i].GetValue());
-            ++i;
-            ++expDigits;
-        }
-        if (expDigits == 0) return false;
-    }
-    if (i != n) return false;
-
-    double parsed = 0.0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed);
-    if (result.ec != std::errc() || !std::isfinite(parsed)) return false;
-    value = parsed;
-    return true;
-}
 
 bool ParseLightColourText(const wxString& text, int& red, int& green, int& blue)
 {
