@@ -10,10 +10,6 @@
 
 class MyBigFrame;
 
-// True when the whole text is one decimal number ("." as the decimal point,
-// optional sign and exponent, leading blanks allowed) that fits a double.
-bool ReadWholeDecimal(const wxString& text, double& value);
-
 // The colour field's text: for "," and then " ", when the text holds that
 // separator, red is the number at the start of the part before its first
 // occurrence, green of the part after the first and blue of the part after
