@@ -137,7 +137,8 @@ MyPopup::MyPopup(wxWindow* parent, wxWindowID id, const wxBitmap&, int fontSizeI
     SetClickable(false);
     SetCapturesPress(false);
 
-    list = new MyPopupDialog(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(size.x, 500), &selection);
+    const int width = GetSize().x;
+    list = new MyPopupDialog(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(width, 500), &selection);
     list->SetForegroundColour(g_colourScheme.Cinputfg);
     list->SetBackgroundColour(g_colourScheme.Cinputbg);
     list->Hide();
@@ -153,7 +154,7 @@ MyPopup::MyPopup(wxWindow* parent, wxWindowID id, const wxBitmap&, int fontSizeI
 
     const bool empty = list->RowCount() == 0;
     label = new wxStaticText(this, ID_POPUP_PICK, empty ? wxString("none") : list->items[0], wxPoint(6, 1),
-                             wxSize(std::max(2, size.x - 40), -1), wxBORDER_NONE | wxST_NO_AUTORESIZE,
+                             wxSize(std::max(2, width - 40), -1), wxBORDER_NONE | wxST_NO_AUTORESIZE,
                              "staticText");
     label->SetFont(SkinFont(empty ? 8 : fontSize));
     label->SetForegroundColour(textColour);
