@@ -1,15 +1,10 @@
-// The image slot through which an opener hands a picture to a view, and the
-// texel conversion and texture upload that the OpenGL views share.
+// The texel conversion and texture upload that the OpenGL views share.
 #pragma once
 #include "imaging/ImageHandle.h"
+#include "imaging/ViewImageSlot.h"
 
 #include <cstdint>
 #include <vector>
-
-// The float RGB image an opener leaves for the view it creates next. Whoever
-// takes the image out resets the slot, so no reader can reach a freed bitmap.
-// Header-only so that views outside this library can read it without linking it.
-inline ImagePtr g_viewImage;
 
 // One colour channel as a texel byte: x * gain * 255, limited to 0..255 and
 // truncated toward zero. NaN gives 0 and +inf 255.

@@ -12,7 +12,7 @@
 // FreeImage after the wx headers.
 #include "imaging/FloatToBytes.h"
 #include "imaging/ImageHandle.h"
-#include "views3d/ViewImage.h"
+#include "imaging/ViewImageSlot.h"
 
 #include <algorithm>
 

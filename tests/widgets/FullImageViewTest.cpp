@@ -10,7 +10,7 @@
 
 // FreeImage after the wx headers.
 #include "tests/imaging/FloatImageFixtures.h"
-#include "views3d/ViewImage.h"
+#include "imaging/ViewImageSlot.h"
 
 #include <cmath>
 #include <limits>
