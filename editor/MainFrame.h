@@ -1,18 +1,56 @@
-// The main window: start-up builds it hidden, prepares it through the members
-// below and shows it at the end; it owns the open set and the editor.
+// The main window: a fixed-layout frame that owns the open set, the images
+// loaded for it and every editor control, shown and hidden per editor page.
 #pragma once
+#include "editor/FrameIds.h"
 #include "editor/OpenSet.h"
+#include "widgets/SkinnedControl.h"
 
+#include <wx/bitmap.h>
 #include <wx/frame.h>
+#include <wx/iconbndl.h>
+#include <wx/image.h>
+
+// FreeImage.h uses _WINDOWS_ as the guard of its own type definitions; wx
+// headers included after it would take it for windows.h. FreeImage's include
+// guard keeps its definitions from coming twice, so the macro can go.
+#include "imaging/ImageHandle.h"
+#undef _WINDOWS_
+
+class wxBitmapButton;
+class wxStaticText;
+class wxTextCtrl;
+class ApplyButton;
+class ApplySwitchButton;
+class GLCanvasPlate;
+class MyBigFrame;
+class MyCheckbox;
+class MyHistoFrame;
+class MyLightCanvas;
+class MyPlateCanvas;
+class MyPopup;
+class MySlider;
 
 // Outcome of the set browser.
 enum BrowseResult { BROWSE_CANCEL = 0, BROWSE_OPEN = 1, BROWSE_NEW = 2, BROWSE_REOPEN = 3 };
+
+// Smallest outer size of the main window.
+constexpr int kMinFrameWidth = 790;
+constexpr int kMinFrameHeight = 580;
+
+// The window icon at 16, 32, 48 and 64 pixels from "lanterra<size>.png" in
+// `folder`; sizes whose file is missing are left out, silently.
+wxIconBundle LoadWindowIcons(const wxString& folder);
 
 class MyFrame : public wxFrame
 {
 public:
     // The title is the only argument; the frame is created hidden.
     explicit MyFrame(const wxString& title);
+    ~MyFrame() override;
+
+    // Folder of the window icon files; the program's img folder unless set
+    // before the frame is built.
+    static void SetIconFolder(const wxString& folder);
 
     // Reads the configuration file; a missing file opens the configuration dialog.
     void LoadConfiguration();
@@ -21,13 +59,13 @@ public:
     // Runs the configuration dialog; on OK takes its values, writes them to
     // `configPath` and recolours the window. True when confirmed.
     bool RunConfigurationDialog(const wxString& configPath);
-    // "&Config" and "&About..." menu items.
-    void OnConfig(wxCommandEvent& event);
-    void OnAbout(wxCommandEvent& event);
     // Recolours the window's controls from g_colourScheme.
     void ApplyColourScheme();
-    // Copies the open set into the controls of the current page.
+    // Copies the open set into the controls of the current page and shows
+    // that page's controls.
     void RefreshEditor();
+    // Copies the lights into the big view's markers.
+    void UpdateLightMarkers();
     // Replaces the open set with the set file at `path` inside `folder`.
     void ReadSetFile(const wxString& path, const wxString& folder);
     // Runs the HDR import on the panorama at `path`; opens the set it writes.
@@ -37,16 +75,246 @@ public:
     // The empty set of start-up: what a reset gives, except that the sun
     // maximum is the configured one and the icon page is selected.
     void StartEmptySet();
+    // Loads the current plate's image into the 3-D plate view.
+    void LoadPlateTexture();
 
-    int m_startupDone = 0;   // 1 once start-up has set the configuration defaults
+    // ---- handlers of the event table, by the file that holds them ----------
+
+    // Configuration and about box (FrameConfiguration.cpp).
+    void OnConfig(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    // The frame itself (MainFrame.cpp).
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    // Pages (MainFrameRefresh.cpp): one handler for the five page buttons.
+    void OnTab(wxCommandEvent& event);
+    // Fields, sliders and small buttons (MainFrameFields.cpp).
+    void OnTextEdited(wxCommandEvent& event);
+    void OnSlider(wxCommandEvent& event);
+    void OnProjectionChosen(wxCommandEvent& event);
+    void OnApplyToAllMaps(wxCommandEvent& event);
+    void OnDateTimeNow(wxCommandEvent& event);
+    // Mouse over the frame and mouse events passed up by children (MainFrameMouse.cpp).
+    void OnMouse(wxMouseEvent& event);
+    // Map images (MainFrameImages.cpp).
+    void OnLoadMapImage(wxCommandEvent& event);
+    void OnLoadPreviewImage(wxCommandEvent& event);
+    void OnMakePreview(wxCommandEvent& event);
+    void OnHistogramSwitch(wxCommandEvent& event);
+    // Set file (MainFrameSetFile.cpp).
+    void OnSaveSet(wxCommandEvent& event);
+    void OnSaveSetAs(wxCommandEvent& event);
+    // Set commands and closing (MainFrameCommands.cpp).
+    void OnNewSetFromHdr(wxCommandEvent& event);
+    void OnBrowseSets(wxCommandEvent& event);
+    void OnOpenSet(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnOpenSetFolder(wxCommandEvent& event);
+    void OnVisitUpdates(wxCommandEvent& event);
+    void OnVisitForum(wxCommandEvent& event);
+    void OnVisitMainSite(wxCommandEvent& event);
+    void OnCollectionChosen(wxCommandEvent& event);
+    // Lights and location (MainFrameLights.cpp).
+    void OnEditCoordinates(wxCommandEvent& event);
+    void OnAddMultipleLights(wxCommandEvent& event);
+    void OnWorldMap(wxCommandEvent& event);
+    void OnChooseSunColour(wxCommandEvent& event);
+    void OnPickPosition(wxCommandEvent& event);
+    void OnToggleSun(wxCommandEvent& event);
+    void OnListChanged(wxCommandEvent& event);
+    void OnApplyShiftToLights(wxCommandEvent& event);
+    void OnExportAreaLights(wxCommandEvent& event);
+    void OnDetectLights(wxCommandEvent& event);
+    // Plates (MainFramePlates.cpp).
+    void OnPlateRowClicked(wxCommandEvent& event);
+    void OnPlateAdded(wxCommandEvent& event);
+    void OnPlateDragged(wxCommandEvent& event);
+    void OnPlatesChanged(wxCommandEvent& event);
+    void OnMatchMapsToPlate(wxCommandEvent& event);
+    void OnMatchPlateToMaps(wxCommandEvent& event);
+    void OnImportPlate(wxCommandEvent& event);
+    void OnPlateReload(wxCommandEvent& event);
+    // Map objects (MainFrameObjects.cpp).
+    void OnLoadObject(wxCommandEvent& event);
+    void OnObjectMap(wxCommandEvent& event);
+
+    // ---- the open set ----------------------------------------------------------
+    SetHeader m_header;
+    MapRecords m_maps;  // background, environment, reflection
+    IntRgb m_sunColour;
+    int m_hasSun = 0;
     float m_sunMax = kResetSunMax;
-    EditorTab m_currentTab = TAB_ICON;
+    wxString m_commentScratch;  // comment of the set-file section being read
+
+    // ---- file and folder state -------------------------------------------------
+    wxString m_appFolder;    // program folder, fetched afresh by the configuration routines
+    int m_hasSetPath = 0;    // Save writes to m_setPath without asking
     wxString m_setPath;      // file the open set was read from; empty for a new set
     wxString m_setFolder;    // folder of that file
-    wxString m_appFolder;    // program folder, fetched afresh by the configuration routines
+    wxString m_imageFolder;  // folder the set's image files are relative to
+
+    // ---- editor state ----------------------------------------------------------
+    EditorTab m_currentTab = TAB_ICON;
+    int m_showSetPreview = 0;  // the icon page shows the set preview instead of the icon
+    int m_histogramOn = 0;
+    int m_pickMode = 0;        // position pick on the big view in progress
+    float m_pickU = 0.0f, m_pickV = 0.0f;
+    int m_startupDone = 0;     // 1 once start-up has set the configuration defaults
+
+    // ---- images ----------------------------------------------------------------
+    // Float RGB maps at preview size; meaningful while their flag is 1.
+    ImagePtr m_envImage, m_reflImage, m_bgImage;
+    int m_envImageLoaded = 0, m_reflImageLoaded = 0, m_bgImageLoaded = 0;
+    wxImage m_previewImage;      // the current page's picture, at most 500 x 250
+    int m_loadWidth = 0, m_loadHeight = 0;  // full size of the image last loaded
+    MapStats m_loadStats;                   // and its statistics
+    wxBitmap m_previewBitmaps[5];  // icon, set preview, background, environment, reflection
+    wxBitmap m_tabThumbnails[5];   // icon, background, environment, reflection, plates
+    wxBitmap m_sunSwatch;
+    wxBitmap m_viewBitmap;         // blank picture of the big view
+    wxBitmap m_placeholderBitmap;  // base picture of the controls that draw themselves
+    wxBitmap m_colourBarBitmap;
+
+    // ---- child windows -----------------------------------------------------------
+    MyLightCanvas* m_lightCanvas = nullptr;
+    MyPlateCanvas* m_plateCanvas = nullptr;
+    GLCanvasPlate* m_plateView = nullptr;
+    MyBigFrame* m_bigView = nullptr;
+    MyHistoFrame* m_histogram = nullptr;
+
+    MyPopup* m_projectionPopup = nullptr;
+    MyPopup* m_collectionPopup = nullptr;
+
+    // Labels of the statistics and the fields.
+    wxStaticText* m_sizeXLabel = nullptr;
+    wxStaticText* m_sizeYLabel = nullptr;
+    wxStaticText* m_highLabel = nullptr;
+    wxStaticText* m_lowLabel = nullptr;
+    wxStaticText* m_midLabel = nullptr;
+    wxStaticText* m_colourLabel = nullptr;
+    wxStaticText* m_fileLabel = nullptr;
+    wxStaticText* m_commentLabel = nullptr;
+    wxStaticText* m_shiftULabel = nullptr;
+    wxStaticText* m_authorLabel = nullptr;
+    wxStaticText* m_shiftVLabel = nullptr;
+    wxStaticText* m_locationLabel = nullptr;
+    wxStaticText* m_projectionLabel = nullptr;
+    wxStaticText* m_heightLabel = nullptr;
+    wxStaticText* m_multiplyLabel = nullptr;
+    wxStaticText* m_gammaLabel = nullptr;
+    wxStaticText* m_latLabel = nullptr;
+    wxStaticText* m_lonLabel = nullptr;
+    wxStaticText* m_northLabel = nullptr;
+    wxStaticText* m_previewLabel = nullptr;
+    wxStaticText* m_groundLabel = nullptr;
+    wxStaticText* m_dateLabel = nullptr;
+    wxStaticText* m_timeLabel = nullptr;
+    wxStaticText* m_linkLabel = nullptr;
+    wxStaticText* m_objectLabel = nullptr;
+
+    // Text fields.
+    wxTextCtrl* m_nameText = nullptr;
+    wxTextCtrl* m_fileText = nullptr;
+    wxTextCtrl* m_commentText = nullptr;
+    wxTextCtrl* m_authorText = nullptr;
+    wxTextCtrl* m_previewText = nullptr;
+    wxTextCtrl* m_locationText = nullptr;
+    wxTextCtrl* m_shiftUText = nullptr;
+    wxTextCtrl* m_shiftVText = nullptr;
+    wxTextCtrl* m_latText = nullptr;
+    wxTextCtrl* m_lonText = nullptr;
+    wxTextCtrl* m_northText = nullptr;
+    wxTextCtrl* m_heightText = nullptr;
+    wxTextCtrl* m_yearText = nullptr;
+    wxTextCtrl* m_monthText = nullptr;
+    wxTextCtrl* m_dayText = nullptr;
+    wxTextCtrl* m_hourText = nullptr;
+    wxTextCtrl* m_minuteText = nullptr;
+    wxTextCtrl* m_secondText = nullptr;
+    wxTextCtrl* m_linkText = nullptr;
+    wxTextCtrl* m_objectText = nullptr;
+    wxTextCtrl* m_mapHeightText = nullptr;
+    wxTextCtrl* m_multiplyText = nullptr;
+    wxTextCtrl* m_gammaText = nullptr;
+    wxTextCtrl* m_sunMaxText = nullptr;
+    wxTextCtrl* m_pickUText = nullptr;
+    wxTextCtrl* m_pickVText = nullptr;
+    wxTextCtrl* m_sunColourText = nullptr;
+
+    // Sliders.
+    MySlider* m_shiftUSlider = nullptr;
+    MySlider* m_shiftVSlider = nullptr;
+    MySlider* m_multiplySlider = nullptr;
+    MySlider* m_gammaSlider = nullptr;
+    MySlider* m_latSlider = nullptr;
+    MySlider* m_lonSlider = nullptr;
+    MySlider* m_northSlider = nullptr;
+    MySlider* m_heightSlider = nullptr;
+
+    // Buttons and switches.
+    ApplySwitchButton* m_histogramSwitch = nullptr;
+    ApplyButton* m_worldMapButton = nullptr;
+    ApplyButton* m_coordinatesButton = nullptr;
+    ApplyButton* m_dateTimeNowButton = nullptr;
+    ApplyButton* m_loadMapImageButton = nullptr;
+    ApplyButton* m_loadPreviewButton = nullptr;
+    ApplyButton* m_makePreviewButton = nullptr;
+    ApplyButton* m_loadObjectButton = nullptr;
+    ApplyButton* m_objectMapButton = nullptr;
+    ApplySwitchButton* m_sunSwitch = nullptr;
+    ApplyButton* m_detectLightsButton = nullptr;
+    ApplySwitchButton* m_pickSwitch = nullptr;
+    ApplyButton* m_openSetFolderButton = nullptr;
+    MyCheckbox* m_applyToAllMapsCheck = nullptr;
+    MyCheckbox* m_applyToLightCheck = nullptr;
+
+    // Page buttons.
+    wxBitmapButton* m_iconTab = nullptr;
+    wxBitmapButton* m_backgroundTab = nullptr;
+    wxBitmapButton* m_environmentTab = nullptr;
+    wxBitmapButton* m_reflectionTab = nullptr;
+    wxBitmapButton* m_platesTab = nullptr;
+
+    // Titles, statistic values and the colour bar.
+    wxStaticText* m_pageTitle = nullptr;
+    wxStaticText* m_lightTitle = nullptr;
+    wxStaticText* m_infoTitle = nullptr;
+    wxStaticText* m_setTitle = nullptr;
+    wxStaticText* m_imageTitle = nullptr;
+    wxStaticText* m_sizeXValue = nullptr;
+    wxStaticText* m_sizeYValue = nullptr;
+    wxStaticText* m_highValue = nullptr;
+    wxStaticText* m_lowValue = nullptr;
+    wxStaticText* m_midValue = nullptr;
+    wxBitmapButton* m_colourBar = nullptr;
 
 private:
-    void OnPaint(wxPaintEvent& event);
+    void CreateControls();
+    void CreateMenus();
+    void CreateSunColourField();
+    void SetWindowIcons();
+
+    // Control factories with the window's common settings.
+    wxStaticText* AddLabel(const wxString& text, const wxPoint& pos);
+    wxStaticText* AddTitle(const wxString& text, const wxPoint& pos);
+    wxTextCtrl* AddField(wxWindowID id, const wxPoint& pos, const wxSize& size, const wxString& text = wxString(),
+                         long extraStyle = 0);
+    wxTextCtrl* AddNumberField(wxWindowID id, const wxPoint& pos, const wxSize& size, const wxString& text,
+                               long extraStyle = 0);
+    MySlider* AddSlider(wxWindowID id, const wxPoint& pos, wxTextCtrl* label, double offset, double scale,
+                        int style);
+    ApplyButton* AddButton(wxWindowID id, const char* picture, const char* mouseOverPicture, const wxPoint& pos,
+                           const wxSize& size, const wxColour& fg, const wxColour& bg);
+    ApplySwitchButton* AddSwitch(wxWindowID id, const char* picture, const char* litPicture, const wxPoint& pos,
+                                 const wxSize& size, const wxColour& fg, const wxColour& bg);
+    wxBitmapButton* AddPageButton(wxWindowID id, const wxBitmap& picture, const wxPoint& pos);
+    MyPopup* AddPopup(wxWindowID id, const wxPoint& pos, const wxSize& size, int count, const wxString* items);
+    MyCheckbox* AddCheckbox(wxWindowID id, const wxString& text, const wxPoint& pos, int kind);
+
+    bool m_built = false;  // every control exists; size events before that are the toolkit's alone
+
+    static wxString s_iconFolder;
 
     wxDECLARE_EVENT_TABLE();
 };
