@@ -77,6 +77,19 @@ public:
     void StartEmptySet();
     // Loads the current plate's image into the 3-D plate view.
     void LoadPlateTexture();
+    // Image loaders of the pages and the set reader. Each leaves its picture in
+    // m_previewImage for the caller to turn into a bitmap.
+    // A 50 x 50 tab thumbnail; true only when a picture was made.
+    bool LoadThumbnail(const wxString& path);
+    // Preview (fitted into 500 x 250), size and statistics of the image at
+    // `path`; kind 0 icon or set preview, 1 background, 2 environment,
+    // 3 reflection (1..3 also replace that map's float copy).
+    bool LoadPreview(const wxString& path, int kind);
+    // The environment (kind 2) or reflection (kind 3) preview retoned from
+    // its float copy with the map's gamma and multiply.
+    void RetonePreview(float gamma, float gain, int kind);
+    // Fills the histogram from the current page's map and repaints it.
+    void ComputeHistogram();
 
     // ---- handlers of the event table, by the file that holds them ----------
 

@@ -9,3 +9,11 @@ void MyFrame::OnLoadPreviewImage(wxCommandEvent&) {}
 void MyFrame::OnMakePreview(wxCommandEvent&) {}
 
 void MyFrame::OnHistogramSwitch(wxCommandEvent&) {}
+
+bool MyFrame::LoadThumbnail(const wxString&) { return false; }
+
+bool MyFrame::LoadPreview(const wxString&, int) { return false; }
+
+void MyFrame::RetonePreview(float, float, int) {}
+
+void MyFrame::ComputeHistogram() {}
