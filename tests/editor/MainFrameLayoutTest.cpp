@@ -185,6 +185,49 @@ TEST_F(MainFrameLayout, ConstructionPlacesEveryControlWithItsStartingVisibility)
     EXPECT_EQ(frame->m_projectionPopup->highlightColour, wxColour(240, 150, 20));
     EXPECT_EQ(frame->m_applyToLightCheck->kind, 2);
     EXPECT_EQ(frame->m_colourBarBitmap.GetSize(), wxSize(150, 10));
+
+    // Colours and fonts by kind of control.
+    const ColourScheme& c = g_colourScheme;
+    const struct
+    {
+        const char* name;
+        Pick control;
+        wxColour fg, bg;
+        int points;  // 0: not a text control
+        bool bold;
+    } looks[] = {
+        {CONTROL(m_fileText), c.Cinputfg, c.Cinputbg, 8, false},
+        {CONTROL(m_nameText), c.Cinputfg, c.Cinputbg, 12, true},
+        {CONTROL(m_fileLabel), c.Cfg, c.Cbg, 8, false},
+        {CONTROL(m_midValue), c.Cfg, c.Cbg, 8, false},
+        {CONTROL(m_pageTitle), c.Cfg, c.Cbg, 12, true},
+        {CONTROL(m_imageTitle), c.CE1fg, c.CE1bg, 12, true},
+        {CONTROL(m_worldMapButton), c.Cinputfg, c.Cbg, 0, false},
+        {CONTROL(m_loadMapImageButton), c.Cinputfg, c.Cinputbg, 0, false},
+        {CONTROL(m_makePreviewButton), c.Cfg, c.Cbg, 0, false},
+        {CONTROL(m_pickSwitch), c.Cfg, c.Cbg, 0, false},
+        {CONTROL(m_lightCanvas), c.Cfg, c.Cbg, 0, false},
+        {CONTROL(m_projectionPopup), c.Cinputfg, c.Cinputbg, 0, false},
+        {CONTROL(m_applyToLightCheck), c.Cinputfg, c.Cinputbg, 0, false},
+    };
+    for (const auto& look : looks) {
+        wxWindow* w = look.control(frame);
+        EXPECT_EQ(w->GetForegroundColour(), look.fg) << look.name;
+        EXPECT_EQ(w->GetBackgroundColour(), look.bg) << look.name;
+        if (look.points) {
+            EXPECT_EQ(w->GetFont().GetPointSize(), look.points) << look.name;
+            EXPECT_EQ(w->GetFont().GetWeight() == wxFONTWEIGHT_BOLD, look.bold) << look.name;
+            EXPECT_EQ(w->GetFont().GetFamily(), wxFONTFAMILY_SWISS) << look.name;
+        }
+    }
+    EXPECT_EQ(frame->m_iconTab->GetBackgroundColour(), c.Cbut);
+    EXPECT_EQ(frame->m_shiftUSlider->GetBackgroundColour(), c.Cinputbg);
+    EXPECT_TRUE(frame->m_worldMapButton->normalPicture.IsSameAs(SkinBitmaps::Get("bearth")));
+    EXPECT_TRUE(frame->m_worldMapButton->mouseOverPicture.IsSameAs(SkinBitmaps::Get("bearth_mo")));
+    EXPECT_TRUE(frame->m_pickSwitch->normalPicture.IsSameAs(SkinBitmaps::Get("llbuttonmouseon")));
+    EXPECT_TRUE(frame->m_pickSwitch->litPicture.IsSameAs(SkinBitmaps::Get("llbuttonmouseoff")));
+    EXPECT_TRUE(frame->m_detectLightsButton->mouseOverPicture.IsSameAs(SkinBitmaps::Get("llbuttonauto")));
+    EXPECT_TRUE(frame->m_histogramSwitch->litPicture.IsSameAs(SkinBitmaps::Get("histoon")));
     frame->Destroy();
     Pump(20);
 }
