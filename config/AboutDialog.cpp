@@ -39,6 +39,8 @@ void CloseDialog(wxEvent& event)
 wxBEGIN_EVENT_TABLE(MyAboutDialog, wxDialog)
     EVT_PAINT(MyAboutDialog::OnPaint)
     EVT_LEFT_DOWN(MyAboutDialog::OnLeftDown)
+    // A quick second click arrives as a double click, not as a press.
+    EVT_LEFT_DCLICK(MyAboutDialog::OnLeftDown)
 wxEND_EVENT_TABLE()
 
 MyAboutDialog::MyAboutDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
