@@ -100,7 +100,7 @@ TEST(MedianCut, CutsAtTheMedianRowAndColumnFromTheTopLeft)
     EXPECT_EQ(6, s.w2);
     EXPECT_EQ(2, s.h2);
 
-    // The spec'd example: the whole energy in the first of four columns.
+    // The whole energy in the first of four columns.
     ImagePtr firstColumn = MakeFloatImage(4, 2, [](int x, int) { return x == 0 ? Rgb(1, 0, 0) : Rgb(0, 0, 0); });
     s = Cut(firstColumn.get(), 0, 0, 4, 2);
     EXPECT_EQ(0, s.kind);
