@@ -248,16 +248,6 @@ ImagePtr BoxRescale(FIBITMAP* src, int w, int h)
     return out;
 }
 
-// A float RGB copy of `dib` at w x h.
-ImagePtr FloatCopyAt(FIBITMAP* dib, int w, int h)
-{
-    ImagePtr copy = CopyAsFloatRGB(dib);
-    if (!copy) return nullptr;
-    if (static_cast<int>(FreeImage_GetWidth(copy.get())) == w && static_cast<int>(FreeImage_GetHeight(copy.get())) == h)
-        return copy;
-    return BoxRescale(copy.get(), w, h);
-}
-
 } // namespace
 
 void WrapUV(double u, double v, double& outU, double& outV)
@@ -491,10 +481,30 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
     if (W <= 0 || H <= 0) return nullptr;
     const int N = std::max(W, H);
 
-    ImagePtr square = FloatCopyAt(source, N, N);
-    if (!square) return nullptr;
-    ImagePtr out(FreeImage_AllocateT(FIT_RGBF, N, N));
+    // The N x N working square. A 2:1 map (either way round) stretches by
+    // doubling rows or columns, so it is read through the source itself with
+    // halved indices; other shapes get the library's rescale.
+    const FloatRGBView view(source);
+    if (!view) return nullptr;
+    const bool wide = W == 2 * H, tall = H == 2 * W;
+    ImagePtr stretched;
+    FIBITMAP* squareSource = view.get();
+    if (W != H && !wide && !tall) {
+        stretched = BoxRescale(view.get(), N, N);
+        if (!stretched) return nullptr;
+        squareSource = stretched.get();
+    }
+    std::vector<const FIRGBF*> squareLine(N);
+    for (int s = 0; s < N; ++s)
+        squareLine[s] = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(squareSource, wide ? s / 2 : s));
+    const int colShift = tall ? 1 : 0;
+
+    // The N x N result is squeezed back the same way: pairs of its rows or
+    // columns averaged straight into the image returned; only other shapes
+    // keep the whole square for the library.
+    ImagePtr out(FreeImage_AllocateT(FIT_RGBF, W == H || wide || tall ? W : N, W == H || wide || tall ? H : N));
     if (!out) return nullptr;
+    FIBITMAP* dst = out.get();
 
     TargetTables tables;
     if (to == LONGLAT) {
@@ -507,14 +517,11 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
         }
     }
 
-    FIBITMAP* src = square.get();
-    FIBITMAP* dst = out.get();
-    // Scan line k - 1 of the output is computed with v = k / N.
-    auto computeLine = [&](int line) {
+    // Scan line k - 1 of the square is computed with v = k / N.
+    auto computeLine = [&](int line, FIRGBF* o) {
         const int k = line + 1;
         const double v = static_cast<double>(k) / N;
         const double sinpv = std::sin(kPi * v), cospv = std::cos(kPi * v);
-        FIRGBF* o = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(dst, line));
         for (int j = 0; j < N; ++j) {
             const double u = static_cast<double>(j) / N;
             double x, y, z;
@@ -524,7 +531,33 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
             }
             int col, row;
             SourcePixel(from, x, y, z, N, col, row);
-            o[j] = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, row))[col];
+            o[j] = squareLine[row][col >> colShift];
+        }
+    };
+    auto pairMean = [](const FIRGBF& a, const FIRGBF& b) {
+        return FIRGBF{static_cast<float>(0.5 * a.red + 0.5 * b.red), static_cast<float>(0.5 * a.green + 0.5 * b.green),
+                      static_cast<float>(0.5 * a.blue + 0.5 * b.blue)};
+    };
+    auto outLine = [&](int y) { return reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(dst, y)); };
+    // Square scan lines [lo, hi) into the image returned (lo, hi even for a
+    // wide map, whose result row y is the mean of lines 2y and 2y + 1).
+    auto computeLines = [&](int lo, int hi) {
+        std::vector<FIRGBF> a, b;
+        if (wide || tall) a.resize(N);
+        if (wide) b.resize(N);
+        for (int line = lo; line < hi; ++line) {
+            if (wide) {
+                computeLine(line, a.data());
+                computeLine(++line, b.data());
+                FIRGBF* o = outLine(line / 2);
+                for (int x = 0; x < W; ++x) o[x] = pairMean(a[x], b[x]);
+            } else if (tall) {
+                computeLine(line, a.data());
+                FIRGBF* o = outLine(line);
+                for (int x = 0; x < W; ++x) o[x] = pairMean(a[2 * x], a[2 * x + 1]);
+            } else {
+                computeLine(line, outLine(line));
+            }
         }
     };
 
@@ -533,17 +566,17 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
         // Rows go top (k = N) down in blocks; each block's steps are reported
         // before its rows are shared out among threads.
         // A thread gets at least about 64k pixels; small maps stay on one.
-        const int grain = std::max(1, 65536 / N);
+        const int grain = 2 * std::max(1, 32768 / N);
         const int block = std::max(32, 8 * grain);
         for (int first = N - 1; first >= 0; first -= block) {
             const int last = std::max(0, first - block + 1);
             for (int line = first; line >= last; --line) bar.Step(100.0 * (N - 1 - line) / N);
-            ParallelRanges(last, first + 1, grain, [&](int lo, int hi) {
-                for (int line = lo; line < hi; ++line) computeLine(line);
+            const int pairs = (first + 1 - last + 1) / 2;
+            ParallelRanges(0, pairs, grain / 2, [&](int lo, int hi) {
+                computeLines(last + 2 * lo, std::min(first + 1, last + 2 * hi));
             });
         }
     }
-    square.reset();
-    if (N == W && N == H) return out;
+    if (W == H || wide || tall) return out;
     return BoxRescale(out.get(), W, H);
 }

@@ -3,8 +3,24 @@
 #pragma once
 #include <algorithm>
 #include <atomic>
-#include <thread>
-#include <vector>
+#include <functional>
+
+// Threads an image loop may use: LANTERRA_THREADS when it is set to a
+// positive number (1 forces every loop onto the calling thread, as the tests
+// do to compare), otherwise the machine's cores, at most 16.
+int WorkerThreadCount();
+
+// Tests turn this on to cut every loop into single indices, so that small
+// images run on several threads too and any dependence of a result on the
+// split shows. Off by default.
+void SetFinestSplits(bool on);
+bool FinestSplits();
+
+// Runs work on `threads` threads at once, the caller being one of them, and
+// returns when all have finished. The helper threads are kept between calls.
+// A call made from inside such work, or while another thread's call runs,
+// runs work once on the calling thread only.
+void RunOnWorkerThreads(int threads, const std::function<void()>& work);
 
 // Calls body(lo, hi) on disjoint ranges of at most `grain` indices covering
 // [begin, end). Threads take ranges from a shared counter, so rows of very
@@ -14,25 +30,18 @@ void ParallelRanges(int begin, int end, int grain, Body body)
 {
     const int count = end - begin;
     if (count <= 0) return;
-    grain = std::max(1, grain);
-    const unsigned hw = std::thread::hardware_concurrency();
-    int threads = static_cast<int>(std::min(hw == 0 ? 1u : hw, 16u));
-    threads = std::min(threads, (count + grain - 1) / grain);
+    grain = FinestSplits() ? 1 : std::max(1, grain);
+    const int threads = std::min(WorkerThreadCount(), (count + grain - 1) / grain);
     if (threads <= 1) {
         body(begin, end);
         return;
     }
     std::atomic<int> next{begin};
-    auto worker = [&]() {
+    RunOnWorkerThreads(threads, [&]() {
         for (;;) {
             const int lo = next.fetch_add(grain);
             if (lo >= end) break;
             body(lo, std::min(end, lo + grain));
         }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
-    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-    for (auto& t : pool) t.join();
+    });
 }

@@ -112,7 +112,7 @@ TEST(LatLongBlur, VerticalTapsClampAtTheTopAndBottom)
     // n = 2: weights 2 (itself) and 1 on either side; total 4.
     EXPECT_NEAR(3.0f / 4, At(out.get(), 0, 0).red, 1e-6f);
     EXPECT_NEAR(1.0f / 4, At(out.get(), 0, 1).red, 1e-6f);
-    EXPECT_EQ(0.0f, At(out.get(), 0, 2).red);
+    EXPECT_NEAR(0.0f, At(out.get(), 0, 2).red, 1e-12f);
 }
 
 TEST(LatLongBlur, AdaptiveMode1LeavesBrightPixelsSharp)

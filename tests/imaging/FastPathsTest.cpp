@@ -1,0 +1,509 @@
+// The fast and threaded paths of the image engine against plain reference
+// implementations written out here, pixel by pixel, on small odd-sized maps.
+#include "imaging/ColourMeasures.h"
+#include "imaging/FloatToBytes.h"
+#include "imaging/LatLongBlur.h"
+#include "imaging/Reprojection.h"
+#include "imaging/RowThreads.h"
+#include "imaging/ToneMapping.h"
+
+#include "tests/imaging/FloatImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+
+using namespace fixtures;
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+const float kPiF = 3.1415927f;
+
+// Runs a block with LANTERRA_THREADS set and, optionally, every loop cut
+// into single indices; restores both afterwards.
+class ThreadSetting
+{
+public:
+    ThreadSetting(const char* threads, bool finest)
+    {
+        if (const char* old = std::getenv("LANTERRA_THREADS")) m_old = old, m_had = true;
+        setenv("LANTERRA_THREADS", threads, 1);
+        SetFinestSplits(finest);
+    }
+    ~ThreadSetting()
+    {
+        if (m_had)
+            setenv("LANTERRA_THREADS", m_old.c_str(), 1);
+        else
+            unsetenv("LANTERRA_THREADS");
+        SetFinestSplits(false);
+    }
+
+private:
+    std::string m_old;
+    bool m_had = false;
+};
+
+bool SameBits(FIBITMAP* a, FIBITMAP* b)
+{
+    if (!a || !b) return false;
+    if (FreeImage_GetImageType(a) != FreeImage_GetImageType(b) || FreeImage_GetBPP(a) != FreeImage_GetBPP(b) ||
+        FreeImage_GetWidth(a) != FreeImage_GetWidth(b) || FreeImage_GetHeight(a) != FreeImage_GetHeight(b))
+        return false;
+    for (unsigned y = 0; y < FreeImage_GetHeight(a); ++y)
+        if (std::memcmp(FreeImage_GetScanLine(a, y), FreeImage_GetScanLine(b, y), FreeImage_GetLine(a)) != 0)
+            return false;
+    return true;
+}
+
+// The result on one thread and on five threads taking single rows.
+void ExpectSameOnOneAndManyThreads(const std::function<ImagePtr()>& make, const std::string& what)
+{
+    ImagePtr one, many;
+    {
+        ThreadSetting t("1", false);
+        one = make();
+    }
+    {
+        ThreadSetting t("5", true);
+        many = make();
+    }
+    ASSERT_TRUE(one && many) << what;
+    EXPECT_TRUE(SameBits(one.get(), many.get())) << what;
+}
+
+// Noise over a gradient, a hot pixel and a bright patch: what a panorama with
+// a sun looks like, in small.
+ImagePtr TestPanorama(int w, int h, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> noise(0.0f, 0.05f);
+    ImagePtr img = MakeFloatImage(w, h, [&](int, int s) {
+        const float sky = 0.05f + 0.9f * s / h;
+        return Rgb(sky * 0.7f + noise(rng), sky * 0.8f + noise(rng), sky + noise(rng));
+    });
+    At(img.get(), w / 3, h * 2 / 3) = Rgb(200.0f, 180.0f, 150.0f);
+    for (int s = h / 4; s < h / 4 + 3; ++s)
+        for (int x = w / 2; x < w / 2 + 4; ++x) At(img.get(), x, s) = Rgb(4.0f, 3.5f, 3.0f);
+    return img;
+}
+
+// ---- Reference blurs, written from the kernel's definition ----
+
+struct RefKernel
+{
+    std::vector<float> w;
+    float total;
+    explicit RefKernel(int n) : w(n)
+    {
+        for (int d = 0; d < n; ++d) w[d] = 1.0f + static_cast<float>(std::cos(static_cast<double>(kPiF) * d / n));
+        total = w[0];
+        for (int d = 1; d < n; ++d) {
+            total += w[d];
+            total += w[d];
+        }
+    }
+};
+
+float RefRowRadius(int row, int W, int H, float rf)
+{
+    const float e = static_cast<float>(
+        std::fabs(std::cos(static_cast<double>(row) / (H / 2.0) * static_cast<double>(kPiF / 2.0f))));
+    const float p = std::trunc(std::ceil(static_cast<float>(W) / rf));
+    const float h = static_cast<float>(std::pow(static_cast<double>(e), static_cast<double>(p) * kPiF));
+    return rf * (1.0f - h) + static_cast<float>(W) * h;
+}
+
+int RefCount(double n, int cap)
+{
+    if (!(n >= 1.0)) return 1;
+    return n >= cap ? cap : static_cast<int>(n);
+}
+
+// mode 0 plain, 1 and 2 adaptive (counts kept within 1..height, 1..width).
+ImagePtr RefBlur(FIBITMAP* image, double radius, int mode)
+{
+    ImagePtr S = CopyAsFloatRGB(image);
+    const int W = static_cast<int>(FreeImage_GetWidth(S.get())), H = static_cast<int>(FreeImage_GetHeight(S.get()));
+    const float rf = static_cast<float>(radius), ceilR = std::ceil(rf);
+    ImagePtr O(FreeImage_Clone(S.get()));
+    auto mean = [](const FIRGBF& p) { return (p.red + p.green + p.blue) / 3.0f; };
+    auto channel = [](FIRGBF& p, int ch) -> float& { return ch == 0 ? p.red : ch == 1 ? p.green : p.blue; };
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int n = static_cast<int>(ceilR);
+            const float L = mean(At(S.get(), x, y));
+            if (mode == 1) n = RefCount(std::trunc(static_cast<double>(ceilR - ceilR * L)), H);
+            if (mode == 2) n = RefCount(std::trunc(static_cast<double>(ceilR + ceilR * L)), H);
+            const RefKernel k(n);
+            for (int ch = 0; ch < 3; ++ch) {
+                float acc = k.w[0] * channel(At(S.get(), x, y), ch);
+                for (int d = 1; d < n; ++d) {
+                    const int dd = d % H;
+                    acc += k.w[d] * channel(At(S.get(), x, std::min(y + dd, H - 1)), ch);
+                    acc += k.w[d] * channel(At(S.get(), x, std::max(y - dd, 0)), ch);
+                }
+                channel(At(O.get(), x, y), ch) = acc / k.total;
+            }
+        }
+    ImagePtr C(FreeImage_Clone(O.get()));
+    for (int r = 0; r < H; ++r) {
+        const int line = H - 1 - r;
+        const float R = RefRowRadius(r, W, H, rf), ceilRow = std::ceil(R);
+        for (int x = 0; x < W; ++x) {
+            int n = static_cast<int>(ceilRow);
+            const float L = mean(At(C.get(), x, line));
+            if (mode == 1) n = RefCount(std::trunc(static_cast<double>(ceilRow - ceilR * L)), W);
+            if (mode == 2) n = RefCount(std::trunc(static_cast<double>(ceilRow + ceilRow * L)), W);
+            const RefKernel k(n);
+            for (int ch = 0; ch < 3; ++ch) {
+                float acc = k.w[0] * channel(At(C.get(), x, line), ch);
+                for (int d = 1; d < n; ++d) {
+                    const int D = d % W;
+                    acc += k.w[d] * channel(At(C.get(), (x + D) % W, line), ch);
+                    acc += k.w[d] * channel(At(C.get(), (x - D + W) % W, line), ch);
+                }
+                channel(At(O.get(), x, line), ch) = acc / k.total;
+            }
+        }
+    }
+    return O;
+}
+
+ImagePtr RefAntiSpot(FIBITMAP* image)
+{
+    ImagePtr S = CopyAsFloatRGB(image);
+    const int W = static_cast<int>(FreeImage_GetWidth(S.get())), H = static_cast<int>(FreeImage_GetHeight(S.get()));
+    ImagePtr A = RefBlur(S.get(), std::max(W, H) / 32.0, 0);
+    ImagePtr B = RefBlur(S.get(), 10.0, 1);
+    double sum = 0;
+    float vmax = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const FIRGBF& p = At(S.get(), x, y);
+            float h, s, v;
+            RgbToHsv(p.red, p.green, p.blue, h, s, v);
+            sum += v;
+            vmax = std::max(vmax, v);
+        }
+    const float mean = static_cast<float>(sum / (static_cast<double>(W) * H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            FIRGBF& p = At(S.get(), x, y);
+            const FIRGBF &a = At(A.get(), x, y), &b = At(B.get(), x, y);
+            float h, s, v;
+            RgbToHsv(p.red, p.green, p.blue, h, s, v);
+            if (mean > v || vmax == mean) continue;
+            const float f = std::min(1.0f, (v - mean) / (vmax - mean) * 0.5f);
+            const float t[3] = {std::max(0.0f, p.red - std::max(0.0f, (b.red - a.red) * f)),
+                                std::max(0.0f, p.green - std::max(0.0f, (b.green - a.green) * f)),
+                                std::max(0.0f, p.blue - std::max(0.0f, (b.blue - a.blue) * f))};
+            if (p.red + p.green + p.blue > t[0] + t[1] + t[2]) p = Rgb(t[0], t[1], t[2]);
+        }
+    return S;
+}
+
+// Largest |a - b| / scale over all channels, scale from `scaleOf` per pixel.
+template <typename Scale>
+double WorstRelative(FIBITMAP* a, FIBITMAP* b, Scale scaleOf, int* worstX = nullptr, int* worstY = nullptr)
+{
+    double worst = 0;
+    const int W = static_cast<int>(FreeImage_GetWidth(a)), H = static_cast<int>(FreeImage_GetHeight(a));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const FIRGBF &p = At(a, x, y), &q = At(b, x, y);
+            const float pc[3] = {p.red, p.green, p.blue}, qc[3] = {q.red, q.green, q.blue};
+            for (int ch = 0; ch < 3; ++ch) {
+                const double e = std::fabs(static_cast<double>(pc[ch]) - qc[ch]) / scaleOf(x, y, ch);
+                if (!(e <= worst)) {
+                    worst = e;
+                    if (worstX) *worstX = x, *worstY = y;
+                }
+            }
+        }
+    return worst;
+}
+
+double ChannelOf(FIBITMAP* img, int x, int y, int ch)
+{
+    const FIRGBF& p = At(img, x, y);
+    return ch == 0 ? p.red : ch == 1 ? p.green : p.blue;
+}
+
+// ---- Reference reprojection ----
+
+enum { LONGLAT, ANGULAR, MIRRORBALL, VCROSS, HCROSS, SLICED1, SLICED2 };
+
+int RefIndex(double pos, int n)
+{
+    if (std::isnan(pos)) return 0;
+    return static_cast<int>(std::max(0.0, std::min(static_cast<double>(n - 1), std::trunc(pos * n))));
+}
+
+// Dominant axis (ties to z, then y, then x; zero to -x) as 0..5 = +z -z +y -y +x -x.
+int Face(float x, float y, float z)
+{
+    const float ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+    int axis = 2;
+    float best = az;
+    if (ay > best) axis = 1, best = ay;
+    if (ax > best) axis = 0;
+    const float c = axis == 2 ? z : axis == 1 ? y : x;
+    if (!(c > 0.0f) && !(c < 0.0f)) return 5;
+    const int base = axis == 2 ? 0 : axis == 1 ? 2 : 4;
+    return base + (c > 0.0f ? 0 : 1);
+}
+
+// Index kept on the pixels whose centres lie on the face's cell of a cross.
+int RefKeepInCell(int layout, int face, bool column, int index, int n)
+{
+    const double t = 1.0 / 3.0, tt = 2.0 / 3.0;
+    // u0, u1, v0, v1 per face +z -z +y -y +x -x.
+    const double h[6][4] = {{0, 0.25, t, tt}, {0.5, 0.75, t, tt},  {0.25, 0.5, 0, t},
+                            {0.25, 0.5, tt, 1}, {0.25, 0.5, t, tt}, {0.75, 1, t, tt}};
+    const double v[6][4] = {{0, t, 0.5, 0.75},  {tt, 1, 0.5, 0.75}, {t, tt, 0.25, 0.5},
+                            {t, tt, 0.75, 1},   {t, tt, 0.5, 0.75}, {t, tt, 0, 0.25}};
+    const double* c = layout == HCROSS ? h[face] : v[face];
+    const double a = column ? c[0] : c[2], b = column ? c[1] : c[3];
+    const int lo = static_cast<int>(std::ceil(a * n - 0.5)), hi = static_cast<int>(std::floor(b * n - 0.5));
+    return lo > hi ? index : std::max(lo, std::min(hi, index));
+}
+
+ImagePtr RefReproject(FIBITMAP* source, int from, int to)
+{
+    const int W = static_cast<int>(FreeImage_GetWidth(source)), H = static_cast<int>(FreeImage_GetHeight(source));
+    const int N = std::max(W, H);
+    ImagePtr f = CopyAsFloatRGB(source);
+    ImagePtr S(W == H ? FreeImage_Clone(f.get()) : FreeImage_Rescale(f.get(), N, N, FILTER_BOX));
+    ImagePtr O(FreeImage_AllocateT(FIT_RGBF, N, N));
+    for (int k = N; k >= 1; --k)
+        for (int j = 0; j < N; ++j) {
+            const double u = static_cast<double>(j) / N, v = static_cast<double>(k) / N;
+            double x = 0, y = 0, z = 0;
+            bool shows = true;
+            if (to == LONGLAT) {
+                x = -std::cos(2.0 * kPi * u) * std::sin(kPi * v);
+                y = std::cos(kPi * v);
+                z = std::sin(2.0 * kPi * u) * std::sin(kPi * v);
+            } else if (to == ANGULAR || to == MIRRORBALL) {
+                const double c = 2 * v - 1, d = 2 * u - 1;
+                shows = std::sqrt(c * c + d * d) <= 1.0;
+                if (to == ANGULAR) AngularToDirection(u, v, x, y, z);
+                else MirrorBallToDirection(u, v, x, y, z);
+            } else {
+                float fx, fy, fz;
+                const float fu = static_cast<float>(u), fv = static_cast<float>(v);
+                if (to == VCROSS) shows = VCrossToDirection(fu, fv, fx, fy, fz);
+                else if (to == HCROSS) shows = HCrossToDirection(fu, fv, fx, fy, fz);
+                else if (to == SLICED2 && u < 1.0 / 3.0) SlicedMapToDirection(fv / 12.0f, 6.0f * fu, fx, fy, fz);
+                else SlicedMapToDirection(fu, fv, fx, fy, fz);
+                x = fx, y = fy, z = fz;
+            }
+            FIRGBF& o = At(O.get(), j, k - 1);
+            if (!shows) {
+                o = Rgb(0, 0, 0);
+                continue;
+            }
+            double su, sv;
+            if (from == LONGLAT) {
+                su = 0.5 - std::atan2(z, x) / (2.0 * kPi);
+                sv = std::acos(std::max(-1.0, std::min(1.0, y))) / kPi;
+            } else if (from == ANGULAR || from == MIRRORBALL) {
+                const double a = std::acos(std::max(-1.0, std::min(1.0, z)));
+                const double r = from == ANGULAR ? a / kPi : std::sin(a / 2.0), p = std::atan2(y, x);
+                su = (std::cos(p) * r + 1.0) / 2.0;
+                sv = (1.0 - std::sin(p) * r) / 2.0;
+            } else {
+                float fu, fv;
+                const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
+                if (from == VCROSS) DirectionToVCross(fx, fy, fz, fu, fv);
+                else if (from == HCROSS) DirectionToHCross(fx, fy, fz, fu, fv);
+                else if (from == SLICED1) DirectionToSlicedMap1(fx, fy, fz, fu, fv);
+                else DirectionToSlicedMap2(fx, fy, fz, fu, fv);
+                su = fu, sv = fv;
+            }
+            int col = RefIndex(su, N), row = RefIndex(sv, N);
+            if (from == VCROSS || from == HCROSS) {
+                const int face = Face(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+                col = RefKeepInCell(from, face, true, col, N);
+                row = RefKeepInCell(from, face, false, row, N);
+            }
+            o = At(S.get(), col, row);
+        }
+    if (W == H) return O;
+    return ImagePtr(FreeImage_Rescale(O.get(), W, H, FILTER_BOX));
+}
+
+} // namespace
+
+TEST(FastPaths, ReprojectionEqualsTheReferenceForEveryPairOfLayouts)
+{
+    // 2:1 both ways round (read through halved indices), square, and a shape
+    // the library stretches.
+    const int sizes[][2] = {{38, 19}, {19, 38}, {23, 23}, {31, 17}};
+    for (const auto& size : sizes) {
+        ImagePtr src = TestPanorama(size[0], size[1], 5);
+        for (int from = LONGLAT; from <= SLICED2; ++from)
+            for (int to = LONGLAT; to <= SLICED2; ++to) {
+                ImagePtr fast = ReprojectImage(src.get(), from, to);
+                ImagePtr ref = RefReproject(src.get(), from, to);
+                ASSERT_TRUE(fast && ref);
+                EXPECT_TRUE(SameFloatPixels(ref.get(), fast.get()))
+                    << size[0] << "x" << size[1] << " from " << from << " to " << to;
+            }
+    }
+}
+
+TEST(FastPaths, PlainBlurEqualsTheDirectKernelWithinOneInAHundredThousand)
+{
+    // Radii from one tap to beyond the height (taps folding back by the
+    // modulo rule) and beyond the width; every row up to the poles, where the
+    // row radius is the whole width, and every column across the seam.
+    ImagePtr img = TestPanorama(37, 19, 1);
+    for (double radius : {1.0, 2.5, 7.0, 18.3, 19.0, 30.0, 45.0, 80.0}) {
+        ImagePtr fast = BlurLatLongImage(img.get(), radius);
+        ImagePtr ref = RefBlur(img.get(), radius, 0);
+        ASSERT_TRUE(fast && ref);
+        int x = 0, y = 0;
+        const double worst = WorstRelative(
+            fast.get(), ref.get(), [&](int px, int py, int ch) { return ChannelOf(ref.get(), px, py, ch); }, &x, &y);
+        EXPECT_LT(worst, 1e-5) << "radius " << radius << " at " << x << "," << y;
+    }
+    // A wide map with a large radius, as the anti-spot filter uses.
+    ImagePtr wide = TestPanorama(160, 80, 2);
+    ImagePtr fast = BlurLatLongImage(wide.get(), 20.0);
+    ImagePtr ref = RefBlur(wide.get(), 20.0, 0);
+    EXPECT_LT(WorstRelative(fast.get(), ref.get(), [&](int x, int y, int ch) { return ChannelOf(ref.get(), x, y, ch); }),
+              1e-5);
+}
+
+TEST(FastPaths, PlainBlurKeepsZeroAndBadSamplesWhereTheKernelPutsThem)
+{
+    // Black with one lit pixel: nothing may come out negative, and pixels the
+    // kernel does not reach stay (all but) black.
+    ImagePtr dark = Uniform(41, 21, Rgb(0, 0, 0));
+    At(dark.get(), 3, 10) = Rgb(1000, 1, 0);
+    ImagePtr out = BlurLatLongImage(dark.get(), 3.0);
+    ImagePtr ref = RefBlur(dark.get(), 3.0, 0);
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 41; ++x)
+            for (int ch = 0; ch < 3; ++ch) {
+                const double v = ChannelOf(out.get(), x, y, ch), r = ChannelOf(ref.get(), x, y, ch);
+                ASSERT_GE(v, 0.0) << x << "," << y;
+                ASSERT_NEAR(r, v, 1e-5 * r + 1e-9) << x << "," << y;
+            }
+
+    // A NaN and an infinity spoil only the pixels whose kernel reaches them,
+    // exactly as the direct kernel does; negative samples are kept signed.
+    ImagePtr bad = TestPanorama(37, 19, 3);
+    At(bad.get(), 5, 9) = Rgb(NAN, 0.5f, 0.5f);
+    At(bad.get(), 30, 4) = Rgb(0.5f, INFINITY, 0.5f);
+    At(bad.get(), 20, 14) = Rgb(-2.0f, 0.5f, 0.5f);
+    for (double radius : {2.0, 6.0}) {
+        ImagePtr fastBad = BlurLatLongImage(bad.get(), radius);
+        ImagePtr refBad = RefBlur(bad.get(), radius, 0);
+        int finite = 0;
+        for (int y = 0; y < 19; ++y)
+            for (int x = 0; x < 37; ++x)
+                for (int ch = 0; ch < 3; ++ch) {
+                    const double v = ChannelOf(fastBad.get(), x, y, ch), r = ChannelOf(refBad.get(), x, y, ch);
+                    ASSERT_EQ(std::isnan(r), std::isnan(v)) << x << "," << y << " r " << radius;
+                    ASSERT_EQ(std::isinf(r), std::isinf(v)) << x << "," << y;
+                    if (!std::isfinite(r)) continue;
+                    ++finite;
+                    ASSERT_NEAR(r, v, 1e-5 * std::fabs(r) + 1e-6) << x << "," << y;
+                }
+        EXPECT_GT(finite, 37 * 19) << "most channels stay finite";
+    }
+}
+
+TEST(FastPaths, AdaptiveBlursEqualTheDirectKernelBitForBit)
+{
+    ImagePtr img = TestPanorama(37, 19, 4);
+    for (int mode : {1, 2})
+        for (double radius : {3.0, 10.0}) {
+            ImagePtr fast = BlurAdaptiveImage(img.get(), radius, mode);
+            ImagePtr ref = RefBlur(img.get(), radius, mode);
+            EXPECT_TRUE(SameFloatPixels(ref.get(), fast.get())) << "mode " << mode << " radius " << radius;
+        }
+}
+
+TEST(FastPaths, AntiSpotFollowsTheReference)
+{
+    // The wide blur inside is the fast one, so the reference is met within its
+    // tolerance, measured against the size of the values it works on.
+    ImagePtr img = TestPanorama(70, 35, 6);
+    ImagePtr fast = ApplyAntiSpot(img.get());
+    ImagePtr ref = RefAntiSpot(img.get());
+    ASSERT_TRUE(fast && ref);
+    EXPECT_LT(WorstRelative(fast.get(), ref.get(),
+                            [&](int x, int y, int ch) { return std::fabs(ChannelOf(img.get(), x, y, ch)) + 1.0; }),
+              1e-5);
+    EXPECT_LT(ChannelOf(fast.get(), 70 / 3, 35 * 2 / 3, 0), 200.0) << "the hot pixel is lowered";
+}
+
+TEST(FastPaths, ThreadedResultsEqualSingleThreadedOnesBitForBit)
+{
+    ImagePtr img = TestPanorama(45, 23, 8);
+    FIBITMAP* p = img.get();
+    for (double radius : {2.0, 9.5, 30.0}) {
+        ExpectSameOnOneAndManyThreads([&] { return BlurLatLongImage(p, radius); }, "plain blur");
+        ExpectSameOnOneAndManyThreads([&] { return BlurAdaptiveImage(p, radius, 1); }, "adaptive blur 1");
+        ExpectSameOnOneAndManyThreads([&] { return BlurAdaptiveImage(p, radius, 2); }, "adaptive blur 2");
+    }
+    ExpectSameOnOneAndManyThreads([&] { return ApplyAntiSpot(p); }, "anti-spot");
+    ImagePtr wide = TestPanorama(46, 23, 9);
+    for (int to = ANGULAR; to <= SLICED2; ++to) {
+        ExpectSameOnOneAndManyThreads([&] { return ReprojectImage(wide.get(), LONGLAT, to); }, "reprojection");
+        ExpectSameOnOneAndManyThreads([&] { return ReprojectImage(p, to, LONGLAT); }, "reprojection back");
+    }
+    ExpectSameOnOneAndManyThreads([&] { return ToneMapStraight(p, 2.0f, 0.1f, 0, 2.2f); }, "straight");
+    ExpectSameOnOneAndManyThreads([&] { return ToneMapStraight(p, 2.0f, 0.0f, 1, 2.2f); }, "straight L");
+    for (int mode = 0; mode <= 4; ++mode)
+        ExpectSameOnOneAndManyThreads([&] { return ToneMapFilmic(p, mode, 1.0f, 0.2f, 2.2f); },
+                                      "filmic " + std::to_string(mode));
+    ExpectSameOnOneAndManyThreads([&] { return FloatImageToBytes(p, 24); }, "display bytes");
+
+    // Median cut: the cut and the mean on either setting.
+    int one[5], many[5];
+    double oneMean = 0, manyMean = 0;
+    {
+        ThreadSetting t("1", false);
+        one[0] = MedianCutSplit(p, 2, 1, 40, 20, one[1], one[2], one[3], one[4], oneMean);
+    }
+    {
+        ThreadSetting t("5", true);
+        many[0] = MedianCutSplit(p, 2, 1, 40, 20, many[1], many[2], many[3], many[4], manyMean);
+    }
+    EXPECT_EQ(oneMean, manyMean);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(one[i], many[i]);
+}
+
+TEST(FastPaths, ThreadSettingIsReadFromTheEnvironment)
+{
+    {
+        ThreadSetting t("1", false);
+        EXPECT_EQ(1, WorkerThreadCount());
+    }
+    {
+        ThreadSetting t("3", false);
+        EXPECT_EQ(3, WorkerThreadCount());
+    }
+    {
+        ThreadSetting t("none", false);
+        EXPECT_GE(WorkerThreadCount(), 1);
+    }
+    // Every index is visited once, also when several threads take single ones.
+    ThreadSetting t("4", true);
+    std::vector<int> hits(1000, 0);
+    ParallelRanges(0, 1000, 64, [&](int lo, int hi) {
+        for (int i = lo; i < hi; ++i) ++hits[i];
+    });
+    EXPECT_EQ(1000, std::count(hits.begin(), hits.end(), 1));
+}
