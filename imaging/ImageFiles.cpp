@@ -2,6 +2,7 @@
 // tables, and the atomic save at the depth each format really writes.
 #include "imaging/ImageFiles.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -87,6 +88,67 @@ int TargetDepth(FREE_IMAGE_FORMAT fif)
     return IsHdrFormat(fif) ? 96 : 0;
 }
 
+// Largest image the loader decodes. A damaged header can claim any size, and
+// FreeImage allocates and clears what it claims before it finds the pixels
+// missing; 2^28 pixels (16384 x 16384) is far above any panorama the program
+// works with.
+constexpr unsigned long long kMaxLoadPixels = 1ull << 28;
+
+// Reads a NUL-terminated OpenEXR name; false at the end of the file or for a
+// name longer than the format allows.
+bool ReadExrName(FILE* fp, bool& empty)
+{
+    int length = 0;
+    for (int c = std::getc(fp); c != 0; c = std::getc(fp)) {
+        if (c == EOF || ++length > 255) return false;
+    }
+    empty = length == 0;
+    return true;
+}
+
+// FreeImage's OpenEXR reader does not stop at the end of the file: a file cut
+// inside its header makes it read forever. True when the attribute lists (one
+// per part) end inside the file. Leaves the file position anywhere.
+bool ExrHeaderComplete(FILE* fp, long long fileSize)
+{
+    unsigned char start[8];
+    if (std::fread(start, 1, sizeof start, fp) != sizeof start) return false;
+    const bool multipart = (start[5] & 0x10) != 0;  // version flag bit 12
+    for (;;) {
+        bool emptyHeader = true;
+        for (;;) {
+            bool empty = false;
+            if (!ReadExrName(fp, empty)) return false;
+            if (empty) break;
+            emptyHeader = false;
+            bool emptyType = false;
+            if (!ReadExrName(fp, emptyType) || emptyType) return false;
+            unsigned char size[4];
+            if (std::fread(size, 1, sizeof size, fp) != sizeof size) return false;
+            const long long length = static_cast<int32_t>(size[0] | (size[1] << 8) | (size[2] << 16) |
+                                                          (static_cast<uint32_t>(size[3]) << 24));
+            const long long at = std::ftell(fp);
+            if (length < 0 || at < 0 || at + length > fileSize) return false;
+            if (std::fseek(fp, static_cast<long>(length), SEEK_CUR) != 0) return false;
+        }
+        // A multi-part file lists its headers up to an empty one.
+        if (!multipart || emptyHeader) return true;
+    }
+}
+
+// Whether the file's header describes an image the loader may decode.
+bool HeaderFitsForLoading(FREE_IMAGE_FORMAT fif, FILE* fp, long long fileSize)
+{
+    if (fif == FIF_EXR && !ExrHeaderComplete(fp, fileSize)) return false;
+    if (std::fseek(fp, 0, SEEK_SET) != 0) return false;
+    if (!FreeImage_FIFSupportsNoPixels(fif)) return true;
+    ImagePtr header(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp, FIF_LOAD_NOPIXELS));
+    if (!header) return false;
+    const unsigned long long pixels =
+        static_cast<unsigned long long>(FreeImage_GetWidth(header.get())) * FreeImage_GetHeight(header.get());
+    return pixels > 0 && pixels <= kMaxLoadPixels && std::fseek(fp, 0, SEEK_SET) == 0;
+}
+
 } // namespace
 
 FreeImageIO g_imageFileIO = {FileReadProc, FileWriteProc, FileSeekProc, FileTellProc};
@@ -107,6 +169,7 @@ ImagePtr LoadImageFile(const std::string& path)
     if (::fstat(::fileno(fp.get()), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0);
     if (fif == FIF_UNKNOWN) return nullptr;
+    if (!HeaderFitsForLoading(fif, fp.get(), st.st_size)) return nullptr;
     ImagePtr image(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), 0));
     if (image && fif == FIF_PFM) FreeImage_FlipVertical(image.get());
     return image;

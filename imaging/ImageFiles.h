@@ -13,9 +13,11 @@ void InitImageFileIO();
 
 // Loads an image file of whatever type and depth it holds. The format is
 // decided by the content, never by the name. A missing, unreadable, unknown or
-// undecodable file gives null; the file is closed in every case. PFM files are
-// bottom row first, as the format defines (FreeImage alone reads them flipped).
-// path is in the file-system encoding (wxString::fn_str()).
+// undecodable file gives null, and so does one whose header claims more than
+// 2^28 pixels (checked before decoding, as is an OpenEXR header's end); the
+// file is closed in every case. PFM files are bottom row first, as the format
+// defines (FreeImage alone reads them flipped). path is in the file-system
+// encoding (wxString::fn_str()).
 ImagePtr LoadImageFile(const std::string& path);
 
 // LdrFormat: 0 JPEG, 1 PNG, 2 TARGA, 3 TIFF; any other index is JPEG.
