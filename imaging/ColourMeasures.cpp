@@ -2,6 +2,7 @@
 #include "imaging/ColourMeasures.h"
 
 #include "imaging/ImageHandle.h"
+#include "imaging/RowThreads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,16 +106,27 @@ int MedianCutSplit(FIBITMAP* image, int x, int y, int w, int h, int& x2, int& y2
     // Only the part of the cell inside the image has pixels to add.
     const int c0 = std::max(x, 0), c1 = std::min(x + cw, W);
     const int r0 = std::max(y, 0), r1 = std::min(y + ch, H);
-    for (int row = r0; row < r1; ++row) {
-        const FIRGBF* line = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(img, H - 1 - row));
-        double rowSum = 0.0;
-        for (int col = c0; col < c1; ++col) {
-            const double e = static_cast<double>(line[col].red) + line[col].green + line[col].blue;
-            colSums[col - x] += e;
-            rowSum += e;
+    // Row sums on threads by rows and column sums by columns: each sum adds
+    // its pixels in the same order as one pass over the cell would.
+    auto energy = [](const FIRGBF& p) { return static_cast<double>(p.red) + p.green + p.blue; };
+    auto line = [&](int row) { return reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(img, H - 1 - row)); };
+    const int span = std::max(1, c1 - c0);
+    ParallelRanges(r0, r1, std::max(1, 65536 / span), [&](int lo, int hi) {
+        for (int row = lo; row < hi; ++row) {
+            const FIRGBF* l = line(row);
+            double rowSum = 0.0;
+            for (int col = c0; col < c1; ++col) rowSum += energy(l[col]);
+            rowSums[row - y] = rowSum;
         }
-        rowSums[row - y] = rowSum;
-        total += rowSum;
+    });
+    for (int row = r0; row < r1; ++row) total += rowSums[row - y];
+    if (h < w && r1 > r0) {
+        ParallelRanges(c0, c1, std::max(64, 65536 / std::max(1, r1 - r0)), [&](int lo, int hi) {
+            for (int row = r0; row < r1; ++row) {
+                const FIRGBF* l = line(row);
+                for (int col = lo; col < hi; ++col) colSums[col - x] += energy(l[col]);
+            }
+        });
     }
     mean = (cw > 0 && ch > 0) ? total / (static_cast<double>(cw) * ch) : 0.0;
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <climits>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -79,17 +81,6 @@ float RowRadius(int row, int W, int H, float rf)
     const float p = std::trunc(std::ceil(static_cast<float>(W) / rf));
     const float h = static_cast<float>(std::pow(static_cast<double>(e), static_cast<double>(p) * kPiF));
     return rf * (1.0f - h) + static_cast<float>(W) * h;
-}
-
-// o[i] += w * a[i], then += w * b[i]: two taps of the same weight. The
-// output never overlaps the rows read, which lets the loop vectorise.
-inline void AddTapPair(float* __restrict o, const float* __restrict a, const float* __restrict b, float w,
-                       int begin, int end)
-{
-    for (int i = begin; i < end; ++i) {
-        o[i] += w * a[i];
-        o[i] += w * b[i];
-    }
 }
 
 inline float ChannelMean(const float* px) { return (px[0] + px[1] + px[2]) / 3.0f; }
@@ -361,6 +352,132 @@ bool HasSpecialSamples(const std::vector<const float*>& lines, int W)
     return found;
 }
 
+// The adaptive blurs keep the kernel's own order of single-precision sums,
+// tap by tap, per pixel. A pixel's three channels travel as one 4-lane value
+// (the fourth lane is a neighbour's sample, computed and dropped), and four
+// pixels run side by side so that their sums do not wait on each other.
+typedef float Lanes __attribute__((vector_size(16)));
+
+inline Lanes LoadLanes(const float* p)
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline Lanes Broadcast(float w) { return Lanes{w, w, w, w}; }
+
+inline void StoreRgb(float* o, Lanes v)
+{
+    float t[4];
+    std::memcpy(t, &v, sizeof t);
+    o[0] = t[0];
+    o[1] = t[1];
+    o[2] = t[2];
+}
+
+// Pixels [x0, x1) of scan line y, vertical taps clamped at the first and last
+// line. The last pixel of a line goes alone: its fourth lane would lie past
+// the image.
+void AdaptiveColumnsOfLine(const std::vector<const float*>& srcLine, float* o, int y, int x0, int x1, int W,
+                           const Kernel* const* kernels)
+{
+    const int H = static_cast<int>(srcLine.size());
+    auto one = [&](int x) {
+        const Kernel& k = *kernels[x - x0];
+        const int n = static_cast<int>(k.w.size()), c = 3 * x;
+        float acc[3];
+        for (int ch = 0; ch < 3; ++ch) acc[ch] = k.w[0] * srcLine[y][c + ch];
+        for (int d = 1; d < n; ++d) {
+            const int dd = d % H;
+            const float* su = srcLine[std::min(y + dd, H - 1)] + c;
+            const float* sd = srcLine[std::max(y - dd, 0)] + c;
+            const float w = k.w[d];
+            for (int ch = 0; ch < 3; ++ch) {
+                acc[ch] += w * su[ch];
+                acc[ch] += w * sd[ch];
+            }
+        }
+        for (int ch = 0; ch < 3; ++ch) o[c + ch] = acc[ch] / k.total;
+    };
+    const int vectorEnd = std::min(x1, W - 1);
+    int x = x0;
+    for (; x + 4 <= vectorEnd; x += 4) {
+        const Kernel* k[4] = {kernels[x - x0], kernels[x + 1 - x0], kernels[x + 2 - x0], kernels[x + 3 - x0]};
+        int n[4], common = INT_MAX, longest = 0;
+        for (int i = 0; i < 4; ++i) {
+            n[i] = static_cast<int>(k[i]->w.size());
+            common = std::min(common, n[i]);
+            longest = std::max(longest, n[i]);
+        }
+        Lanes acc[4];
+        for (int i = 0; i < 4; ++i) acc[i] = Broadcast(k[i]->w[0]) * LoadLanes(srcLine[y] + 3 * (x + i));
+        auto taps = [&](int i, int d) {
+            const int dd = d % H;
+            const float* su = srcLine[std::min(y + dd, H - 1)] + 3 * (x + i);
+            const float* sd = srcLine[std::max(y - dd, 0)] + 3 * (x + i);
+            const Lanes w = Broadcast(k[i]->w[d]);
+            acc[i] += w * LoadLanes(su);
+            acc[i] += w * LoadLanes(sd);
+        };
+        for (int d = 1; d < common; ++d)
+            for (int i = 0; i < 4; ++i) taps(i, d);
+        if (longest > common)
+            for (int i = 0; i < 4; ++i)
+                for (int d = common; d < n[i]; ++d) taps(i, d);
+        for (int i = 0; i < 4; ++i) StoreRgb(o + 3 * (x + i), acc[i] / Broadcast(k[i]->total));
+    }
+    for (; x < x1; ++x) one(x);
+}
+
+// One row of W pixels read from `mid`, the middle of the row laid out three
+// times, so that taps on either side wrap without a modulo. The copy before
+// `mid` and after it keeps every fourth lane inside the buffer.
+void AdaptiveRow(const float* mid, float* o, int W, const Kernel* const* kernels)
+{
+    int x = 0;
+    for (; x + 4 <= W; x += 4) {
+        const Kernel* k[4] = {kernels[x], kernels[x + 1], kernels[x + 2], kernels[x + 3]};
+        int n[4], common = INT_MAX, longest = 0;
+        for (int i = 0; i < 4; ++i) {
+            n[i] = static_cast<int>(k[i]->w.size());
+            common = std::min(common, n[i]);
+            longest = std::max(longest, n[i]);
+        }
+        const float* c[4] = {mid + 3 * x, mid + 3 * (x + 1), mid + 3 * (x + 2), mid + 3 * (x + 3)};
+        Lanes acc[4];
+        for (int i = 0; i < 4; ++i) acc[i] = Broadcast(k[i]->w[0]) * LoadLanes(c[i]);
+        for (int d = 1; d < common; ++d)
+            for (int i = 0; i < 4; ++i) {
+                const Lanes w = Broadcast(k[i]->w[d]);
+                acc[i] += w * LoadLanes(c[i] + 3 * d);
+                acc[i] += w * LoadLanes(c[i] - 3 * d);
+            }
+        if (longest > common)
+            for (int i = 0; i < 4; ++i) {
+                const float* wt = k[i]->w.data();
+                for (int d = common; d < n[i]; ++d) {
+                    const Lanes w = Broadcast(wt[d]);
+                    acc[i] += w * LoadLanes(c[i] + 3 * d);
+                    acc[i] += w * LoadLanes(c[i] - 3 * d);
+                }
+            }
+        for (int i = 0; i < 4; ++i) StoreRgb(o + 3 * (x + i), acc[i] / Broadcast(k[i]->total));
+    }
+    for (; x < W; ++x) {
+        const Kernel& k = *kernels[x];
+        const int n = static_cast<int>(k.w.size());
+        const float* c = mid + 3 * x;
+        Lanes acc = Broadcast(k.w[0]) * LoadLanes(c);
+        for (int d = 1; d < n; ++d) {
+            const Lanes w = Broadcast(k.w[d]);
+            acc += w * LoadLanes(c + 3 * d);
+            acc += w * LoadLanes(c - 3 * d);
+        }
+        StoreRgb(o + 3 * x, acc / Broadcast(k.total));
+    }
+}
+
 // mode 0 is the plain blur; 1 and 2 the adaptive ones.
 ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
 {
@@ -409,26 +526,11 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
         }
         ParallelRanges(0, H, 16, [&](int lo, int hi) {
             KernelCache cache;
+            std::vector<const Kernel*> kernels(x1 - x0);
             for (int y = lo; y < hi; ++y) {
-                float* o = outLine[y];
-                for (int x = x0; x < x1; ++x) {
-                    const int n = AdaptiveCount(mode, ceilR, ceilR, ChannelMean(srcLine[y] + 3 * x), H);
-                    const Kernel& k = cache.Get(n);
-                    const int c = 3 * x;
-                    float acc[3];
-                    for (int ch = 0; ch < 3; ++ch) acc[ch] = k.w[0] * srcLine[y][c + ch];
-                    for (int d = 1; d < n; ++d) {
-                        const int dd = d % H;
-                        const float* su = srcLine[std::min(y + dd, H - 1)] + c;
-                        const float* sd = srcLine[std::max(y - dd, 0)] + c;
-                        const float w = k.w[d];
-                        for (int ch = 0; ch < 3; ++ch) {
-                            acc[ch] += w * su[ch];
-                            acc[ch] += w * sd[ch];
-                        }
-                    }
-                    for (int ch = 0; ch < 3; ++ch) o[c + ch] = acc[ch] / k.total;
-                }
+                for (int x = x0; x < x1; ++x)
+                    kernels[x - x0] = &cache.Get(AdaptiveCount(mode, ceilR, ceilR, ChannelMean(srcLine[y] + 3 * x), H));
+                AdaptiveColumnsOfLine(srcLine, outLine[y], y, x0, x1, W, kernels.data());
             }
         });
     }
@@ -442,6 +544,7 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
         for (int r = r0; r < r1; ++r) bar.Step(50.0 + 50.0 * r / H);
         ParallelRanges(r0, r1, 1, [&](int lo, int hi) {
             KernelCache cache;
+            std::vector<const Kernel*> kernels(mode == 0 ? 0 : W);
             std::vector<float> ext((mode == 0 ? 3 : 9) * static_cast<size_t>(W));
             for (int r = lo; r < hi; ++r) {
                 float* o = outLine[H - 1 - r];
@@ -460,23 +563,9 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
                 const float* mid = ext.data() + 3 * W;
                 // Mode 1 takes the plain radius off, mode 2 adds the row radius.
                 const float scale = mode == 2 ? ceilRow : ceilR;
-                for (int x = 0; x < W; ++x) {
-                    const int c = 3 * x;
-                    const int n = AdaptiveCount(mode, ceilRow, scale, ChannelMean(mid + c), W);
-                    const Kernel& k = cache.Get(n);
-                    float acc[3];
-                    for (int ch = 0; ch < 3; ++ch) acc[ch] = k.w[0] * mid[c + ch];
-                    for (int d = 1; d < n; ++d) {
-                        const float* right = mid + c + 3 * d;
-                        const float* left = mid + c - 3 * d;
-                        const float w = k.w[d];
-                        for (int ch = 0; ch < 3; ++ch) {
-                            acc[ch] += w * right[ch];
-                            acc[ch] += w * left[ch];
-                        }
-                    }
-                    for (int ch = 0; ch < 3; ++ch) o[c + ch] = acc[ch] / k.total;
-                }
+                for (int x = 0; x < W; ++x)
+                    kernels[x] = &cache.Get(AdaptiveCount(mode, ceilRow, scale, ChannelMean(mid + 3 * x), W));
+                AdaptiveRow(mid, o, W, kernels.data());
             }
         });
     }
@@ -514,39 +603,55 @@ ImagePtr ApplyAntiSpot(FIBITMAP* image)
     ImagePtr B = BlurAdaptiveImage(S.get(), 10.0, 1);
     if (!A || !B) return S;
 
+    // Mean and largest HSV value: per-row sums added in row order, so the
+    // mean does not depend on how rows were shared among threads.
+    std::vector<double> rowSum(H);
+    std::vector<float> rowMax(H);
+    ParallelRanges(0, H, 16, [&](int lo, int hi) {
+        for (int y = lo; y < hi; ++y) {
+            const FIRGBF* s = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(S.get(), y));
+            double sum = 0.0;
+            float vmax = 0.0f;
+            for (int x = 0; x < W; ++x) {
+                float h, sat, v;
+                RgbToHsv(s[x].red, s[x].green, s[x].blue, h, sat, v);
+                sum += v;
+                vmax = std::max(vmax, v);
+            }
+            rowSum[y] = sum;
+            rowMax[y] = vmax;
+        }
+    });
     double sum = 0.0;
     float vmax = 0.0f;
     for (int y = 0; y < H; ++y) {
-        const FIRGBF* s = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(S.get(), y));
-        for (int x = 0; x < W; ++x) {
-            float h, sat, v;
-            RgbToHsv(s[x].red, s[x].green, s[x].blue, h, sat, v);
-            sum += v;
-            vmax = std::max(vmax, v);
-        }
+        sum += rowSum[y];
+        vmax = std::max(vmax, rowMax[y]);
     }
     const float mean = static_cast<float>(sum / (static_cast<double>(W) * H));
 
-    for (int y = 0; y < H; ++y) {
-        FIRGBF* s = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(S.get(), y));
-        const FIRGBF* a = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(A.get(), y));
-        const FIRGBF* b = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(B.get(), y));
-        for (int x = 0; x < W; ++x) {
-            float h, sat, v;
-            RgbToHsv(s[x].red, s[x].green, s[x].blue, h, sat, v);
-            if (mean > v || vmax == mean) continue; // nothing taken away
-            const float f = std::min(1.0f, (v - mean) / (vmax - mean) * 0.5f);
-            const float e[3] = {std::max(0.0f, (b[x].red - a[x].red) * f),
-                                std::max(0.0f, (b[x].green - a[x].green) * f),
-                                std::max(0.0f, (b[x].blue - a[x].blue) * f)};
-            const float t[3] = {std::max(0.0f, s[x].red - e[0]), std::max(0.0f, s[x].green - e[1]),
-                                std::max(0.0f, s[x].blue - e[2])};
-            if (s[x].red + s[x].green + s[x].blue > t[0] + t[1] + t[2]) {
-                s[x].red = t[0];
-                s[x].green = t[1];
-                s[x].blue = t[2];
+    ParallelRanges(0, H, 16, [&](int lo, int hi) {
+        for (int y = lo; y < hi; ++y) {
+            FIRGBF* s = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(S.get(), y));
+            const FIRGBF* a = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(A.get(), y));
+            const FIRGBF* b = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(B.get(), y));
+            for (int x = 0; x < W; ++x) {
+                float h, sat, v;
+                RgbToHsv(s[x].red, s[x].green, s[x].blue, h, sat, v);
+                if (mean > v || vmax == mean) continue; // nothing taken away
+                const float f = std::min(1.0f, (v - mean) / (vmax - mean) * 0.5f);
+                const float e[3] = {std::max(0.0f, (b[x].red - a[x].red) * f),
+                                    std::max(0.0f, (b[x].green - a[x].green) * f),
+                                    std::max(0.0f, (b[x].blue - a[x].blue) * f)};
+                const float t[3] = {std::max(0.0f, s[x].red - e[0]), std::max(0.0f, s[x].green - e[1]),
+                                    std::max(0.0f, s[x].blue - e[2])};
+                if (s[x].red + s[x].green + s[x].blue > t[0] + t[1] + t[2]) {
+                    s[x].red = t[0];
+                    s[x].green = t[1];
+                    s[x].blue = t[2];
+                }
             }
         }
-    }
+    });
     return S;
 }
