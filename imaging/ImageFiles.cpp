@@ -2,6 +2,8 @@
 // tables, and the atomic save at the depth each format really writes.
 #include "imaging/ImageFiles.h"
 
+#include "imaging/ExrThreads.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -170,6 +172,7 @@ ImagePtr LoadImageFile(const std::string& path)
     const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0);
     if (fif == FIF_UNKNOWN) return nullptr;
     if (!HeaderFitsForLoading(fif, fp.get(), st.st_size)) return nullptr;
+    if (fif == FIF_EXR) UseThreadsForOpenExr();
     ImagePtr image(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), 0));
     if (image && fif == FIF_PFM) FreeImage_FlipVertical(image.get());
     return image;
@@ -204,6 +207,7 @@ bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif)
     if (!image || fif == FIF_UNKNOWN) return false;
     const int depth = TargetDepth(fif);
     if (depth == 0) return false;
+    if (fif == FIF_EXR) UseThreadsForOpenExr();
 
     ImagePtr out;
     if (depth >= 96) {
