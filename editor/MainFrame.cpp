@@ -157,12 +157,6 @@ void MyFrame::SetWindowIcons()
     if (!icons.IsEmpty()) SetIcons(icons);
 }
 
-void MyFrame::StartEmptySet()
-{
-    m_sunMax = static_cast<float>(g_mapSettings[MAP_ICON].SunMax);
-    m_currentTab = TAB_ICON;
-}
-
 void MyFrame::OnPaint(wxPaintEvent&)
 {
     const ColourScheme& c = g_colourScheme;

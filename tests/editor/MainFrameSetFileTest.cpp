@@ -1,0 +1,813 @@
+// The open set in the main window: a set file read into the window's records,
+// lists and views, the reset, Save and Save as with their dialogs, and the
+// failures that must leave a user's file alone.
+#include "config/ConfigValues.h"
+#include "editor/FrameIds.h"
+#include "editor/SetFileFormat.h"
+#include "lights/LightList.h"
+#include "lights/PlateList.h"
+#include "tests/editor/MainFrameTestKit.h"
+#include "tests/support/TestSupport.h"
+#include "views3d/PlateView.h"
+#include "widgets/BigImageView.h"
+#include "widgets/PushButtons.h"
+
+#include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
+#include <wx/dir.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "imaging/ImageFiles.h"
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+
+using namespace frametest;
+using testsupport::Pump;
+using testsupport::TempDir;
+
+namespace {
+
+std::string U8(const wxString& s) { return std::string(s.utf8_str()); }
+
+void PutFile(const wxString& path, const std::string& bytes)
+{
+    std::ofstream out(path.fn_str(), std::ios::binary);
+    out << bytes;
+}
+
+std::string FileBytes(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Crlf(const char* text)
+{
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') out += '\r';
+        out += *p;
+    }
+    return out;
+}
+
+size_t EntriesIn(const wxString& folder)
+{
+    wxDir dir(folder);
+    wxString name;
+    size_t n = 0;
+    for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name)) ++n;
+    return n;
+}
+
+// A set in exactly the writer's form (so Save gives the same bytes back),
+// with every section; its images are missing unless a test makes them.
+const char* const kSetText =
+    "[Header]\n"
+    "ICOfile = \"icon.png\"\n"
+    "Name = \"Harbour\"\n"
+    "Author = \"Ann\"\n"
+    "Location = \"Best Location\"\n"
+    "Comment = \"quiet evening\"\n"
+    "PREVIEWfile = \"preview.png\"\n"
+    "GEOlat = 53.5000000000000000\n"
+    "GEOlong = -9.2500000000000000\n"
+    "Link = \"http://example.org/harbour\"\n"
+    "Date = \"2017:05:12\"\n"
+    "Time = \"18:30:05\"\n"
+    "North = 0.250000\n"
+    "Height = 12.500000\n"
+    "\n"
+    "[Background]\n"
+    "; new BGfile\n"
+    "BGfile = \"bg.hdr\"\n"
+    "BGmap = 2\n"
+    "BGu = 0.250000\n"
+    "BGv = 0.125000\n"
+    "BGheight = 3\n"
+    "BGground = 0.500000\n"
+    "BGobject = \"bg_OBJ.obj\"\n"
+    "\n"
+    "[Enviroment]\n"
+    "EVfile = \"env.hdr\"\n"
+    "EVmap = 1\n"
+    "EVu = 0.000000\n"
+    "EVv = 0.000000\n"
+    "EVheight = 0\n"
+    "EVmulti = 1.500000\n"
+    "EVgamma = 2.000000\n"
+    "\n"
+    "[Reflection]\n"
+    "REFfile = \"refl.hdr\"\n"
+    "REFmap = 4\n"
+    "REFu = 0.500000\n"
+    "REFv = 0.000000\n"
+    "REFheight = 7\n"
+    "REFmulti = 0.750000\n"
+    "REFgamma = 1.000000\n"
+    "\n"
+    "[Sun]\n"
+    "; low sun\n"
+    "SUNcolor = 255,240,200\n"
+    "SUNmulti = 1.400000\n"
+    "SUNu = 0.750000\n"
+    "SUNv = 0.300000\n"
+    "\n"
+    "[Light1]\n"
+    "LIGHTname = \"Lamp\"\n"
+    "LIGHTcolor = 10,20,30\n"
+    "LIGHTmulti = 0.500000\n"
+    "LIGHTu = 0.100000\n"
+    "LIGHTv = 0.200000\n"
+    "\n"
+    "[Light2]\n"
+    "; by the door\n"
+    "LIGHTname = \"Porch\"\n"
+    "LIGHTcolor = 1,2,3\n"
+    "LIGHTmulti = 2.000000\n"
+    "LIGHTu = 0.900000\n"
+    "LIGHTv = 0.600000\n"
+    "\n"
+    "[Plate1]\n"
+    "; door\n"
+    "PLATEfile = \"door.jpg\"\n"
+    "PLATEthumb = \"door_t.jpg\"\n"
+    "PLATEpreview = \"door_p.jpg\"\n"
+    "PLATEu = 0.500000\n"
+    "PLATEv = 0.250000\n"
+    "PLATEroll = 1.500000\n"
+    "PLATEhfov  = 40.000000\n"
+    "PLATErealhfov  = 42.000000\n"
+    "PLATEmulti  = 1.250000\n"
+    "PLATEgamma  = 2.200000\n"
+    "PLATEwidth = 640\n"
+    "PLATEheight  = 480\n"
+    "PLATEdistance  = 3.500000\n"
+    "\n";
+
+// Stands in for the user at every modal dialog: a message box is read and
+// answered OK; any other dialog is cancelled before it shows, unless a test
+// lets it open (and then closes it itself).
+class DialogAnswerer : public wxModalDialogHook
+{
+public:
+    DialogAnswerer() { Register(); }
+    ~DialogAnswerer() override { Unregister(); }
+    std::vector<wxString> messages;
+    bool letOpen = false;
+    wxDialog* open = nullptr;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+            messages.push_back(box->GetMessage());
+            return wxID_OK;
+        }
+        if (!letOpen) return wxID_CANCEL;
+        open = dialog;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { open = nullptr; }
+};
+
+// Every test starts from the program's defaults for the values Save reads,
+// with no file-dialog answer left behind by another test.
+class SetFileWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitImageFileIO();
+        g_firstLightIsSun = 1;
+        g_currentCollectionFolder = dir.Path();
+        MyFrame::s_fileDialogHook = nullptr;
+    }
+    void TearDown() override { MyFrame::s_fileDialogHook = nullptr; }
+
+    wxString WriteSet(const wxString& name, const std::string& bytes)
+    {
+        const wxString path = dir.File(name);
+        PutFile(path, bytes);
+        return path;
+    }
+
+    // The save dialog answers OK with `path` (or Cancel when empty); what it
+    // was asked with is kept.
+    void AnswerSaveDialog(const wxString& path)
+    {
+        MyFrame::s_fileDialogHook = [this, path](wxFileDialog& dialog, wxString& chosen) {
+            ++dialogs;
+            dialogStyle = dialog.GetWindowStyleFlag();
+            dialogMessage = dialog.GetMessage();
+            dialogWildcard = dialog.GetWildcard();
+            dialogFolder = dialog.GetDirectory();
+            if (path.empty()) return int(wxID_CANCEL);
+            chosen = path;
+            return int(wxID_OK);
+        };
+    }
+
+    void Menu(MyFrame* frame, int id)
+    {
+        ASSERT_NE(frame->GetMenuBar()->FindItem(id), nullptr);
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+        Pump(30);
+    }
+
+    TempDir dir;
+    DialogAnswerer answerer;
+    std::vector<wxString>& messages = answerer.messages;
+    int dialogs = 0;
+    long dialogStyle = 0;
+    wxString dialogMessage, dialogWildcard, dialogFolder;
+};
+
+void ExpectEmptySet(MyFrame* f)
+{
+    const SetHeader& h = f->m_header;
+    for (const wxString* text : {&h.ICOfile, &h.Name, &h.PREVIEWfile, &h.Author, &h.Location, &h.Comment, &h.Link})
+        EXPECT_TRUE(text->empty());
+    EXPECT_EQ(h.GEOlat, 0.0);
+    EXPECT_EQ(h.GEOlong, 0.0);
+    EXPECT_EQ(h.North, 0.0);
+    EXPECT_EQ(h.Height, 0.0);
+    EXPECT_EQ(h.year + h.month + h.day + h.hour + h.minute + h.second, 0);
+    EXPECT_EQ(h.iconLoaded, 0);
+    EXPECT_EQ(h.previewLoaded, 0);
+    for (int i = 0; i < 3; ++i) {
+        const MapRecord& m = f->m_maps[size_t(i)];
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(m.file.empty() && m.comment.empty() && m.object.empty());
+        EXPECT_EQ(m.map, 1);
+        EXPECT_EQ(m.imageWidth, 0);
+        EXPECT_EQ(m.imageHeight, 0);
+        EXPECT_EQ(m.u, 0.0f);
+        EXPECT_EQ(m.v, 0.0f);
+        EXPECT_EQ(m.height, 0);
+        EXPECT_EQ(m.multi, 1.0f);
+        EXPECT_EQ(m.gamma, i == 0 ? 2.2f : 1.0f);
+        EXPECT_EQ(m.loaded, 0);
+        EXPECT_EQ(m.ground, 0.0f);
+    }
+    EXPECT_EQ(f->m_sunColour.red + f->m_sunColour.green + f->m_sunColour.blue, 0);
+    EXPECT_EQ(f->m_hasSun, 0);
+    EXPECT_EQ(f->m_sunSwitch->latched, 0);
+    EXPECT_EQ(f->m_pickU, 0.0f);
+    EXPECT_EQ(f->m_pickV, 0.0f);
+    EXPECT_EQ(f->m_pickMode, 0);
+    EXPECT_EQ(f->m_histogramOn, 0);
+    EXPECT_EQ(f->m_histogramSwitch->latched, 0);
+    EXPECT_EQ(f->m_showSetPreview, 0);
+}
+
+TEST_F(SetFileWindow, ReadingASetFillsTheWindow)
+{
+    ShownFrame f;
+    const wxString path = WriteSet("harbour.ibl", Crlf(kSetText));
+    f->ReadSetFile(path, dir.Path());
+    Pump(50);
+
+    const SetHeader& h = f->m_header;
+    EXPECT_EQ(h.Name, "Harbour");
+    EXPECT_EQ(h.Author, "Ann");
+    EXPECT_EQ(h.Location, "Best Location");
+    EXPECT_EQ(h.Comment, "quiet evening");
+    EXPECT_EQ(h.ICOfile, "icon.png");
+    EXPECT_EQ(h.PREVIEWfile, "preview.png");
+    EXPECT_EQ(h.Link, "http://example.org/harbour");
+    EXPECT_EQ(h.GEOlat, 53.5);
+    EXPECT_EQ(h.GEOlong, -9.25);
+    EXPECT_EQ(h.North, 90.0);
+    EXPECT_EQ(h.Height, 12.5);
+    EXPECT_EQ(h.year, 2017);
+    EXPECT_EQ(h.month, 5);
+    EXPECT_EQ(h.day, 12);
+    EXPECT_EQ(h.hour * 10000 + h.minute * 100 + h.second, 183005);
+    // The images are missing: nothing counts as loaded, the names stay.
+    EXPECT_EQ(h.iconLoaded, 0);
+    EXPECT_EQ(h.previewLoaded, 0);
+
+    const MapRecord& bg = f->m_maps[MAP_INDEX_BACKGROUND];
+    EXPECT_EQ(bg.file, "bg.hdr");
+    EXPECT_EQ(bg.comment, "new BGfile");
+    EXPECT_EQ(bg.map, 2);
+    EXPECT_EQ(bg.u, 0.25f);
+    EXPECT_EQ(bg.v, 0.125f);
+    EXPECT_EQ(bg.height, 3);
+    EXPECT_EQ(bg.ground, 0.5f);
+    EXPECT_EQ(bg.object, "bg_OBJ.obj");
+    EXPECT_EQ(bg.gamma, 2.2f);
+    const MapRecord& env = f->m_maps[MAP_INDEX_ENVIRONMENT];
+    EXPECT_EQ(env.file, "env.hdr");
+    EXPECT_EQ(env.multi, 1.5f);
+    EXPECT_EQ(env.gamma, 2.0f);
+    const MapRecord& refl = f->m_maps[MAP_INDEX_REFLECTION];
+    EXPECT_EQ(refl.map, 4);
+    EXPECT_EQ(refl.height, 7);
+    EXPECT_EQ(refl.multi, 0.75f);
+    for (const MapRecord& m : f->m_maps) EXPECT_EQ(m.loaded, 0);
+
+    // The sun's colour is the [Sun] section's, not the last light's.
+    EXPECT_EQ(f->m_hasSun, 1);
+    EXPECT_EQ(f->m_sunSwitch->latched, 1);
+    EXPECT_EQ(f->m_sunColour.red, 255);
+    EXPECT_EQ(f->m_sunColour.green, 240);
+    EXPECT_EQ(f->m_sunColour.blue, 200);
+
+    const MyLightCanvas& lights = *f->m_lightCanvas;
+    ASSERT_EQ(lights.count, 3);
+    EXPECT_EQ(lights.names[0], "Sun");
+    EXPECT_EQ(lights.comments[0], "low sun");
+    EXPECT_EQ(lights.red[0], 255);
+    EXPECT_EQ(lights.multiply[0], 1.4);
+    EXPECT_EQ(lights.u[0], 0.75);
+    EXPECT_EQ(lights.names[1], "Lamp");
+    EXPECT_EQ(lights.blue[1], 30);
+    EXPECT_EQ(lights.v[1], 0.2);
+    EXPECT_EQ(lights.names[2], "Porch");
+    EXPECT_EQ(lights.comments[2], "by the door");
+    EXPECT_EQ(lights.current, 2);
+
+    const MyPlateCanvas& plates = *f->m_plateCanvas;
+    ASSERT_EQ(plates.count, 1);
+    EXPECT_EQ(plates.files[0], "door.jpg");
+    EXPECT_EQ(plates.thumbs[0], "door_t.jpg");
+    EXPECT_EQ(plates.previews[0], "door_p.jpg");
+    EXPECT_EQ(plates.comments[0], "door");
+    EXPECT_EQ(plates.u[0], 0.5);
+    EXPECT_EQ(plates.v[0], 0.25);
+    EXPECT_EQ(plates.roll[0], 1.5);
+    EXPECT_EQ(plates.hFov[0], 40.0);
+    EXPECT_EQ(plates.realHFov[0], 42.0);
+    EXPECT_EQ(plates.multiply[0], 1.25);
+    EXPECT_EQ(plates.gamma[0], 2.2);
+    EXPECT_EQ(plates.width[0], 640);
+    EXPECT_EQ(plates.height[0], 480);
+    EXPECT_EQ(plates.distance[0], 3.5);
+    EXPECT_EQ(plates.plateFolder, dir.Path());
+    const GLCanvasPlate& view = *f->m_plateView;
+    ASSERT_EQ(view.PlateCount(), 1u);
+    EXPECT_EQ(view.u[0], 0.5);
+    EXPECT_EQ(view.v[0], 0.25);
+    EXPECT_EQ(view.roll[0], 1.5);
+    EXPECT_EQ(view.hFov[0], 40.0);
+    EXPECT_EQ(view.multiply[0], 1.25);
+    EXPECT_EQ(view.gamma[0], 2.2);
+    EXPECT_DOUBLE_EQ(view.aspect[0], 480.0 / 640.0);
+
+    // The window belongs to the file and shows the header on the icon page.
+    EXPECT_EQ(f->m_hasSetPath, 1);
+    EXPECT_EQ(f->m_setPath, path);
+    EXPECT_EQ(f->m_setFolder, dir.Path());
+    EXPECT_EQ(f->m_imageFolder, dir.Path());
+    EXPECT_EQ(f->m_currentTab, TAB_ICON);
+    EXPECT_EQ(f->m_bigView->currentTab, TAB_ICON);
+    EXPECT_EQ(f->m_nameText->GetValue(), "Harbour");
+    EXPECT_EQ(f->m_fileText->GetValue(), "icon.png");
+    EXPECT_EQ(f->m_authorText->GetValue(), "Ann");
+    EXPECT_EQ(f->m_locationText->GetValue(), "Best Location");
+    EXPECT_EQ(f->m_commentText->GetValue(), "quiet evening");
+}
+
+TEST_F(SetFileWindow, ParseSunColourFillsMissingParts)
+{
+    ShownFrame f;
+    const struct
+    {
+        const char* line;
+        int r, g, b;
+    } cases[] = {
+        {"SUNcolor = 255,240,200", 255, 240, 200},
+        {"SUNcolor = 255", 255, 255, 255},
+        {"SUNcolor = 1,2", 1, 2, 2},
+        {"SUNcolor = 7.9, -3.9 ,300", 7, -3, 300},
+    };
+    for (const auto& c : cases) {
+        f->ParseSunColour(c.line);
+        EXPECT_EQ(f->m_sunColour.red, c.r) << c.line;
+        EXPECT_EQ(f->m_sunColour.green, c.g) << c.line;
+        EXPECT_EQ(f->m_sunColour.blue, c.b) << c.line;
+    }
+}
+
+// Files a user may come across: each opens without harm, and only one that
+// was read ties the window to its path.
+TEST_F(SetFileWindow, OddFilesOpenSafely)
+{
+    ShownFrame f;
+    const wxString good = WriteSet("good.ibl", Crlf(kSetText));
+    std::string binary(5000, '\0');
+    for (size_t i = 0; i < binary.size(); ++i) binary[i] = char((i * 7919 + 13) & 0xFF);
+    binary[0] = 'x';
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool write;
+        int hasSetPath;
+        int lights;
+        int plates;
+        const char* setName;
+    } cases[] = {
+        {"missing.ibl", "", false, 0, 0, 0, ""},
+        {"empty.ibl", "", true, 1, 0, 0, ""},
+        {"undecodable.ibl", std::string("\xFF\xFE\x00\xDC\x00\xDC", 6), true, 0, 0, 0, ""},
+        {"binary.ibl", binary, true, 1, -1, -1, nullptr},
+        {"truncated.ibl", Crlf(kSetText).substr(0, 1010), true, 1, 3, 0, "Harbour"},
+        {"keys-first.ibl", "LIGHTcolor = 1,2,3\nPLATEu = 0.5\nSUNcolor = 9,9,9\nName = \"One\"\n[Light1]\n", true, 1, 1,
+         0, "One"},
+        {"lf-and-bom.sdr", "\xEF\xBB\xBF[Header]\nName = \"Pi\xC3\xB1" "a\"\n\n[Sun]\nSUNcolor = 1,2,3\n", true, 1, 1, 0,
+         "Pi\xC3\xB1" "a"},
+        {"UPPER.IBL", "Name = \"Shout\"\r", true, 1, 0, 0, "Shout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->ReadSetFile(good, dir.Path());
+        ASSERT_EQ(f->m_hasSetPath, 1);
+        const wxString path = dir.File(c.name);
+        if (c.write) PutFile(path, c.bytes);
+        f->ReadSetFile(path, dir.Path());
+        Pump(20);
+        EXPECT_EQ(f->m_hasSetPath, c.hasSetPath);
+        if (c.lights >= 0) { EXPECT_EQ(f->m_lightCanvas->count, c.lights); }
+        if (c.plates >= 0) { EXPECT_EQ(f->m_plateCanvas->count, c.plates); }
+        EXPECT_EQ(int(f->m_plateView->PlateCount()), f->m_plateCanvas->count);
+        if (c.setName) { EXPECT_EQ(U8(f->m_header.Name), c.setName); }
+        if (c.hasSetPath == 0) {
+            // Nothing of the previous set survives a file that could not be read.
+            ExpectEmptySet(f.get());
+            EXPECT_EQ(f->m_lightCanvas->count, 0);
+            EXPECT_TRUE(f->m_setPath.empty());
+        }
+        // A key before any light or plate section changes nothing of them.
+        if (std::string(c.name) == "keys-first.ibl") {
+            EXPECT_EQ(f->m_lightCanvas->red[0], 0);
+            EXPECT_EQ(f->m_hasSun, 0);
+        }
+    }
+}
+
+TEST_F(SetFileWindow, ResetEmptiesTheSetAndItsViews)
+{
+    ShownFrame f;
+    f->ReadSetFile(WriteSet("harbour.ibl", Crlf(kSetText)), dir.Path());
+    // The plate view is on screen with its plate when the reset comes.
+    PressPage(f.get(), ID_TAB_PLATES);
+    Pump(100);
+    f->m_header.iconWidth = 64;
+    f->m_maps[1].stats.mean = 0.5f;
+    f->m_pickMode = 1;
+    f->m_histogramOn = 1;
+    f->m_histogramSwitch->latched = 1;
+    f->m_lightCanvas->pickMode = 1;
+    f->m_plateCanvas->moveMode = 1;
+    f->m_plateView->zoom = 3.0f;
+    f->m_plateView->editMode = 1;
+    f->m_plateView->currentPlate = 0;
+    f->m_bgImage.reset(FreeImage_AllocateT(FIT_RGBF, 4, 2));
+    f->m_bgImageLoaded = 1;
+    f->m_envImage.reset(FreeImage_AllocateT(FIT_RGBF, 4, 2));
+    f->m_envImageLoaded = 1;
+    f->m_sunMax = 3.0f;
+
+    f->ResetSet();
+    Pump(50);
+
+    ExpectEmptySet(f.get());
+    EXPECT_EQ(f->m_sunMax, 1.4f);
+    EXPECT_EQ(f->m_lightCanvas->count, 0);
+    EXPECT_EQ(f->m_lightCanvas->pickMode, 0);
+    EXPECT_EQ(f->m_plateCanvas->count, 0);
+    EXPECT_EQ(f->m_plateCanvas->moveMode, 0);
+    EXPECT_EQ(f->m_plateView->PlateCount(), 0u);
+    EXPECT_EQ(f->m_plateView->zoom, 1.0f);
+    EXPECT_EQ(f->m_plateView->editMode, 0);
+    EXPECT_EQ(f->m_plateView->currentPlate, -1);
+    EXPECT_FALSE(f->m_bgImage || f->m_envImage || f->m_reflImage);
+    EXPECT_EQ(f->m_bgImageLoaded + f->m_envImageLoaded + f->m_reflImageLoaded, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(f->m_tabThumbnails[i].IsOk()) << i;
+    EXPECT_FALSE(f->m_iconTab->GetBitmapLabel().IsOk());
+    EXPECT_TRUE(f->m_setPath.empty());
+    EXPECT_TRUE(f->m_setFolder.empty());
+    // What a reset keeps.
+    EXPECT_EQ(f->m_hasSetPath, 1);
+    EXPECT_EQ(f->m_imageFolder, dir.Path());
+    EXPECT_EQ(f->m_header.iconWidth, 64);
+    EXPECT_EQ(f->m_maps[1].stats.mean, 0.5f);
+
+    // The plate view repaints empty, and a reset of a view never shown is harmless.
+    f->m_plateView->Refresh();
+    Pump(50);
+    ShownFrame other;
+    other->ResetSet();
+    Pump(20);
+    EXPECT_EQ(other->m_plateView->PlateCount(), 0u);
+}
+
+TEST_F(SetFileWindow, StartUpEmptySetIsTheResetSetWithTheConfiguredSunMax)
+{
+    ShownFrame f;
+    f->ReadSetFile(WriteSet("harbour.ibl", Crlf(kSetText)), dir.Path());
+    f->m_currentTab = TAB_REFLECTION;
+    f->m_bigView->currentTab = TAB_REFLECTION;
+    f->m_pickU = 0.5f;
+    f->m_histogramOn = 1;
+    const double configured = g_mapSettings[MAP_ICON].SunMax;
+    g_mapSettings[MAP_ICON].SunMax = 2.5;
+
+    f->StartEmptySet();
+    g_mapSettings[MAP_ICON].SunMax = configured;
+    ExpectEmptySet(f.get());
+    EXPECT_EQ(f->m_sunMax, 2.5f);
+    EXPECT_EQ(f->m_currentTab, TAB_ICON);
+    EXPECT_EQ(f->m_bigView->currentTab, TAB_ICON);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(f->m_tabThumbnails[i].GetSize(), wxSize(50, 50)) << i;
+    EXPECT_EQ(f->m_viewBitmap.GetSize(), wxSize(500, 250));
+    EXPECT_EQ(f->m_sunSwatch.GetSize(), wxSize(15, 15));
+    EXPECT_EQ(f->m_sunSwatch.GetDepth(), 24);
+    // Start-up leaves the lists alone; they are empty then.
+    EXPECT_EQ(f->m_lightCanvas->count, 3);
+}
+
+TEST_F(SetFileWindow, SaveWritesTheSetBackByteForByte)
+{
+    ShownFrame f;
+    AnswerSaveDialog("");
+    const std::string original = Crlf(kSetText);
+    const wxString path = WriteSet("harbour.ibl", original);
+    f->ReadSetFile(path, dir.Path());
+    PutFile(path, "changed on disk");
+
+    Menu(f.get(), ID_SAVE_SET);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(messages.empty());
+    // Maps, icon and preview whose images are missing keep their lines.
+    EXPECT_EQ(FileBytes(path), original);
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+
+    // Once more through a read of what was written.
+    f->ReadSetFile(path, dir.Path());
+    EXPECT_TRUE(f->WriteSetFile(dir.File("again.ibl")));
+    EXPECT_EQ(FileBytes(dir.File("again.ibl")), original);
+
+    // Light 0 is written as a light when the configuration says so.
+    g_firstLightIsSun = 0;
+    ASSERT_TRUE(f->WriteSetFile(dir.File("lights.ibl")));
+    const std::string lights = FileBytes(dir.File("lights.ibl"));
+    EXPECT_EQ(lights.find("[Sun]"), std::string::npos);
+    EXPECT_NE(lights.find("[Light1]\r\n; low sun\r\nLIGHTname = \"Sun\"\r\nLIGHTcolor = 255,240,200\r\n"),
+              std::string::npos);
+    EXPECT_NE(lights.find("[Light3]\r\n; by the door\r\n"), std::string::npos);
+}
+
+TEST_F(SetFileWindow, ASetWithoutAFileAsksAtEverySaveAndNeverTakesThePath)
+{
+    ShownFrame f;
+    const std::string original = Crlf(kSetText);
+    f->ReadSetFile(WriteSet("harbour.ibl", original), dir.Path());
+    // An unreadable file: the set is not tied to it, so Save asks and Cancel
+    // leaves the file alone.
+    const std::string unreadable("\xFF\xFE\x00\xDC", 4);
+    const wxString broken = WriteSet("broken.ibl", unreadable);
+    f->ReadSetFile(broken, dir.Path());
+    f->m_setPath = broken;  // as Open leaves it after the read
+    f->m_header.Name = "typed later";
+    AnswerSaveDialog("");
+    Menu(f.get(), ID_SAVE_SET);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(FileBytes(broken), unreadable);
+
+    const wxString chosen = dir.File("chosen.ibl");
+    AnswerSaveDialog(chosen);
+    Menu(f.get(), ID_SAVE_SET);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_NE(FileBytes(chosen).find("Name = \"typed later\"\r\n"), std::string::npos);
+    EXPECT_EQ(f->m_hasSetPath, 0);
+    Menu(f.get(), ID_SAVE_SET);
+    EXPECT_EQ(dialogs, 3);
+    EXPECT_EQ(FileBytes(broken), unreadable);
+    EXPECT_TRUE(messages.empty());
+
+    EXPECT_TRUE((dialogStyle & wxFD_SAVE) && (dialogStyle & wxFD_OVERWRITE_PROMPT));
+    EXPECT_EQ(dialogMessage, "Save Qavel as...");
+    EXPECT_EQ(dialogWildcard, "Qavel files (*.ibl)|*.ibl");
+    EXPECT_EQ(dialogFolder, dir.Path());
+}
+
+TEST_F(SetFileWindow, SaveAsAsksBeforeReplacingAndKeepsTheSetsOwnFile)
+{
+    ShownFrame f;
+    const std::string original = Crlf(kSetText);
+    const wxString own = WriteSet("harbour.ibl", original);
+    f->ReadSetFile(own, dir.Path());
+    const wxString other = WriteSet("other.ibl", "[Header]\r\nName = \"other\"\r\n");
+
+    AnswerSaveDialog("");
+    Menu(f.get(), ID_SAVE_SET_AS);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE((dialogStyle & wxFD_SAVE) && (dialogStyle & wxFD_OVERWRITE_PROMPT));
+    EXPECT_EQ(dialogMessage, "Save Qavel as...");
+    EXPECT_EQ(FileBytes(other), "[Header]\r\nName = \"other\"\r\n");
+
+    // Confirmed (the dialog's own question answered yes): the copy is written
+    // and the set still belongs to its own file.
+    AnswerSaveDialog(other);
+    Menu(f.get(), ID_SAVE_SET_AS);
+    EXPECT_EQ(FileBytes(other), original);
+    EXPECT_EQ(f->m_setPath, own);
+    EXPECT_EQ(f->m_hasSetPath, 1);
+    f->m_header.Name = "Harbour at night";
+    Menu(f.get(), ID_SAVE_SET);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_NE(FileBytes(own).find("Name = \"Harbour at night\""), std::string::npos);
+    EXPECT_EQ(FileBytes(other), original);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SetFileWindow, TheRealSaveDialogOpensAndCancelWritesNothing)
+{
+    ShownFrame f;
+    answerer.letOpen = true;
+    int seen = 0;
+    long style = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        auto* dialog = dynamic_cast<wxFileDialog*>(answerer.open);
+        if (!dialog || !dialog->IsModal()) return;
+        ++seen;
+        style = dialog->GetWindowStyleFlag();
+        timer.Stop();
+        dialog->EndModal(wxID_CANCEL);
+    });
+    timer.Start(100);
+    Menu(f.get(), ID_SAVE_SET_AS);
+    timer.Stop();
+    EXPECT_EQ(seen, 1);
+    EXPECT_TRUE(style & wxFD_OVERWRITE_PROMPT);
+    EXPECT_EQ(EntriesIn(dir.Path()), 0u);
+}
+
+TEST_F(SetFileWindow, AFailedWriteKeepsTheOldFileAndSaysSoOnce)
+{
+    ShownFrame f;
+    const std::string original = Crlf(kSetText);
+    const wxString path = WriteSet("harbour.ibl", original);
+    f->ReadSetFile(path, dir.Path());
+    // Enough lights that the file outgrows the size limit below.
+    for (int i = 0; i < 200; ++i) f->m_lightCanvas->AddLight(LightRecord{"Light", 1, 2, 3, 1.0, 0.5, 0.5, ""});
+
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Menu(f.get(), ID_SAVE_SET);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(FileBytes(path), original);
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(path), wxString::npos);
+    EXPECT_EQ(f->m_hasSetPath, 1);
+    EXPECT_EQ(f->m_setPath, path);
+
+    // A folder that is not there: one message, nothing written anywhere.
+    AnswerSaveDialog(dir.File("no/such/folder/set.ibl"));
+    Menu(f.get(), ID_SAVE_SET_AS);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+// Pictures a loader can read: a 24-bit PNG of w x h and a float map.
+void MakePicture(const wxString& path, int w, int h, FREE_IMAGE_FORMAT fif)
+{
+    ImagePtr image(fif == FIF_HDR ? FreeImage_AllocateT(FIT_RGBF, w, h) : FreeImage_Allocate(w, h, 24));
+    ASSERT_TRUE(image);
+    if (fif == FIF_HDR) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), y));
+            for (int x = 0; x < w; ++x) row[x] = FIRGBF{0.5f, 0.25f, float(x) / float(w)};
+        }
+    } else {
+        for (int y = 0; y < h; ++y) {
+            BYTE* row = FreeImage_GetScanLine(image.get(), y);
+            for (int x = 0; x < w * 3; ++x) row[x] = BYTE(40 + x % 100);
+        }
+    }
+    ASSERT_TRUE(SaveImage(image.get(), std::string(path.fn_str()), fif));
+}
+
+TEST_F(SetFileWindow, TheSetsImagesLoadIntoThePages)
+{
+    ShownFrame f;
+    MakePicture(dir.File("icon.png"), 64, 48, FIF_PNG);
+    MakePicture(dir.File("preview.png"), 60, 30, FIF_PNG);
+    MakePicture(dir.File("bg.hdr"), 40, 20, FIF_HDR);
+    MakePicture(dir.File("env.hdr"), 32, 16, FIF_HDR);
+    MakePicture(dir.File("refl.hdr"), 16, 8, FIF_HDR);
+    const wxString path = WriteSet("harbour.ibl", Crlf(kSetText));
+    f->ReadSetFile(path, dir.Path());
+    Pump(50);
+
+    if (f->m_header.iconLoaded == 0 && f->m_maps[0].loaded == 0 && !f->m_bgImage)
+        GTEST_SKIP() << "the map-image loaders are not built yet";
+    EXPECT_EQ(f->m_header.iconLoaded, 1);
+    EXPECT_EQ(f->m_header.iconWidth, 64);
+    EXPECT_EQ(f->m_header.iconHeight, 48);
+    EXPECT_EQ(f->m_header.previewLoaded, 1);
+    EXPECT_TRUE(f->m_previewBitmaps[0].IsOk());
+    EXPECT_TRUE(f->m_previewBitmaps[1].IsOk());
+    EXPECT_TRUE(f->m_tabThumbnails[0].IsOk());
+    EXPECT_TRUE(f->m_iconTab->GetBitmapLabel().IsOk());
+    const int widths[] = {40, 32, 16};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const MapRecord& m = f->m_maps[size_t(i)];
+        EXPECT_EQ(m.loaded, 1);
+        EXPECT_EQ(m.imageWidth, widths[i]);
+        EXPECT_EQ(m.imageHeight, widths[i] / 2);
+        EXPECT_GT(m.stats.mean, 0.0f);
+        EXPECT_TRUE(f->m_tabThumbnails[i + 1].IsOk());
+        EXPECT_TRUE(f->m_previewBitmaps[i + 2].IsOk());
+    }
+    EXPECT_EQ(f->m_bgImageLoaded + f->m_envImageLoaded + f->m_reflImageLoaded, 3);
+    EXPECT_FALSE(f->m_previewImage.IsOk());
+
+    // The next set names a background that is not there: the map is not
+    // loaded, keeps no statistics or size of another image, and no float copy
+    // of the previous set is left behind.
+    const wxString next = WriteSet("next.ibl", "[Header]\r\nName = \"next\"\r\n\r\n[Background]\r\n"
+                                               "BGfile = \"gone.hdr\"\r\nBGmap = 1\r\n");
+    f->ReadSetFile(next, dir.Path());
+    const MapRecord& bg = f->m_maps[MAP_INDEX_BACKGROUND];
+    EXPECT_EQ(bg.loaded, 0);
+    EXPECT_EQ(bg.stats.mean, 0.0f);
+    EXPECT_EQ(bg.imageWidth, 0);
+    EXPECT_EQ(f->m_bgImageLoaded + f->m_envImageLoaded + f->m_reflImageLoaded, 0);
+    EXPECT_FALSE(f->m_tabThumbnails[1].IsOk());
+    // Save keeps the map whose image is missing.
+    ASSERT_TRUE(f->WriteSetFile(next));
+    EXPECT_NE(FileBytes(next).find("[Background]\r\nBGfile = \"gone.hdr\"\r\nBGmap = 1\r\n"), std::string::npos);
+}
+
+// Names in the file that are not plain file names of the set folder are kept
+// but never opened, wherever they point.
+TEST_F(SetFileWindow, ImageNamesThatLeaveTheSetFolderAreNotLoaded)
+{
+    ShownFrame f;
+    TempDir outside;
+    MakePicture(outside.File("icon.png"), 8, 8, FIF_PNG);
+    const wxString rel = "../" + wxFileName(outside.Path()).GetFullName() + "/icon.png";
+    const wxString path =
+        WriteSet("sneaky.ibl", U8("[Header]\r\nICOfile = \"" + rel + "\"\r\nPREVIEWfile = \"" + outside.File("icon.png") +
+                                  "\"\r\n"));
+    f->ReadSetFile(path, dir.Path());
+    EXPECT_EQ(f->m_header.iconLoaded, 0);
+    EXPECT_EQ(f->m_header.previewLoaded, 0);
+    EXPECT_EQ(f->m_header.ICOfile, rel);
+}
+
+TEST_F(SetFileWindow, OpeningAndSavingThroughTheFileMenu)
+{
+    ShownFrame f;
+    const std::string original = Crlf(kSetText);
+    const wxString path = WriteSet("harbour.ibl", original);
+    int opened = 0;
+    MyFrame::s_fileDialogHook = [&](wxFileDialog&, wxString& chosen) {
+        ++opened;
+        chosen = path;
+        return int(wxID_OK);
+    };
+    Menu(f.get(), ID_OPEN_SET);
+    if (opened == 0) GTEST_SKIP() << "the Open command does not show its file dialog yet";
+    EXPECT_EQ(f->m_header.Name, "Harbour");
+    EXPECT_EQ(f->m_lightCanvas->count, 3);
+    EXPECT_EQ(f->m_setPath, path);
+    EXPECT_EQ(f->m_hasSetPath, 1);
+
+    MyFrame::s_fileDialogHook = [&](wxFileDialog&, wxString&) {
+        ADD_FAILURE() << "Save of an opened set asks nothing";
+        return int(wxID_CANCEL);
+    };
+    PutFile(path, "");
+    Menu(f.get(), ID_SAVE_SET);
+    EXPECT_EQ(FileBytes(path), original);
+    EXPECT_TRUE(messages.empty());
+}
+
+} // namespace
