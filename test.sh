@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite through CTest.
+# Sets up, builds and runs the whole test suite through CTest; then runs it a
+# second time in build-asan/ under the address and undefined-behaviour
+# sanitizers and runs the fuzz targets. LANTERRA_QUICK=1 stops after the first
+# pass (for developers; CI always runs everything).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$top/tools/setup.sh"
@@ -13,4 +16,23 @@ run_ctest() {
   fi
 }
 export GDK_BACKEND=x11
-run_ctest "$build"
+failed=()
+run_ctest "$build" || failed+=("tests")
+
+if [ "${LANTERRA_QUICK:-0}" != 1 ]; then
+  asan="${LANTERRA_ASAN_BUILD_DIR:-$top/build-asan}"
+  echo "== Sanitizer pass in $asan"
+  cmake -S "$top" -B "$asan" -DLANTERRA_SANITIZE=ON -DLANTERRA_BENCH=OFF >/dev/null
+  if cmake --build "$asan" -j "$jobs"; then
+    run_ctest "$asan" || failed+=("sanitizer tests")
+  else
+    failed+=("sanitizer build")
+  fi
+  echo "== Fuzzing"
+  "$top/tools/run-fuzzers.sh" || failed+=("fuzzing")
+fi
+
+if ((${#failed[@]})); then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi

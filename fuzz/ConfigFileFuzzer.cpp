@@ -1,0 +1,52 @@
+// Fuzzes the configuration file's read on raw file bytes (decoding, then the
+// key = value lines into the configuration values), then writes the values it
+// gave and checks that the written file reads back to the same lines.
+#include "config/ConfigFile.h"
+#include "config/ConfigValues.h"
+#include "config/TextFiles.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void ResetValues()
+{
+    SetDefaultColours();
+    SetConfigurationDefaults();
+}
+
+wxString Joined(const std::vector<wxString>& lines)
+{
+    wxString text;
+    for (const wxString& line : lines) text << line << "\n";
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // As the start-up read does: a file that cannot be decoded reads as empty.
+    std::vector<wxString> lines;
+    DecodeTextLines(reinterpret_cast<const char*>(data), size, lines);
+    ResetValues();
+    ApplyConfigurationLines(lines);
+    const std::vector<wxString> written = ConfigurationLines();
+
+    std::string bytes;
+    fuzz::Require(EncodeTextLines(written, bytes), "the values read can be written", Joined(written));
+    std::vector<wxString> back;
+    fuzz::Require(DecodeTextLines(bytes.data(), bytes.size(), back), "the written file can be decoded",
+                  Joined(written));
+    fuzz::Require(back == written, "the written text survives the file", Joined(written));
+
+    ResetValues();
+    const ConfigReadResult again = ApplyConfigurationLines(back);
+    fuzz::Require(ConfigurationLines() == written, "the written file reads back to the same values",
+                  Joined(written));
+    // The written file always carries SunMax, which the main window takes.
+    fuzz::Require(again.sunMaxRead, "a written file sets SunMax", Joined(written));
+    return 0;
+}

@@ -1,0 +1,33 @@
+// Shared helpers of the fuzz targets: turning the fuzzer's bytes into the text
+// a reader is handed, and stopping with a message when a property fails.
+#pragma once
+#include <wx/string.h>
+#include <wx/strconv.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzz {
+
+// One line of text as the file readers produce it: UTF-8 when the bytes are
+// valid UTF-8, Latin-1 otherwise (every byte a character, NUL included).
+inline wxString LineFromBytes(const uint8_t* data, size_t size)
+{
+    const char* bytes = reinterpret_cast<const char*>(data);
+    wxString text = wxString::FromUTF8(bytes, size);
+    if (text.empty() && size > 0) text = wxString(bytes, wxConvISO8859_1, size);
+    return text;
+}
+
+// A property that must hold: reports it and aborts, which libFuzzer records as
+// a crash with the input that caused it.
+inline void Require(bool holds, const char* what, const wxString& detail = wxString())
+{
+    if (holds) return;
+    std::fprintf(stderr, "property failed: %s\n%s\n", what, static_cast<const char*>(detail.utf8_str()));
+    std::abort();
+}
+
+} // namespace fuzz

@@ -1,0 +1,133 @@
+// Fuzzes the set description file's reader on raw file bytes: decoding, line
+// parsing and the image paths taken from it; then saves what was read and
+// checks that the saved text survives the file and reads back to a stable set.
+#include "config/ConfigValues.h"
+#include "editor/SetFileFormat.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const wxString kFolder = "/sets/a set";
+
+// An image name from the file must give no path or one directly inside the
+// set's folder.
+void CheckImagePath(const wxString& name)
+{
+    const wxString path = SetFileImagePath(kFolder, name);
+    if (path.empty()) return;
+    const wxString inside = kFolder + "/";
+    fuzz::Require(path.StartsWith(inside), "an image path starts in the set folder", name);
+    const wxString rest = path.Mid(inside.length());
+    fuzz::Require(!rest.empty() && rest != "." && rest != ".." && rest.find('/') == wxString::npos &&
+                      rest.find(wxUniChar(0)) == wxString::npos,
+                  "an image path names one entry of the set folder", name);
+}
+
+// North is an angle: 360 degrees and 0 are the same direction.
+bool SameNorth(double a, double b)
+{
+    const double d = std::fabs(std::remainder(a - b, 360.0));
+    return d <= 1e-6 * (1.0 + std::fabs(a) + std::fabs(b));
+}
+
+void RequireSameSet(const SetFileData& a, const SetFileData& b, const wxString& text)
+{
+    const SetHeader& x = a.header;
+    const SetHeader& y = b.header;
+    fuzz::Require(x.ICOfile == y.ICOfile && x.Name == y.Name && x.PREVIEWfile == y.PREVIEWfile &&
+                      x.Author == y.Author && x.Location == y.Location && x.Comment == y.Comment &&
+                      x.Link == y.Link,
+                  "header texts read back", text);
+    fuzz::Require(x.GEOlat == y.GEOlat && x.GEOlong == y.GEOlong && x.Height == y.Height &&
+                      SameNorth(x.North, y.North),
+                  "header numbers read back", text);
+    fuzz::Require(x.year == y.year && x.month == y.month && x.day == y.day && x.hour == y.hour &&
+                      x.minute == y.minute && x.second == y.second,
+                  "date and time read back", text);
+    for (int i = 0; i < 3; ++i) {
+        const MapRecord& m = a.maps[i];
+        const MapRecord& n = b.maps[i];
+        fuzz::Require(m.file == n.file && m.comment == n.comment && m.object == n.object && m.map == n.map &&
+                          m.u == n.u && m.v == n.v && m.height == n.height && m.multi == n.multi &&
+                          m.gamma == n.gamma && m.ground == n.ground,
+                      "maps read back", text);
+    }
+    fuzz::Require(a.hasSun == b.hasSun && a.sunColour.red == b.sunColour.red &&
+                      a.sunColour.green == b.sunColour.green && a.sunColour.blue == b.sunColour.blue,
+                  "the sun colour reads back", text);
+    fuzz::Require(a.lights.size() == b.lights.size(), "every light reads back", text);
+    for (size_t i = 0; i < a.lights.size(); ++i) {
+        const SetFileLight& l = a.lights[i];
+        const SetFileLight& k = b.lights[i];
+        fuzz::Require(l.name == k.name && l.red == k.red && l.green == k.green && l.blue == k.blue &&
+                          l.multiplier == k.multiplier && l.u == k.u && l.v == k.v && l.comment == k.comment,
+                      "lights read back", text);
+    }
+    fuzz::Require(a.plates.size() == b.plates.size(), "every plate reads back", text);
+    for (size_t i = 0; i < a.plates.size(); ++i) {
+        const SetFilePlate& p = a.plates[i];
+        const SetFilePlate& q = b.plates[i];
+        fuzz::Require(p.file == q.file && p.thumbnail == q.thumbnail && p.preview == q.preview &&
+                          p.comment == q.comment && p.roll == q.roll && p.u == q.u && p.v == q.v &&
+                          p.hFov == q.hFov && p.realHFov == q.realHFov && p.multiply == q.multiply &&
+                          p.gamma == q.gamma && p.distance == q.distance && p.width == q.width &&
+                          p.height == q.height,
+                      "plates read back", text);
+    }
+}
+
+wxString Joined(const std::vector<wxString>& lines)
+{
+    wxString text;
+    for (const wxString& line : lines) text << line << "\n";
+    return text;
+}
+
+// Saves a set as the program does and decodes the bytes again.
+std::vector<wxString> SavedLines(SetFileData& set, const wxString& what)
+{
+    const std::vector<wxString> lines = BuildSetFileLines(set, 1);
+    std::string bytes;
+    fuzz::Require(EncodeTextLines(lines, bytes), "a set that was read can be saved", Joined(lines));
+    std::vector<wxString> back;
+    fuzz::Require(DecodeTextLines(bytes.data(), bytes.size(), back), "a saved set can be decoded", what);
+    fuzz::Require(back == lines, "the saved text survives the file", Joined(lines));
+    return back;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<wxString> lines;
+    if (!DecodeTextLines(reinterpret_cast<const char*>(data), size, lines)) {
+        fuzz::Require(lines.empty(), "an undecodable file gives no lines");
+        return 0;
+    }
+    SetFileData read = ParseSetFileLines(lines);
+
+    SetHeader header;
+    MapRecords maps = EmptyMapRecords();
+    TakeReadRecords(read, header, maps);
+
+    CheckImagePath(read.header.ICOfile);
+    CheckImagePath(read.header.PREVIEWfile);
+    for (const MapRecord& m : read.maps) CheckImagePath(m.file);
+    for (const SetFilePlate& p : read.plates) {
+        CheckImagePath(p.file);
+        CheckImagePath(p.thumbnail);
+        CheckImagePath(p.preview);
+    }
+
+    // Saved once, the set is what the file says from then on: reading it,
+    // saving again and reading that gives the same set.
+    SetFileData once = ParseSetFileLines(SavedLines(read, Joined(lines)));
+    const std::vector<wxString> savedOnce = BuildSetFileLines(once, 1);
+    SetFileData twice = ParseSetFileLines(SavedLines(once, Joined(savedOnce)));
+    RequireSameSet(once, twice, Joined(savedOnce));
+    return 0;
+}
