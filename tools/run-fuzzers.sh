@@ -47,8 +47,9 @@ for t in "${targets[@]}"; do
   else
     failed=1
     echo "fuzz_$t: FAILED (exit $rc), log $build/logs/$t.log:"
-    grep -E -A40 'ERROR:|runtime error|property failed|Test unit written|deadly signal|timeout|out-of-memory' \
-      "$build/logs/$t.log" | head -n 60 || tail -n 40 "$build/logs/$t.log"
+    report="$(grep -E -A40 'ERROR:|runtime error|property failed|Test unit written|deadly signal|timeout|out-of-memory' \
+      "$build/logs/$t.log" | head -n 60 || true)"
+    if [ -n "$report" ]; then echo "$report"; else tail -n 40 "$build/logs/$t.log"; fi
   fi
 done
 exit "$failed"
