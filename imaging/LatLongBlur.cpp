@@ -68,8 +68,9 @@ inline int TapCount(double n, int cap)
     return static_cast<int>(n);
 }
 
-// Plain counts follow the radius; the cap only keeps an absurd radius from
-// exhausting memory (taps beyond the image size repeat anyway).
+// Plain counts follow the radius; the cap keeps an absurd radius from costing
+// time and memory (the first window of a row and the tap-by-tap kernel grow
+// with the count) where taps beyond the image size only repeat anyway.
 const int kMaxPlainTaps = 1 << 16;
 inline int PlainTapCount(float n) { return TapCount(std::trunc(static_cast<double>(n)), kMaxPlainTaps); }
 
