@@ -78,16 +78,14 @@ inline bool TargetDirection(int to, int j, double u, double v, double sinpv, dou
         z = tables.sin2pu[j] * sinpv;
         return true;
     case ANGULAR:
-    case MIRRORBALL: {
-        const double c = 2.0 * v - 1.0, d = 2.0 * u - 1.0;
-        const double rho = std::sqrt(c * c + d * d);
-        if (rho > 1.0) return false;
-        if (to == ANGULAR)
-            AngularToDirection(u, v, x, y, z);
-        else
-            MirrorBallToDirection(u, v, x, y, z);
+        // Outside the disc the angle is clamped: those pixels look straight back.
+        AngularToDirection(u, v, x, y, z);
         return true;
-    }
+    case MIRRORBALL:
+        // Outside the ball the direction is not a number, which samples the
+        // source's first pixel.
+        MirrorBallToDirection(u, v, x, y, z);
+        return true;
     case VCROSS:
     case HCROSS: {
         float fx, fy, fz;

@@ -292,8 +292,6 @@ ImagePtr RefReproject(FIBITMAP* source, int from, int to)
                 y = std::cos(kPi * v);
                 z = std::sin(2.0 * kPi * u) * std::sin(kPi * v);
             } else if (to == ANGULAR || to == MIRRORBALL) {
-                const double c = 2 * v - 1, d = 2 * u - 1;
-                shows = std::sqrt(c * c + d * d) <= 1.0;
                 if (to == ANGULAR) AngularToDirection(u, v, x, y, z);
                 else MirrorBallToDirection(u, v, x, y, z);
             } else {

@@ -69,9 +69,8 @@ TEST(Reprojection, LayoutPixelsShowTheirGeometricDirections)
     const Landmark marks[] = {
         {ANGULAR, 0.5, 0.5, 0, 0, 1, "angular centre looks forward"},
         {ANGULAR, 0.5, 0.25, 0, 1, 0, "angular half radius, low scan lines: up"},
-        {ANGULAR, 0.03, 0.03, 0, 0, 0, "angular corner outside the disc"},
+        {ANGULAR, 0.03, 0.03, 0, 0, -1, "angular corner outside the disc looks straight back"},
         {MIRRORBALL, 0.5, 0.5, 0, 0, 1, "mirror-ball centre"},
-        {MIRRORBALL, 0.97, 0.97, 0, 0, 0, "mirror-ball corner outside the disc"},
         {HCROSS, 0.125, 0.5, 0, 0, 1, "horizontal cross +z face"},
         {HCROSS, 0.375, 0.5, 1, 0, 0, "horizontal cross +x face"},
         {HCROSS, 0.625, 0.5, 0, 0, -1, "horizontal cross -z face"},
@@ -111,6 +110,16 @@ TEST(Reprojection, LayoutPixelsShowTheirGeometricDirections)
             EXPECT_NEAR(want.green, p.green, 0.08) << m.what;
             EXPECT_NEAR(want.blue, p.blue, 0.08) << m.what;
         }
+    }
+    // The corners outside the mirror ball show the source's first pixel.
+    ImagePtr ball = ReprojectImage(pano.get(), LONGLAT, MIRRORBALL);
+    ASSERT_TRUE(ball);
+    const FIRGBF& first = At(pano.get(), 0, 0);
+    for (double c : {0.02, 0.98}) {
+        const FIRGBF& p = PixelAtUV(ball.get(), c, c);
+        EXPECT_EQ(first.red, p.red);
+        EXPECT_EQ(first.green, p.green);
+        EXPECT_EQ(first.blue, p.blue);
     }
 }
 
