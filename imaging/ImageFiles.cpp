@@ -69,7 +69,10 @@ bool SaveAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* dib, const std::string& pat
         ::unlink(temp.c_str());
         return false;
     }
-    bool ok = FreeImage_SaveToHandle(fif, dib, &g_imageFileIO, fp, 0) != FALSE;
+    // OpenEXR defaults to half floats, which overflow above 65504 (a sun) and
+    // round the rest: keep full floats.
+    const int flags = fif == FIF_EXR ? EXR_FLOAT : 0;
+    bool ok = FreeImage_SaveToHandle(fif, dib, &g_imageFileIO, fp, flags) != FALSE;
     ok = std::fflush(fp) == 0 && ok;
     ok = ::fsync(fd) == 0 && ok;
     ok = std::fclose(fp) == 0 && ok;

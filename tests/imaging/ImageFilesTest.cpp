@@ -182,6 +182,26 @@ TEST(ImageFiles, SaveFloatFormatsKeepTheFloats)
     EXPECT_EQ(3.0f, At(image.get(), 1, 0).red) << "the source is never changed";
 }
 
+TEST(ImageFiles, OpenExrKeepsFullFloats)
+{
+    // Above the half-float range and finer than its precision.
+    ImagePtr image = MakeFloatImage(2, 1, [](int x, int) {
+        return x ? Rgb(100000.0f, 0.1234567f, 3.3333333f) : Rgb(1e-7f, 70000.5f, 1.0f);
+    });
+    ScratchDir dir;
+    const std::string path = dir.File("sun.exr");
+    ASSERT_TRUE(SaveImage(image.get(), path, FIF_EXR));
+    ImagePtr back = LoadImageFile(path);
+    ASSERT_TRUE(back);
+    ImagePtr got = CopyAsFloatRGB(back.get());
+    for (int x = 0; x < 2; ++x) {
+        const FIRGBF e = At(image.get(), x, 0), g = At(got.get(), x, 0);
+        EXPECT_EQ(e.red, g.red);
+        EXPECT_EQ(e.green, g.green);
+        EXPECT_EQ(e.blue, g.blue);
+    }
+}
+
 TEST(ImageFiles, PfmIsBottomRowFirst)
 {
     ScratchDir dir;
