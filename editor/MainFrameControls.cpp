@@ -3,6 +3,7 @@
 #include "editor/MainFrame.h"
 
 #include "config/ConfigValues.h"
+#include "editor/EditFieldRules.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
 #include "views3d/PlateView.h"
@@ -17,7 +18,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/valtext.h>
 
 namespace {
 
@@ -64,7 +64,7 @@ wxTextCtrl* MyFrame::AddNumberField(wxWindowID id, const wxPoint& pos, const wxS
                                     long extraStyle)
 {
     wxTextCtrl* field = AddField(id, pos, size, text, extraStyle);
-    field->SetValidator(wxTextValidator(wxFILTER_NUMERIC));
+    field->SetValidator(NumberFieldValidatorFor(id));
     return field;
 }
 

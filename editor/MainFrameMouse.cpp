@@ -2,4 +2,142 @@
 // of a position pick and the colour pick on the big view.
 #include "editor/MainFrame.h"
 
-void MyFrame::OnMouse(wxMouseEvent& event) { event.Skip(); }
+#include "editor/LightSampling.h"
+#include "lights/LightList.h"
+#include "widgets/BigImageView.h"
+#include "widgets/PushButtons.h"
+
+namespace {
+
+enum class PickStep { Idle, Moving, Ended };
+
+void PassOn(wxMouseEvent& event)
+{
+    event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
+    event.Skip();
+}
+
+// The picked light follows marker `lightIndex` of the big view and, on the
+// environment and reflection pages, takes the colour and multiplier of the
+// map under it.
+void FollowMarker(MyFrame& f, bool altDown)
+{
+    MyBigFrame* view = f.m_bigView;
+    MyLightCanvas* lights = f.m_lightCanvas;
+    const wxSize size = view->GetClientSize();
+    // During a move the view keeps u as a fraction and y in pixels; the
+    // release may lie on the far edge.
+    const bool inside = size.x > 0 && size.y > 0 && view->pointerU >= 0.0 && view->pointerU <= 1.0 &&
+                        view->pointerY >= 0.0 && view->pointerY <= size.y;
+    if (f.m_currentTab <= TAB_ICON || !inside) return;
+
+    const int k = view->lightIndex;
+    const int i = lights->pickLight;
+    const bool haveMarker = k >= 0 && size_t(k) < view->markerU.size() && size_t(k) < view->markerV.size() &&
+                            size_t(k) < view->markerRed.size() && size_t(k) < view->markerGreen.size() &&
+                            size_t(k) < view->markerBlue.size();
+    if (!haveMarker || i < 0 || i >= lights->count) return;
+
+    lights->u[size_t(i)] = float(view->markerU[size_t(k)]);
+    lights->v[size_t(i)] = float(view->markerV[size_t(k)]);
+
+    FIBITMAP* image = nullptr;
+    const MapRecord* map = nullptr;
+    LightSampleKind kind = LightSampleKind::SinglePixel;
+    if (f.m_currentTab == TAB_ENVIRONMENT && f.m_envImageLoaded == 1) {
+        image = f.m_envImage.get();
+        map = &f.m_maps[MAP_INDEX_ENVIRONMENT];
+    } else if (f.m_currentTab == TAB_REFLECTION && f.m_reflImageLoaded == 1) {
+        image = f.m_reflImage.get();
+        map = &f.m_maps[MAP_INDEX_REFLECTION];
+        kind = LightSampleKind::Mean3x3;
+    }
+    if (image && map) {
+        SampledMap sampled;
+        sampled.u = map->u;
+        sampled.v = map->v;
+        sampled.multi = map->multi;
+        sampled.gamma = map->gamma;
+        MeasureLightOnMap(image, kind, sampled, lights->u[size_t(i)], lights->v[size_t(i)], altDown,
+                          lights->red[size_t(i)], lights->green[size_t(i)], lights->blue[size_t(i)],
+                          lights->multiply[size_t(i)]);
+    }
+
+    view->markerRed[size_t(k)] = lights->red[size_t(i)];
+    view->markerGreen[size_t(k)] = lights->green[size_t(i)];
+    view->markerBlue[size_t(k)] = lights->blue[size_t(i)];
+    view->markerU[size_t(k)] = lights->u[size_t(i)];
+    view->markerV[size_t(k)] = lights->v[size_t(i)];
+    if (f.m_hasSun == 1) {
+        view->markersHidden = 0;
+        f.m_sunSwitch->latched = 1;
+    }
+    view->Refresh();
+}
+
+void EndPickAfterRelease(wxMouseEvent& event);
+
+void EndPick(MyFrame& f)
+{
+    f.m_pickMode = 0;
+    f.m_bigView->dragState = 0.0;
+    f.m_bigView->moveMode = 0;
+    f.m_bigView->Unbind(wxEVT_LEFT_UP, &EndPickAfterRelease);
+    f.m_lightCanvas->EndPickMode();
+    f.m_pickSwitch->lit = 0;
+    f.m_pickSwitch->latched = 0;
+    f.m_pickSwitch->Refresh();
+    f.m_lightCanvas->Refresh();
+}
+
+PickStep RunPick(MyFrame& f, bool altDown)
+{
+    MyBigFrame* view = f.m_bigView;
+    const double d = view->dragState;
+    if (d == 0.0 || f.m_pickMode == 0) return PickStep::Idle;
+    if (d > 0.0 && view->moveMode == 1 && f.m_pickMode == 1) {
+        FollowMarker(f, altDown);
+        f.m_lightCanvas->HideEditors();
+    }
+    if (view->moveMode != 0 && d != 2.0) return PickStep::Moving;
+    EndPick(f);
+    return PickStep::Ended;
+}
+
+// The view keeps the release that places the marker to itself, and the
+// events that follow it clear its drag state; without this the pick would
+// wait for an event of the frame that may never come. Runs before the view's
+// own handler, so the end is taken once that has placed the marker.
+void EndPickAfterRelease(wxMouseEvent& event)
+{
+    event.Skip();
+    auto* view = dynamic_cast<MyBigFrame*>(event.GetEventObject());
+    MyFrame* frame = view ? dynamic_cast<MyFrame*>(view->GetParent()) : nullptr;
+    if (!frame) return;
+    const bool altDown = event.AltDown();
+    frame->CallAfter([frame, altDown] {
+        if (frame->m_pickMode != 1 || frame->m_bigView->moveMode != 1) return;
+        frame->m_bigView->dragState = 2.0;
+        RunPick(*frame, altDown);
+    });
+}
+
+} // namespace
+
+void MyFrame::OnMouse(wxMouseEvent& event)
+{
+    if (!m_bigView || !m_lightCanvas) {
+        PassOn(event);
+        return;
+    }
+    switch (RunPick(*this, event.AltDown())) {
+    case PickStep::Moving:
+        // Bound afresh at each step so that it is bound exactly once.
+        m_bigView->Unbind(wxEVT_LEFT_UP, &EndPickAfterRelease);
+        m_bigView->Bind(wxEVT_LEFT_UP, &EndPickAfterRelease);
+        event.Skip();
+        break;
+    case PickStep::Idle:
+    case PickStep::Ended: PassOn(event); break;
+    }
+}

@@ -391,7 +391,7 @@ TEST_F(MainFrameLayout, NumberFieldsRefuseLettersAndDayAndSecondStopAtTwoCharact
     // The month takes a third character; what it means is its handler's.
     wxString typed;
     frame->m_monthText->Bind(wxEVT_TEXT, [&](wxCommandEvent& e) {
-        typed = e.GetString();
+        if (typed.empty()) typed = e.GetString();  // before the handler's carry rewrites it
         e.Skip();
     });
     frame->m_monthText->ChangeValue("12");

@@ -63,11 +63,13 @@ TEST(MainFrameLook, EachPageShowsItsPictureAndControls)
 
     // A set as the reader and the image loader would leave it.
     frame->m_header.Name = "Bergsee Morning";
+    frame->m_header.ICOfile = "icon.png";
     frame->m_header.iconLoaded = 1;
     frame->m_header.iconWidth = 250;
     frame->m_header.iconHeight = 250;
     frame->m_previewBitmaps[0] = LandscapePicture(250, 250, 0);
     for (int map = 0; map < 3; ++map) {
+        frame->m_maps[map].file = "map.hdr";
         frame->m_maps[map].loaded = 1;
         frame->m_previewBitmaps[map + 2] = LandscapePicture(500, 250, 20 * map);
     }

@@ -1,0 +1,72 @@
+// Rules of the main window's edit fields that need no window: the number
+// reading, what a number field lets the user type, and the date and time
+// carry from one field into the next.
+#pragma once
+#include <wx/string.h>
+#include <wx/validate.h>
+
+class wxClipboardTextEvent;
+class wxKeyEvent;
+
+// The number a field's text stands for: leading blanks skipped, the longest
+// leading decimal number ("." as decimal point) taken, the rest ignored; 0
+// when the text starts with no number.
+double ParseFieldNumber(const wxString& text);
+
+// A double brought into single precision; values beyond the float range
+// become the largest float of their sign instead of an infinity.
+float ToFloat(double value);
+
+// What a filtered field holds: a decimal number (North, height) or a whole
+// number (date and time parts).
+enum class NumberText { Decimal, Whole };
+
+// True when `text` is a number of that kind or the start of one, so that the
+// number reader reads all of it: "-", "1.", "1e" and "" are starts; "1,5",
+// "1 5" and "--" are not. Whole numbers take an optional sign and digits.
+bool IsNumberFieldText(const wxString& text, NumberText kind);
+
+// The date and time carry. A field of at most `chars` digits (after an
+// optional sign) that receives more keeps its first ones and hands the last
+// character typed on to the next field.
+struct DateCarry
+{
+    int value = 0;         // to store: trunc(min(number, limit))
+    bool carried = false;  // the text was too long
+    wxString keptText;     // the field's text once carried
+    wxString carriedText;  // the next field's new text
+};
+// `limit` is the largest value stored; pass infinity for none.
+DateCarry CarryDateText(const wxString& text, size_t chars, double limit);
+
+// Refuses typed or pasted text after which the field would no longer hold a
+// number of its kind (IsNumberFieldText). Deleting is always allowed.
+class NumberFieldValidator : public wxValidator
+{
+public:
+    explicit NumberFieldValidator(NumberText kind);
+    NumberFieldValidator(const NumberFieldValidator& other);
+
+    wxObject* Clone() const override { return new NumberFieldValidator(*this); }
+    bool Validate(wxWindow*) override { return true; }
+    bool TransferToWindow() override { return true; }
+    bool TransferFromWindow() override { return true; }
+
+    NumberText Kind() const { return m_kind; }
+    // The field's text with `inserted` typed over its selection (or at the
+    // insertion point).
+    static wxString TextAfterInsert(const wxString& value, long from, long to, const wxString& inserted);
+
+private:
+    bool Accepts(const wxString& inserted) const;
+    void OnChar(wxKeyEvent& event);
+    void OnPaste(wxClipboardTextEvent& event);
+
+    NumberText m_kind;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The filter of the main window's number field `fieldId`: whole numbers for
+// the date and time parts, decimals for the others.
+NumberFieldValidator NumberFieldValidatorFor(int fieldId);

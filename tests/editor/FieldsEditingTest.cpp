@@ -1,0 +1,398 @@
+// The main window's edit fields and sliders under real input: typed text is
+// stored re-parsed as the user types, the number filters, the date carry,
+// slider drags with and without Alt and the slider releases.
+#include "editor/OpenSet.h"
+#include "lights/LightList.h"
+#include "tests/editor/MainFrameTestKit.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/BigImageView.h"
+#include "widgets/Checkbox.h"
+#include "widgets/PopupList.h"
+#include "widgets/PushButtons.h"
+#include "widgets/Slider.h"
+
+#include <gtest/gtest.h>
+#include <wx/datetime.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+
+using namespace frametest;
+using testsupport::Pump;
+
+namespace {
+
+class FieldsEditing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
+    }
+};
+
+void ClickOn(wxWindow* w, int x = -1, int y = -1)
+{
+    wxUIActionSimulator sim;
+    const wxSize size = w->GetClientSize();
+    sim.MouseMove(w->ClientToScreen(wxPoint(x < 0 ? size.x / 2 : x, y < 0 ? size.y / 2 : y)));
+    Pump(40);
+    sim.MouseClick();
+    Pump(80);
+}
+
+// Empties the field, then types into it key by key.
+void TypeInto(wxTextCtrl* field, const char* text)
+{
+    field->SetValue(wxEmptyString);
+    ClickOn(field);
+    field->SetInsertionPointEnd();
+    wxUIActionSimulator sim;
+    sim.Text(text);
+    Pump(80);
+}
+
+MapRecord& Map(MyFrame* f, int index) { return f->m_maps[size_t(index)]; }
+
+} // namespace
+
+TEST_F(FieldsEditing, TypedTextIsStoredReParsedAsTheFieldShowsIt)
+{
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    Map(f, MAP_INDEX_ENVIRONMENT).u = 0.5f;
+    Map(f, MAP_INDEX_REFLECTION).multi = 3.0f;
+
+    using Check = std::function<void(MyFrame*)>;
+    const struct
+    {
+        int page;
+        wxTextCtrl* MyFrame::*field;
+        const char* typed;
+        const char* shown;
+        Check stored;
+    } rows[] = {
+        {ID_TAB_ICON, &MyFrame::m_nameText, "Bergsee", "Bergsee", [](MyFrame* f) { EXPECT_EQ(f->m_header.Name, "Bergsee"); }},
+        {ID_TAB_ICON, &MyFrame::m_authorText, "Ann Ho", "Ann Ho", [](MyFrame* f) { EXPECT_EQ(f->m_header.Author, "Ann Ho"); }},
+        {ID_TAB_ICON, &MyFrame::m_locationText, "Alps", "Alps", [](MyFrame* f) { EXPECT_EQ(f->m_header.Location, "Alps"); }},
+        {ID_TAB_ICON, &MyFrame::m_commentText, "snow", "snow", [](MyFrame* f) { EXPECT_EQ(f->m_header.Comment, "snow"); }},
+        {ID_TAB_ICON, &MyFrame::m_linkText, "x.org", "x.org", [](MyFrame* f) { EXPECT_EQ(f->m_header.Link, "x.org"); }},
+        {ID_TAB_ICON, &MyFrame::m_latText, "45.25", "45.25",
+         [](MyFrame* f) {
+             EXPECT_DOUBLE_EQ(f->m_header.GEOlat, 45.25);
+             EXPECT_DOUBLE_EQ(f->m_latSlider->value, 45.25);
+         }},
+        {ID_TAB_ICON, &MyFrame::m_lonText, "-7.125", "-7.125", [](MyFrame* f) { EXPECT_DOUBLE_EQ(f->m_header.GEOlong, -7.125); }},
+        // The filtered fields refuse what their reader would not read.
+        {ID_TAB_ICON, &MyFrame::m_heightText, "12.5a", "12.5",
+         [](MyFrame* f) {
+             EXPECT_DOUBLE_EQ(f->m_header.Height, 12.5);
+             EXPECT_DOUBLE_EQ(f->m_heightSlider->value, 12.5);
+         }},
+        {ID_TAB_ICON, &MyFrame::m_heightText, "1,5", "15", [](MyFrame* f) { EXPECT_DOUBLE_EQ(f->m_header.Height, 15.0); }},
+        {ID_TAB_ICON, &MyFrame::m_yearText, "19.99", "1999", [](MyFrame* f) { EXPECT_EQ(f->m_header.year, 1999); }},
+        {ID_TAB_ICON, &MyFrame::m_monthText, "15", "15", [](MyFrame* f) { EXPECT_EQ(f->m_header.month, 12); }},
+        {ID_TAB_ICON, &MyFrame::m_monthText, "-3", "-3", [](MyFrame* f) { EXPECT_EQ(f->m_header.month, -3); }},
+        {ID_TAB_ICON, &MyFrame::m_dayText, "45", "45", [](MyFrame* f) { EXPECT_EQ(f->m_header.day, 31); }},
+        {ID_TAB_ICON, &MyFrame::m_hourText, "25", "25", [](MyFrame* f) { EXPECT_EQ(f->m_header.hour, 24); }},
+        {ID_TAB_ICON, &MyFrame::m_hourText, "24", "24", [](MyFrame* f) { EXPECT_EQ(f->m_header.hour, 24); }},
+        {ID_TAB_ICON, &MyFrame::m_secondText, "75", "75", [](MyFrame* f) { EXPECT_EQ(f->m_header.second, 59); }},
+        {ID_TAB_BACKGROUND, &MyFrame::m_northText, "9x0", "90",
+         [](MyFrame* f) {
+             EXPECT_DOUBLE_EQ(f->m_header.North, 90.0);
+             EXPECT_DOUBLE_EQ(f->m_bigView->uShift, 0.25);
+             EXPECT_DOUBLE_EQ(f->m_northSlider->value, 90.0);
+         }},
+        {ID_TAB_BACKGROUND, &MyFrame::m_shiftUText, "0.25", "0.25",
+         [](MyFrame* f) {
+             EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_BACKGROUND).u, 0.25f);
+             EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_ENVIRONMENT).u, 0.5f);
+             EXPECT_FLOAT_EQ(f->m_bigView->shiftU, 0.25f);
+             EXPECT_DOUBLE_EQ(f->m_shiftUSlider->value, 0.25);
+         }},
+        {ID_TAB_BACKGROUND, &MyFrame::m_shiftVText, "-0.5q", "-0.5q",
+         [](MyFrame* f) {
+             EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_BACKGROUND).v, -0.5f);
+             EXPECT_FLOAT_EQ(f->m_bigView->shiftV, -0.5f);
+         }},
+        {ID_TAB_BACKGROUND, &MyFrame::m_mapHeightText, "17.9", "17.9",
+         [](MyFrame* f) { EXPECT_EQ(Map(f, MAP_INDEX_BACKGROUND).height, 17); }},
+        {ID_TAB_BACKGROUND, &MyFrame::m_commentText, "sky", "sky", [](MyFrame* f) {
+             EXPECT_EQ(Map(f, MAP_INDEX_BACKGROUND).comment, "sky");
+             EXPECT_EQ(f->m_header.Comment, "snow");
+         }},
+        {ID_TAB_ENVIRONMENT, &MyFrame::m_multiplyText, "2.5", "2.5",
+         [](MyFrame* f) {
+             EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_ENVIRONMENT).multi, 2.5f);
+             EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_REFLECTION).multi, 3.0f);
+             EXPECT_DOUBLE_EQ(f->m_multiplySlider->value, 2.5);
+         }},
+        {ID_TAB_REFLECTION, &MyFrame::m_gammaText, "1.8", "1.8",
+         [](MyFrame* f) {
+             EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_REFLECTION).gamma, 1.8f);
+             EXPECT_DOUBLE_EQ(f->m_gammaSlider->value, 1.8);
+         }},
+        {ID_TAB_REFLECTION, &MyFrame::m_fileText, "refl.hdr", "refl.hdr",
+         [](MyFrame* f) { EXPECT_EQ(Map(f, MAP_INDEX_REFLECTION).file, "refl.hdr"); }},
+    };
+    int page = -1;
+    for (const auto& row : rows) {
+        if (row.page != page) PressPage(f, page = row.page);
+        wxTextCtrl* field = f->*row.field;
+        ASSERT_TRUE(field->IsShownOnScreen()) << row.typed;
+        TypeInto(field, row.typed);
+        EXPECT_EQ(field->GetValue(), row.shown) << row.typed;
+        SCOPED_TRACE(row.typed);
+        row.stored(f);
+    }
+}
+
+TEST_F(FieldsEditing, AnOverflowingDatePartCarriesItsLastCharacterIntoTheNextFieldAndStoresIt)
+{
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    f->m_monthText->SetValue("07");
+    ASSERT_EQ(f->m_header.month, 7);
+
+    TypeInto(f->m_yearText, "20120");
+    EXPECT_EQ(f->m_yearText->GetValue(), "2012");
+    EXPECT_EQ(f->m_header.year, 2012);
+    EXPECT_EQ(f->m_monthText->GetValue(), "0");
+    EXPECT_EQ(f->m_header.month, 0);  // stored as it is shown
+    EXPECT_EQ(wxWindow::FindFocus(), f->m_monthText);
+    // Typing goes on in the month field after the carried digit.
+    wxUIActionSimulator sim;
+    sim.Text("3");
+    Pump(80);
+    EXPECT_EQ(f->m_monthText->GetValue(), "03");
+    EXPECT_EQ(f->m_header.month, 3);
+
+    f->m_secondText->SetValue("00");
+    TypeInto(f->m_minuteText, "123");
+    EXPECT_EQ(f->m_minuteText->GetValue(), "12");
+    EXPECT_EQ(f->m_header.minute, 12);
+    EXPECT_EQ(f->m_secondText->GetValue(), "3");
+    EXPECT_EQ(f->m_header.second, 3);
+
+    // A negative part written back by code keeps its sign and its digits.
+    f->m_monthText->SetValue("-05");
+    EXPECT_EQ(f->m_monthText->GetValue(), "-05");
+    EXPECT_EQ(f->m_header.month, -5);
+}
+
+TEST_F(FieldsEditing, FieldsWrittenByCodeStoreTheirValuesOnEveryPage)
+{
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    const struct
+    {
+        const char* text;
+        IntRgb colour;
+    } colours[] = {
+        {"255 128 64", {255, 128, 64}},
+        {"255,128,64", {255, 128, 64}},
+        {"255, 128, 64", {255, 128, 64}},
+        {"255", {255, 128, 64}},  // no separator: unchanged
+        {"1000,0,0", {1000, 0, 0}},
+    };
+    for (const auto& row : colours) {
+        f->m_sunColourText->SetValue(row.text);
+        EXPECT_EQ(f->m_sunColour.red, row.colour.red) << row.text;
+        EXPECT_EQ(f->m_sunColour.green, row.colour.green) << row.text;
+        EXPECT_EQ(f->m_sunColour.blue, row.colour.blue) << row.text;
+    }
+    f->m_pickUText->SetValue("0.75");
+    f->m_pickVText->SetValue("0.125");
+    f->m_sunMaxText->SetValue("2.5");
+    EXPECT_FLOAT_EQ(f->m_pickU, 0.75f);
+    EXPECT_FLOAT_EQ(f->m_pickV, 0.125f);
+    EXPECT_FLOAT_EQ(f->m_sunMax, 2.5f);
+
+    // North acts on every page; the map fields act on map pages only.
+    f->m_northText->SetValue("90");
+    EXPECT_DOUBLE_EQ(f->m_bigView->uShift, 0.25);
+    f->m_shiftUText->SetValue("0.5");
+    f->m_objectText->SetValue("dome.obj");
+    for (const MapRecord& m : f->m_maps) {
+        EXPECT_EQ(m.u, 0.0f);
+        EXPECT_EQ(m.object, "");
+    }
+    PressPage(f, ID_TAB_PLATES);
+    f->m_authorText->SetValue("nobody");
+    f->m_latText->SetValue("12");
+    EXPECT_EQ(f->m_header.Author, "");
+    EXPECT_EQ(f->m_header.GEOlat, 0.0);
+}
+
+TEST_F(FieldsEditing, EmptyingTheFileFieldClearsTheLoadedFlagOfEveryMapWithoutFile)
+{
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    f->m_header.ICOfile = "";
+    f->m_header.iconLoaded = 1;
+    for (MapRecord& m : f->m_maps) {
+        m.file = "map.hdr";
+        m.loaded = 1;
+    }
+    PressPage(f, ID_TAB_REFLECTION);
+    f->m_fileText->SetValue("");
+    EXPECT_EQ(Map(f, MAP_INDEX_REFLECTION).loaded, 0);
+    EXPECT_EQ(f->m_header.iconLoaded, 0);
+    EXPECT_EQ(Map(f, MAP_INDEX_BACKGROUND).loaded, 1);
+    EXPECT_EQ(Map(f, MAP_INDEX_ENVIRONMENT).loaded, 1);
+}
+
+TEST_F(FieldsEditing, EachSliderReleaseStoresItsValueThroughItsField)
+{
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    using Check = std::function<void(MyFrame*)>;
+    const struct
+    {
+        int page;
+        MySlider* MyFrame::*slider;
+        double value;
+        wxTextCtrl* MyFrame::*field;
+        const char* text;
+        Check stored;
+    } rows[] = {
+        {ID_TAB_BACKGROUND, &MyFrame::m_shiftUSlider, 0.25, &MyFrame::m_shiftUText, "0.250000",
+         [](MyFrame* f) { EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_BACKGROUND).u, 0.25f); }},
+        {ID_TAB_BACKGROUND, &MyFrame::m_shiftVSlider, -0.5, &MyFrame::m_shiftVText, "-0.500000",
+         [](MyFrame* f) {
+             EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_BACKGROUND).v, -0.5f);
+             EXPECT_FLOAT_EQ(f->m_bigView->shiftV, -0.5f);
+         }},
+        {ID_TAB_REFLECTION, &MyFrame::m_multiplySlider, 1.75, &MyFrame::m_multiplyText, "1.750000",
+         [](MyFrame* f) {
+             EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_REFLECTION).multi, 1.75f);
+             EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_ENVIRONMENT).multi, 1.0f);
+         }},
+        {ID_TAB_ENVIRONMENT, &MyFrame::m_gammaSlider, 2.2, &MyFrame::m_gammaText, "2.200000",
+         [](MyFrame* f) { EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_ENVIRONMENT).gamma, 2.2f); }},
+        {ID_TAB_ICON, &MyFrame::m_latSlider, 47.5, &MyFrame::m_latText, "47.5000000000000000",
+         [](MyFrame* f) { EXPECT_DOUBLE_EQ(f->m_header.GEOlat, 47.5); }},
+        {ID_TAB_ICON, &MyFrame::m_lonSlider, -120.25, &MyFrame::m_lonText, "-120.2500000000000000",
+         [](MyFrame* f) { EXPECT_DOUBLE_EQ(f->m_header.GEOlong, -120.25); }},
+        {ID_TAB_ENVIRONMENT, &MyFrame::m_northSlider, -90.0, &MyFrame::m_northText, "-90.000000",
+         [](MyFrame* f) {
+             EXPECT_DOUBLE_EQ(f->m_header.North, -90.0);
+             EXPECT_DOUBLE_EQ(f->m_bigView->uShift, -0.25);
+         }},
+        {ID_TAB_ICON, &MyFrame::m_heightSlider, 33.0, &MyFrame::m_heightText, "33.000000",
+         [](MyFrame* f) { EXPECT_DOUBLE_EQ(f->m_header.Height, 33.0); }},
+    };
+    for (const auto& row : rows) {
+        PressPage(f, row.page);
+        MySlider* slider = f->*row.slider;
+        slider->value = row.value;
+        slider->Click();
+        Pump(10);
+        EXPECT_EQ((f->*row.field)->GetValue(), row.text);
+        SCOPED_TRACE(row.text);
+        row.stored(f);
+    }
+}
+
+// A real drag of the multiply slider on the environment page: each step
+// stores through the field; with Alt held both lighting maps follow, never
+// the background; the release stores the final value.
+TEST_F(FieldsEditing, SliderDragWithAndWithoutAlt)
+{
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    PressPage(f, ID_TAB_ENVIRONMENT);
+    MySlider* slider = f->m_multiplySlider;
+    ASSERT_TRUE(slider->IsShownOnScreen());
+
+    const struct
+    {
+        bool alt;
+        int toX;  // the track runs from x 12 over 114 pixels: value = 4 (x - 12) / 114
+        double value;
+    } rows[] = {{false, 12 + 57, 2.0}, {true, 12 + 114, 4.0}};
+    for (const auto& row : rows) {
+        Map(f, MAP_INDEX_BACKGROUND).multi = 7.0f;
+        Map(f, MAP_INDEX_REFLECTION).multi = 3.0f;
+        int releases = 0;
+        auto counter = [&](wxCommandEvent& e) {
+            ++releases;
+            e.Skip();
+        };
+        slider->Bind(wxEVT_BUTTON, counter);
+
+        wxUIActionSimulator sim;
+        sim.MouseMove(slider->ClientToScreen(wxPoint(30, 7)));
+        Pump(40);
+        if (row.alt) sim.KeyDown(WXK_ALT);
+        Pump(20);
+        sim.MouseDown();
+        Pump(40);
+        sim.MouseMove(slider->ClientToScreen(wxPoint(50, 7)));
+        Pump(40);
+        sim.MouseMove(slider->ClientToScreen(wxPoint(row.toX, 7)));
+        Pump(60);
+        // Mid-drag: the environment has the value, and with Alt the reflection.
+        EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_ENVIRONMENT).multi, float(row.value)) << row.alt;
+        EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_REFLECTION).multi, row.alt ? float(row.value) : 3.0f) << row.alt;
+        EXPECT_EQ(slider->altDown, row.alt ? 1 : 0);
+        sim.MouseUp();
+        Pump(60);
+        if (row.alt) sim.KeyUp(WXK_ALT);
+        Pump(60);
+        slider->Unbind(wxEVT_BUTTON, counter);
+
+        EXPECT_EQ(releases, 1) << row.alt;
+        EXPECT_EQ(slider->altDown, 0);
+        EXPECT_DOUBLE_EQ(slider->value, row.value) << row.alt;
+        EXPECT_EQ(f->m_multiplyText->GetValue(), wxString::FromCDouble(row.value, 6)) << row.alt;
+        EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_ENVIRONMENT).multi, float(row.value)) << row.alt;
+        EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_REFLECTION).multi, row.alt ? float(row.value) : 3.0f) << row.alt;
+        EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_BACKGROUND).multi, 7.0f) << row.alt;
+    }
+}
+
+TEST_F(FieldsEditing, ProjectionDateButtonAndApplyToAllMaps)
+{
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    PressPage(f, ID_TAB_BACKGROUND);
+    auto choose = [f](int k) {
+        f->m_projectionPopup->selection = k;
+        wxCommandEvent pick(wxEVT_COMBOBOX, ID_PROJECTION_POPUP);
+        pick.SetEventObject(f->m_projectionPopup);
+        f->m_projectionPopup->GetEventHandler()->ProcessEvent(pick);
+    };
+    choose(4);
+    EXPECT_EQ(Map(f, MAP_INDEX_BACKGROUND).map, 5);
+    for (wxWindow* w : {(wxWindow*)f->m_objectText, (wxWindow*)f->m_loadObjectButton, (wxWindow*)f->m_objectLabel,
+                        (wxWindow*)f->m_objectMapButton})
+        EXPECT_TRUE(w->IsShown());
+    choose(1);
+    EXPECT_EQ(Map(f, MAP_INDEX_BACKGROUND).map, 2);
+    EXPECT_FALSE(f->m_objectText->IsShown());
+
+    PressPage(f, ID_TAB_ICON);
+    const wxDateTime before = wxDateTime::Now();
+    f->m_dateTimeNowButton->Click();
+    const SetHeader& h = f->m_header;
+    EXPECT_EQ(h.year, before.GetYear());
+    EXPECT_EQ(h.month, int(before.GetMonth()) + 1);
+    EXPECT_GE(h.month, 1);
+    EXPECT_LE(h.month, 12);
+    EXPECT_EQ(f->m_yearText->GetValue(), wxString::Format("%.4i", h.year));
+    EXPECT_EQ(f->m_monthText->GetValue(), wxString::Format("%.2i", h.month));
+    EXPECT_EQ(f->m_secondText->GetValue(), wxString::Format("%.2i", h.second));
+
+    EXPECT_EQ(f->m_applyToAllMapsCheck->state, 0);
+    f->m_applyToAllMapsCheck->Click();
+    EXPECT_EQ(f->m_applyToAllMapsCheck->state, 1);
+    f->m_applyToAllMapsCheck->state = 2;
+    f->m_applyToAllMapsCheck->Click();
+    EXPECT_EQ(f->m_applyToAllMapsCheck->state, 0);
+}
