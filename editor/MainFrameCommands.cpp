@@ -2,34 +2,126 @@
 // browser, a new set from a panorama, closing, the set folder and the web pages.
 #include "editor/MainFrame.h"
 
-void MyFrame::OnNewSetFromHdr(wxCommandEvent&) {}
+#include "config/ConfigValues.h"
+#include "editor/DesktopLaunch.h"
+#include "editor/SetCommandDialogs.h"
+#include "views3d/PlateView.h"
+#include "widgets/PopupList.h"
 
-void MyFrame::ImportHdr(const wxString&) {}
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 
-void MyFrame::OnBrowseSets(wxCommandEvent&) {}
+namespace {
 
-BrowseResult MyFrame::RunBrowser() { return BROWSE_CANCEL; }
+// Reads the set and ties it to its file only when the reader could read it
+// (the reader then marks it as having a file), so that Save never replaces
+// a file that was not read with whatever the window holds.
+void OpenSetFile(MyFrame& f, const wxString& path, const wxString& folder)
+{
+    f.m_hasSetPath = 0;
+    f.ReadSetFile(path, folder);
+    if (f.m_hasSetPath != 1) return;
+    f.m_setPath = path;
+    f.m_setFolder = folder;
+}
 
-void MyFrame::OnOpenSet(wxCommandEvent&) {}
+void RunImport(MyFrame& f, const wxString& panoramaPath)
+{
+    const HdrImportOutcome outcome = RunHdrImport(&f, panoramaPath);
+    if (outcome.modalCode != 0 && outcome.done == 1) OpenSetFile(f, outcome.resultPath, outcome.resultFolder);
+}
 
-void MyFrame::OnExit(wxCommandEvent&) { Close(true); }
+} // namespace
+
+void MyFrame::OnNewSetFromHdr(wxCommandEvent&)
+{
+    // The new set goes into the first collection folder.
+    g_collectionIndex = 0;
+    RunImport(*this, wxEmptyString);
+}
+
+void MyFrame::ImportHdr(const wxString& path) { RunImport(*this, path); }
+
+void MyFrame::OnBrowseSets(wxCommandEvent&)
+{
+    // The browser asks to be opened afresh whenever its collection changed.
+    while (RunBrowser() == BROWSE_REOPEN) {
+    }
+}
+
+BrowseResult MyFrame::RunBrowser()
+{
+    const SetBrowserOutcome outcome = RunSetBrowser(this);
+    // A loop that ended without a code counts as no choice.
+    if (outcome.modalCode == 0) return BROWSE_CANCEL;
+    switch (outcome.result) {
+    case BROWSE_OPEN: OpenSetFile(*this, outcome.chosenPath, outcome.chosenFolder); break;
+    case BROWSE_NEW:
+        ResetSet();
+        RefreshEditor();
+        m_hasSetPath = 0;
+        break;
+    case BROWSE_CANCEL:
+    case BROWSE_REOPEN: break;
+    }
+    return outcome.result;
+}
+
+void MyFrame::OnOpenSet(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, "Load Qavel", g_currentCollectionFolder, wxEmptyString,
+                        "Qavel files (*.ibl)|*.ibl;*.sdr", wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxString path;
+    if (ShowFileDialog(dialog, path) != wxID_OK || path.empty()) return;
+    OpenSetFile(*this, path, wxFileName(path).GetPath());
+}
+
+void MyFrame::OnExit(wxCommandEvent&)
+{
+    // A close that may be refused: "No" to the question keeps the program
+    // running, with its images.
+    if (!Close(false)) return;
+    if (m_reflImageLoaded == 1) {
+        m_reflImage.reset();
+        m_reflImageLoaded = 0;
+    }
+    if (m_envImageLoaded == 1) {
+        m_envImage.reset();
+        m_envImageLoaded = 0;
+    }
+}
 
 void MyFrame::OnClose(wxCloseEvent& event)
 {
     // Before start-up is through nobody may close the window.
-    if (m_startupDone != 1 && event.CanVeto()) {
-        event.Veto();
+    if (m_startupDone != 1) {
+        if (event.CanVeto()) event.Veto();
         return;
     }
-    Destroy();
+    // The 3-D view would stand over the question.
+    const bool platesPage = m_currentTab == TAB_PLATES && m_plateView;
+    if (platesPage) m_plateView->Hide();
+    if (AskReallyQuit(this) == wxID_YES || !event.CanVeto()) {
+        Destroy();
+        return;
+    }
+    event.Veto();
+    if (platesPage) m_plateView->Show();
 }
 
-void MyFrame::OnOpenSetFolder(wxCommandEvent&) {}
+void MyFrame::OnOpenSetFolder(wxCommandEvent&) { LaunchOnDesktop(SetFolderLaunch(m_setFolder)); }
 
-void MyFrame::OnVisitUpdates(wxCommandEvent&) {}
+void MyFrame::OnVisitUpdates(wxCommandEvent&) { LaunchOnDesktop(WebPageLaunch(kUpdatesPageAddress)); }
 
-void MyFrame::OnVisitForum(wxCommandEvent&) {}
+void MyFrame::OnVisitForum(wxCommandEvent&) { LaunchOnDesktop(WebPageLaunch(kForumIndexAddress)); }
 
-void MyFrame::OnVisitMainSite(wxCommandEvent&) {}
+void MyFrame::OnVisitMainSite(wxCommandEvent&) { LaunchOnDesktop(WebPageLaunch(kForumSiteAddress)); }
 
-void MyFrame::OnCollectionChosen(wxCommandEvent&) {}
+void MyFrame::OnCollectionChosen(wxCommandEvent&)
+{
+    const int i = m_collectionPopup->selection;
+    if (i < 0 || size_t(i) >= g_collectionFolders.size()) return;
+    if (g_collectionFolders[size_t(i)] == g_currentCollectionFolder) return;
+    g_currentCollectionFolder = g_collectionFolders[size_t(i)];
+    g_collectionIndex = 0;
+}

@@ -1,0 +1,384 @@
+// The set commands and closing: Open through the "Load Qavel" dialog, the
+// browser loop and the HDR import through fake dialogs, the quit question on
+// Exit and the close box, and what the folder and web commands launch.
+#include "config/ConfigValues.h"
+#include "config/TextFiles.h"
+#include "editor/DesktopLaunch.h"
+#include "editor/SetCommandDialogs.h"
+#include "editor/SetFileFormat.h"
+#include "tests/editor/MainFrameTestKit.h"
+#include "tests/support/TestSupport.h"
+#include "views3d/PlateView.h"
+#include "widgets/PopupList.h"
+
+#include <gtest/gtest.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/textctrl.h>
+
+#include <vector>
+
+using namespace frametest;
+using testsupport::Pump;
+using testsupport::TempDir;
+
+namespace {
+
+class Commands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
+        m_folders = g_collectionFolders;
+        m_current = g_currentCollectionFolder;
+        m_index = g_collectionIndex;
+    }
+    void TearDown() override
+    {
+        MyFrame::s_fileDialogHook = nullptr;
+        SetSetBrowserRunner(nullptr);
+        SetHdrImportRunner(nullptr);
+        SetQuitQuestion(nullptr);
+        SetDesktopLauncher(nullptr);
+        g_collectionFolders = m_folders;
+        g_currentCollectionFolder = m_current;
+        g_collectionIndex = m_index;
+    }
+
+    std::vector<wxString> m_folders;
+    wxString m_current;
+    int m_index = 0;
+};
+
+// A set file named `name` in `folder` whose set is called `setName`.
+wxString WriteSet(const wxString& folder, const wxString& name, const wxString& setName)
+{
+    SetFileData data;
+    data.header.Name = setName;
+    const wxString path = folder + "/" + name;
+    EXPECT_TRUE(WriteTextFileLines(path, BuildSetFileLines(data, 0)));
+    return path;
+}
+
+void Command(MyFrame* f, wxEventType type, int id)
+{
+    wxCommandEvent event(type, id);
+    event.SetEventObject(f);
+    f->GetEventHandler()->ProcessEvent(event);
+    Pump(20);
+}
+
+// A shown main window that the test itself may close; it tells when it is gone.
+struct ClosableFrame
+{
+    ClosableFrame()
+    {
+        SetDefaultColours();
+        frame = new MyFrame("Lanterra");
+        frame->m_startupDone = 1;
+        frame->StartEmptySet();
+        frame->RefreshEditor();
+        frame->Show();
+        frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+            if (e.GetEventObject() == frame) destroyed = true;
+            e.Skip();
+        });
+        Pump(100);
+    }
+    ~ClosableFrame()
+    {
+        if (!destroyed && !frame->IsBeingDeleted()) frame->Destroy();
+        Pump(20);
+    }
+    bool Gone() const { return destroyed || frame->IsBeingDeleted(); }
+
+    MyFrame* frame;
+    bool destroyed = false;
+};
+
+} // namespace
+
+TEST_F(Commands, OpenReadsTheChosenSetAndTiesItToItsFileOnlyWhenRead)
+{
+    TempDir dir;
+    g_currentCollectionFolder = dir.Path();
+    const wxString sdr = WriteSet(dir.Path(), "old style.sdr", "Bergsee");
+    const wxString missing = dir.File("gone.ibl");
+
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    f->m_setPath = "/elsewhere/current.ibl";
+    f->m_setFolder = "/elsewhere";
+    f->m_hasSetPath = 1;
+
+    wxString answer;
+    int result = wxID_CANCEL;
+    int asked = 0;
+    MyFrame::s_fileDialogHook = [&](wxFileDialog& dialog, wxString& path) {
+        ++asked;
+        EXPECT_EQ(dialog.GetMessage(), "Load Qavel");
+        EXPECT_EQ(dialog.GetWildcard(), "Qavel files (*.ibl)|*.ibl;*.sdr");
+        EXPECT_EQ(dialog.GetDirectory(), dir.Path());
+        EXPECT_TRUE(dialog.HasFlag(wxFD_OPEN));
+        path = answer;
+        return result;
+    };
+
+    // Cancel changes nothing.
+    Command(f, wxEVT_MENU, ID_OPEN_SET);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(f->m_setPath, "/elsewhere/current.ibl");
+    EXPECT_EQ(f->m_hasSetPath, 1);
+
+    // A file that cannot be read is not the set's file: Save asks.
+    answer = missing;
+    result = wxID_OK;
+    Command(f, wxEVT_MENU, ID_OPEN_SET);
+    EXPECT_EQ(f->m_hasSetPath, 0);
+    EXPECT_NE(f->m_setPath, missing);
+
+    // A ".sdr" set reads like any other and is saved back to its own path.
+    answer = sdr;
+    Command(f, wxEVT_MENU, ID_OPEN_SET);
+    EXPECT_EQ(f->m_header.Name, "Bergsee");
+    EXPECT_EQ(f->m_setPath, sdr);
+    EXPECT_EQ(f->m_setFolder, dir.Path());
+    EXPECT_EQ(f->m_hasSetPath, 1);
+    f->m_nameText->SetValue("Bergsee 2");
+    result = wxID_CANCEL;
+    Command(f, wxEVT_MENU, ID_SAVE_SET);
+    SetFileData saved;
+    ASSERT_TRUE(LoadSetFile(sdr, saved));
+    EXPECT_EQ(saved.header.Name, "Bergsee 2");
+    EXPECT_FALSE(wxFileName::FileExists(missing));
+    EXPECT_EQ(asked, 3);  // Save wrote without asking
+}
+
+TEST_F(Commands, TheBrowserRunsAgainWhileItAsksToAndActsOnItsResult)
+{
+    TempDir dir;
+    const wxString set = WriteSet(dir.Path(), "lake.ibl", "Lake");
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+
+    std::vector<SetBrowserOutcome> script;
+    size_t shown = 0;
+    SetSetBrowserRunner([&](wxWindow* parent) {
+        EXPECT_EQ(parent, f);
+        return shown < script.size() ? script[shown++] : SetBrowserOutcome();
+    });
+    auto outcome = [](int code, BrowseResult result, const wxString& path = {}, const wxString& folder = {}) {
+        SetBrowserOutcome o;
+        o.modalCode = code;
+        o.result = result;
+        o.chosenPath = path;
+        o.chosenFolder = folder;
+        return o;
+    };
+
+    script = {outcome(wxID_OK, BROWSE_REOPEN), outcome(wxID_OK, BROWSE_REOPEN), outcome(wxID_OK, BROWSE_REOPEN),
+              outcome(wxID_CANCEL, BROWSE_CANCEL)};
+    Command(f, wxEVT_MENU, ID_BROWSE_SETS);
+    EXPECT_EQ(shown, 4u);
+    EXPECT_EQ(f->m_hasSetPath, 0);
+
+    shown = 0;
+    script = {outcome(wxID_OK, BROWSE_OPEN, set, dir.Path())};
+    EXPECT_EQ(f->RunBrowser(), BROWSE_OPEN);
+    EXPECT_EQ(f->m_header.Name, "Lake");
+    EXPECT_EQ(f->m_setPath, set);
+    EXPECT_EQ(f->m_setFolder, dir.Path());
+    EXPECT_EQ(f->m_hasSetPath, 1);
+
+    // A loop that ended without a code is no choice, whatever the result says.
+    shown = 0;
+    script = {outcome(0, BROWSE_NEW)};
+    EXPECT_EQ(f->RunBrowser(), BROWSE_CANCEL);
+    EXPECT_EQ(f->m_header.Name, "Lake");
+    EXPECT_EQ(f->m_hasSetPath, 1);
+
+    // "New": an empty set whose next Save asks for a file.
+    shown = 0;
+    script = {outcome(wxID_OK, BROWSE_NEW)};
+    EXPECT_EQ(f->RunBrowser(), BROWSE_NEW);
+    EXPECT_EQ(f->m_header.Name, "");
+    f->Refresh();
+    Pump(100);
+    EXPECT_EQ(f->m_nameText->GetValue(), "");
+    EXPECT_EQ(f->m_hasSetPath, 0);
+
+    // Without a browser plugged in, browsing counts as cancelled.
+    SetSetBrowserRunner(nullptr);
+    EXPECT_EQ(f->RunBrowser(), BROWSE_CANCEL);
+}
+
+TEST_F(Commands, AnImportOpensTheSetItWroteAndOnlyThat)
+{
+    TempDir dir;
+    const wxString set = WriteSet(dir.Path(), "new.ibl", "From HDR");
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+
+    HdrImportOutcome next;
+    wxString source = "unset";
+    SetHdrImportRunner([&](wxWindow* parent, const wxString& panorama) {
+        EXPECT_EQ(parent, f);
+        source = panorama;
+        return next;
+    });
+
+    const struct
+    {
+        int code;
+        int done;
+        bool opened;
+    } rows[] = {{wxID_OK, 0, false}, {0, 1, false}, {wxID_CANCEL, 1, true}};
+    for (const auto& row : rows) {
+        f->m_header.Name = "before";
+        f->m_hasSetPath = 0;
+        next = HdrImportOutcome();
+        next.modalCode = row.code;
+        next.done = row.done;
+        next.resultPath = set;
+        next.resultFolder = dir.Path();
+        g_collectionIndex = 2;
+        f->ImportHdr("/pano/sky.hdr");
+        EXPECT_EQ(source, "/pano/sky.hdr");
+        EXPECT_EQ(g_collectionIndex, 2);  // the command line's import keeps the collection
+        EXPECT_EQ(f->m_header.Name, row.opened ? "From HDR" : "before") << row.code << row.done;
+        EXPECT_EQ(f->m_hasSetPath, row.opened ? 1 : 0);
+        if (row.opened) {
+            EXPECT_EQ(f->m_setPath, set);
+        }
+    }
+
+    // The menu command writes into the first collection and lets the dialog ask.
+    g_collectionIndex = 2;
+    next.done = 0;
+    Command(f, wxEVT_MENU, ID_NEW_SET_FROM_HDR);
+    EXPECT_EQ(source, "");
+    EXPECT_EQ(g_collectionIndex, 0);
+}
+
+TEST_F(Commands, ExitAndTheCloseBoxAskAndNoKeepsTheProgramRunning)
+{
+    const struct
+    {
+        const char* what;
+        int answer;
+        int how;  // 0 Exit, 1 close box, 2 forced close
+        bool platesPage;
+        bool gone;
+    } rows[] = {
+        {"Exit, No", wxID_NO, 0, false, false},
+        {"Exit, Yes", wxID_YES, 0, false, true},
+        {"close box on the plates page, No", wxID_NO, 1, true, false},
+        {"close box, Yes", wxID_YES, 1, false, true},
+        {"forced close, No", wxID_NO, 2, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ClosableFrame window;
+        MyFrame* f = window.frame;
+        f->m_envImage.reset(FreeImage_AllocateT(FIT_RGBF, 4, 2));
+        f->m_envImageLoaded = 1;
+        if (row.platesPage) PressPage(f, ID_TAB_PLATES);
+        ASSERT_EQ(f->m_plateView->IsShown(), row.platesPage);
+
+        int asked = 0;
+        bool viewShownDuringQuestion = true;
+        SetQuitQuestion([&](wxWindow* parent) {
+            EXPECT_EQ(parent, f);
+            ++asked;
+            viewShownDuringQuestion = f->m_plateView->IsShown();
+            return row.answer;
+        });
+        if (row.how == 0)
+            Command(f, wxEVT_MENU, wxID_EXIT);
+        else
+            f->Close(row.how == 2);
+        Pump(50);
+
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(window.Gone(), row.gone);
+        if (window.Gone()) continue;
+        EXPECT_TRUE(f->IsShown());
+        EXPECT_EQ(f->m_envImageLoaded, 1);  // still usable after "No"
+        EXPECT_NE(f->m_envImage, nullptr);
+        if (row.platesPage) {
+            EXPECT_FALSE(viewShownDuringQuestion);
+            EXPECT_TRUE(f->m_plateView->IsShown());
+        }
+    }
+}
+
+TEST_F(Commands, BeforeStartUpIsThroughTheWindowCannotBeClosed)
+{
+    ClosableFrame window;
+    window.frame->m_startupDone = 0;
+    int asked = 0;
+    SetQuitQuestion([&](wxWindow*) { return ++asked, wxID_YES; });
+    EXPECT_FALSE(window.frame->Close(false));
+    Pump(30);
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(window.Gone());
+}
+
+TEST_F(Commands, TheFolderAndWebCommandsLaunchOneArgumentEach)
+{
+    // The folder is handed on whole, spaces and quotes included, and always
+    // absolute, so it can never read as an option.
+    EXPECT_EQ(SetFolderLaunch("/sets/my lake's \"set\"").target, "/sets/my lake's \"set\"");
+    EXPECT_EQ(SetFolderLaunch("/sets/lake/").target, "/sets/lake");
+    EXPECT_EQ(SetFolderLaunch("").target, wxGetHomeDir());
+    const DesktopLaunch relative = SetFolderLaunch("-rf");
+    EXPECT_TRUE(wxFileName(relative.target).IsAbsolute()) << relative.target;
+    EXPECT_EQ(wxFileName(relative.target).GetFullName(), "-rf");
+    EXPECT_EQ(SetFolderLaunch("x").kind, DesktopLaunch::FOLDER);
+    EXPECT_EQ(WebPageLaunch(kForumIndexAddress).kind, DesktopLaunch::WEB_PAGE);
+
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    std::vector<DesktopLaunch> launched;
+    SetDesktopLauncher([&](const DesktopLaunch& l) {
+        launched.push_back(l);
+        return false;  // a failed launch shows nothing
+    });
+    f->m_setFolder = "/sets/two words";
+    Command(f, wxEVT_BUTTON, ID_OPEN_SET_FOLDER);
+    Command(f, wxEVT_MENU, ID_VISIT_UPDATES);
+    Command(f, wxEVT_MENU, ID_VISIT_FORUM);
+    Command(f, wxEVT_MENU, ID_VISIT_MAIN_SITE);
+    ASSERT_EQ(launched.size(), 4u);
+    EXPECT_EQ(launched[0].kind, DesktopLaunch::FOLDER);
+    EXPECT_EQ(launched[0].target, "/sets/two words");
+    const wxString pages[] = {kUpdatesPageAddress, kForumIndexAddress, kForumSiteAddress};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(launched[size_t(i) + 1].kind, DesktopLaunch::WEB_PAGE);
+        EXPECT_EQ(launched[size_t(i) + 1].target, pages[i]);
+        EXPECT_TRUE(pages[i].StartsWith("https://")) << pages[i];
+    }
+}
+
+TEST_F(Commands, ACollectionChoiceMakesThatCollectionCurrent)
+{
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    g_collectionFolders = {"/c/one", "/c/two"};
+    g_currentCollectionFolder = "/c/one";
+    const struct
+    {
+        int selection;
+        int indexBefore;
+        const char* current;
+        int indexAfter;
+    } rows[] = {{0, 3, "/c/one", 3}, {1, 3, "/c/two", 0}, {5, 3, "/c/two", 3}};
+    for (const auto& row : rows) {
+        g_collectionIndex = row.indexBefore;
+        f->m_collectionPopup->selection = row.selection;
+        Command(f, wxEVT_COMBOBOX, ID_COLLECTION_POPUP);
+        EXPECT_EQ(g_currentCollectionFolder, row.current) << row.selection;
+        EXPECT_EQ(g_collectionIndex, row.indexAfter) << row.selection;
+    }
+}
