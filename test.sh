@@ -18,19 +18,25 @@ run_ctest() {
 export GDK_BACKEND=x11
 failed=()
 run_ctest "$build" || failed+=("tests")
+times="set-up, build and tests ${SECONDS} s"
 
 if [ "${LANTERRA_QUICK:-0}" != 1 ]; then
   asan="${LANTERRA_ASAN_BUILD_DIR:-$top/build-asan}"
   echo "== Sanitizer pass in $asan"
-  cmake -S "$top" -B "$asan" -DLANTERRA_SANITIZE=ON -DLANTERRA_BENCH=OFF >/dev/null
-  if cmake --build "$asan" -j "$jobs"; then
+  start=$SECONDS
+  if cmake -S "$top" -B "$asan" -DLANTERRA_SANITIZE=ON -DLANTERRA_BENCH=OFF >/dev/null &&
+    cmake --build "$asan" -j "$jobs"; then
     run_ctest "$asan" || failed+=("sanitizer tests")
   else
     failed+=("sanitizer build")
   fi
+  times+=", sanitizer pass $((SECONDS - start)) s"
   echo "== Fuzzing"
+  start=$SECONDS
   "$top/tools/run-fuzzers.sh" || failed+=("fuzzing")
+  times+=", fuzzing $((SECONDS - start)) s"
 fi
+echo "Times: $times"
 
 if ((${#failed[@]})); then
   echo "FAILED: ${failed[*]}"
