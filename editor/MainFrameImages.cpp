@@ -1,19 +1,345 @@
-// Map and preview images of the editor pages: loading, the preview maker and
-// the histogram switch.
+// Map and preview images of the editor pages: the loaders the set reader and
+// the page commands share, the preview maker and the histogram.
 #include "editor/MainFrame.h"
 
-void MyFrame::OnLoadMapImage(wxCommandEvent&) {}
+#include "config/ConfigValues.h"
+#include "editor/ImageChoices.h"
+#include "editor/SetFileFormat.h"
+#include "widgets/ImageFrames.h"
+#include "widgets/PushButtons.h"
 
-void MyFrame::OnLoadPreviewImage(wxCommandEvent&) {}
+#include <wx/bmpbuttn.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/textctrl.h>
 
-void MyFrame::OnMakePreview(wxCommandEvent&) {}
+#include <sys/stat.h>
 
-void MyFrame::OnHistogramSwitch(wxCommandEvent&) {}
+#include <algorithm>
 
-bool MyFrame::LoadThumbnail(const wxString&) { return false; }
+// FreeImage.h after every wx header.
+#include "editor/MapImages.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/Thumbnails.h"
 
-bool MyFrame::LoadPreview(const wxString&, int) { return false; }
+namespace {
 
-void MyFrame::RetonePreview(float, float, int) {}
+std::string NarrowPath(const wxString& path)
+{
+    const wxCharBuffer name = path.fn_str();
+    return name.data() ? std::string(name.data()) : std::string();
+}
 
-void MyFrame::ComputeHistogram() {}
+ImagePtr LoadImageAt(const wxString& path) { return LoadImageFile(NarrowPath(path)); }
+
+bool SameFile(const wxString& a, const wxString& b)
+{
+    struct stat sa, sb;
+    if (::stat(NarrowPath(a).c_str(), &sa) != 0 || ::stat(NarrowPath(b).c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Copies source over target through a temporary file beside the target, so a
+// failed copy leaves an existing target as it was.
+bool CopyOver(const wxString& source, const wxString& target)
+{
+    const wxFileName targetName(target);
+    const wxString temp = wxFileName::CreateTempFileName(JoinPath(targetName.GetPath(), "." + targetName.GetFullName()));
+    if (temp.empty()) return false;
+    if (wxCopyFile(source, temp, true) && wxRenameFile(temp, target, true)) return true;
+    wxRemoveFile(temp);
+    return false;
+}
+
+// The "Load Image" dialog of the page commands: the chosen path, or empty.
+wxString ChooseImage(MyFrame& frame)
+{
+    wxFileDialog dialog(&frame, "Load Image", g_currentCollectionFolder, wxEmptyString, "all files (*.*)|*.*",
+                        wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxString path;
+    if (frame.ShowFileDialog(dialog, path) != wxID_OK) return wxString();
+    return path;
+}
+
+// A bitmap of the picture a loader left in the hand-over image, which is emptied.
+wxBitmap TakeHandOver(wxImage& handOver)
+{
+    wxBitmap picture = handOver.IsOk() ? wxBitmap(handOver, 24) : wxBitmap();
+    handOver.Destroy();
+    return picture;
+}
+
+// The image the user chose, as the set will find it: a file from another
+// folder is copied into the set's folder first (asking before it replaces a
+// file there), because the set keeps only the bare name. False when nothing
+// is to be loaded.
+bool BringIntoSetFolder(MyFrame& frame, const wxString& chosen, wxString& path, wxString& name)
+{
+    const wxFileName chosenName(chosen);
+    name = chosenName.GetFullName();
+    path = JoinPath(chosenName.GetPath(), name);
+    if (name.empty()) return false;
+    if (frame.m_imageFolder.empty()) return true;  // no set folder yet: read it where it lies
+    const wxString target = JoinPath(frame.m_imageFolder, name);
+    if (SameFile(path, target)) return true;
+    if ((wxFileName::FileExists(target) || wxFileName::DirExists(target)) && !AskToReplace(&frame, target))
+        return false;
+    if (!CopyOver(path, target)) return false;
+    path = target;
+    return true;
+}
+
+} // namespace
+
+bool MyFrame::LoadThumbnail(const wxString& path)
+{
+    g_lastImagePath = path;
+    m_previewImage = wxImage(kTabThumbnailSide, kTabThumbnailSide, true);
+    ImagePtr image = LoadImageAt(path);
+    if (!image) return false;
+    ImagePtr thumb = MakeTabThumbnail(image.get(), kTabThumbnailSide);
+    if (!thumb) return false;
+    const int tw = static_cast<int>(FreeImage_GetWidth(thumb.get()));
+    const int th = static_cast<int>(FreeImage_GetHeight(thumb.get()));
+    const int w = std::min(tw, kTabThumbnailSide);
+    const int h = std::min(th, kTabThumbnailSide);
+    unsigned char* out = m_previewImage.GetData();
+    for (int row = 0; row < h; ++row) {
+        const BYTE* in = FreeImage_GetScanLine(thumb.get(), th - 1 - row);
+        unsigned char* o = out + static_cast<size_t>(row) * kTabThumbnailSide * 3;
+        for (int x = 0; x < w; ++x, in += 3, o += 3) {
+            o[0] = in[FI_RGBA_RED];
+            o[1] = in[FI_RGBA_GREEN];
+            o[2] = in[FI_RGBA_BLUE];
+        }
+    }
+    return true;
+}
+
+bool MyFrame::LoadPreview(const wxString& path, int kind)
+{
+    g_lastImagePath = path;
+    // Statistics pass on only from an image that loaded; the callers copy them
+    // into the map record whatever the outcome.
+    m_loadStats = MapStats();
+    ImagePtr image = LoadImageAt(path);
+    if (!image) return false;
+    const FloatRGBView full(image.get());
+    if (!full) return false;
+    ImagePtr preview = PrepareDisplayImage(full.get(), 0, 0);
+    if (!preview) return false;
+    wxImage picture(static_cast<int>(FreeImage_GetWidth(preview.get())),
+                    static_cast<int>(FreeImage_GetHeight(preview.get())), false);
+    if (!picture.IsOk() || !CopyTopDownRGB(preview.get(), picture.GetData())) return false;
+    MapStats stats;
+    ComputeMapStats(full.get(), stats);
+
+    m_loadWidth = static_cast<int>(FreeImage_GetWidth(image.get()));
+    m_loadHeight = static_cast<int>(FreeImage_GetHeight(image.get()));
+    m_loadStats = stats;
+    m_previewImage = picture;
+    switch (kind) {
+    case TAB_BACKGROUND:
+        m_bgImage = std::move(preview);
+        m_bgImageLoaded = 1;
+        break;
+    case TAB_ENVIRONMENT:
+        m_envImage = std::move(preview);
+        m_envImageLoaded = 1;
+        break;
+    case TAB_REFLECTION:
+        m_reflImage = std::move(preview);
+        m_reflImageLoaded = 1;
+        break;
+    default: break;
+    }
+    return true;
+}
+
+void MyFrame::RetonePreview(float gamma, float gain, int kind)
+{
+    FIBITMAP* source = nullptr;
+    if (kind == TAB_ENVIRONMENT && m_envImageLoaded == 1) source = m_envImage.get();
+    if (kind == TAB_REFLECTION && m_reflImageLoaded == 1) source = m_reflImage.get();
+    if (!source) return;
+    wxImage picture(static_cast<int>(FreeImage_GetWidth(source)), static_cast<int>(FreeImage_GetHeight(source)),
+                    false);
+    if (!picture.IsOk() || !RetoneToRGB(source, gamma, gain, picture.GetData())) return;
+    m_previewImage = picture;
+    if (m_histogramOn == 1) {
+        m_histogram->Show();
+        ComputeHistogram();
+    }
+}
+
+void MyFrame::ComputeHistogram()
+{
+    HistogramCounts counts{};
+    int lastBin = kHistogramBins - 1;
+    switch (m_currentTab) {
+    case TAB_BACKGROUND:
+        if (m_maps[MAP_INDEX_BACKGROUND].loaded == 1 && m_previewBitmaps[2].IsOk()) {
+            const wxImage picture = m_previewBitmaps[2].ConvertToImage();
+            CountByteHistogram(picture.GetData(), picture.GetWidth(), picture.GetHeight(), counts);
+        }
+        break;
+    case TAB_ENVIRONMENT:
+        if (m_envImageLoaded == 1) {
+            const MapRecord& map = m_maps[MAP_INDEX_ENVIRONMENT];
+            CountFloatHistogram(m_envImage.get(), map.gamma, map.multi, counts);
+        }
+        break;
+    case TAB_REFLECTION:
+        if (m_reflImageLoaded == 1) {
+            const MapRecord& map = m_maps[MAP_INDEX_REFLECTION];
+            CountFloatHistogram(m_reflImage.get(), map.gamma, map.multi, counts);
+        }
+        lastBin = kHistogramBins - 2;
+        break;
+    default: break;
+    }
+    std::copy(counts.begin(), counts.end(), m_histogram->meanCounts);
+    std::fill_n(m_histogram->redCounts, kHistogramBins, 0);
+    std::fill_n(m_histogram->greenCounts, kHistogramBins, 0);
+    std::fill_n(m_histogram->blueCounts, kHistogramBins, 0);
+    m_histogram->maxRed = m_histogram->maxGreen = m_histogram->maxBlue = 0.0f;
+    m_histogram->maxCount = static_cast<float>(HistogramMaximum(counts, lastBin));
+    m_histogram->Refresh();
+}
+
+void MyFrame::OnLoadMapImage(wxCommandEvent&)
+{
+    const wxString chosen = ChooseImage(*this);
+    if (chosen.empty()) return;
+    if (m_currentTab == TAB_PLATES) {
+        RefreshEditor();
+        return;
+    }
+    wxString path, name;
+    if (!BringIntoSetFolder(*this, chosen, path, name)) {
+        RefreshEditor();
+        return;
+    }
+    m_loadWidth = m_loadHeight = 0;
+    if (m_currentTab == TAB_ICON) {
+        m_header.ICOfile = name;
+        m_header.iconLoaded = 1;
+        if (LoadThumbnail(path)) {
+            m_tabThumbnails[0] = TakeHandOver(m_previewImage);
+            m_iconTab->SetBitmapLabel(m_tabThumbnails[0]);
+        } else {
+            m_header.iconLoaded = 0;
+        }
+        if (LoadPreview(path, TAB_ICON)) {
+            m_previewBitmaps[0] = TakeHandOver(m_previewImage);
+            m_header.iconWidth = m_loadWidth;
+            m_header.iconHeight = m_loadHeight;
+            m_header.iconLoaded = 1;
+        } else {
+            m_header.iconLoaded = 0;
+        }
+    } else {
+        const int tab = m_currentTab;
+        MapRecord& map = m_maps[size_t(MapIndexOfTab(m_currentTab))];
+        wxBitmapButton* const buttons[] = {m_backgroundTab, m_environmentTab, m_reflectionTab};
+        map.file = name;
+        map.loaded = 1;
+        if (LoadThumbnail(path)) {
+            m_tabThumbnails[tab] = TakeHandOver(m_previewImage);
+            buttons[tab - 1]->SetBitmapLabel(m_tabThumbnails[tab]);
+        } else {
+            map.loaded = 0;
+        }
+        if (LoadPreview(path, tab))
+            m_previewBitmaps[tab + 1] = TakeHandOver(m_previewImage);
+        else
+            map.loaded = 0;
+        map.imageWidth = m_loadWidth;
+        map.imageHeight = m_loadHeight;
+        map.stats = m_loadStats;
+    }
+    RefreshEditor();
+}
+
+void MyFrame::OnLoadPreviewImage(wxCommandEvent&)
+{
+    const wxString chosen = ChooseImage(*this);
+    if (chosen.empty()) return;
+    wxString path, name;
+    if (m_currentTab == TAB_ICON && BringIntoSetFolder(*this, chosen, path, name)) {
+        m_header.PREVIEWfile = name;
+        m_loadWidth = m_loadHeight = 0;
+        if (LoadPreview(path, TAB_ICON)) {
+            m_previewBitmaps[1] = TakeHandOver(m_previewImage);
+            m_header.previewLoaded = 1;
+            m_showSetPreview = 1;
+        } else {
+            m_header.previewLoaded = 0;
+            m_showSetPreview = 0;
+        }
+    }
+    RefreshEditor();
+}
+
+void MyFrame::OnMakePreview(wxCommandEvent&)
+{
+    const wxString& backgroundFile = m_maps[MAP_INDEX_BACKGROUND].file;
+    const wxString previewName = PreviewNameFromBackground(backgroundFile);
+    // The preview is written into the set's folder only, under a plain file
+    // name; a name made from a background name with folders in it writes nothing.
+    if (m_maps[MAP_INDEX_BACKGROUND].loaded != 1 || m_imageFolder.empty() || !IsSinglePathComponent(previewName)) {
+        RefreshEditor();
+        return;
+    }
+    ImagePtr background = LoadImageAt(JoinPath(m_imageFolder, backgroundFile));
+    if (!background) {
+        RefreshEditor();
+        return;
+    }
+    const wxString target = JoinPath(m_imageFolder, previewName);
+    if ((wxFileName::FileExists(target) || wxFileName::DirExists(target)) && !AskToReplace(this, target)) {
+        RefreshEditor();
+        return;
+    }
+    ImagePtr scaled(FreeImage_Rescale(background.get(), 600, 300, FILTER_LANCZOS3));
+    background.reset();
+    if (!scaled || !SaveImage(scaled.get(), NarrowPath(target), FreeImage_GetFIFFromFormat("jpeg"))) {
+        RefreshEditor();
+        return;
+    }
+    scaled.reset();
+
+    m_header.PREVIEWfile = previewName;
+    m_currentTab = TAB_ICON;
+    m_loadWidth = m_loadHeight = 0;
+    if (LoadPreview(target, TAB_ICON)) {
+        m_previewBitmaps[1] = TakeHandOver(m_previewImage);
+        RefreshEditor();
+        m_header.previewLoaded = 1;
+        m_showSetPreview = 1;
+        m_previewText->SetValue(m_header.PREVIEWfile);
+    } else {
+        m_header.previewLoaded = 0;
+        m_showSetPreview = 0;
+    }
+    RefreshEditor();
+}
+
+void MyFrame::OnHistogramSwitch(wxCommandEvent&)
+{
+    if (m_histogramOn == 0) {
+        m_histogramSwitch->lit = 1;
+        m_histogramSwitch->latched = 1;
+        m_histogramOn = 1;
+        ComputeHistogram();
+        m_histogram->Show();
+        m_histogram->Refresh();
+    } else {
+        m_histogramSwitch->lit = 0;
+        m_histogramSwitch->latched = 0;
+        m_histogramOn = 0;
+        m_histogram->Hide();
+    }
+    m_histogramSwitch->Refresh();
+}

@@ -1,0 +1,70 @@
+// Window-free pieces of the editor's map images: tab thumbnails, statistics,
+// retoned previews, histogram bins, the colour bar and the preview name.
+#pragma once
+#include "editor/OpenSet.h"
+
+#include <wx/string.h>
+
+#include <array>
+#include <cmath>
+
+// FreeImage.h must follow every wx header (it defines _WINDOWS_).
+#include "imaging/ImageHandle.h"
+
+// Side of a page button's thumbnail.
+constexpr int kTabThumbnailSide = 50;
+
+// A 24-bit thumbnail whose longer side is `side` (an image already smaller
+// keeps its size): FreeImage's thumbnail, float images tone mapped, every
+// other type (greyscale, palette, 16-bit) converted to 24 bits. Non-finite
+// float pixels are black. Null without an image or when a step fails.
+ImagePtr MakeTabThumbnail(FIBITMAP* image, int side);
+
+// Statistics of a float RGB image over every pixel, rows from the top:
+// shares of red, green and blue (black pixels count as share 0), the mean of
+// (R + G + B) / 3, the largest and smallest 255 * (R + G + B) / 3 and where
+// the first largest one lies with its colour shares. A pixel holding NaN or
+// infinity counts as black. False (stats untouched) for another image type.
+bool ComputeMapStats(FIBITMAP* floatRgb, MapStats& stats);
+
+// One retoned channel: trunc(float(x ^ exponent) * 255 * gain) clamped to
+// 0..255; NaN gives 0 and +inf 255.
+inline unsigned char RetoneChannel(float x, float exponent, float gain)
+{
+    const float p = static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(exponent)));
+    const double v = static_cast<double>(p) * 255.0 * static_cast<double>(gain);
+    if (!(v > 0.0)) return 0;
+    if (v >= 255.0) return 255;
+    return static_cast<unsigned char>(v);
+}
+
+// The float RGB image as packed R, G, B bytes, top row first, each channel
+// retoned with the exponent 1 / gamma (a gamma of 0 counts as 0.00001).
+// rgb holds width * height * 3 bytes. False for another image type.
+bool RetoneToRGB(FIBITMAP* floatRgb, float gamma, float gain, unsigned char* rgb);
+
+using HistogramCounts = std::array<int, 351>;
+
+// Background histogram: every tenth row from the top of packed R, G, B bytes,
+// bin trunc((R + G + B) / 3).
+void CountByteHistogram(const unsigned char* rgb, int width, int height, HistogramCounts& counts);
+
+// Map histogram: every tenth scan line from scan line 0 of a float RGB image,
+// each channel float(c ^ (1 / gamma)) * 255 * multiply, bin trunc of their
+// mean, counted when it lies in 0..350.
+void CountFloatHistogram(FIBITMAP* floatRgb, float gamma, float multiply, HistogramCounts& counts);
+
+// The largest count of bins 0..lastBin.
+int HistogramMaximum(const HistogramCounts& counts, int lastBin);
+
+// The three segments (red, green, blue) of the 150-pixel colour bar.
+struct ColourBarSegments
+{
+    int redX, redWidth, greenX, greenWidth, blueX, blueWidth;
+};
+ColourBarSegments ColourBarLayout(float redShare, float greenShare, float blueShare);
+
+// Name of the preview made from the background file: the part before "_Bg"
+// when it occurs past the first character, else the name less its last four
+// characters (nothing when shorter than 5), followed by "_Prev.jpg".
+wxString PreviewNameFromBackground(const wxString& backgroundFile);
