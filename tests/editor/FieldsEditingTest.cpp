@@ -1,6 +1,7 @@
 // The main window's edit fields and sliders under real input: typed text is
 // stored re-parsed as the user types, the number filters, the date carry,
 // slider drags with and without Alt and the slider releases.
+#include "editor/EditFieldRules.h"
 #include "editor/OpenSet.h"
 #include "lights/LightList.h"
 #include "tests/editor/MainFrameTestKit.h"
@@ -12,6 +13,7 @@
 #include "widgets/Slider.h"
 
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
 #include <wx/datetime.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -147,6 +149,30 @@ TEST_F(FieldsEditing, TypedTextIsStoredReParsedAsTheFieldShowsIt)
         EXPECT_EQ(field->GetValue(), row.shown) << row.typed;
         SCOPED_TRACE(row.typed);
         row.stored(f);
+    }
+}
+
+TEST_F(FieldsEditing, PastedTextPassesTheNumberFilterOnlyWhenTheReaderReadsItWhole)
+{
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    const struct
+    {
+        const char* pasted;
+        const char* shown;
+    } rows[] = {{"1,5", ""}, {"12.5", "12.5"}, {"7 m", ""}, {"-2e1", "-2e1"}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxTextDataObject(row.pasted));
+        wxTheClipboard->Close();
+        f->m_heightText->SetValue(wxEmptyString);
+        ClickOn(f->m_heightText);
+        wxUIActionSimulator sim;
+        sim.Char('v', wxMOD_CONTROL);
+        Pump(100);
+        EXPECT_EQ(f->m_heightText->GetValue(), row.shown) << row.pasted;
+        EXPECT_DOUBLE_EQ(f->m_header.Height, ParseFieldNumber(row.shown)) << row.pasted;
     }
 }
 
