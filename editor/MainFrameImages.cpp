@@ -162,6 +162,8 @@ void MyFrame::RetonePreview(float gamma, float gain, int kind)
     FIBITMAP* source = nullptr;
     if (kind == TAB_ENVIRONMENT && m_envImageLoaded == 1) source = m_envImage.get();
     if (kind == TAB_REFLECTION && m_reflImageLoaded == 1) source = m_reflImage.get();
+    // Without a float copy there is no picture to hand over, not an old one.
+    m_previewImage.Destroy();
     if (!source) return;
     wxImage picture(static_cast<int>(FreeImage_GetWidth(source)), static_cast<int>(FreeImage_GetHeight(source)),
                     false);
