@@ -7,21 +7,9 @@
 
 // FreeImage after the toolkit headers (it defines _WINDOWS_).
 #include "imaging/ImageHandle.h"
+#include "bench/BenchPanorama.h"
 
 namespace {
-
-FIBITMAP* Panorama()
-{
-    static ImagePtr pano = [] {
-        ImagePtr img(FreeImage_AllocateT(FIT_RGBF, 4096, 2048));
-        for (int y = 0; y < 2048; ++y) {
-            FIRGBF* line = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(img.get(), y));
-            for (int x = 0; x < 4096; ++x) line[x] = FIRGBF{0.3f + y / 2048.0f, 0.5f, x / 4096.0f};
-        }
-        return img;
-    }();
-    return pano.get();
-}
 
 bool ToolkitReady()
 {
@@ -39,7 +27,7 @@ void BM_MakeDisplayBitmap(benchmark::State& state)
     const int mode = static_cast<int>(state.range(0));
     state.SetLabel(mode == 0 ? "fit" : "thumbnail");
     wxBitmap bitmap;
-    for (auto _ : state) benchmark::DoNotOptimize(MakeDisplayBitmap(Panorama(), &bitmap, mode, mode));
+    for (auto _ : state) benchmark::DoNotOptimize(MakeDisplayBitmap(BenchPanorama(), &bitmap, mode, mode));
 }
 BENCHMARK(BM_MakeDisplayBitmap)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
