@@ -75,22 +75,8 @@ inline void SendMouse(wxWindow* window, wxEventType type, int x, int y)
     window->GetEventHandler()->ProcessEvent(event);
 }
 
-inline wxImage Grab(wxWindow* window)
-{
-    const wxSize size = window->GetClientSize();
-    wxClientDC source(window);
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.Blit(0, 0, size.x, size.y, &source, 0, 0);
-    }
-    return bitmap.ConvertToImage();
-}
-
-inline wxColour PixelAt(const wxImage& image, int x, int y)
-{
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
+using testsupport::Grab;
+using testsupport::PixelAt;
 
 inline bool SameRgb(const wxColour& a, const wxColour& b)
 {

@@ -18,13 +18,10 @@ using namespace badfiles;
 using testsupport::Pump;
 using testsupport::TempDir;
 
-namespace {
+using testsupport::FileBytes;
+using testsupport::PutFile;
 
-void PutFile(const wxString& path, const std::string& bytes)
-{
-    std::ofstream out(path.fn_str(), std::ios::binary);
-    out << bytes;
-}
+namespace {
 
 std::string SetNaming(const std::string& image)
 {

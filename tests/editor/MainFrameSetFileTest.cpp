@@ -35,21 +35,12 @@ using namespace frametest;
 using testsupport::Pump;
 using testsupport::TempDir;
 
+using testsupport::FileBytes;
+using testsupport::PutFile;
+
 namespace {
 
 std::string U8(const wxString& s) { return std::string(s.utf8_str()); }
-
-void PutFile(const wxString& path, const std::string& bytes)
-{
-    std::ofstream out(path.fn_str(), std::ios::binary);
-    out << bytes;
-}
-
-std::string FileBytes(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string Crlf(const char* text)
 {

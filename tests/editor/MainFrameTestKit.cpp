@@ -55,14 +55,7 @@ void PressPage(MyFrame* frame, int id)
 wxImage Grab(wxWindow* window)
 {
     window->Update();
-    const wxSize size = window->GetClientSize();
-    wxClientDC source(window);
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.Blit(0, 0, size.x, size.y, &source, 0, 0);
-    }
-    return bitmap.ConvertToImage();
+    return testsupport::Grab(window);
 }
 
 wxPoint PositionOf(wxWindow* w) { return w->GetPosition(); }

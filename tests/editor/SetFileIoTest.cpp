@@ -14,21 +14,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+using testsupport::FileBytes;
+using testsupport::PutFile;
+
 namespace {
 
 std::string U8(const wxString& s) { return std::string(s.utf8_str()); }
-
-void PutFile(const wxString& path, const std::string& bytes)
-{
-    std::ofstream out(path.fn_str(), std::ios::binary);
-    out << bytes;
-}
-
-std::string FileBytes(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string Utf16(const std::u16string& text, bool bigEndian)
 {

@@ -10,6 +10,9 @@
 #include <random>
 #include <string>
 
+using testsupport::FileBytes;
+using testsupport::PutFile;
+
 namespace {
 
 std::string U8(const wxString& s) { return std::string(s.utf8_str()); }
@@ -19,12 +22,6 @@ std::string Bytes(const std::vector<wxString>& lines)
     std::string bytes;
     EXPECT_TRUE(EncodeTextLines(lines, bytes));
     return bytes;
-}
-
-std::string FileBytes(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Joins lines given with "\n" into the writer's CR LF form.

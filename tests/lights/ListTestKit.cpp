@@ -32,24 +32,6 @@ wxBitmap SolidBitmap(int width, int height, const wxColour& colour)
     return bitmap;
 }
 
-wxImage Grab(wxWindow* window)
-{
-    const wxSize size = window->GetClientSize();
-    wxClientDC source(window);
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.Blit(0, 0, size.x, size.y, &source, 0, 0);
-    }
-    return bitmap.ConvertToImage();
-}
-
-wxColour PixelAt(const wxImage& image, int x, int y)
-{
-    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) return wxColour();
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
-
 TestFrame::TestFrame(const wxSize& size)
     : m_frame(new wxFrame(nullptr, wxID_ANY, "lists", wxPoint(20, 20), size))
 {

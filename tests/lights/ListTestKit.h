@@ -1,6 +1,7 @@
 // Helpers of the list tests: a shown frame, solid test skins, real pointer
 // input, pixels read back and a log of the command events reaching the frame.
 #pragma once
+#include "tests/support/TestSupport.h"
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -13,8 +14,8 @@ namespace listtest {
 wxBitmap SolidBitmap(int width, int height, const wxColour& colour);
 
 // What the window shows on screen now, client area only.
-wxImage Grab(wxWindow* window);
-wxColour PixelAt(const wxImage& image, int x, int y);
+using testsupport::Grab;
+using testsupport::PixelAt;
 
 // A frame at a fixed place on screen that logs the ids of the button-clicked
 // events arriving at it; destroyed with the object.

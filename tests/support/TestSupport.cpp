@@ -10,6 +10,12 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/window.h>
 
 namespace testsupport {
 
@@ -40,5 +46,35 @@ TempDir::~TempDir()
 }
 
 wxString TempDir::File(const wxString& name) const { return m_path + "/" + name; }
+
+wxImage Grab(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    wxClientDC source(window);
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.Blit(0, 0, size.x, size.y, &source, 0, 0);
+    }
+    return bitmap.ConvertToImage();
+}
+
+wxColour PixelAt(const wxImage& image, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) return wxColour();
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+void PutFile(const wxString& path, const std::string& bytes)
+{
+    std::ofstream out(path.fn_str(), std::ios::binary);
+    out << bytes;
+}
+
+std::string FileBytes(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 } // namespace testsupport

@@ -36,25 +36,6 @@ void SetSkin(const char* name, const wxColour& colour, int width, int height)
     SkinBitmaps::SetForTest(name, SolidBitmap(width, height, colour));
 }
 
-wxImage Grab(wxWindow* window)
-{
-    // Read through the window's own DC: the X server's contents, children included.
-    const wxSize size = window->GetClientSize();
-    wxClientDC source(window);
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.Blit(0, 0, size.x, size.y, &source, 0, 0);
-    }
-    return bitmap.ConvertToImage();
-}
-
-wxColour PixelAt(const wxImage& image, int x, int y)
-{
-    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) return wxColour();
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
-
 wxColour PixelAt(wxWindow* window, int x, int y) { return PixelAt(Grab(window), x, y); }
 
 TestFrame::TestFrame(const wxSize& size)

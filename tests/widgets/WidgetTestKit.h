@@ -1,6 +1,7 @@
 // Helpers of the widget tests: test skins, a shown test window, real mouse
 // input and pixels read back from the screen.
 #pragma once
+#include "tests/support/TestSupport.h"
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/frame.h>
@@ -18,8 +19,8 @@ wxBitmap SolidBitmap(int width, int height, const wxColour& colour);
 void SetSkin(const char* name, const wxColour& colour, int width = 15, int height = 15);
 
 // What the window shows on screen now, client area only.
-wxImage Grab(wxWindow* window);
-wxColour PixelAt(const wxImage& image, int x, int y);
+using testsupport::Grab;
+using testsupport::PixelAt;
 wxColour PixelAt(wxWindow* window, int x, int y);
 
 // Plain frame at a fixed place on screen, shown, destroyed with the object.
