@@ -3,6 +3,7 @@
 #pragma once
 #include "editor/FrameIds.h"
 #include "editor/OpenSet.h"
+#include "sets/BrowseResult.h"
 #include "widgets/SkinnedControl.h"
 
 #include <wx/bitmap.h>
@@ -32,9 +33,6 @@ class MyLightCanvas;
 class MyPlateCanvas;
 class MyPopup;
 class MySlider;
-
-// Outcome of the set browser.
-enum BrowseResult { BROWSE_CANCEL = 0, BROWSE_OPEN = 1, BROWSE_NEW = 2, BROWSE_REOPEN = 3 };
 
 // Smallest outer size of the main window.
 constexpr int kMinFrameWidth = 790;
