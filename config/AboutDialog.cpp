@@ -3,6 +3,7 @@
 
 #include "config/ConfigFile.h"
 #include "config/ConfigValues.h"
+#include "sets/Paths.h"
 #include "widgets/SkinnedControl.h"
 
 #include <wx/dcclient.h>

@@ -1,7 +1,7 @@
 // The configuration dialog's field and popup rules.
 #include "config/ConfigDialogRules.h"
 
-#include "config/ValueParsers.h"
+#include "sets/ValueParsers.h"
 
 const char* const kSizeEntries[kSizeEntryCount] = {
     "", "full", "1/2", "1/4", "1/8", "1/16", "4096x2048", "2048x1024", "1024x512", "512x256", "360x180", "256x128"};

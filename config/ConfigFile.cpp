@@ -2,10 +2,11 @@
 // writing them back, and where the file lives.
 #include "config/ConfigFile.h"
 
-#include "config/TextFiles.h"
+#include "sets/Paths.h"
+#include "sets/TextFiles.h"
 
 #include "config/ConfigValues.h"
-#include "config/ValueParsers.h"
+#include "sets/ValueParsers.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -95,12 +96,9 @@ const std::vector<KeyEntry>& KeyTable()
 
 // ---- Writer helpers ------------------------------------------------------
 
-// "%f" with "." whatever the locale.
-wxString Real(double value) { return wxString::FromCDouble(value, 6); }
-
 wxString IntLine(const wxString& key, int value) { return wxString::Format("%s = %i", key, value); }
 
-wxString RealLine(const wxString& key, double value) { return key + " = " + Real(value); }
+wxString RealLine(const wxString& key, double value) { return key + " = " + DecimalText(value); }
 
 // Width and height lines of a record: the height falls back to the width when
 // it is below 1.

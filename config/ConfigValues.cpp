@@ -20,7 +20,6 @@ const ColourSlot kColourSlots[11] = {
 
 const char* const kSchemeNames[4] = {"Current", "Lanterra new", "Lanterra old", "Lanterra bright"};
 
-wxString g_pathSeparator = "/";
 wxString g_doubleSlash = "//";
 ColourScheme g_colourScheme;
 wxString g_pluginFolder;
@@ -80,13 +79,6 @@ void SizeFromCode(int sizX, int sizY, int srcW, int srcH, int& outW, int& outH)
     }
     if (outW < 1) outW = 1;
     if (outH < 1) outH = 1;
-}
-
-wxString JoinPath(const wxString& folder, const wxString& name)
-{
-    if (folder.empty()) return name;
-    if (folder.EndsWith(g_pathSeparator)) return folder + name;
-    return folder + g_pathSeparator + name;
 }
 
 void SetDefaultColours()

@@ -67,7 +67,6 @@ const ColourScheme& BuiltInScheme(int index);
 extern const char* const kSchemeNames[4]; // "Current" then the three built-in ones
 
 // Program-wide values.
-extern wxString g_pathSeparator;   // "/" between folder and name in every path
 extern wxString g_doubleSlash;     // joins program folder and configuration file name
 extern ColourScheme g_colourScheme;
 extern wxString g_pluginFolder;
@@ -80,10 +79,6 @@ extern MapSettings g_mapSettings[4];
 extern double g_globalGamma;
 extern bool g_browserAtStart;
 extern int g_firstLightIsSun;
-
-// Folder + separator + name. An empty folder means the current directory, so
-// the bare name is returned rather than a path at the file-system root.
-wxString JoinPath(const wxString& folder, const wxString& name);
 
 // Start-up step one: collection index 0 and the "Lanterra new" colours.
 void SetDefaultColours();

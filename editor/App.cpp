@@ -4,6 +4,7 @@
 
 #include "config/ConfigValues.h"
 #include "editor/MainFrame.h"
+#include "sets/Paths.h"
 #include "widgets/SkinBitmaps.h"
 
 #include <wx/button.h>

@@ -1,7 +1,7 @@
-// Number reading, number-field filters and the date and time carry.
+// Number-field filters and the date and time carry.
 #include "editor/EditFieldRules.h"
 
-#include "config/ValueParsers.h"
+#include "sets/ValueParsers.h"
 #include "editor/FrameIds.h"
 
 #include <wx/clipbrd.h>
@@ -11,21 +11,6 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
-
-double ParseFieldNumber(const wxString& text)
-{
-    double value = 0.0;
-    ReadLeadingDecimal(text, value);
-    return value;
-}
-
-float ToFloat(double value)
-{
-    if (std::isnan(value)) return static_cast<float>(value);
-    return static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)));
-}
 
 namespace {
 
@@ -69,7 +54,7 @@ DateCarry CarryDateText(const wxString& text, size_t chars, double limit)
         carry.carriedText = text.substr(text.length() - 1);
         counted = carry.keptText;
     }
-    carry.value = TruncateToInt(std::min(ParseFieldNumber(counted), limit));
+    carry.value = TruncateToInt(std::min(LeadingDecimal(counted), limit));
     return carry;
 }
 

@@ -1,21 +1,12 @@
-// Rules of the main window's edit fields that need no window: the number
-// reading, what a number field lets the user type, and the date and time
-// carry from one field into the next.
+// Rules of the main window's edit fields that need no window: what a number
+// field lets the user type, and the date and time carry from one field into
+// the next.
 #pragma once
 #include <wx/string.h>
 #include <wx/validate.h>
 
 class wxClipboardTextEvent;
 class wxKeyEvent;
-
-// The number a field's text stands for: leading blanks skipped, the longest
-// leading decimal number ("." as decimal point) taken, the rest ignored; 0
-// when the text starts with no number.
-double ParseFieldNumber(const wxString& text);
-
-// A double brought into single precision; values beyond the float range
-// become the largest float of their sign instead of an infinity.
-float ToFloat(double value);
 
 // What a filtered field holds: a decimal number (North, height) or a whole
 // number (date and time parts).

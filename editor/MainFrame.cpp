@@ -7,6 +7,7 @@
 #include "config/ConfigValues.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
+#include "sets/Paths.h"
 #include "widgets/PushButtons.h"
 
 #include <wx/bmpbuttn.h>

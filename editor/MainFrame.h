@@ -2,7 +2,7 @@
 // loaded for it and every editor control, shown and hidden per editor page.
 #pragma once
 #include "editor/FrameIds.h"
-#include "editor/OpenSet.h"
+#include "sets/OpenSet.h"
 #include "sets/BrowseResult.h"
 #include "widgets/SkinnedControl.h"
 
@@ -167,7 +167,7 @@ public:
     // ---- the open set ----------------------------------------------------------
     SetHeader m_header;
     MapRecords m_maps;  // background, environment, reflection
-    IntRgb m_sunColour;
+    ColourTriple m_sunColour;
     int m_hasSun = 0;
     float m_sunMax = kResetSunMax;
     wxString m_commentScratch;  // comment of the set-file section being read

@@ -2,7 +2,7 @@
 // buttons beside them: each writes through to the open set.
 #include "editor/MainFrame.h"
 
-#include "config/ValueParsers.h"
+#include "sets/ValueParsers.h"
 #include "editor/EditFieldRules.h"
 #include "lights/LightList.h"
 #include "widgets/BigImageView.h"
@@ -21,9 +21,6 @@
 namespace {
 
 constexpr double kNoLimit = std::numeric_limits<double>::infinity();
-
-// "%f" of a single-precision value, with "." whatever the locale.
-wxString FloatText(double value) { return wxString::FromCDouble(double(ToFloat(value)), 6); }
 
 // The record of the map page shown, or null on the icon and plates pages.
 MapRecord* PageMap(MyFrame& f)
@@ -115,7 +112,7 @@ void MyFrame::OnTextEdited(wxCommandEvent& event)
 {
     auto* field = wxDynamicCast(event.GetEventObject(), wxTextCtrl);
     const wxString text = field ? field->GetValue() : event.GetString();
-    const double v = ParseFieldNumber(text);
+    const double v = LeadingDecimal(text);
     const bool iconPage = m_currentTab == TAB_ICON;
     MapRecord* map = PageMap(*this);
 
@@ -205,12 +202,12 @@ void MyFrame::OnSlider(wxCommandEvent& event)
     case ID_SLIDER_SHIFT_U: {
         const double value = m_shiftUSlider->value;
         if (map) map->u = ToFloat(value);
-        m_shiftUText->SetValue(FloatText(value));
+        m_shiftUText->SetValue(FloatDecimalText(value));
         break;
     }
     case ID_SLIDER_SHIFT_V: {
         const double value = m_shiftVSlider->value;
-        m_shiftVText->SetValue(FloatText(value));
+        m_shiftVText->SetValue(FloatDecimalText(value));
         if (!map) break;
         map->v = ToFloat(value);
         m_bigView->shiftV = ToFloat(value);
@@ -219,13 +216,13 @@ void MyFrame::OnSlider(wxCommandEvent& event)
     }
     case ID_SLIDER_MULTIPLY: {
         const double value = m_multiplySlider->value;
-        m_multiplyText->SetValue(FloatText(value));
+        m_multiplyText->SetValue(FloatDecimalText(value));
         if (lighting) lighting->multi = ToFloat(value);
         break;
     }
     case ID_SLIDER_GAMMA: {
         const double value = m_gammaSlider->value;
-        m_gammaText->SetValue(FloatText(value));
+        m_gammaText->SetValue(FloatDecimalText(value));
         if (lighting) lighting->gamma = ToFloat(value);
         break;
     }
@@ -239,7 +236,7 @@ void MyFrame::OnSlider(wxCommandEvent& event)
         break;
     case ID_SLIDER_NORTH: {
         const double value = m_northSlider->value;
-        m_northText->SetValue(FloatText(value));
+        m_northText->SetValue(FloatDecimalText(value));
         m_bigView->uShift = value / 360.0;
         m_bigView->Refresh();
         m_header.North = ToFloat(value);
@@ -247,7 +244,7 @@ void MyFrame::OnSlider(wxCommandEvent& event)
     }
     case ID_SLIDER_HEIGHT: {
         const double value = m_heightSlider->value;
-        m_heightText->SetValue(FloatText(value));
+        m_heightText->SetValue(FloatDecimalText(value));
         m_header.Height = ToFloat(value);
         break;
     }

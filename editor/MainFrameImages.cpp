@@ -1,10 +1,11 @@
 // Map and preview images of the editor pages: the loaders the set reader and
 // the page commands share, the preview maker and the histogram.
 #include "editor/MainFrame.h"
+#include "sets/Paths.h"
 
 #include "config/ConfigValues.h"
 #include "editor/ImageChoices.h"
-#include "editor/SetFileFormat.h"
+#include "sets/SetFileFormat.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/PushButtons.h"
 

@@ -1,6 +1,7 @@
 // The main window's light and location commands: the sun, the position pick,
 // light detection and export, adding lights, and the location dialogs.
 #include "editor/MainFrame.h"
+#include "sets/ValueParsers.h"
 
 #include "lights/LightList.h"
 #include "widgets/BigImageView.h"
@@ -44,8 +45,8 @@ void MyFrame::OnPickPosition(wxCommandEvent&)
             m_pickU = static_cast<float>(pu);
             m_pickV = static_cast<float>(py / size.y);
             if (m_hasSun == 1) m_bigView->markersHidden = 0;
-            if (m_pickUText) m_pickUText->SetValue(wxString::FromCDouble(m_pickU, 6));
-            if (m_pickVText) m_pickVText->SetValue(wxString::FromCDouble(m_pickV, 6));
+            if (m_pickUText) m_pickUText->SetValue(DecimalText(m_pickU));
+            if (m_pickVText) m_pickVText->SetValue(DecimalText(m_pickV));
         }
         m_bigView->dragState = 0.0;
     }

@@ -1,6 +1,7 @@
 // The editor refresh: which controls the current page shows, what its fields
 // hold, where the North controls stand, and the page buttons that choose the page.
 #include "editor/MainFrame.h"
+#include "sets/ValueParsers.h"
 
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
@@ -33,7 +34,6 @@ void ShowAll(std::initializer_list<wxWindow*> windows, bool show)
     for (wxWindow* w : windows) w->Show(show);
 }
 
-wxString FloatText(double value) { return wxString::FromCDouble(value, 6); }
 wxString IntText(int value) { return wxString::Format("%i", value); }
 
 // A date or time part. A text that fits the part's width goes through the
@@ -158,8 +158,8 @@ void MyFrame::RefreshEditor()
         m_locationText->SetValue(h.Location);
         m_latText->SetValue(wxString::FromCDouble(h.GEOlat, 16));
         m_lonText->SetValue(wxString::FromCDouble(h.GEOlong, 16));
-        m_northText->SetValue(FloatText(h.North));
-        m_heightText->SetValue(FloatText(h.Height));
+        m_northText->SetValue(DecimalText(h.North));
+        m_heightText->SetValue(DecimalText(h.Height));
         WriteDatePart(m_yearText, wxString::Format("%.4i", h.year), 4, 0);
         WriteDatePart(m_monthText, wxString::Format("%.2i", h.month), 2, 0);
         WriteDatePart(m_dayText, wxString::Format("%.2i", h.day), 2, kTwoDigitLimit);
@@ -188,9 +188,9 @@ void MyFrame::RefreshEditor()
             showPicture(m_previewBitmaps[tab + 1]);
             m_sizeXValue->SetLabel(IntText(map.imageWidth));
             m_sizeYValue->SetLabel(IntText(map.imageHeight));
-            m_highValue->SetLabel(FloatText(map.stats.maximum));
-            m_lowValue->SetLabel(FloatText(map.stats.minimum));
-            m_midValue->SetLabel(FloatText(map.stats.mean2));
+            m_highValue->SetLabel(DecimalText(map.stats.maximum));
+            m_lowValue->SetLabel(DecimalText(map.stats.minimum));
+            m_midValue->SetLabel(DecimalText(map.stats.mean2));
             DrawColourBar(m_colourBarBitmap, map.stats);
             m_colourBar->SetBitmapLabel(m_colourBarBitmap);
             m_colourBar->Show();
@@ -213,8 +213,8 @@ void MyFrame::RefreshEditor()
         m_fileText->SetValue(map.file);
         m_commentText->SetValue(map.comment);
         m_objectText->SetValue(map.object);
-        m_shiftUText->SetValue(FloatText(map.u));
-        m_shiftVText->SetValue(FloatText(map.v));
+        m_shiftUText->SetValue(DecimalText(map.u));
+        m_shiftVText->SetValue(DecimalText(map.v));
 
         static const char* const titles[] = {"", "Background", "Enviroment", "Reflection"};
         m_pageTitle->SetLabel(titles[tab]);
@@ -228,8 +228,8 @@ void MyFrame::RefreshEditor()
         // The field shows the image's own height, which its handler stores
         // as the map's height.
         m_mapHeightText->SetValue(IntText(map.imageHeight));
-        m_multiplyText->SetValue(FloatText(map.multi));
-        if (lightingPage) m_gammaText->SetValue(FloatText(map.gamma));
+        m_multiplyText->SetValue(DecimalText(map.multi));
+        if (lightingPage) m_gammaText->SetValue(DecimalText(map.gamma));
     }
 
     if (!iconPage) ShowAll({m_previewLabel, m_loadPreviewButton, m_makePreviewButton, m_previewText}, false);
@@ -323,7 +323,7 @@ void MyFrame::RefreshEditor()
     // without lights the icon and background pages leave them as they are.
     const bool lightPage = lightingPage || platesPage;
     if (lights >= 1 && lightPage) {
-        m_sunMaxText->SetValue(FloatText(m_sunMax));
+        m_sunMaxText->SetValue(DecimalText(m_sunMax));
         ShowAll({m_sunMaxText, m_detectLightsButton, m_applyToLightCheck}, true);
         m_applyToLightCheck->Refresh();
     } else if (lights >= 1 || lightPage) {

@@ -1,9 +1,10 @@
 // The open set in the main window: emptying it, reading a set file into the
 // window (records, lights, plates, images), writing it back, Save and Save as.
 #include "editor/MainFrame.h"
+#include "sets/Paths.h"
 
 #include "config/ConfigValues.h"
-#include "editor/SetFileFormat.h"
+#include "sets/SetFileFormat.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
 #include "views3d/PlateView.h"
@@ -56,7 +57,7 @@ int MyFrame::ShowFileDialog(wxFileDialog& dialog, wxString& path)
 void MyFrame::StartEmptySet()
 {
     ResetSetRecords(m_header, m_maps);
-    m_sunColour = IntRgb();
+    m_sunColour = ColourTriple();
     m_hasSun = 0;
     SetSwitchOff(m_sunSwitch);
     m_commentScratch.clear();
@@ -84,7 +85,7 @@ void MyFrame::ResetSet()
 
     m_pickU = m_pickV = 0.0f;
     m_sunMax = kResetSunMax;
-    m_sunColour = IntRgb();
+    m_sunColour = ColourTriple();
     m_pickMode = 0;
     m_histogramOn = 0;
     SetSwitchOff(m_histogramSwitch);
@@ -122,10 +123,7 @@ void MyFrame::ResetSet()
 
 void MyFrame::ParseSunColour(const wxString& line)
 {
-    const ColourTriple c = ParseSunColourValue(line);
-    m_sunColour.red = c.red;
-    m_sunColour.green = c.green;
-    m_sunColour.blue = c.blue;
+    m_sunColour = ParseSunColourValue(line);
 }
 
 void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
@@ -135,7 +133,7 @@ void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
     SetFileData data;
     const bool read = LoadSetFile(path, data);
 
-    m_sunColour = IntRgb();
+    m_sunColour = ColourTriple();
     m_viewBitmap = BlankBitmap(500, 250);
     m_sunSwatch = BlankBitmap(15, 15);
     ResetSet();
@@ -143,15 +141,13 @@ void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
     m_plateCanvas->plateFolder = folder;
 
     TakeReadRecords(data, m_header, m_maps);
-    m_sunColour.red = data.sunColour.red;
-    m_sunColour.green = data.sunColour.green;
-    m_sunColour.blue = data.sunColour.blue;
+    m_sunColour = data.sunColour;
     if (data.hasSun) {
         m_hasSun = 1;
         m_sunSwitch->latched = 1;
     }
 
-    for (const SetFileLight& light : data.lights) {
+    for (const LightRecord& light : data.lights) {
         m_lightCanvas->AddLight(LightRecord());
         m_lightCanvas->SetCurrentName(light.name);
         m_lightCanvas->SetCurrentColour(light.red, light.green, light.blue);
@@ -162,7 +158,7 @@ void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
         m_lightCanvas->SetCurrentComment(m_commentScratch);
     }
 
-    for (const SetFilePlate& plate : data.plates) {
+    for (const PlateRecord& plate : data.plates) {
         m_plateCanvas->AddPlate(PlateRecord());
         m_plateView->AddPlate();
         const unsigned int i = unsigned(m_plateCanvas->current);
@@ -282,17 +278,17 @@ void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
 bool MyFrame::WriteSetFile(const wxString& path)
 {
     const MyLightCanvas& lc = *m_lightCanvas;
-    std::vector<SetFileLight> lights;
+    std::vector<LightRecord> lights;
     for (int i = 0; i < lc.count; ++i) {
         const size_t k = size_t(i);
         lights.push_back({lc.names[k], lc.red[k], lc.green[k], lc.blue[k], lc.multiply[k], lc.u[k], lc.v[k],
                           lc.comments[k]});
     }
     const MyPlateCanvas& pc = *m_plateCanvas;
-    std::vector<SetFilePlate> plates;
+    std::vector<PlateRecord> plates;
     for (int i = 0; i < pc.count; ++i) {
         const size_t k = size_t(i);
-        SetFilePlate p;
+        PlateRecord p;
         p.file = pc.files[k];
         p.thumbnail = pc.thumbs[k];
         p.preview = pc.previews[k];

@@ -1,7 +1,7 @@
 // Window-free pieces of the editor's map images: tab thumbnails, statistics,
 // retoned previews, histogram bins, the colour bar and the preview name.
 #pragma once
-#include "editor/OpenSet.h"
+#include "sets/OpenSet.h"
 
 #include <wx/string.h>
 

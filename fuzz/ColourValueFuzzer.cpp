@@ -2,7 +2,7 @@
 // opaque colour, and where it reads all three parts the same parts as the sun
 // colour reader, which splits a line by the same rule.
 #include "config/ConfigFile.h"
-#include "config/ValueParsers.h"
+#include "sets/ValueParsers.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

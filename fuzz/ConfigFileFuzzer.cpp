@@ -3,7 +3,7 @@
 // gave and checks that the written file reads back to the same lines.
 #include "config/ConfigFile.h"
 #include "config/ConfigValues.h"
-#include "config/TextFiles.h"
+#include "sets/TextFiles.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <string>

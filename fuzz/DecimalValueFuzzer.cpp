@@ -1,5 +1,5 @@
 // Fuzzes ParseDecimalValue: any line gives a finite number.
-#include "config/ValueParsers.h"
+#include "sets/ValueParsers.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cmath>

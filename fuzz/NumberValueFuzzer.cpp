@@ -1,6 +1,6 @@
 // Fuzzes ParseNumberValue, the collection scan's reader: finite, and the same
 // number as the set reader's for the same line.
-#include "config/ValueParsers.h"
+#include "sets/ValueParsers.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cmath>

@@ -2,7 +2,8 @@
 // parsing and the image paths taken from it; then saves what was read and
 // checks that the saved text survives the file and reads back to a stable set.
 #include "config/ConfigValues.h"
-#include "editor/SetFileFormat.h"
+#include "sets/Paths.h"
+#include "sets/SetFileFormat.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cmath>
@@ -61,16 +62,16 @@ void RequireSameSet(const SetFileData& a, const SetFileData& b, const wxString& 
                   "the sun colour reads back", text);
     fuzz::Require(a.lights.size() == b.lights.size(), "every light reads back", text);
     for (size_t i = 0; i < a.lights.size(); ++i) {
-        const SetFileLight& l = a.lights[i];
-        const SetFileLight& k = b.lights[i];
+        const LightRecord& l = a.lights[i];
+        const LightRecord& k = b.lights[i];
         fuzz::Require(l.name == k.name && l.red == k.red && l.green == k.green && l.blue == k.blue &&
                           l.multiplier == k.multiplier && l.u == k.u && l.v == k.v && l.comment == k.comment,
                       "lights read back", text);
     }
     fuzz::Require(a.plates.size() == b.plates.size(), "every plate reads back", text);
     for (size_t i = 0; i < a.plates.size(); ++i) {
-        const SetFilePlate& p = a.plates[i];
-        const SetFilePlate& q = b.plates[i];
+        const PlateRecord& p = a.plates[i];
+        const PlateRecord& q = b.plates[i];
         fuzz::Require(p.file == q.file && p.thumbnail == q.thumbnail && p.preview == q.preview &&
                           p.comment == q.comment && p.roll == q.roll && p.u == q.u && p.v == q.v &&
                           p.hFov == q.hFov && p.realHFov == q.realHFov && p.multiply == q.multiply &&
@@ -117,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckImagePath(read.header.ICOfile);
     CheckImagePath(read.header.PREVIEWfile);
     for (const MapRecord& m : read.maps) CheckImagePath(m.file);
-    for (const SetFilePlate& p : read.plates) {
+    for (const PlateRecord& p : read.plates) {
         CheckImagePath(p.file);
         CheckImagePath(p.thumbnail);
         CheckImagePath(p.preview);

@@ -1,5 +1,5 @@
 // Fuzzes ParseSunColourValue, the reader of SUNcolor and LIGHTcolor lines.
-#include "config/ValueParsers.h"
+#include "sets/ValueParsers.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -3,7 +3,7 @@
 #include "lights/LightList.h"
 
 #include "config/ConfigValues.h"
-#include "config/ValueParsers.h"
+#include "sets/ValueParsers.h"
 #include "widgets/BigImageView.h"
 #include "widgets/CommandIds.h"
 #include "widgets/PropagateToParent.h"
@@ -43,16 +43,6 @@ const FieldPlace kCommentPlace{75, 110, 80};
 const int kFieldHeight = 15;
 const int kVirtualWidth = 160;
 
-
-wxString Fixed6(double value) { return wxString::FromCDouble(value, 6); }
-
-// The number at the start of a part, truncated toward zero; 0 without one.
-int LeadingInt(const wxString& part)
-{
-    double value = 0.0;
-    ReadLeadingDecimal(part, value);
-    return TruncateToInt(value);
-}
 
 } // namespace
 
@@ -292,9 +282,9 @@ void MyLightCanvas::ShowEditorsOn(int row)
     };
     show(nameEdit, kNamePlace, names[row]);
     show(colourEdit, kColourPlace, wxString::Format("%i %i %i", red[row], green[row], blue[row]));
-    show(multiplyEdit, kMultiplyPlace, Fixed6(multiply[row]));
-    show(uEdit, kUPlace, Fixed6(u[row]));
-    show(vEdit, kVPlace, Fixed6(v[row]));
+    show(multiplyEdit, kMultiplyPlace, DecimalText(multiply[row]));
+    show(uEdit, kUPlace, DecimalText(u[row]));
+    show(vEdit, kVPlace, DecimalText(v[row]));
     show(commentEdit, kCommentPlace, comments[row]);
     selection = row;
 }
@@ -380,9 +370,9 @@ void MyLightCanvas::OnPaint(wxPaintEvent&)
         if (!names[i].empty()) box(kNamePlace.x, top + kNamePlace.dy, kNamePlace.width, names[i].Left(15));
         box(kColourPlace.x, top + kColourPlace.dy, kColourPlace.width,
             wxString::Format("%i %i %i", red[i], green[i], blue[i]));
-        box(kMultiplyPlace.x, top + kMultiplyPlace.dy, kMultiplyPlace.width, Fixed6(multiply[i]));
-        box(kUPlace.x, top + kUPlace.dy, kUPlace.width, Fixed6(u[i]));
-        box(kVPlace.x, top + kVPlace.dy, kVPlace.width, Fixed6(v[i]));
+        box(kMultiplyPlace.x, top + kMultiplyPlace.dy, kMultiplyPlace.width, DecimalText(multiply[i]));
+        box(kUPlace.x, top + kUPlace.dy, kUPlace.width, DecimalText(u[i]));
+        box(kVPlace.x, top + kVPlace.dy, kVPlace.width, DecimalText(v[i]));
         if (!comments[i].empty())
             box(kCommentPlace.x, top + kCommentPlace.dy, kCommentPlace.width, comments[i].Left(15));
     }

@@ -1,7 +1,7 @@
 // The main window's light list: a scrolled panel that owns the open set's
 // lights as parallel arrays and edits one light at a time in six text fields.
 #pragma once
-#include "lights/LightRecords.h"
+#include "sets/LightRecords.h"
 
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>

@@ -3,6 +3,7 @@
 #include "lights/PlateList.h"
 
 #include "config/ConfigValues.h"
+#include "sets/Paths.h"
 #include "views3d/PlateView.h"
 #include "widgets/CommandIds.h"
 #include "widgets/SkinBitmaps.h"

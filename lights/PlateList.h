@@ -1,7 +1,7 @@
 // The main window's plate list: a scrolled panel that owns the open set's back
 // plates as parallel arrays with one 128 x 128 thumbnail per plate.
 #pragma once
-#include "lights/LightRecords.h"
+#include "sets/LightRecords.h"
 
 #include <wx/bitmap.h>
 #include <wx/image.h>

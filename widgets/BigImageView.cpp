@@ -127,7 +127,7 @@ void MyBigFrame::Draw(wxDC& dc)
     }
     if (currentTab != 0 && (shiftU != 0.0f || shiftV != 0.0f || uShift != 0.0)) {
         DrawShifted(dc, size);
-        dc.SetBrush(wxBrush(crossColour.ToColour()));
+        dc.SetBrush(wxBrush(ToColour(crossColour)));
         const wxColour grey(200, 200, 200);
         const int W = size.x, H = size.y;
         dc.SetPen(wxPen(grey, 1, wxPENSTYLE_DOT));

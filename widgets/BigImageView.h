@@ -48,7 +48,7 @@ public:
     double pointerU = -1.0; // last move-mode position: u in [0, 1) without uShift
     double pointerY = -1.0; // and y in pixels
     double dragState = 0.0; // of the latest mouse event: 0 idle, 1 drag step, 2 released
-    IntRgb crossColour;     // brush selected for the cross-hairs (the lines use the pen)
+    ColourTriple crossColour; // brush selected for the cross-hairs (the lines use the pen)
 
     void OnMouse(wxMouseEvent& event);
 

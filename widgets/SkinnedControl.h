@@ -1,6 +1,8 @@
 // The base of every skinned control: a plain window that draws itself and acts
 // as a push button (press, release inside, keyboard), with no native button under it.
 #pragma once
+#include "sets/ColourTriple.h"
+
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/control.h>
@@ -9,15 +11,8 @@
 
 class wxDC;
 
-// A colour kept as three ints as owners write it; only the low 8 bits count.
-struct IntRgb
-{
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-
-    wxColour ToColour() const { return wxColour(red & 255, green & 255, blue & 255); }
-};
+// The toolkit colour of a triple as owners write it; only the low 8 bits count.
+inline wxColour ToColour(const ColourTriple& c) { return wxColour(c.red & 255, c.green & 255, c.blue & 255); }
 
 // The controls' text font: Swiss family, normal style and weight.
 wxFont SkinFont(int points = 8);

@@ -65,7 +65,7 @@ void MySlider::Draw(wxDC& dc)
     dc.Clear();
     dragging = 0;
     if (scale == 0) scale = 1.0;
-    wxColour colour = barColour.ToColour();
+    wxColour colour = ToColour(barColour);
     if (altDown == 1)
         colour = wxColour(slider::Lighter(barColour.red), slider::Lighter(barColour.green),
                           slider::Lighter(barColour.blue));
@@ -88,7 +88,7 @@ void MySlider::OnMouse(wxMouseEvent& event)
         dc.Clear();
         value = scale * t + offset;
         altDown = event.AltDown() ? 1 : 0;
-        DrawBar(dc, barColour.ToColour(), t);
+        DrawBar(dc, ToColour(barColour), t);
     }
     dragging = 1;
     // The owner's text-changed handler runs inside SetValue and reads value

@@ -35,7 +35,7 @@ public:
     double scale = 1.0; // 0 is replaced by 1.0 at the next paint
     int style = 0;      // 0 a bar from the left end, 1 a 4-pixel marker
     int altDown = 0;    // Alt held during the drag in progress
-    IntRgb barColour;
+    ColourTriple barColour;
     int measuredWidth = 0; // taken at every paint, used by the drag steps
     int measuredHeight = 0;
     int dragging = 0; // 1 after a drag step until the next paint or other mouse event

@@ -1,7 +1,8 @@
 // Configuration file on disk: the bytes written, hand-written files read
 // back, the atomic replacement and the file's location.
 #include "config/ConfigFile.h"
-#include "config/TextFiles.h"
+#include "sets/Paths.h"
+#include "sets/TextFiles.h"
 #include "config/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 

@@ -154,13 +154,4 @@ TEST(ConfigValues, SizeCodes)
     }
 }
 
-TEST(ConfigValues, JoinPathUsesTheSeparatorAndKeepsBareNamesRelative)
-{
-    EXPECT_EQ(g_pathSeparator, "/");
-    EXPECT_EQ(JoinPath("/sets/a", "icon.jpg"), "/sets/a/icon.jpg");
-    EXPECT_EQ(JoinPath("/sets/a/", "icon.jpg"), "/sets/a/icon.jpg");
-    EXPECT_EQ(JoinPath("/", "icon.jpg"), "/icon.jpg");
-    EXPECT_EQ(JoinPath("", "icon.jpg"), "icon.jpg");
-}
-
 } // namespace

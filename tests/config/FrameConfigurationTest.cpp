@@ -5,7 +5,7 @@
 #include "config/AboutDialog.h"
 #include "config/ConfigFile.h"
 #include "config/FolderList.h"
-#include "config/TextFiles.h"
+#include "sets/TextFiles.h"
 #include "editor/MainFrame.h"
 #include "widgets/ColourSwatch.h"
 

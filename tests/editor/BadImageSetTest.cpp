@@ -2,7 +2,7 @@
 // no image taken from what the loader refuses, keeps running, and Save keeps
 // every section and name.
 #include "editor/MainFrame.h"
-#include "editor/SetFileFormat.h"
+#include "sets/SetFileFormat.h"
 #include "tests/editor/MainFrameTestKit.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,8 +1,8 @@
 // A whole editing session as a person does it: open a set through the Open
 // dialog, type into its header and map fields, click a slider, pick the sun's
 // place on the environment map with the mouse, save, and read the file back.
-#include "config/TextFiles.h"
-#include "editor/SetFileFormat.h"
+#include "sets/TextFiles.h"
+#include "sets/SetFileFormat.h"
 #include "lights/LightList.h"
 #include "tests/editor/MainFrameTestKit.h"
 #include "tests/support/TestSupport.h"
@@ -80,7 +80,7 @@ TEST_F(CommandsScenario, OpenEditPickAndSaveASet)
     start.maps[MAP_INDEX_ENVIRONMENT].file = "env.hdr";
     start.maps[MAP_INDEX_ENVIRONMENT].gamma = 1.0f;
     start.hasSun = true;
-    SetFileLight sun;
+    LightRecord sun;
     sun.name = "Sun";
     sun.red = sun.green = sun.blue = 100;
     sun.multiplier = 1.0;
@@ -162,7 +162,7 @@ TEST_F(CommandsScenario, OpenEditPickAndSaveASet)
     EXPECT_EQ(env.comment, "blurred");
     EXPECT_NEAR(env.v, shiftV, 1e-5);
     ASSERT_EQ(saved.lights.size(), 1u);
-    const SetFileLight& light = saved.lights[0];
+    const LightRecord& light = saved.lights[0];
     EXPECT_NEAR(light.u, 0.75, 1e-6);
     EXPECT_NEAR(light.v, 0.5, 1e-6);
     // The bright half, scaled to its largest channel; 1.5 x 2^(1/1).

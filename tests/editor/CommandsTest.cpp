@@ -2,10 +2,10 @@
 // browser loop and the HDR import through fake dialogs, the quit question on
 // Exit and the close box, and what the folder and web commands launch.
 #include "config/ConfigValues.h"
-#include "config/TextFiles.h"
+#include "sets/TextFiles.h"
 #include "editor/DesktopLaunch.h"
 #include "editor/SetCommandDialogs.h"
-#include "editor/SetFileFormat.h"
+#include "sets/SetFileFormat.h"
 #include "tests/editor/MainFrameTestKit.h"
 #include "tests/support/TestSupport.h"
 #include "views3d/PlateView.h"

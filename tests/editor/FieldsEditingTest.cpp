@@ -2,10 +2,11 @@
 // stored re-parsed as the user types, the number filters, the date carry,
 // slider drags with and without Alt and the slider releases.
 #include "editor/EditFieldRules.h"
-#include "editor/OpenSet.h"
+#include "sets/OpenSet.h"
 #include "lights/LightList.h"
 #include "tests/editor/MainFrameTestKit.h"
 #include "tests/support/TestSupport.h"
+#include "sets/ValueParsers.h"
 #include "widgets/BigImageView.h"
 #include "widgets/Checkbox.h"
 #include "widgets/PopupList.h"
@@ -172,7 +173,7 @@ TEST_F(FieldsEditing, PastedTextPassesTheNumberFilterOnlyWhenTheReaderReadsItWho
         sim.Char('v', wxMOD_CONTROL);
         Pump(100);
         EXPECT_EQ(f->m_heightText->GetValue(), row.shown) << row.pasted;
-        EXPECT_DOUBLE_EQ(f->m_header.Height, ParseFieldNumber(row.shown)) << row.pasted;
+        EXPECT_DOUBLE_EQ(f->m_header.Height, LeadingDecimal(row.shown)) << row.pasted;
     }
 }
 
@@ -217,7 +218,7 @@ TEST_F(FieldsEditing, FieldsWrittenByCodeStoreTheirValuesOnEveryPage)
     const struct
     {
         const char* text;
-        IntRgb colour;
+        ColourTriple colour;
     } colours[] = {
         {"255 128 64", {255, 128, 64}},
         {"255,128,64", {255, 128, 64}},

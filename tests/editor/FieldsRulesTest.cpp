@@ -1,10 +1,9 @@
-// The edit fields' rules without a window: the number reading, what a number
-// field lets through, and the date and time carry with its limits.
+// The edit fields' rules without a window: what a number field lets
+// through, and the date and time carry with its limits.
 #include "editor/EditFieldRules.h"
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <limits>
 
 namespace {
@@ -12,26 +11,6 @@ namespace {
 constexpr double kNone = std::numeric_limits<double>::infinity();
 
 } // namespace
-
-TEST(FieldsRules, NumberReadingTakesTheLeadingNumberOnly)
-{
-    const struct
-    {
-        const char* text;
-        double value;
-    } rows[] = {
-        {" 12.5abc", 12.5}, {"abc", 0.0}, {"-3e2x", -300.0}, {"", 0.0}, {"1,5", 1.0},
-        {"+3", 3.0},        {".", 0.0},   {"1e", 1.0},       {"1e999", 0.0}, {"0.250000", 0.25},
-    };
-    for (const auto& row : rows) EXPECT_DOUBLE_EQ(ParseFieldNumber(row.text), row.value) << row.text;
-}
-
-TEST(FieldsRules, SinglePrecisionNeverOverflowsToInfinity)
-{
-    EXPECT_EQ(ToFloat(1e300), FLT_MAX);
-    EXPECT_EQ(ToFloat(-1e300), -FLT_MAX);
-    EXPECT_EQ(ToFloat(0.1), 0.1f);
-}
 
 // The filter lets through exactly the texts the reader reads whole, so what
 // a field shows is what it stores.

@@ -6,6 +6,7 @@
 #include "lights/LightList.h"
 #include "tests/editor/MainFrameTestKit.h"
 #include "tests/support/TestSupport.h"
+#include "sets/Paths.h"
 #include "widgets/BigImageView.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/PushButtons.h"

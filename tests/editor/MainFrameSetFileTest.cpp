@@ -3,7 +3,7 @@
 // failures that must leave a user's file alone.
 #include "config/ConfigValues.h"
 #include "editor/FrameIds.h"
-#include "editor/SetFileFormat.h"
+#include "sets/SetFileFormat.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
 #include "tests/editor/MainFrameTestKit.h"

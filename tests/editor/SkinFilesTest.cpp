@@ -1,5 +1,6 @@
 // The img folder the build makes holds every picture the program loads.
 #include "config/ConfigValues.h"
+#include "sets/Paths.h"
 #include "widgets/SkinBitmaps.h"
 
 #include <gtest/gtest.h>

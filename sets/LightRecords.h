@@ -1,5 +1,6 @@
-// One light and one back plate as callers hand them to the light and plate
-// lists; the lists keep them as parallel arrays, one array per field.
+// One light and one back plate of a set, as the set file carries them and as
+// callers hand them to the light and plate lists (which keep them as parallel
+// arrays, one array per field).
 #pragma once
 #include <wx/string.h>
 
@@ -15,8 +16,9 @@ struct LightRecord
     wxString comment;
 };
 
-// The fields the plate list takes from a plate; the list adds the rest
-// (real field of view, aspect, multiplier, gamma, camera height, size).
+// The plate list takes the fields up to the comment from a new plate and
+// gives the rest its own values; the set file carries them all. Numbers a
+// set file does not give keep the values the plate list gives a new plate.
 struct PlateRecord
 {
     wxString file;          // image file name, relative to the set folder
@@ -28,4 +30,9 @@ struct PlateRecord
     double hFov = 0.0;      // horizontal field of view, degrees
     double distance = 0.0;
     wxString comment;
+    double realHFov = 0.0;
+    double multiply = 1.0;
+    double gamma = 1.0;
+    int width = 1;
+    int height = 0;
 };

@@ -1,6 +1,8 @@
 // Value parsers of key = value lines.
-#include "config/ValueParsers.h"
+#include "sets/ValueParsers.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -110,12 +112,20 @@ bool ScanLeadingDecimal(const wxString& text, double& value, size_t& end)
     return true;
 }
 
-double ParseDecimalValue(const wxString& line)
+double LeadingDecimal(const wxString& text)
 {
     double value = 0.0;
-    ReadLeadingDecimal(AfterEquals(line), value);
+    ReadLeadingDecimal(text, value);
     return value;
 }
+
+int LeadingInt(const wxString& text) { return TruncateToInt(LeadingDecimal(text)); }
+
+double ParseDecimalValue(const wxString& line) { return LeadingDecimal(AfterEquals(line)); }
+
+wxString DecimalText(double value) { return wxString::FromCDouble(value, 6); }
+
+wxString FloatDecimalText(double value) { return DecimalText(double(ToFloat(value))); }
 
 double ParseNumberValue(const wxString& line) { return ParseDecimalValue(line); }
 
@@ -125,6 +135,12 @@ int TruncateToInt(double value)
     if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(value);
+}
+
+float ToFloat(double value)
+{
+    if (std::isnan(value)) return static_cast<float>(value);
+    return static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)));
 }
 
 void SplitColourParts(const wxString& text, wxString& red, wxString& green, wxString& blue)
@@ -145,16 +161,11 @@ void SplitColourParts(const wxString& text, wxString& red, wxString& green, wxSt
 
 ColourTriple ParseSunColourValue(const wxString& line)
 {
-    auto part = [](const wxString& text) {
-        double value = 0.0;
-        ReadLeadingDecimal(text, value);
-        return TruncateToInt(value);
-    };
     wxString red, green, blue;
     SplitColourParts(AfterEquals(line), red, green, blue);
     ColourTriple colour;
-    colour.red = part(red);
-    colour.green = part(green);
-    colour.blue = part(blue);
+    colour.red = LeadingInt(red);
+    colour.green = LeadingInt(green);
+    colour.blue = LeadingInt(blue);
     return colour;
 }

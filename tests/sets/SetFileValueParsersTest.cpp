@@ -1,9 +1,10 @@
 // The value parsers of key = value lines and the empty-set values.
-#include "config/ValueParsers.h"
-#include "editor/OpenSet.h"
+#include "sets/ValueParsers.h"
+#include "sets/OpenSet.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <clocale>
 #include <climits>
 #include <string>
@@ -136,4 +137,24 @@ TEST(OpenSetRecords, ProjectionLabels)
     EXPECT_STREQ(MapProjectionLabel(7), "cubic vertical cross");
     EXPECT_EQ(MapProjectionLabel(8), nullptr);
     EXPECT_EQ(MapIndexOfTab(TAB_REFLECTION), MAP_INDEX_REFLECTION);
+}
+
+TEST(SetFileValueParsers, NumberReadingTakesTheLeadingNumberOnly)
+{
+    const struct
+    {
+        const char* text;
+        double value;
+    } rows[] = {
+        {" 12.5abc", 12.5}, {"abc", 0.0}, {"-3e2x", -300.0}, {"", 0.0}, {"1,5", 1.0},
+        {"+3", 3.0},        {".", 0.0},   {"1e", 1.0},       {"1e999", 0.0}, {"0.250000", 0.25},
+    };
+    for (const auto& row : rows) EXPECT_DOUBLE_EQ(LeadingDecimal(row.text), row.value) << row.text;
+}
+
+TEST(SetFileValueParsers, SinglePrecisionNeverOverflowsToInfinity)
+{
+    EXPECT_EQ(ToFloat(1e300), FLT_MAX);
+    EXPECT_EQ(ToFloat(-1e300), -FLT_MAX);
+    EXPECT_EQ(ToFloat(0.1), 0.1f);
 }

@@ -1,5 +1,5 @@
 // The lines and bytes the set writer produces, and write/read round trips.
-#include "editor/SetFileFormat.h"
+#include "sets/SetFileFormat.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ SetFileData KnownSet()
     s.lights.push_back({"Sun", 255, 240, 200, 1.4, 0.75, 0.3, "low sun"});
     s.lights.push_back({"", 10, 20, 30, 0.5, 0.1, 0.2, ""});
     s.lights.push_back({"Lamp", 1, 2, 3, 1.0, 0.0, 1.0, ""});
-    SetFilePlate p;
+    PlateRecord p;
     p.file = "p.jpg";
     p.thumbnail = "pt.jpg";
     p.preview = "pp.jpg";

@@ -1,20 +1,9 @@
 // Reading and writing the set description file as plain lines.
-#include "editor/SetFileFormat.h"
+#include "sets/SetFileFormat.h"
 
-#include "config/ConfigValues.h"
-
-#include <wx/convauto.h>
-#include <wx/filename.h>
-
-#include <cerrno>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -82,22 +71,6 @@ wxString TrimRight(const wxString& s)
     return s.substr(0, n);
 }
 
-// Float fields: out-of-range values are clamped rather than converted
-// undefined.
-float ToFloat(double value)
-{
-    if (value > FLT_MAX) return FLT_MAX;
-    if (value < -FLT_MAX) return -FLT_MAX;
-    return static_cast<float>(value);
-}
-
-int LeadingInt(const wxString& text)
-{
-    double value = 0.0;
-    ReadLeadingDecimal(text, value);
-    return TruncateToInt(value);
-}
-
 // Splits at the first ":", which must stand after the first character.
 bool SplitAtColon(const wxString& text, wxString& first, wxString& rest)
 {
@@ -134,8 +107,8 @@ wxString CommentText(const wxString& line)
 void ApplyKey(const KeyEntry& entry, const wxString& line, SetFileData& data)
 {
     SetHeader& h = data.header;
-    SetFileLight* light = data.lights.empty() ? nullptr : &data.lights.back();
-    SetFilePlate* plate = data.plates.empty() ? nullptr : &data.plates.back();
+    LightRecord* light = data.lights.empty() ? nullptr : &data.lights.back();
+    PlateRecord* plate = data.plates.empty() ? nullptr : &data.plates.back();
     MapRecord* map = entry.map >= 0 ? &data.maps[entry.map] : nullptr;
 
     switch (entry.key) {
@@ -248,7 +221,7 @@ bool ApplyMarker(const wxString& line, Section& section, SetFileData& data)
         section = Section::Reflection;
     } else if (line.StartsWith("[Sun]") || line.StartsWith("[Light")) {
         section = Section::Light;
-        SetFileLight light;
+        LightRecord light;
         // The light list names the first light of an empty list "Sun".
         light.name = data.lights.empty() || line.StartsWith("[Sun]") ? "Sun" : "Light";
         data.lights.push_back(light);
@@ -358,8 +331,8 @@ double NorthTurnFraction(double northDegrees)
 }
 
 std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& maps,
-                                        const std::vector<SetFileLight>& lights,
-                                        const std::vector<SetFilePlate>& plates, int firstLightIsSun)
+                                        const std::vector<LightRecord>& lights,
+                                        const std::vector<PlateRecord>& plates, int firstLightIsSun)
 {
     std::vector<wxString> out;
     const SetHeader& h = header;
@@ -389,7 +362,7 @@ std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& map
 
     const bool sunFirst = firstLightIsSun != 0;
     for (size_t i = 0; i < lights.size(); ++i) {
-        const SetFileLight& l = lights[i];
+        const LightRecord& l = lights[i];
         const wxString colour = Int(l.red) + "," + Int(l.green) + "," + Int(l.blue);
         if (i == 0 && sunFirst) {
             out.push_back("[Sun]");
@@ -412,7 +385,7 @@ std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& map
     }
 
     for (size_t i = 0; i < plates.size(); ++i) {
-        const SetFilePlate& p = plates[i];
+        const PlateRecord& p = plates[i];
         out.push_back("[Plate" + Int(static_cast<int>(i + 1)) + "]");
         if (!p.comment.empty()) out.push_back("; " + p.comment);
         out.push_back(Quoted("PLATEfile", p.file));
@@ -436,25 +409,6 @@ std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& map
 std::vector<wxString> BuildSetFileLines(SetFileData& set, int firstLightIsSun)
 {
     return BuildSetFileLines(set.header, set.maps, set.lights, set.plates, firstLightIsSun);
-}
-
-bool IsSinglePathComponent(const wxString& name)
-{
-    if (name.empty() || name == "." || name == "..") return false;
-    if (name.find('/') != wxString::npos) return false;
-    if (!g_pathSeparator.empty() && name.find(g_pathSeparator) != wxString::npos) return false;
-    return name.find(wxUniChar(0)) == wxString::npos;
-}
-
-wxString SetFileImagePath(const wxString& folder, const wxString& name)
-{
-    return IsSinglePathComponent(name) ? JoinPath(folder, name) : wxString();
-}
-
-bool HasSetFileExtension(const wxString& path)
-{
-    const wxString lower = path.Lower();
-    return lower.EndsWith(".ibl") || lower.EndsWith(".sdr");
 }
 
 bool LoadSetFile(const wxString& path, SetFileData& data)

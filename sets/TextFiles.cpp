@@ -1,7 +1,7 @@
 // Whole text files as lines, and atomic file replacement.
-#include "config/TextFiles.h"
+#include "sets/TextFiles.h"
 
-#include "config/ConfigValues.h"
+#include "sets/Paths.h"
 
 #include <wx/convauto.h>
 #include <wx/filename.h>

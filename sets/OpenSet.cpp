@@ -1,5 +1,5 @@
 // Values of an empty set and the projection labels.
-#include "editor/OpenSet.h"
+#include "sets/OpenSet.h"
 
 const char* MapProjectionLabel(int code)
 {

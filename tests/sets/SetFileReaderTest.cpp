@@ -1,5 +1,6 @@
 // Parsing a set file's lines into the set's values.
-#include "editor/SetFileFormat.h"
+#include "sets/Paths.h"
+#include "sets/SetFileFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -176,14 +177,14 @@ TEST(SetFileReader, FullSetEverySectionAndKey)
     EXPECT_EQ(d.sunColour.green, 200);
     EXPECT_EQ(d.sunColour.blue, 150);  // the sun's, not the last light's
     ASSERT_EQ(d.lights.size(), 2u);
-    const SetFileLight& sun = d.lights[0];
+    const LightRecord& sun = d.lights[0];
     EXPECT_EQ(U8(sun.name), "Evening sun");
     EXPECT_EQ(U8(sun.comment), "low sun");
     EXPECT_EQ(sun.red, 255);
     EXPECT_EQ(sun.multiplier, 2.0);
     EXPECT_EQ(sun.u, 0.7);
     EXPECT_EQ(sun.v, 0.45);
-    const SetFileLight& lamp = d.lights[1];
+    const LightRecord& lamp = d.lights[1];
     EXPECT_EQ(U8(lamp.name), "Lamp");
     EXPECT_EQ(lamp.red, 10);
     EXPECT_EQ(lamp.green, 20);
@@ -194,7 +195,7 @@ TEST(SetFileReader, FullSetEverySectionAndKey)
     EXPECT_TRUE(lamp.comment.empty());
 
     ASSERT_EQ(d.plates.size(), 1u);
-    const SetFilePlate& p = d.plates[0];
+    const PlateRecord& p = d.plates[0];
     EXPECT_EQ(U8(p.file), "plate1.jpg");
     EXPECT_EQ(U8(p.thumbnail), "plate1_thumb.jpg");
     EXPECT_EQ(U8(p.preview), "plate1_prev.jpg");

@@ -1,6 +1,6 @@
 // Text-file reading in any detected encoding and line end, and the atomic
 // write that leaves the old file when it fails.
-#include "editor/SetFileFormat.h"
+#include "sets/SetFileFormat.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

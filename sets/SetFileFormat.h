@@ -2,47 +2,15 @@
 // the set's values, the set turned back into lines, and the text-file reading
 // and atomic writing beneath both. No window is involved.
 #pragma once
-#include "config/TextFiles.h"
-#include "config/ValueParsers.h"
-#include "editor/OpenSet.h"
+#include "sets/LightRecords.h"
+#include "sets/OpenSet.h"
+#include "sets/TextFiles.h"
+#include "sets/ValueParsers.h"
 
 #include <wx/string.h>
 
 #include <string>
 #include <vector>
-
-// One light as the file carries it (the fields of the light list's record).
-struct SetFileLight
-{
-    wxString name;
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    double multiplier = 0.0;
-    double u = 0.0;
-    double v = 0.0;
-    wxString comment;
-};
-
-// One back plate as the file carries it. Numbers the file does not give keep
-// the values the plate list gives a new plate.
-struct SetFilePlate
-{
-    wxString file;
-    wxString thumbnail;
-    wxString preview;
-    wxString comment;
-    double roll = 0.0;
-    double u = 0.0;
-    double v = 0.0;
-    double hFov = 0.0;
-    double realHFov = 0.0;
-    double multiply = 1.0;
-    double gamma = 1.0;
-    double distance = 0.0;
-    int width = 1;
-    int height = 0;
-};
 
 // Everything a set file says. Header and maps start from an empty set; the
 // loaded flags stay 0 (they belong to the image loading).
@@ -52,8 +20,8 @@ struct SetFileData
     MapRecords maps = EmptyMapRecords();
     bool hasSun = false;        // a SUNcolor key was met for a light
     ColourTriple sunColour;     // from SUNcolor only, never from a light
-    std::vector<SetFileLight> lights;  // in file order; the first is named "Sun" unless named otherwise
-    std::vector<SetFilePlate> plates;
+    std::vector<LightRecord> lights;  // in file order; the first is named "Sun" unless named otherwise
+    std::vector<PlateRecord> plates;
 };
 
 // Parses the lines of a set file. Every line counts, the first included. A
@@ -71,22 +39,12 @@ void TakeReadRecords(const SetFileData& data, SetHeader& header, MapRecords& map
 // the icon name likewise; a written map's projection code 0 becomes 1 in
 // `maps`. Light 0 is written as "[Sun]" when `firstLightIsSun` is not 0.
 std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& maps,
-                                        const std::vector<SetFileLight>& lights,
-                                        const std::vector<SetFilePlate>& plates, int firstLightIsSun);
+                                        const std::vector<LightRecord>& lights,
+                                        const std::vector<PlateRecord>& plates, int firstLightIsSun);
 std::vector<wxString> BuildSetFileLines(SetFileData& set, int firstLightIsSun);
 
 // The turn fraction written for North (degrees): in [0, 1), never "-0".
 double NorthTurnFraction(double northDegrees);
-
-// A name read from a set file that is to become a path: not empty, no
-// separator, no NUL, not "." or "..".
-bool IsSinglePathComponent(const wxString& name);
-// Folder joined with an image name from the set file; empty (nothing to
-// load) when the name is not a single path component.
-wxString SetFileImagePath(const wxString& folder, const wxString& name);
-
-// True for names ending in ".ibl" or ".sdr", in any case.
-bool HasSetFileExtension(const wxString& path);
 
 // ReadTextFileLines then ParseSetFileLines. False (with `data` an empty set)
 // when the file cannot be read: the set must then not be tied to that file.

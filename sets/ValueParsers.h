@@ -1,6 +1,8 @@
 // Value parsers of key = value lines, shared by the set reader, the collection
 // scan and the HTML sheets. Numbers use "." whatever the locale.
 #pragma once
+#include "sets/ColourTriple.h"
+
 #include <wx/string.h>
 
 // Text value: when a double quote stands after the first character, the text
@@ -26,15 +28,22 @@ bool ScanLeadingDecimal(const wxString& text, double& value, size_t& end);
 // `value` is left unchanged otherwise.
 bool ReadWholeDecimal(const wxString& text, double& value);
 
+// The number ReadLeadingDecimal reads at the start of `text`; 0 without one.
+double LeadingDecimal(const wxString& text);
+// That number truncated toward zero (TruncateToInt); 0 without one.
+int LeadingInt(const wxString& text);
+
+// Six decimals with "." whatever the locale, as fields and files show numbers.
+wxString DecimalText(double value);
+// The same of the value as single precision stores it (ToFloat first).
+wxString FloatDecimalText(double value);
+
 // Truncates toward zero into an int, clamped to the int range.
 int TruncateToInt(double value);
 
-struct ColourTriple
-{
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-};
+// A double brought into single precision; values beyond the float range
+// become the largest float of their sign instead of an infinity.
+float ToFloat(double value);
 
 // Colour value "r,g,b" after the first "=": each part read as a decimal
 // number and truncated toward zero. Where a comma is missing, both sides of

@@ -1,0 +1,30 @@
+// Joining paths and checking the names that become paths.
+#include "sets/Paths.h"
+
+wxString g_pathSeparator = "/";
+
+wxString JoinPath(const wxString& folder, const wxString& name)
+{
+    if (folder.empty()) return name;
+    if (folder.EndsWith(g_pathSeparator)) return folder + name;
+    return folder + g_pathSeparator + name;
+}
+
+bool IsSinglePathComponent(const wxString& name)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.find('/') != wxString::npos) return false;
+    if (!g_pathSeparator.empty() && name.find(g_pathSeparator) != wxString::npos) return false;
+    return name.find(wxUniChar(0)) == wxString::npos;
+}
+
+wxString SetFileImagePath(const wxString& folder, const wxString& name)
+{
+    return IsSinglePathComponent(name) ? JoinPath(folder, name) : wxString();
+}
+
+bool HasSetFileExtension(const wxString& path)
+{
+    const wxString lower = path.Lower();
+    return lower.EndsWith(".ibl") || lower.EndsWith(".sdr");
+}

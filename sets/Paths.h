@@ -1,0 +1,20 @@
+// Paths of the set's files: the one join of folder and name, and the checks
+// that a name read from a file or typed by the user stays one path component.
+#pragma once
+#include <wx/string.h>
+
+extern wxString g_pathSeparator;   // "/" between folder and name in every path
+
+// Folder + separator + name. An empty folder means the current directory, so
+// the bare name is returned rather than a path at the file-system root.
+wxString JoinPath(const wxString& folder, const wxString& name);
+
+// A name read from a set file that is to become a path: not empty, no
+// separator, no NUL, not "." or "..".
+bool IsSinglePathComponent(const wxString& name);
+// Folder joined with an image name from the set file; empty (nothing to
+// load) when the name is not a single path component.
+wxString SetFileImagePath(const wxString& folder, const wxString& name);
+
+// True for names ending in ".ibl" or ".sdr", in any case.
+bool HasSetFileExtension(const wxString& path);
