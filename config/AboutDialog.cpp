@@ -2,8 +2,8 @@
 #include "config/AboutDialog.h"
 
 #include "config/ConfigFile.h"
-#include "config/ConfigValues.h"
 #include "sets/Paths.h"
+#include "settings/ConfigValues.h"
 #include "widgets/SkinnedControl.h"
 
 #include <wx/dcclient.h>

@@ -2,7 +2,7 @@
 // generation defaults of a new set's images on the other. It edits copies of
 // the configuration values and writes them back on OK.
 #pragma once
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 
 #include <wx/bitmap.h>
 #include <wx/dialog.h>

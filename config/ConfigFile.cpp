@@ -5,8 +5,8 @@
 #include "sets/Paths.h"
 #include "sets/TextFiles.h"
 
-#include "config/ConfigValues.h"
 #include "sets/ValueParsers.h"
+#include "settings/ConfigValues.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>

@@ -1,7 +1,7 @@
 // The collection-folder list and its press rules.
 #include "config/FolderList.h"
 
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "widgets/CommandIds.h"
 #include "widgets/PropagateToParent.h"
 #include "widgets/SkinBitmaps.h"

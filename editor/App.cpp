@@ -2,9 +2,9 @@
 // command-line scan and the non-blocking error report.
 #include "editor/App.h"
 
-#include "config/ConfigValues.h"
 #include "editor/MainFrame.h"
 #include "sets/Paths.h"
+#include "settings/ConfigValues.h"
 #include "widgets/SkinBitmaps.h"
 
 #include <wx/button.h>

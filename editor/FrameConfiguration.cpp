@@ -5,7 +5,7 @@
 #include "config/AboutDialog.h"
 #include "config/ConfigDialog.h"
 #include "config/ConfigFile.h"
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 
 #include <wx/log.h>
 

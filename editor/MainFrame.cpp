@@ -4,10 +4,10 @@
 #include "editor/MainFrame.h"
 
 #include "config/ConfigFile.h"
-#include "config/ConfigValues.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
 #include "sets/Paths.h"
+#include "settings/ConfigValues.h"
 #include "widgets/PushButtons.h"
 
 #include <wx/bmpbuttn.h>

@@ -2,8 +2,8 @@
 // outside the list keep the colours they were built with.
 #include "editor/MainFrame.h"
 
-#include "config/ConfigValues.h"
 #include "lights/LightList.h"
+#include "settings/ConfigValues.h"
 #include "widgets/Checkbox.h"
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"

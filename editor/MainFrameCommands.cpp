@@ -2,9 +2,9 @@
 // browser, a new set from a panorama, closing, the set folder and the web pages.
 #include "editor/MainFrame.h"
 
-#include "config/ConfigValues.h"
 #include "editor/DesktopLaunch.h"
 #include "editor/SetCommandDialogs.h"
+#include "settings/ConfigValues.h"
 #include "views3d/PlateView.h"
 #include "widgets/PopupList.h"
 

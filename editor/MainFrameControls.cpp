@@ -2,10 +2,10 @@
 // places in the client area; the editor refresh shows and hides them per page.
 #include "editor/MainFrame.h"
 
-#include "config/ConfigValues.h"
 #include "editor/EditFieldRules.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
+#include "settings/ConfigValues.h"
 #include "views3d/PlateView.h"
 #include "widgets/BigImageView.h"
 #include "widgets/Checkbox.h"

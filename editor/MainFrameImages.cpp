@@ -3,9 +3,9 @@
 #include "editor/MainFrame.h"
 #include "sets/Paths.h"
 
-#include "config/ConfigValues.h"
 #include "editor/ImageChoices.h"
 #include "sets/SetFileFormat.h"
+#include "settings/ConfigValues.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/PushButtons.h"
 

@@ -3,10 +3,10 @@
 #include "editor/MainFrame.h"
 #include "sets/Paths.h"
 
-#include "config/ConfigValues.h"
-#include "sets/SetFileFormat.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
+#include "sets/SetFileFormat.h"
+#include "settings/ConfigValues.h"
 #include "views3d/PlateView.h"
 #include "widgets/BigImageView.h"
 #include "widgets/ImageFrames.h"

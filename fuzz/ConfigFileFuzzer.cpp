@@ -2,9 +2,9 @@
 // key = value lines into the configuration values), then writes the values it
 // gave and checks that the written file reads back to the same lines.
 #include "config/ConfigFile.h"
-#include "config/ConfigValues.h"
-#include "sets/TextFiles.h"
 #include "fuzz/FuzzSupport.h"
+#include "sets/TextFiles.h"
+#include "settings/ConfigValues.h"
 
 #include <string>
 #include <vector>

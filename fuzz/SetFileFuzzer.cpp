@@ -1,10 +1,10 @@
 // Fuzzes the set description file's reader on raw file bytes: decoding, line
 // parsing and the image paths taken from it; then saves what was read and
 // checks that the saved text survives the file and reads back to a stable set.
-#include "config/ConfigValues.h"
+#include "fuzz/FuzzSupport.h"
 #include "sets/Paths.h"
 #include "sets/SetFileFormat.h"
-#include "fuzz/FuzzSupport.h"
+#include "settings/ConfigValues.h"
 
 #include <cmath>
 #include <string>

@@ -2,8 +2,8 @@
 // onto the row under the pointer, and change notices posted to the owner.
 #include "lights/LightList.h"
 
-#include "config/ConfigValues.h"
 #include "sets/ValueParsers.h"
+#include "settings/ConfigValues.h"
 #include "widgets/BigImageView.h"
 #include "widgets/CommandIds.h"
 #include "widgets/PropagateToParent.h"

@@ -2,8 +2,8 @@
 // thumbnails loaded from the set folder, and the rows it paints.
 #include "lights/PlateList.h"
 
-#include "config/ConfigValues.h"
 #include "sets/Paths.h"
+#include "settings/ConfigValues.h"
 #include "views3d/PlateView.h"
 #include "widgets/CommandIds.h"
 #include "widgets/SkinBitmaps.h"

@@ -1,7 +1,7 @@
 // The big image view: shifted map drawing, light markers and marker moves.
 #include "widgets/BigImageView.h"
 
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 
 #include <wx/dc.h>
 

@@ -1,7 +1,7 @@
 // The skinned check box.
 #include "widgets/Checkbox.h"
 
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "widgets/SkinBitmaps.h"
 
 #include <wx/dc.h>

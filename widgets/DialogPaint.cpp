@@ -1,7 +1,7 @@
 // The small dialogs' shared paint routine.
 #include "widgets/DialogPaint.h"
 
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 
 #include <wx/dcclient.h>
 #include <wx/window.h>

@@ -1,7 +1,7 @@
 // The full-size image view dialog, its scrolled canvas and the image window.
 #include "widgets/FullImageView.h"
 
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "widgets/PropagateToParent.h"
 
 #include <wx/dc.h>

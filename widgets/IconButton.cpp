@@ -1,7 +1,7 @@
 // The labelled icon button.
 #include "widgets/IconButton.h"
 
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 
 #include <wx/dc.h>
 

@@ -1,7 +1,7 @@
 // The histogram frame and the thumbnail frame.
 #include "widgets/ImageFrames.h"
 
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 
 #include <wx/dc.h>
 

@@ -1,7 +1,7 @@
 // The popup list and its list window.
 #include "widgets/PopupList.h"
 
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "widgets/CommandIds.h"
 #include "widgets/SkinBitmaps.h"
 

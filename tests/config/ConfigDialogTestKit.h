@@ -2,7 +2,7 @@
 // build it, events sent the way the toolkit sends them, and screen pixels.
 #pragma once
 #include "config/ConfigDialog.h"
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/PopupList.h"
 #include "widgets/SkinBitmaps.h"

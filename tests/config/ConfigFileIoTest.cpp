@@ -3,7 +3,7 @@
 #include "config/ConfigFile.h"
 #include "sets/Paths.h"
 #include "sets/TextFiles.h"
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Configuration file lines: line values, number and colour conversions, and
 // the writer's line order and size-line rules, on lists of lines.
 #include "config/ConfigFile.h"
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 
 #include <gtest/gtest.h>
 

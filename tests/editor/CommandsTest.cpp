@@ -1,11 +1,11 @@
 // The set commands and closing: Open through the "Load Qavel" dialog, the
 // browser loop and the HDR import through fake dialogs, the quit question on
 // Exit and the close box, and what the folder and web commands launch.
-#include "config/ConfigValues.h"
-#include "sets/TextFiles.h"
 #include "editor/DesktopLaunch.h"
 #include "editor/SetCommandDialogs.h"
 #include "sets/SetFileFormat.h"
+#include "sets/TextFiles.h"
+#include "settings/ConfigValues.h"
 #include "tests/editor/MainFrameTestKit.h"
 #include "tests/support/TestSupport.h"
 #include "views3d/PlateView.h"

@@ -1,8 +1,8 @@
 // The colour scheme on the main window: the listed controls take the scheme's
 // colours, the others keep theirs, and a second application changes nothing.
-#include "config/ConfigValues.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
+#include "settings/ConfigValues.h"
 #include "tests/editor/MainFrameTestKit.h"
 #include "tests/support/TestSupport.h"
 #include "views3d/PlateView.h"

@@ -1,12 +1,12 @@
 // Map images in the editor under Xvfb, on image files the tests write: page
 // thumbnails, previews at the fitted size, statistics of the whole image,
 // images picked from other folders, the preview maker and the histogram.
-#include "config/ConfigValues.h"
 #include "editor/ImageChoices.h"
 #include "lights/LightList.h"
+#include "sets/Paths.h"
+#include "settings/ConfigValues.h"
 #include "tests/editor/MainFrameTestKit.h"
 #include "tests/support/TestSupport.h"
-#include "sets/Paths.h"
 #include "widgets/BigImageView.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/PushButtons.h"

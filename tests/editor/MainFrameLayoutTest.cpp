@@ -1,9 +1,9 @@
 // The main window's layout under Xvfb: every control at its place after
 // construction, the pages each page button shows, the size handler and the
 // minimum size, the field filters, the page strip and the window icon.
-#include "config/ConfigValues.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
+#include "settings/ConfigValues.h"
 #include "tests/editor/MainFrameTestKit.h"
 #include "tests/support/TestSupport.h"
 #include "views3d/PlateView.h"

@@ -1,9 +1,9 @@
 // The main window as it looks on each page with a small set in it: the
 // pictures show where the refresh puts them, and the lists draw their rows.
 // LANTERRA_SHOTS=<folder> saves a screenshot of each page there.
-#include "config/ConfigValues.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
+#include "settings/ConfigValues.h"
 #include "tests/editor/MainFrameTestKit.h"
 #include "tests/support/TestSupport.h"
 #include "views3d/PlateView.h"

@@ -1,11 +1,11 @@
 // The open set in the main window: a set file read into the window's records,
 // lists and views, the reset, Save and Save as with their dialogs, and the
 // failures that must leave a user's file alone.
-#include "config/ConfigValues.h"
 #include "editor/FrameIds.h"
-#include "sets/SetFileFormat.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
+#include "sets/SetFileFormat.h"
+#include "settings/ConfigValues.h"
 #include "tests/editor/MainFrameTestKit.h"
 #include "tests/support/TestSupport.h"
 #include "views3d/PlateView.h"

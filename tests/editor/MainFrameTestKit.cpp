@@ -1,7 +1,7 @@
 // Shared set-up of the main-window tests.
 #include "tests/editor/MainFrameTestKit.h"
 
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/SkinBitmaps.h"
 

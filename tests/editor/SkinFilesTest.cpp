@@ -1,6 +1,6 @@
 // The img folder the build makes holds every picture the program loads.
-#include "config/ConfigValues.h"
 #include "sets/Paths.h"
+#include "settings/ConfigValues.h"
 #include "widgets/SkinBitmaps.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Start-up with a scratch program folder: skins, the hidden main window, the
 // command line and the error report that must never block.
-#include "config/ConfigValues.h"
 #include "editor/App.h"
 #include "editor/MainFrame.h"
+#include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/SkinBitmaps.h"
 

@@ -1,8 +1,8 @@
 // The light list: its text rules, the array model, and the list under real
 // pointer input (add, edit, remove, double clicks, the position pick).
-#include "config/ConfigValues.h"
-#include "sets/ValueParsers.h"
 #include "lights/LightList.h"
+#include "sets/ValueParsers.h"
+#include "settings/ConfigValues.h"
 #include "tests/lights/ListTestKit.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/BigImageView.h"

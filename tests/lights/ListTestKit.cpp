@@ -1,7 +1,7 @@
 // Helpers of the list tests.
 #include "tests/lights/ListTestKit.h"
 
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 
 #include <wx/dcclient.h>

@@ -1,7 +1,7 @@
 // The plate list's data: thumbnails made from small images, the sixteen
 // arrays under add, setters, removal and reset, and the rows it paints.
-#include "config/ConfigValues.h"
 #include "lights/PlateList.h"
+#include "settings/ConfigValues.h"
 #include "tests/lights/ListTestKit.h"
 #include "tests/support/TestSupport.h"
 #include "views3d/PlateView.h"

@@ -1,6 +1,6 @@
 // Big image view: the wrap-around copies read back from rendered pixels, the
 // marker geometry, and marker moves with the real pointer in move mode.
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestKit.h"
 #include "widgets/BigImageView.h"

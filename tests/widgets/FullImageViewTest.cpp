@@ -1,6 +1,6 @@
 // Full-size image view: the display conversion of float images, and the
 // dialog scrolling over a large image by drag, with pixels read back.
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestKit.h"
 #include "widgets/FullImageView.h"

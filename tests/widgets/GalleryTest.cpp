@@ -1,6 +1,6 @@
 // One of each control drawn from the program's own skin pictures, as a visual
 // check: LANTERRA_GALLERY=<file.png> saves what the window shows.
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestKit.h"
 #include "widgets/Checkbox.h"

@@ -1,6 +1,6 @@
 // Histogram and thumbnail frames: bin lines and panels read back from pixels,
 // the crop box geometry, and presses with the frame locked and unlocked.
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestKit.h"
 #include "widgets/ImageFrames.h"

@@ -1,6 +1,6 @@
 // Check box and labelled icon button: sizes from the label, pictures per kind
 // and state, the label's highlight, and clicks on the label itself.
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestKit.h"
 #include "widgets/Checkbox.h"

@@ -1,6 +1,6 @@
 // Popup list: row geometry, selection rules, and real picks with the pointer:
 // the list opens on the press, follows the pointer and picks on the release.
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestKit.h"
 #include "widgets/CommandIds.h"

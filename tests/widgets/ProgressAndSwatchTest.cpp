@@ -1,6 +1,6 @@
 // The progress bar (fill rule and drawing inside a busy handler), the colour
 // swatch (low 8 bits, chooser, busy guard) and the small dialogs' paint.
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestKit.h"
 #include "widgets/ColourSwatch.h"

@@ -1,7 +1,7 @@
 // Helpers of the widget tests.
 #include "tests/widgets/WidgetTestKit.h"
 
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/SkinBitmaps.h"
 

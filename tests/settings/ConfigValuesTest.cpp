@@ -1,6 +1,6 @@
 // Configuration values: the compiled-in defaults, the code tables and the
 // three built-in colour schemes, held against their tables.
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 
 #include <gtest/gtest.h>
 

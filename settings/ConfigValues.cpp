@@ -1,5 +1,5 @@
 // Program-wide configuration values and their defaults.
-#include "config/ConfigValues.h"
+#include "settings/ConfigValues.h"
 
 const char* const kMapSettingsPrefix[4] = {"IC", "BG", "EV", "RF"};
 
