@@ -4,6 +4,7 @@
 #include "config/ConfigFile.h"
 #include "sets/Paths.h"
 #include "settings/ConfigValues.h"
+#include "widgets/EventPassing.h"
 #include "widgets/SkinnedControl.h"
 
 #include <wx/dcclient.h>
@@ -30,12 +31,6 @@ CachedPicture& Cache()
     return cache;
 }
 } // namespace
-
-void CloseDialog(wxEvent& event)
-{
-    if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow))
-        if (wxWindow* top = wxGetTopLevelParent(window)) top->Close(true);
-}
 
 wxBEGIN_EVENT_TABLE(MyAboutDialog, wxDialog)
     EVT_PAINT(MyAboutDialog::OnPaint)

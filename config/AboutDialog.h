@@ -4,10 +4,6 @@
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
 
-// Closes the window that handles the event, ignoring vetoes; for a modal
-// dialog this ends its modal loop.
-void CloseDialog(wxEvent& event);
-
 class MyAboutDialog : public wxDialog
 {
 public:

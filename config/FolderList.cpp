@@ -3,7 +3,7 @@
 
 #include "settings/ConfigValues.h"
 #include "widgets/CommandIds.h"
-#include "widgets/PropagateToParent.h"
+#include "widgets/EventPassing.h"
 #include "widgets/SkinBitmaps.h"
 #include "widgets/SkinnedControl.h"
 
@@ -97,7 +97,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(MyTxtCanvas, wxScrolledWindow);
 wxBEGIN_EVENT_TABLE(MyTxtCanvas, wxScrolledWindow)
     EVT_PAINT(MyTxtCanvas::OnPaint)
     EVT_MOUSE_EVENTS(MyTxtCanvas::OnMouse)
-    EVT_BUTTON(ID_ROW_PICKED, MyTxtCanvas::RefreshAndPropagate)
+    EVT_BUTTON(ID_ROW_PICKED, MyTxtCanvas::OnRowPicked)
     EVT_TEXT(ID_FOLDER_EDIT, MyTxtCanvas::OnEditText)
     EVT_SIZE(MyTxtCanvas::OnSize)
 wxEND_EVENT_TABLE()
@@ -247,8 +247,4 @@ void MyTxtCanvas::OnEditText(wxCommandEvent&)
     if (editField) EditText(editField->GetValue());
 }
 
-void MyTxtCanvas::RefreshAndPropagate(wxCommandEvent& event)
-{
-    Refresh();
-    PropagateToParent(event);
-}
+void MyTxtCanvas::OnRowPicked(wxCommandEvent& event) { RefreshAndPropagate(*this, event); }

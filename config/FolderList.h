@@ -65,7 +65,7 @@ public:
     void OnMouse(wxMouseEvent& event);
     void OnEditText(wxCommandEvent& event);
     // Repaints and lets the event travel on to the parent window.
-    void RefreshAndPropagate(wxCommandEvent& event);
+    void OnRowPicked(wxCommandEvent& event);
 
 private:
     void UpdateVirtualSize();

@@ -5,17 +5,12 @@
 #include "editor/LightSampling.h"
 #include "lights/LightList.h"
 #include "widgets/BigImageView.h"
+#include "widgets/EventPassing.h"
 #include "widgets/PushButtons.h"
 
 namespace {
 
 enum class PickStep { Idle, Moving, Ended };
-
-void PassOn(wxMouseEvent& event)
-{
-    event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
-    event.Skip();
-}
 
 // The picked light follows marker `lightIndex` of the big view and, on the
 // environment and reflection pages, takes the colour and multiplier of the
@@ -127,7 +122,7 @@ void EndPickAfterRelease(wxMouseEvent& event)
 void MyFrame::OnMouse(wxMouseEvent& event)
 {
     if (!m_bigView || !m_lightCanvas) {
-        PassOn(event);
+        PropagateToParent(event);
         return;
     }
     switch (RunPick(*this, event.AltDown())) {
@@ -138,6 +133,6 @@ void MyFrame::OnMouse(wxMouseEvent& event)
         event.Skip();
         break;
     case PickStep::Idle:
-    case PickStep::Ended: PassOn(event); break;
+    case PickStep::Ended: PropagateToParent(event); break;
     }
 }

@@ -6,7 +6,7 @@
 #include "settings/ConfigValues.h"
 #include "widgets/BigImageView.h"
 #include "widgets/CommandIds.h"
-#include "widgets/PropagateToParent.h"
+#include "widgets/EventPassing.h"
 #include "widgets/SkinBitmaps.h"
 #include "widgets/SkinnedControl.h"
 
@@ -83,7 +83,7 @@ wxBEGIN_EVENT_TABLE(MyLightCanvas, wxScrolledWindow)
     EVT_TEXT(ID_LIGHT_V, MyLightCanvas::OnVText)
     EVT_TEXT(ID_LIGHT_COMMENT, MyLightCanvas::OnCommentText)
     EVT_BUTTON(ID_PICK_POSITION, MyLightCanvas::OnPickPosition)
-    EVT_BUTTON(ID_LIST_CHANGED, MyLightCanvas::PropagateToParent)
+    EVT_BUTTON(ID_LIST_CHANGED, MyLightCanvas::OnListChanged)
 wxEND_EVENT_TABLE()
 
 MyLightCanvas::MyLightCanvas() = default;
@@ -417,7 +417,7 @@ void MyLightCanvas::OnMouse(wxMouseEvent& event)
                 Scroll(-1, bottom > 0 ? (bottom + 9) / 10 : 0);
                 Post(ID_LIST_CHANGED);
             }
-            ::PropagateToParent(event);
+            PropagateToParent(event);
             return;
         }
         if (row != selection) ShowEditorsOn(row);
@@ -492,7 +492,7 @@ void MyLightCanvas::OnPickPosition(wxCommandEvent& event)
         pickLight = HasSelectedLight() ? selection : -1;
     }
     HideEditors();
-    ::PropagateToParent(event);
+    PropagateToParent(event);
 }
 
 // A press on the list hands the focus to its first field, which may sit on a
@@ -500,4 +500,4 @@ void MyLightCanvas::OnPickPosition(wxCommandEvent& event)
 // the rows under the pointer. The list places its fields itself.
 void MyLightCanvas::OnChildFocus(wxChildFocusEvent&) {}
 
-void MyLightCanvas::PropagateToParent(wxCommandEvent& event) { ::PropagateToParent(event); }
+void MyLightCanvas::OnListChanged(wxCommandEvent& event) { PropagateToParent(event); }

@@ -94,7 +94,7 @@ private:
     void OnCommentText(wxCommandEvent& event);
     void OnPickPosition(wxCommandEvent& event);
     void OnChildFocus(wxChildFocusEvent& event);
-    void PropagateToParent(wxCommandEvent& event);
+    void OnListChanged(wxCommandEvent& event);
 
     int m_virtualHeight = -1;  // last height given to SetVirtualSize
 

@@ -159,13 +159,13 @@ void MyBigFrame::OnMouse(wxMouseEvent& event)
     dragState = 0.0;
     if (moveMode != 1) {
         m_moveShade = SHADE_NONE;
-        PassToOwner(event);
+        PropagateToParent(event);
         return;
     }
     const wxSize size = GetClientSize();
     const int x = event.GetX(), y = event.GetY();
     if (size.x <= 0 || size.y <= 0) {
-        PassToOwner(event);
+        PropagateToParent(event);
         return;
     }
     if (event.GetEventType() == wxEVT_LEFT_UP) {
@@ -187,5 +187,5 @@ void MyBigFrame::OnMouse(wxMouseEvent& event)
     }
     m_moveShade = SHADE_HALF;
     Refresh();
-    PassToOwner(event);
+    PropagateToParent(event);
 }

@@ -67,7 +67,7 @@ void MyColorButton::OnMouse(wxMouseEvent& event)
         busy = 0;
         return;
     }
-    PassToOwner(event);
+    PropagateToParent(event);
 }
 
 void MyColorButton::Draw(wxDC& dc)

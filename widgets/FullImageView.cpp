@@ -2,7 +2,7 @@
 #include "widgets/FullImageView.h"
 
 #include "settings/ConfigValues.h"
-#include "widgets/PropagateToParent.h"
+#include "widgets/EventPassing.h"
 
 #include <wx/dc.h>
 #include <wx/dcclient.h>

@@ -84,7 +84,7 @@ void MyThumbFrame::OnLeftDown(wxMouseEvent& event)
         Refresh();
     }
     // The owner's mouse handling sees the press, and the release still clicks.
-    PassToOwner(event);
+    PropagateToParent(event);
 }
 
 void MyThumbFrame::Draw(wxDC& dc)

@@ -279,7 +279,7 @@ void MyPopup::OnMouse(wxMouseEvent& event)
     if (event.ButtonUp(wxMOUSE_BTN_ANY)) list->Hide();
     // A quick second press arrives only as a double click.
     if (event.ButtonDown(wxMOUSE_BTN_ANY) || event.ButtonDClick(wxMOUSE_BTN_ANY)) OpenList(event);
-    PassToOwner(event);
+    PropagateToParent(event);
 }
 
 void MyPopup::OnPick(wxCommandEvent&)

@@ -45,7 +45,7 @@ void ApplyButton::OnMouse(wxMouseEvent& event)
         Refresh();
     }
     if (kind == 1)
-        PassToOwner(event);
+        PropagateToParent(event);
     else
         event.Skip();
 }
@@ -83,7 +83,7 @@ void ApplySwitchButton::OnMouse(wxMouseEvent& event)
     }
     if (kind == 1) {
         altDown = event.AltDown() ? 1 : 0;
-        PassToOwner(event);
+        PropagateToParent(event);
     } else {
         event.Skip();
     }

@@ -1,8 +1,6 @@
 // The skinned-control base: self-drawn window with native-button click semantics.
 #include "widgets/SkinnedControl.h"
 
-#include "widgets/PropagateToParent.h"
-
 #include <wx/dcbuffer.h>
 
 wxFont SkinFont(int points)
@@ -66,8 +64,6 @@ bool SkinnedControl::IsDragStep(const wxMouseEvent& event)
 {
     return (event.GetEventType() == wxEVT_MOTION && AnyButtonHeld(event)) || event.ButtonDown(wxMOUSE_BTN_ANY);
 }
-
-void SkinnedControl::PassToOwner(wxEvent& event) { PropagateToParent(event); }
 
 void SkinnedControl::OnPaint(wxPaintEvent&)
 {

@@ -2,6 +2,7 @@
 // as a push button (press, release inside, keyboard), with no native button under it.
 #pragma once
 #include "sets/ColourTriple.h"
+#include "widgets/EventPassing.h"
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
@@ -37,8 +38,8 @@ wxSize SizeOrBitmap(const wxSize& size, const wxBitmap& bitmap);
 //      - event.Skip()        the button logic still sees the event;
 //      - not skipping        the event is consumed (a consumed press gives no
 //                            click, the way a swatch swallows its presses);
-//      - PassToOwner(event)  skip and raise the propagation level to the
-//                            maximum, so the parent's mouse handler sees it too.
+//      - PropagateToParent(event)  skip and raise the propagation level to
+//                            the maximum, so the parent's mouse handler sees it too.
 //    The mouse capture is released on every left release, even one a derived
 //    handler consumes.
 //  * Pointer-over and modifier keys differ per control (a label that lights up,
@@ -75,8 +76,6 @@ public:
     static bool AnyButtonHeld(const wxMouseEvent& event);
     // Motion with a button held, or any button press.
     static bool IsDragStep(const wxMouseEvent& event);
-    // Skips the event and lets it travel on to the parent window.
-    static void PassToOwner(wxEvent& event);
 
 protected:
     // Paints the whole control; the DC is the size of the client area.

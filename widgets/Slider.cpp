@@ -100,5 +100,5 @@ void MySlider::OnMouse(wxMouseEvent& event)
         else
             label->SetLabel(text);
     }
-    PassToOwner(event);
+    PropagateToParent(event);
 }
