@@ -10,6 +10,7 @@
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
 #include "widgets/SkinBitmaps.h"
+#include "widgets/UiServices.h"
 
 #include <wx/button.h>
 

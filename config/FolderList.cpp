@@ -6,43 +6,15 @@
 #include "widgets/EventPassing.h"
 #include "widgets/SkinBitmaps.h"
 #include "widgets/SkinnedControl.h"
+#include "widgets/UiServices.h"
 
 #include <wx/dcclient.h>
-#include <wx/dirdlg.h>
 
 #include <algorithm>
 
-// ---- folder chooser -----------------------------------------------------------
-
 namespace {
-bool RunDirDialog(wxWindow* parent, const wxString& message, wxString& folder)
-{
-    wxDirDialog dialog(parent, message, folder, 0, wxPoint(0, 0), wxSize(300, 300), "Select plugin path");
-    if (dialog.ShowModal() != wxID_OK) return false;
-    folder = dialog.GetPath();
-    return true;
-}
-
-FolderChooser& CurrentChooser()
-{
-    static FolderChooser chooser = RunDirDialog;
-    return chooser;
-}
-
 bool InRemoveIcon(int x) { return x >= 2 && x <= 19; }
 } // namespace
-
-bool ChooseFolder(wxWindow* parent, const wxString& message, wxString& folder)
-{
-    return CurrentChooser()(parent, message, folder);
-}
-
-FolderChooser SetFolderChooser(FolderChooser chooser)
-{
-    FolderChooser previous = CurrentChooser();
-    CurrentChooser() = chooser ? std::move(chooser) : FolderChooser(RunDirDialog);
-    return previous;
-}
 
 // ---- the rules -----------------------------------------------------------------
 

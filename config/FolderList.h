@@ -5,15 +5,7 @@
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>
 
-#include <functional>
 #include <vector>
-
-// Asks the user for a folder, starting at `folder`; true with `folder` set to
-// the choice on OK. The default runs the toolkit's folder dialog; tests put in
-// their own. Returns the chooser it replaces.
-using FolderChooser = std::function<bool(wxWindow* parent, const wxString& message, wxString& folder)>;
-bool ChooseFolder(wxWindow* parent, const wxString& message, wxString& folder);
-FolderChooser SetFolderChooser(FolderChooser chooser);
 
 // What the list does with a press, kept apart from the window so that the
 // rules can be exercised without one. Coordinates are list coordinates (the

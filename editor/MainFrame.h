@@ -11,8 +11,6 @@
 #include <wx/iconbndl.h>
 #include <wx/image.h>
 
-#include <functional>
-
 // FreeImage.h uses _WINDOWS_ as the guard of its own type definitions; wx
 // headers included after it would take it for windows.h. FreeImage's include
 // guard keeps its definitions from coming twice, so the macro can go.
@@ -20,7 +18,6 @@
 #undef _WINDOWS_
 
 class wxBitmapButton;
-class wxFileDialog;
 class wxStaticText;
 class wxTextCtrl;
 class ApplyButton;
@@ -76,10 +73,6 @@ public:
     // Writes the open set to `path`; the old file is replaced only by a
     // complete write, and a failure is told to the user. True when written.
     bool WriteSetFile(const wxString& path);
-    // Runs a file dialog modally; returns its result and, on wxID_OK, the
-    // chosen path. Tests answer in place of the user through the hook.
-    int ShowFileDialog(wxFileDialog& dialog, wxString& path);
-    static std::function<int(wxFileDialog& dialog, wxString& path)> s_fileDialogHook;
     // Runs the HDR import on the panorama at `path`; opens the set it writes.
     void ImportHdr(const wxString& path);
     // Runs the set browser modally and acts on its outcome.

@@ -2,13 +2,12 @@
 // browser, a new set from a panorama, closing, the set folder and the web pages.
 #include "editor/MainFrame.h"
 
-#include "editor/DesktopLaunch.h"
-#include "editor/SetCommandDialogs.h"
+#include "editor/HelpPages.h"
 #include "settings/ConfigValues.h"
 #include "views3d/PlateView.h"
 #include "widgets/PopupList.h"
+#include "widgets/UiServices.h"
 
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 
 namespace {
@@ -69,10 +68,12 @@ BrowseResult MyFrame::RunBrowser()
 
 void MyFrame::OnOpenSet(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Load Qavel", g_currentCollectionFolder, wxEmptyString,
-                        "Qavel files (*.ibl)|*.ibl;*.sdr", wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
-    wxString path;
-    if (ShowFileDialog(dialog, path) != wxID_OK || path.empty()) return;
+    FileRequest request;
+    request.title = "Load Qavel";
+    request.folder = g_currentCollectionFolder;
+    request.wildcard = "Qavel files (*.ibl)|*.ibl;*.sdr";
+    const wxString path = ChooseFile(this, request);
+    if (path.empty()) return;
     OpenSetFile(*this, path, wxFileName(path).GetPath());
 }
 
@@ -101,7 +102,7 @@ void MyFrame::OnClose(wxCloseEvent& event)
     // The 3-D view would stand over the question.
     const bool platesPage = m_currentTab == TAB_PLATES && m_plateView;
     if (platesPage) m_plateView->Hide();
-    if (AskReallyQuit(this) == wxID_YES || !event.CanVeto()) {
+    if (AskYesNo(this, "Really Quit ?") || !event.CanVeto()) {
         Destroy();
         return;
     }
@@ -109,7 +110,7 @@ void MyFrame::OnClose(wxCloseEvent& event)
     if (platesPage) m_plateView->Show();
 }
 
-void MyFrame::OnOpenSetFolder(wxCommandEvent&) { LaunchOnDesktop(SetFolderLaunch(m_setFolder)); }
+void MyFrame::OnOpenSetFolder(wxCommandEvent&) { LaunchOnDesktop(FolderLaunch(m_setFolder)); }
 
 void MyFrame::OnVisitUpdates(wxCommandEvent&) { LaunchOnDesktop(WebPageLaunch(kUpdatesPageAddress)); }
 

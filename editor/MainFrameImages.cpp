@@ -3,14 +3,13 @@
 #include "editor/MainFrame.h"
 #include "sets/Paths.h"
 
-#include "editor/ImageChoices.h"
 #include "sets/SetFileFormat.h"
 #include "settings/ConfigValues.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/PushButtons.h"
+#include "widgets/UiServices.h"
 
 #include <wx/bmpbuttn.h>
-#include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
@@ -53,14 +52,23 @@ bool CopyOver(const wxString& source, const wxString& target)
     return false;
 }
 
+// True when nothing lies at `target` in the set's folder, or the user lets
+// the command replace it.
+bool MayReplace(wxWindow* parent, const wxString& target)
+{
+    if (!wxFileName::FileExists(target) && !wxFileName::DirExists(target)) return true;
+    return AskAreYouSure(parent, wxString::Format("%s already exists in the set's folder and will be replaced.",
+                                                  wxFileName(target).GetFullName()));
+}
+
 // The "Load Image" dialog of the page commands: the chosen path, or empty.
 wxString ChooseImage(MyFrame& frame)
 {
-    wxFileDialog dialog(&frame, "Load Image", g_currentCollectionFolder, wxEmptyString, "all files (*.*)|*.*",
-                        wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
-    wxString path;
-    if (frame.ShowFileDialog(dialog, path) != wxID_OK) return wxString();
-    return path;
+    FileRequest request;
+    request.title = "Load Image";
+    request.folder = g_currentCollectionFolder;
+    request.wildcard = "all files (*.*)|*.*";
+    return ChooseFile(&frame, request);
 }
 
 // A bitmap of the picture a loader left in the hand-over image, which is emptied.
@@ -84,7 +92,7 @@ bool BringIntoSetFolder(MyFrame& frame, const wxString& chosen, wxString& path, 
     if (frame.m_imageFolder.empty()) return true;  // no set folder yet: read it where it lies
     const wxString target = JoinPath(frame.m_imageFolder, name);
     if (SameFile(path, target)) return true;
-    if ((wxFileName::FileExists(target) || wxFileName::DirExists(target)) && !AskToReplace(&frame, target))
+    if (!MayReplace(&frame, target))
         return false;
     if (!CopyOver(path, target)) return false;
     path = target;
@@ -301,7 +309,7 @@ void MyFrame::OnMakePreview(wxCommandEvent&)
         return;
     }
     const wxString target = JoinPath(m_imageFolder, previewName);
-    if ((wxFileName::FileExists(target) || wxFileName::DirExists(target)) && !AskToReplace(this, target)) {
+    if (!MayReplace(this, target)) {
         RefreshEditor();
         return;
     }

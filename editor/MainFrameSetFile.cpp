@@ -12,12 +12,10 @@
 #include "widgets/ImageFrames.h"
 #include "widgets/PushButtons.h"
 
-#include <wx/bmpbuttn.h>
-#include <wx/filedlg.h>
-#include <wx/msgdlg.h>
-#include <wx/textctrl.h>
+#include "widgets/UiServices.h"
 
-std::function<int(wxFileDialog&, wxString&)> MyFrame::s_fileDialogHook;
+#include <wx/bmpbuttn.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -40,19 +38,6 @@ void SetSwitchOff(ApplySwitchButton* button)
 }
 
 } // namespace
-
-int MyFrame::ShowFileDialog(wxFileDialog& dialog, wxString& path)
-{
-    path.clear();
-    if (s_fileDialogHook) {
-        const int result = s_fileDialogHook(dialog, path);
-        if (result != wxID_OK) path.clear();
-        return result;
-    }
-    const int result = dialog.ShowModal();
-    if (result == wxID_OK) path = dialog.GetPath();
-    return result;
-}
 
 void MyFrame::StartEmptySet()
 {
@@ -308,9 +293,9 @@ bool MyFrame::WriteSetFile(const wxString& path)
 
     const std::vector<wxString> lines = BuildSetFileLines(m_header, m_maps, lights, plates, g_firstLightIsSun);
     if (WriteTextFileLines(path, lines)) return true;
-    wxMessageBox(wxString::Format("The Qavel could not be saved to\n%s\n\nA file already there was left as it was.",
-                                  path),
-                 "Save Qavel", wxOK | wxICON_ERROR, this);
+    ShowError(this,
+              wxString::Format("The Qavel could not be saved to\n%s\n\nA file already there was left as it was.", path),
+              "Save Qavel");
     return false;
 }
 
@@ -319,12 +304,12 @@ namespace {
 // The save dialog of Save and Save as; it asks before replacing a file.
 wxString AskSavePath(MyFrame* frame)
 {
-    wxFileDialog dialog(frame, "Save Qavel as...", g_currentCollectionFolder, wxEmptyString,
-                        "Qavel files (*.ibl)|*.ibl", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
-                        wxDefaultSize, "filedlg");
-    wxString path;
-    frame->ShowFileDialog(dialog, path);
-    return path;
+    FileRequest request;
+    request.title = "Save Qavel as...";
+    request.folder = g_currentCollectionFolder;
+    request.wildcard = "Qavel files (*.ibl)|*.ibl";
+    request.mode = FileRequest::SAVE_ASKING_TO_REPLACE;
+    return ChooseFile(frame, request);
 }
 
 } // namespace

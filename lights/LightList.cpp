@@ -9,8 +9,8 @@
 #include "widgets/EventPassing.h"
 #include "widgets/SkinBitmaps.h"
 #include "widgets/SkinnedControl.h"
+#include "widgets/UiServices.h"
 
-#include <wx/colordlg.h>
 #include <wx/dcclient.h>
 
 #include <charconv>
@@ -298,19 +298,14 @@ void MyLightCanvas::MoveBigViewMarker(int index, bool horizontal)
     bigView->Refresh();
 }
 
-void MyLightCanvas::ChooseColour()
+void MyLightCanvas::ChooseLightColour()
 {
     if (!HasSelectedLight()) return;
     const int i = selection;
-    wxColourData data;
-    data.SetChooseAlpha(false);
-    data.SetColour(wxColour(red[i] & 255, green[i] & 255, blue[i] & 255));
-    wxColourDialog dialog(this, &data);
-    dialog.SetTitle("Choose Color");
-    if (dialog.ShowModal() != wxID_OK) return;
+    wxColour chosen(red[i] & 255, green[i] & 255, blue[i] & 255);
+    if (!ChooseColour(this, "Choose Color", chosen)) return;
     // The modal run may have seen the list change under it.
     if (!IsLight(i)) return;
-    const wxColour chosen = dialog.GetColourData().GetColour();
     red[i] = chosen.Red();
     green[i] = chosen.Green();
     blue[i] = chosen.Blue();
@@ -437,7 +432,7 @@ void MyLightCanvas::OnMouse(wxMouseEvent& event)
         Post(ID_PICK_POSITION);
         break;
     case LightSpot::Colour:
-        ChooseColour();
+        ChooseLightColour();
         break;
     default:
         break;

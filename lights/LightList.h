@@ -81,7 +81,7 @@ private:
     void PlaceEditors(int row);
     void UpdateVirtualSize();
     void Post(int id);
-    void ChooseColour();
+    void ChooseLightColour();
     void MoveBigViewMarker(int index, bool horizontal);
 
     void OnPaint(wxPaintEvent& event);

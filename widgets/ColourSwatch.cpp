@@ -1,34 +1,9 @@
 // The colour swatch and its chooser.
 #include "widgets/ColourSwatch.h"
 
-#include <wx/colordlg.h>
+#include "widgets/UiServices.h"
+
 #include <wx/dc.h>
-
-namespace {
-bool RunColourDialog(wxColour& colour)
-{
-    wxColourData data;
-    data.SetColour(colour);
-    wxColourDialog dialog(nullptr, &data);
-    dialog.SetTitle("Choose Color");
-    if (dialog.ShowModal() != wxID_OK) return false;
-    colour = dialog.GetColourData().GetColour();
-    return true;
-}
-
-MyColorButton::Chooser& CurrentChooser()
-{
-    static MyColorButton::Chooser chooser = RunColourDialog;
-    return chooser;
-}
-} // namespace
-
-MyColorButton::Chooser MyColorButton::SetChooser(Chooser chooser)
-{
-    Chooser previous = CurrentChooser();
-    CurrentChooser() = chooser ? std::move(chooser) : Chooser(RunColourDialog);
-    return previous;
-}
 
 wxBEGIN_EVENT_TABLE(MyColorButton, SkinnedControl)
     EVT_MOUSE_EVENTS(MyColorButton::OnMouse)
@@ -59,8 +34,7 @@ void MyColorButton::OnMouse(wxMouseEvent& event)
         if (busy == 3) return;
         busy = 3;
         wxColour chosen = colour;
-        const Chooser chooser = CurrentChooser(); // a copy: the chooser may replace itself
-        if (chooser(chosen)) {
+        if (ChooseColour(nullptr, "Choose Color", chosen)) {
             colour = wxColour(chosen.Red(), chosen.Green(), chosen.Blue(), 255);
             Refresh();
         }

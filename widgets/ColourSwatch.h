@@ -3,8 +3,6 @@
 #pragma once
 #include "widgets/SkinnedControl.h"
 
-#include <functional>
-
 class MyColorButton : public SkinnedControl
 {
 public:
@@ -18,13 +16,8 @@ public:
     int busy = 0;    // 3 while the chooser opened by this swatch is on screen
     int hover = 0;
 
+    // A left press opens the colour chooser "Choose Color" on `colour`.
     void OnMouse(wxMouseEvent& event);
-
-    // Asks the user for a colour starting from `colour`; true with the choice
-    // stored in `colour` on OK. The default runs the toolkit's colour dialog
-    // ("Choose Color"); tests put in their own. Returns the one replaced.
-    using Chooser = std::function<bool(wxColour& colour)>;
-    static Chooser SetChooser(Chooser chooser);
 
 protected:
     void Draw(wxDC& dc) override;

@@ -6,8 +6,11 @@
 #include "widgets/Checkbox.h"
 #include "widgets/ColourSwatch.h"
 #include "widgets/PushButtons.h"
+#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace cfgtest;
 
@@ -28,7 +31,16 @@ protected:
     void TearDown() override
     {
         ResetConfiguration();
-        SetFolderChooser(nullptr);
+        InstallUiServices(UiServices());
+    }
+    // The folder dialog answers through `chooser` from now on.
+    static void AnswerFolderDialog(std::function<bool(const wxString& message, wxString& folder)> chooser)
+    {
+        UiServices fakes;
+        fakes.chooseFolder = [chooser](wxWindow*, const wxString& message, wxString& folder) {
+            return chooser(message, folder);
+        };
+        InstallUiServices(fakes);
     }
 };
 
@@ -123,7 +135,7 @@ TEST_F(ConfigDialogGeneral, FieldsSwitchesAndFolderChooser)
 
     // Typed text, then a cancelled chooser: the field shows the folder the dialog opened with.
     wxString startedAt;
-    SetFolderChooser([&](wxWindow*, const wxString& message, wxString& folder) {
+    AnswerFolderDialog([&](const wxString& message, wxString& folder) {
         EXPECT_EQ(message, "Plugin path");
         startedAt = folder;
         return false;
@@ -133,13 +145,13 @@ TEST_F(ConfigDialogGeneral, FieldsSwitchesAndFolderChooser)
     EXPECT_EQ(startedAt, "/opt/plugins");
     EXPECT_EQ(dialog->pluginField->GetValue(), "/opt/plugins");
     // An empty choice changes nothing either; a real one is taken as returned.
-    SetFolderChooser([](wxWindow*, const wxString&, wxString& folder) {
+    AnswerFolderDialog([](const wxString&, wxString& folder) {
         folder.clear();
         return true;
     });
     Press(dialog.get(), ID_CFG_CHOOSE_PLUGIN_FOLDER);
     EXPECT_EQ(dialog->pluginField->GetValue(), "/opt/plugins");
-    SetFolderChooser([](wxWindow*, const wxString&, wxString& folder) {
+    AnswerFolderDialog([](const wxString&, wxString& folder) {
         folder = "/home/me/plug ins";
         return true;
     });

@@ -5,6 +5,7 @@
 
 #include "config/FolderList.h"
 #include "widgets/CommandIds.h"
+#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
     {
         dialog.reset();
         ResetConfiguration();
-        SetFolderChooser(nullptr);
+        InstallUiServices(UiServices());
     }
     static int RowY(int row) { return row * 17 + 8; }
 
@@ -98,20 +99,25 @@ TEST_F(FolderListWindow, RowPickedIsQueuedAndReachesTheDialog)
 
 TEST_F(FolderListWindow, ChooseIconReplacesTheFolder)
 {
-    wxString startedAt;
-    SetFolderChooser([&](wxWindow*, const wxString&, wxString& folder) {
+    wxString startedAt, message;
+    UiServices fakes;
+    fakes.chooseFolder = [&](wxWindow*, const wxString& asked, wxString& folder) {
         startedAt = folder;
+        message = asked;
         folder = "/chosen";
         return true;
-    });
+    };
+    InstallUiServices(fakes);
     const int w = list->GetClientSize().x;
     SendMouse(list, wxEVT_LEFT_DOWN, 120, RowY(2));
     SendMouse(list, wxEVT_LEFT_DOWN, w - 10, RowY(2));
     EXPECT_EQ(startedAt, "/sets/three");
+    EXPECT_EQ(message, "Plugin path");
     EXPECT_EQ(list->folders[2], "/chosen");
     EXPECT_EQ(list->editField->GetValue(), "/chosen");
     // A cancelled chooser changes nothing.
-    SetFolderChooser([](wxWindow*, const wxString&, wxString&) { return false; });
+    fakes.chooseFolder = [](wxWindow*, const wxString&, wxString&) { return false; };
+    InstallUiServices(fakes);
     SendMouse(list, wxEVT_LEFT_DOWN, w - 10, RowY(2));
     EXPECT_EQ(list->folders[2], "/chosen");
 }

@@ -9,9 +9,9 @@
 #include "widgets/BigImageView.h"
 #include "widgets/PushButtons.h"
 #include "widgets/Slider.h"
+#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
-#include <wx/filedlg.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -28,7 +28,7 @@ protected:
     {
         if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
     }
-    void TearDown() override { MyFrame::s_fileDialogHook = nullptr; }
+    void TearDown() override { InstallUiServices(UiServices()); }
 };
 
 void ClickAt(wxWindow* w, const wxPoint& p)
@@ -95,10 +95,9 @@ TEST_F(CommandsScenario, OpenEditPickAndSaveASet)
     MyFrame* f = frame.get();
 
     // Open, answering the "Load Qavel" dialog with the set file.
-    MyFrame::s_fileDialogHook = [&](wxFileDialog&, wxString& path) {
-        path = setPath;
-        return wxID_OK;
-    };
+    UiServices fakes;
+    fakes.chooseFile = [&](wxWindow*, const FileRequest&) { return setPath; };
+    InstallUiServices(fakes);
     Menu(f, ID_OPEN_SET);
     ASSERT_EQ(f->m_setPath, setPath);
     ASSERT_EQ(f->m_hasSetPath, 1);

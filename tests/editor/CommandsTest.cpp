@@ -1,8 +1,7 @@
 // The set commands and closing: Open through the "Load Qavel" dialog, the
 // browser loop and the HDR import through fake dialogs, the quit question on
 // Exit and the close box, and what the folder and web commands launch.
-#include "editor/DesktopLaunch.h"
-#include "editor/SetCommandDialogs.h"
+#include "editor/HelpPages.h"
 #include "sets/SetFileFormat.h"
 #include "sets/TextFiles.h"
 #include "settings/ConfigValues.h"
@@ -10,9 +9,9 @@
 #include "tests/support/TestSupport.h"
 #include "views3d/PlateView.h"
 #include "widgets/PopupList.h"
+#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 
@@ -36,11 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        MyFrame::s_fileDialogHook = nullptr;
-        SetSetBrowserRunner(nullptr);
-        SetHdrImportRunner(nullptr);
-        SetQuitQuestion(nullptr);
-        SetDesktopLauncher(nullptr);
+        InstallUiServices(UiServices());
         g_collectionFolders = m_folders;
         g_currentCollectionFolder = m_current;
         g_collectionIndex = m_index;
@@ -115,15 +110,17 @@ TEST_F(Commands, OpenReadsTheChosenSetAndTiesItToItsFileOnlyWhenRead)
     wxString answer;
     int result = wxID_CANCEL;
     int asked = 0;
-    MyFrame::s_fileDialogHook = [&](wxFileDialog& dialog, wxString& path) {
+    UiServices fakes;
+    fakes.chooseFile = [&](wxWindow* parent, const FileRequest& request) {
         ++asked;
-        EXPECT_EQ(dialog.GetMessage(), "Load Qavel");
-        EXPECT_EQ(dialog.GetWildcard(), "Qavel files (*.ibl)|*.ibl;*.sdr");
-        EXPECT_EQ(dialog.GetDirectory(), dir.Path());
-        EXPECT_TRUE(dialog.HasFlag(wxFD_OPEN));
-        path = answer;
-        return result;
+        EXPECT_EQ(parent, f);
+        EXPECT_EQ(request.title, "Load Qavel");
+        EXPECT_EQ(request.wildcard, "Qavel files (*.ibl)|*.ibl;*.sdr");
+        EXPECT_EQ(request.folder, dir.Path());
+        EXPECT_EQ(request.mode, FileRequest::OPEN);
+        return result == wxID_OK ? answer : wxString();
     };
+    InstallUiServices(fakes);
 
     // Cancel changes nothing.
     Command(f, wxEVT_MENU, ID_OPEN_SET);
@@ -164,10 +161,12 @@ TEST_F(Commands, TheBrowserRunsAgainWhileItAsksToAndActsOnItsResult)
 
     std::vector<SetBrowserOutcome> script;
     size_t shown = 0;
-    SetSetBrowserRunner([&](wxWindow* parent) {
+    UiServices fakes;
+    fakes.runSetBrowser = [&](wxWindow* parent) {
         EXPECT_EQ(parent, f);
         return shown < script.size() ? script[shown++] : SetBrowserOutcome();
-    });
+    };
+    InstallUiServices(fakes);
     auto outcome = [](int code, BrowseResult result, const wxString& path = {}, const wxString& folder = {}) {
         SetBrowserOutcome o;
         o.modalCode = code;
@@ -209,7 +208,7 @@ TEST_F(Commands, TheBrowserRunsAgainWhileItAsksToAndActsOnItsResult)
     EXPECT_EQ(f->m_hasSetPath, 0);
 
     // Without a browser plugged in, browsing counts as cancelled.
-    SetSetBrowserRunner(nullptr);
+    InstallUiServices(UiServices());
     EXPECT_EQ(f->RunBrowser(), BROWSE_CANCEL);
 }
 
@@ -222,11 +221,13 @@ TEST_F(Commands, AnImportOpensTheSetItWroteAndOnlyThat)
 
     HdrImportOutcome next;
     wxString source = "unset";
-    SetHdrImportRunner([&](wxWindow* parent, const wxString& panorama) {
+    UiServices fakes;
+    fakes.runHdrImport = [&](wxWindow* parent, const wxString& panorama) {
         EXPECT_EQ(parent, f);
         source = panorama;
         return next;
-    });
+    };
+    InstallUiServices(fakes);
 
     const struct
     {
@@ -288,12 +289,15 @@ TEST_F(Commands, ExitAndTheCloseBoxAskAndNoKeepsTheProgramRunning)
 
         int asked = 0;
         bool viewShownDuringQuestion = true;
-        SetQuitQuestion([&](wxWindow* parent) {
+        UiServices fakes;
+        fakes.askYesNo = [&](wxWindow* parent, const wxString& question) {
             EXPECT_EQ(parent, f);
+            EXPECT_EQ(question, "Really Quit ?");
             ++asked;
             viewShownDuringQuestion = f->m_plateView->IsShown();
-            return row.answer;
-        });
+            return row.answer == wxID_YES;
+        };
+        InstallUiServices(fakes);
         if (row.how == 0)
             Command(f, wxEVT_MENU, wxID_EXIT);
         else
@@ -318,7 +322,9 @@ TEST_F(Commands, BeforeStartUpIsThroughTheWindowCannotBeClosed)
     ClosableFrame window;
     window.frame->m_startupDone = 0;
     int asked = 0;
-    SetQuitQuestion([&](wxWindow*) { return ++asked, wxID_YES; });
+    UiServices fakes;
+    fakes.askYesNo = [&](wxWindow*, const wxString&) { return ++asked, true; };
+    InstallUiServices(fakes);
     EXPECT_FALSE(window.frame->Close(false));
     Pump(30);
     EXPECT_EQ(asked, 0);
@@ -327,24 +333,15 @@ TEST_F(Commands, BeforeStartUpIsThroughTheWindowCannotBeClosed)
 
 TEST_F(Commands, TheFolderAndWebCommandsLaunchOneArgumentEach)
 {
-    // The folder is handed on whole, spaces and quotes included, and always
-    // absolute, so it can never read as an option.
-    EXPECT_EQ(SetFolderLaunch("/sets/my lake's \"set\"").target, "/sets/my lake's \"set\"");
-    EXPECT_EQ(SetFolderLaunch("/sets/lake/").target, "/sets/lake");
-    EXPECT_EQ(SetFolderLaunch("").target, wxGetHomeDir());
-    const DesktopLaunch relative = SetFolderLaunch("-rf");
-    EXPECT_TRUE(wxFileName(relative.target).IsAbsolute()) << relative.target;
-    EXPECT_EQ(wxFileName(relative.target).GetFullName(), "-rf");
-    EXPECT_EQ(SetFolderLaunch("x").kind, DesktopLaunch::FOLDER);
-    EXPECT_EQ(WebPageLaunch(kForumIndexAddress).kind, DesktopLaunch::WEB_PAGE);
-
     ShownFrame frame;
     MyFrame* f = frame.get();
     std::vector<DesktopLaunch> launched;
-    SetDesktopLauncher([&](const DesktopLaunch& l) {
+    UiServices fakes;
+    fakes.launch = [&](const DesktopLaunch& l) {
         launched.push_back(l);
         return false;  // a failed launch shows nothing
-    });
+    };
+    InstallUiServices(fakes);
     f->m_setFolder = "/sets/two words";
     Command(f, wxEVT_BUTTON, ID_OPEN_SET_FOLDER);
     Command(f, wxEVT_MENU, ID_VISIT_UPDATES);

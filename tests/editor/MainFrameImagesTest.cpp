@@ -1,7 +1,6 @@
 // Map images in the editor under Xvfb, on image files the tests write: page
 // thumbnails, previews at the fitted size, statistics of the whole image,
 // images picked from other folders, the preview maker and the histogram.
-#include "editor/ImageChoices.h"
 #include "lights/LightList.h"
 #include "sets/Paths.h"
 #include "settings/ConfigValues.h"
@@ -10,11 +9,11 @@
 #include "widgets/BigImageView.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/PushButtons.h"
+#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
 #include <wx/ffile.h>
-#include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/stattext.h>
@@ -166,21 +165,18 @@ protected:
     void SetUp() override
     {
         if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
-        MyFrame::s_fileDialogHook = [this](wxFileDialog& dialog, wxString& path) {
-            titles.push_back(dialog.GetMessage());
-            path = chosen;
-            return chosen.empty() ? wxID_CANCEL : wxID_OK;
+        UiServices fakes;
+        fakes.chooseFile = [this](wxWindow*, const FileRequest& request) {
+            titles.push_back(request.title);
+            return chosen;
         };
-        SetReplaceQuestion([this](wxWindow*, const wxString& path) {
-            asked.push_back(path);
+        fakes.askAreYouSure = [this](wxWindow*, const wxString& statement) {
+            asked.push_back(statement);
             return replace;
-        });
+        };
+        InstallUiServices(fakes);
     }
-    void TearDown() override
-    {
-        MyFrame::s_fileDialogHook = nullptr;
-        SetReplaceQuestion(nullptr);
-    }
+    void TearDown() override { InstallUiServices(UiServices()); }
 
     // Picks `path` with the load button of `page`.
     void LoadOnPage(MyFrame* frame, int page, const wxString& path)
@@ -322,7 +318,7 @@ TEST_F(MainFrameImages, ImagesFromAnotherFolderAreCopiedIntoTheSet)
     replace = false;
     LoadOnPage(frame.get(), ID_TAB_BACKGROUND, elsewhere.File("sky.jpg"));
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], set.File("sky.jpg"));
+    EXPECT_EQ(asked[0], "sky.jpg already exists in the set's folder and will be replaced.");
     EXPECT_EQ(Contents(set.File("sky.jpg")), setFile);
     EXPECT_EQ(frame->m_maps[0].imageWidth, 200);
     replace = true;
@@ -384,6 +380,7 @@ TEST_F(MainFrameImages, MadePreviewStaysInTheSetFolderAndAsksBeforeReplacing)
     replace = false;
     Press(frame->m_makePreviewButton);
     ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "sky_Prev.jpg already exists in the set's folder and will be replaced.");
     EXPECT_EQ(Contents(made), "keep me");
 
     // A background name that leads out of the set folder writes nothing.

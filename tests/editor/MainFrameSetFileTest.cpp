@@ -11,6 +11,7 @@
 #include "views3d/PlateView.h"
 #include "widgets/BigImageView.h"
 #include "widgets/PushButtons.h"
+#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
@@ -19,7 +20,6 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -146,34 +146,27 @@ const char* const kSetText =
     "PLATEdistance  = 3.500000\n"
     "\n";
 
-// Stands in for the user at every modal dialog: a message box is read and
-// answered OK; any other dialog is cancelled before it shows, unless a test
-// lets it open (and then closes it itself).
-class DialogAnswerer : public wxModalDialogHook
+// Keeps the modal dialog that is on screen, for a test that lets the real
+// file dialog open and closes it itself.
+class OpenDialogWatch : public wxModalDialogHook
 {
 public:
-    DialogAnswerer() { Register(); }
-    ~DialogAnswerer() override { Unregister(); }
-    std::vector<wxString> messages;
-    bool letOpen = false;
+    OpenDialogWatch() { Register(); }
+    ~OpenDialogWatch() override { Unregister(); }
     wxDialog* open = nullptr;
 
 protected:
     int Enter(wxDialog* dialog) override
     {
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
-            messages.push_back(box->GetMessage());
-            return wxID_OK;
-        }
-        if (!letOpen) return wxID_CANCEL;
         open = dialog;
         return wxID_NONE;
     }
     void Exit(wxDialog*) override { open = nullptr; }
 };
 
-// Every test starts from the program's defaults for the values Save reads,
-// with no file-dialog answer left behind by another test.
+// Every test starts from the program's defaults for the values Save reads.
+// The user's part is played through the interface services: messages are
+// read and kept, and the file dialog is cancelled unless a test answers it.
 class SetFileWindow : public ::testing::Test
 {
 protected:
@@ -182,9 +175,12 @@ protected:
         InitImageFileIO();
         g_firstLightIsSun = 1;
         g_currentCollectionFolder = dir.Path();
-        MyFrame::s_fileDialogHook = nullptr;
+        fakes.showMessage = [this](wxWindow*, MessageKind, const wxString& text, const wxString&) {
+            messages.push_back(text);
+        };
+        AnswerSaveDialog("");
     }
-    void TearDown() override { MyFrame::s_fileDialogHook = nullptr; }
+    void TearDown() override { InstallUiServices(UiServices()); }
 
     wxString WriteSet(const wxString& name, const std::string& bytes)
     {
@@ -193,20 +189,19 @@ protected:
         return path;
     }
 
-    // The save dialog answers OK with `path` (or Cancel when empty); what it
-    // was asked with is kept.
+    // The file dialog answers OK with `path` (or Cancel when empty); what
+    // it was asked with is kept.
     void AnswerSaveDialog(const wxString& path)
     {
-        MyFrame::s_fileDialogHook = [this, path](wxFileDialog& dialog, wxString& chosen) {
+        fakes.chooseFile = [this, path](wxWindow*, const FileRequest& request) {
             ++dialogs;
-            dialogStyle = dialog.GetWindowStyleFlag();
-            dialogMessage = dialog.GetMessage();
-            dialogWildcard = dialog.GetWildcard();
-            dialogFolder = dialog.GetDirectory();
-            if (path.empty()) return int(wxID_CANCEL);
-            chosen = path;
-            return int(wxID_OK);
+            dialogMode = request.mode;
+            dialogMessage = request.title;
+            dialogWildcard = request.wildcard;
+            dialogFolder = request.folder;
+            return path;
         };
+        InstallUiServices(fakes);
     }
 
     void Menu(MyFrame* frame, int id)
@@ -219,10 +214,10 @@ protected:
     }
 
     TempDir dir;
-    DialogAnswerer answerer;
-    std::vector<wxString>& messages = answerer.messages;
+    UiServices fakes;
+    std::vector<wxString> messages;
     int dialogs = 0;
-    long dialogStyle = 0;
+    FileRequest::Mode dialogMode = FileRequest::OPEN;
     wxString dialogMessage, dialogWildcard, dialogFolder;
 };
 
@@ -592,7 +587,7 @@ TEST_F(SetFileWindow, ASetWithoutAFileAsksAtEverySaveAndNeverTakesThePath)
     EXPECT_EQ(FileBytes(broken), unreadable);
     EXPECT_TRUE(messages.empty());
 
-    EXPECT_TRUE((dialogStyle & wxFD_SAVE) && (dialogStyle & wxFD_OVERWRITE_PROMPT));
+    EXPECT_EQ(dialogMode, FileRequest::SAVE_ASKING_TO_REPLACE);
     EXPECT_EQ(dialogMessage, "Save Qavel as...");
     EXPECT_EQ(dialogWildcard, "Qavel files (*.ibl)|*.ibl");
     EXPECT_EQ(dialogFolder, dir.Path());
@@ -609,7 +604,7 @@ TEST_F(SetFileWindow, SaveAsAsksBeforeReplacingAndKeepsTheSetsOwnFile)
     AnswerSaveDialog("");
     Menu(f.get(), ID_SAVE_SET_AS);
     EXPECT_EQ(dialogs, 1);
-    EXPECT_TRUE((dialogStyle & wxFD_SAVE) && (dialogStyle & wxFD_OVERWRITE_PROMPT));
+    EXPECT_EQ(dialogMode, FileRequest::SAVE_ASKING_TO_REPLACE);
     EXPECT_EQ(dialogMessage, "Save Qavel as...");
     EXPECT_EQ(FileBytes(other), "[Header]\r\nName = \"other\"\r\n");
 
@@ -631,12 +626,14 @@ TEST_F(SetFileWindow, SaveAsAsksBeforeReplacingAndKeepsTheSetsOwnFile)
 TEST_F(SetFileWindow, TheRealSaveDialogOpensAndCancelWritesNothing)
 {
     ShownFrame f;
-    answerer.letOpen = true;
+    fakes.chooseFile = nullptr;
+    InstallUiServices(fakes);
+    OpenDialogWatch watch;
     int seen = 0;
     long style = 0;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        auto* dialog = dynamic_cast<wxFileDialog*>(answerer.open);
+        auto* dialog = dynamic_cast<wxFileDialog*>(watch.open);
         if (!dialog || !dialog->IsModal()) return;
         ++seen;
         style = dialog->GetWindowStyleFlag();
@@ -779,11 +776,11 @@ TEST_F(SetFileWindow, OpeningAndSavingThroughTheFileMenu)
     const std::string original = Crlf(kSetText);
     const wxString path = WriteSet("harbour.ibl", original);
     int opened = 0;
-    MyFrame::s_fileDialogHook = [&](wxFileDialog&, wxString& chosen) {
+    fakes.chooseFile = [&](wxWindow*, const FileRequest&) {
         ++opened;
-        chosen = path;
-        return int(wxID_OK);
+        return path;
     };
+    InstallUiServices(fakes);
     Menu(f.get(), ID_OPEN_SET);
     if (opened == 0) GTEST_SKIP() << "the Open command does not show its file dialog yet";
     EXPECT_EQ(f->m_header.Name, "Harbour");
@@ -791,10 +788,11 @@ TEST_F(SetFileWindow, OpeningAndSavingThroughTheFileMenu)
     EXPECT_EQ(f->m_setPath, path);
     EXPECT_EQ(f->m_hasSetPath, 1);
 
-    MyFrame::s_fileDialogHook = [&](wxFileDialog&, wxString&) {
+    fakes.chooseFile = [&](wxWindow*, const FileRequest&) {
         ADD_FAILURE() << "Save of an opened set asks nothing";
-        return int(wxID_CANCEL);
+        return wxString();
     };
+    InstallUiServices(fakes);
     PutFile(path, "");
     Menu(f.get(), ID_SAVE_SET);
     EXPECT_EQ(FileBytes(path), original);

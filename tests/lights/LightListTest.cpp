@@ -8,6 +8,7 @@
 #include "widgets/BigImageView.h"
 #include "widgets/CommandIds.h"
 #include "widgets/SkinBitmaps.h"
+#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -387,6 +388,58 @@ TEST_F(LightListTest, ADoubleClickActsOnce)
     SendMouse(list, wxEVT_RIGHT_DOWN, 20, 130 + 15);
     SendMouse(list, wxEVT_RIGHT_DCLICK, 20, 130 + 15);
     ExpectArraysHold(1);
+}
+
+TEST_F(LightListTest, TheColourSpotAsksForTheSelectedLightsColour)
+{
+    AddThree();
+    list->SetCurrentColour(300, -5, 7);  // the chooser starts from the low 8 bits
+    struct Case
+    {
+        const char* what;
+        bool ok;
+        bool removeDuringChoice;
+        int notices;
+    } cases[] = {
+        {"OK", true, false, 1},
+        {"Cancel", false, false, 0},
+        {"the light went while the chooser was open", true, true, 0},
+    };
+    int asked = 0;
+    wxColour startedAt;
+    const Case* now = nullptr;
+    UiServices fakes;
+    fakes.chooseColour = [&](wxWindow* parent, const wxString& title, wxColour& colour) {
+        ++asked;
+        EXPECT_EQ(parent, list);
+        EXPECT_EQ(title, "Choose Color");
+        startedAt = colour;
+        if (now->removeDuringChoice) list->RemoveLight(2);
+        colour = wxColour(1, 2, 3);
+        return now->ok;
+    };
+    ScopedUiServices guard(fakes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        now = &c;
+        Pump(30);
+        frame.ClearLog();
+        asked = 0;
+        SendMouse(list, wxEVT_LEFT_DOWN, 80, 2 * 130 + 50);
+        SendMouse(list, wxEVT_LEFT_UP, 80, 2 * 130 + 50);
+        Pump(50);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(frame.Count(ID_LIST_CHANGED), c.notices);
+        if (c.removeDuringChoice) {
+            ExpectArraysHold(2);
+        } else {
+            EXPECT_EQ(startedAt, wxColour(300 & 255, -5 & 255, 7));
+            EXPECT_EQ(list->red[2], c.ok ? 1 : 300);
+            EXPECT_EQ(list->green[2], c.ok ? 2 : -5);
+            EXPECT_EQ(list->blue[2], c.ok ? 3 : 7);
+            list->SetCurrentColour(300, -5, 7);
+        }
+    }
 }
 
 TEST_F(LightListTest, VirtualSizeAndScrolling)

@@ -7,12 +7,14 @@
 #include "widgets/DialogPaint.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/PushButtons.h"
+#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -128,7 +130,6 @@ struct SwatchFixture : ::testing::Test
     MyColorButton* swatch = nullptr;
     int chooserRuns = 0;
     int buttonEvents = 0;
-    MyColorButton::Chooser previous;
 
     void SetUp() override
     {
@@ -136,8 +137,19 @@ struct SwatchFixture : ::testing::Test
         frame->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++buttonEvents; });
         Pump(60);
     }
-    void Use(MyColorButton::Chooser chooser) { previous = MyColorButton::SetChooser(std::move(chooser)); }
-    void TearDown() override { MyColorButton::SetChooser(previous); }
+    // The colour chooser answers through `chooser`, which also sees that the
+    // swatch asks without a parent and with the chooser's title.
+    void Use(std::function<bool(wxColour&)> chooser)
+    {
+        UiServices fakes;
+        fakes.chooseColour = [chooser](wxWindow* parent, const wxString& title, wxColour& colour) {
+            EXPECT_EQ(parent, nullptr);
+            EXPECT_EQ(title, "Choose Color");
+            return chooser(colour);
+        };
+        InstallUiServices(fakes);
+    }
+    void TearDown() override { InstallUiServices(UiServices()); }
 };
 } // namespace
 
@@ -158,7 +170,7 @@ TEST_F(SwatchFixture, PressChoosesAColourAndCancelKeepsIt)
     Pump(40);
     EXPECT_EQ(PixelAt(swatch, 7, 7), wxColour(200, 100, 50));
 
-    MyColorButton::SetChooser([this](wxColour& c) {
+    Use([this](wxColour& c) {
         ++chooserRuns;
         c = wxColour(1, 1, 1);
         return false;

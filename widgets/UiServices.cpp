@@ -1,0 +1,152 @@
+// The interface services: the installed fakes, else the toolkit's dialogs and
+// the desktop's launchers.
+#include "widgets/UiServices.h"
+
+#include <wx/colordlg.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+namespace {
+
+UiServices& Current()
+{
+    static UiServices services;
+    return services;
+}
+
+// A copy of the installed function, so that a fake may install other
+// services while it runs.
+template <class Member>
+auto Installed(Member member)
+{
+    return Current().*member;
+}
+
+long FileDialogStyle(FileRequest::Mode mode)
+{
+    switch (mode) {
+    case FileRequest::SAVE: return wxFD_SAVE;
+    case FileRequest::SAVE_ASKING_TO_REPLACE: return wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+    case FileRequest::OPEN: break;
+    }
+    return wxFD_OPEN;
+}
+
+void ShowMessage(wxWindow* parent, MessageKind kind, const wxString& text, const wxString& caption)
+{
+    if (const auto fake = Installed(&UiServices::showMessage)) return fake(parent, kind, text, caption);
+    const long icon = kind == MessageKind::Error ? wxICON_ERROR : wxICON_INFORMATION;
+    wxMessageDialog dialog(parent, text, caption, wxOK | icon);
+    dialog.ShowModal();
+}
+
+} // namespace
+
+DesktopLaunch FolderLaunch(const wxString& folder)
+{
+    DesktopLaunch launch;
+    launch.kind = DesktopLaunch::FOLDER;
+    if (folder.empty()) {
+        launch.target = wxGetHomeDir();
+    } else {
+        wxFileName name = wxFileName::DirName(folder);
+        name.MakeAbsolute();
+        launch.target = name.GetPath();
+    }
+    return launch;
+}
+
+DesktopLaunch WebPageLaunch(const wxString& address)
+{
+    DesktopLaunch launch;
+    launch.kind = DesktopLaunch::WEB_PAGE;
+    launch.target = address;
+    return launch;
+}
+
+UiServices InstallUiServices(UiServices services)
+{
+    std::swap(Current(), services);
+    return services;
+}
+
+wxString ChooseFile(wxWindow* parent, const FileRequest& request)
+{
+    if (const auto fake = Installed(&UiServices::chooseFile)) return fake(parent, request);
+    const wxString wildcard =
+        request.wildcard.empty() ? wxString(wxASCII_STR(wxFileSelectorDefaultWildcardStr)) : request.wildcard;
+    wxFileDialog dialog(parent, request.title, request.folder, request.defaultName, wildcard,
+                        FileDialogStyle(request.mode));
+    if (dialog.ShowModal() != wxID_OK) return wxString();
+    return dialog.GetPath();
+}
+
+bool ChooseFolder(wxWindow* parent, const wxString& message, wxString& folder)
+{
+    if (const auto fake = Installed(&UiServices::chooseFolder)) return fake(parent, message, folder);
+    wxDirDialog dialog(parent, message, folder, 0, wxPoint(0, 0), wxSize(300, 300));
+    if (dialog.ShowModal() != wxID_OK) return false;
+    folder = dialog.GetPath();
+    return true;
+}
+
+bool ChooseColour(wxWindow* parent, const wxString& title, wxColour& colour)
+{
+    if (const auto fake = Installed(&UiServices::chooseColour)) return fake(parent, title, colour);
+    wxColourData data;
+    data.SetChooseAlpha(false);
+    data.SetColour(colour);
+    wxColourDialog dialog(parent, &data);
+    dialog.SetTitle(title);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    const wxColour chosen = dialog.GetColourData().GetColour();
+    colour = wxColour(chosen.Red(), chosen.Green(), chosen.Blue());
+    return true;
+}
+
+bool AskYesNo(wxWindow* parent, const wxString& question)
+{
+    if (const auto fake = Installed(&UiServices::askYesNo)) return fake(parent, question);
+    wxMessageDialog dialog(parent, question, "Lanterra", wxYES_NO);
+    return dialog.ShowModal() == wxID_YES;
+}
+
+bool AskAreYouSure(wxWindow* parent, const wxString& statement)
+{
+    if (const auto fake = Installed(&UiServices::askAreYouSure)) return fake(parent, statement);
+    const wxString text = statement.empty() ? wxString("Are you sure ?") : statement + "\nAre you sure ?";
+    wxMessageDialog dialog(parent, text, "Lanterra", wxYES_NO | wxNO_DEFAULT);
+    return dialog.ShowModal() == wxID_YES;
+}
+
+void ShowInformation(wxWindow* parent, const wxString& text, const wxString& caption)
+{
+    ShowMessage(parent, MessageKind::Information, text, caption);
+}
+
+void ShowError(wxWindow* parent, const wxString& text, const wxString& caption)
+{
+    ShowMessage(parent, MessageKind::Error, text, caption);
+}
+
+bool LaunchOnDesktop(const DesktopLaunch& launch)
+{
+    if (const auto fake = Installed(&UiServices::launch)) return fake(launch);
+    if (launch.kind == DesktopLaunch::FOLDER) return wxLaunchDefaultApplication(launch.target);
+    return wxLaunchDefaultBrowser(launch.target);
+}
+
+SetBrowserOutcome RunSetBrowser(wxWindow* parent)
+{
+    if (const auto runner = Installed(&UiServices::runSetBrowser)) return runner(parent);
+    return SetBrowserOutcome();
+}
+
+HdrImportOutcome RunHdrImport(wxWindow* parent, const wxString& panoramaPath)
+{
+    if (const auto runner = Installed(&UiServices::runHdrImport)) return runner(parent, panoramaPath);
+    return HdrImportOutcome();
+}
