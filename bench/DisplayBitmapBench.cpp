@@ -2,12 +2,11 @@
 // (preview fit and tab thumbnail), toolkit bitmap included.
 #include "widgets/DisplayBitmap.h"
 
+#include "bench/BenchPanorama.h"
+#include "imaging/ImageHandle.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
-
-// FreeImage after the toolkit headers (it defines _WINDOWS_).
-#include "imaging/ImageHandle.h"
-#include "bench/BenchPanorama.h"
 
 namespace {
 

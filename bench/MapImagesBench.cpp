@@ -2,7 +2,7 @@
 // image statistics, the tab thumbnail and the retoned preview.
 #include <benchmark/benchmark.h>
 
-#include "editor/MapImages.h"
+#include "imaging/MapImages.h"
 #include "imaging/Thumbnails.h"
 
 #include <vector>

@@ -3,10 +3,8 @@
 #include "config/ConfigDialog.h"
 
 #include "config/ConfigDialogRules.h"
+#include "imaging/FreeImageInclude.h"
 #include "widgets/PopupList.h"
-
-// FreeImage.h defines _WINDOWS_, which wx headers included after it take for windows.h.
-#include <FreeImage.h>
 
 namespace {
 

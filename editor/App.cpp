@@ -3,6 +3,8 @@
 #include "editor/App.h"
 
 #include "editor/MainFrame.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/ToneMapping.h"
 #include "sets/Paths.h"
 #include "settings/ConfigValues.h"
 #include "widgets/SkinBitmaps.h"
@@ -19,11 +21,6 @@
 #include <wx/textctrl.h>
 
 #include <cstdio>
-
-// FreeImage.h defines _WINDOWS_, which wx headers included after it take for windows.h.
-#include <FreeImage.h>
-#include "imaging/ImageFiles.h"
-#include "imaging/ToneMapping.h"
 
 namespace {
 

@@ -2,20 +2,15 @@
 // loaded for it and every editor control, shown and hidden per editor page.
 #pragma once
 #include "editor/FrameIds.h"
-#include "sets/OpenSet.h"
+#include "imaging/ImageHandle.h"
 #include "sets/BrowseResult.h"
+#include "sets/OpenSet.h"
 #include "widgets/SkinnedControl.h"
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/iconbndl.h>
 #include <wx/image.h>
-
-// FreeImage.h uses _WINDOWS_ as the guard of its own type definitions; wx
-// headers included after it would take it for windows.h. FreeImage's include
-// guard keeps its definitions from coming twice, so the macro can go.
-#include "imaging/ImageHandle.h"
-#undef _WINDOWS_
 
 class wxBitmapButton;
 class wxStaticText;

@@ -1,27 +1,26 @@
 // Map and preview images of the editor pages: the loaders the set reader and
 // the page commands share, the preview maker and the histogram.
 #include "editor/MainFrame.h"
-#include "sets/Paths.h"
 
+#include "imaging/AtomicFile.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/MapImages.h"
+#include "imaging/Thumbnails.h"
+#include "sets/Paths.h"
 #include "sets/SetFileFormat.h"
 #include "settings/ConfigValues.h"
+#include "widgets/DisplayBitmap.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/PushButtons.h"
 #include "widgets/UiServices.h"
 
 #include <wx/bmpbuttn.h>
-#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
-
-// FreeImage.h after every wx header.
-#include "editor/MapImages.h"
-#include "imaging/ImageFiles.h"
-#include "imaging/Thumbnails.h"
 
 namespace {
 
@@ -40,16 +39,13 @@ bool SameFile(const wxString& a, const wxString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// Copies source over target through a temporary file beside the target, so a
-// failed copy leaves an existing target as it was.
+// Copies source over target through the atomic writer, so a failed copy
+// leaves an existing target as it was.
 bool CopyOver(const wxString& source, const wxString& target)
 {
-    const wxFileName targetName(target);
-    const wxString temp = wxFileName::CreateTempFileName(JoinPath(targetName.GetPath(), "." + targetName.GetFullName()));
-    if (temp.empty()) return false;
-    if (wxCopyFile(source, temp, true) && wxRenameFile(temp, target, true)) return true;
-    wxRemoveFile(temp);
-    return false;
+    const std::string from = NarrowPath(source);
+    const std::string to = NarrowPath(target);
+    return !from.empty() && !to.empty() && CopyFileAtomically(from, to);
 }
 
 // True when nothing lies at `target` in the set's folder, or the user lets
@@ -108,21 +104,10 @@ bool MyFrame::LoadThumbnail(const wxString& path)
     ImagePtr image = LoadImageAt(path);
     if (!image) return false;
     ImagePtr thumb = MakeTabThumbnail(image.get(), kTabThumbnailSide);
-    if (!thumb) return false;
-    const int tw = static_cast<int>(FreeImage_GetWidth(thumb.get()));
-    const int th = static_cast<int>(FreeImage_GetHeight(thumb.get()));
-    const int w = std::min(tw, kTabThumbnailSide);
-    const int h = std::min(th, kTabThumbnailSide);
-    unsigned char* out = m_previewImage.GetData();
-    for (int row = 0; row < h; ++row) {
-        const BYTE* in = FreeImage_GetScanLine(thumb.get(), th - 1 - row);
-        unsigned char* o = out + static_cast<size_t>(row) * kTabThumbnailSide * 3;
-        for (int x = 0; x < w; ++x, in += 3, o += 3) {
-            o[0] = in[FI_RGBA_RED];
-            o[1] = in[FI_RGBA_GREEN];
-            o[2] = in[FI_RGBA_BLUE];
-        }
-    }
+    ImagePtr square = PutInTopLeftCorner(thumb.get(), kTabThumbnailSide);
+    const wxImage picture = ToWxImage(square.get());
+    if (!picture.IsOk()) return false;
+    m_previewImage = picture;
     return true;
 }
 

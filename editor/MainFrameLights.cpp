@@ -1,9 +1,9 @@
 // The main window's light and location commands: the sun, the position pick,
 // light detection and export, adding lights, and the location dialogs.
 #include "editor/MainFrame.h"
-#include "sets/ValueParsers.h"
 
 #include "lights/LightList.h"
+#include "sets/ValueParsers.h"
 #include "widgets/BigImageView.h"
 #include "widgets/PushButtons.h"
 

@@ -2,7 +2,7 @@
 // of a position pick and the colour pick on the big view.
 #include "editor/MainFrame.h"
 
-#include "editor/LightSampling.h"
+#include "imaging/LightSampling.h"
 #include "lights/LightList.h"
 #include "widgets/BigImageView.h"
 #include "widgets/EventPassing.h"

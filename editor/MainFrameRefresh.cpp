@@ -1,10 +1,12 @@
 // The editor refresh: which controls the current page shows, what its fields
 // hold, where the North controls stand, and the page buttons that choose the page.
 #include "editor/MainFrame.h"
-#include "sets/ValueParsers.h"
 
+#include "imaging/MapImages.h"
+#include "imaging/ViewImageSlot.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
+#include "sets/ValueParsers.h"
 #include "views3d/PlateView.h"
 #include "widgets/BigImageView.h"
 #include "widgets/Checkbox.h"
@@ -19,10 +21,6 @@
 #include <wx/textctrl.h>
 
 #include <initializer_list>
-
-// FreeImage.h after every wx header.
-#include "editor/MapImages.h"
-#include "imaging/ViewImageSlot.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The open set in the main window: emptying it, reading a set file into the
 // window (records, lights, plates, images), writing it back, Save and Save as.
 #include "editor/MainFrame.h"
-#include "sets/Paths.h"
 
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
+#include "sets/Paths.h"
 #include "sets/SetFileFormat.h"
 #include "settings/ConfigValues.h"
 #include "views3d/PlateView.h"

@@ -1,7 +1,7 @@
 // Colour conversions (RGB and HSV with hue as a fraction of a turn) and
 // region measures of float panoramas: median-cut splits, window brightness.
 #pragma once
-#include <FreeImage.h>
+#include "imaging/FreeImageInclude.h"
 
 // h in [0, 1) (0 for grey), s = (max - min) / max, v = the largest channel.
 void RgbToHsv(float r, float g, float b, float& h, float& s, float& v);

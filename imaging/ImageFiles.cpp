@@ -2,13 +2,12 @@
 // tables, and the atomic save at the depth each format really writes.
 #include "imaging/ImageFiles.h"
 
+#include "imaging/AtomicFile.h"
 #include "imaging/ExrThreads.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,40 +44,15 @@ struct FileCloser
     }
 };
 
-// Permissions a newly created file would get (mkstemp makes 0600).
-mode_t NewFileMode(const std::string& path)
-{
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Saves dib next to path and renames it over path once completely written.
+// Saves dib to path through the atomic writer.
 bool SaveAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* dib, const std::string& path)
 {
-    if (path.empty()) return false;
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(&temp[0]);
-    if (fd < 0) return false;
-    ::fchmod(fd, NewFileMode(path));
-    FILE* fp = ::fdopen(fd, "wb");
-    if (!fp) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    }
     // OpenEXR defaults to half floats, which overflow above 65504 (a sun) and
     // round the rest: keep full floats.
     const int flags = fif == FIF_EXR ? EXR_FLOAT : 0;
-    bool ok = FreeImage_SaveToHandle(fif, dib, &g_imageFileIO, fp, flags) != FALSE;
-    ok = std::fflush(fp) == 0 && ok;
-    ok = ::fsync(fd) == 0 && ok;
-    ok = std::fclose(fp) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    return WriteFileAtomically(path, [&](std::FILE* fp) {
+        return FreeImage_SaveToHandle(fif, dib, &g_imageFileIO, fp, flags) != FALSE;
+    });
 }
 
 // Deepest depth FreeImage says the format exports. JPEG's 32 is CMYK, which

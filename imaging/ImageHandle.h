@@ -1,6 +1,7 @@
 // Owning handle of a FreeImage bitmap.
 #pragma once
-#include <FreeImage.h>
+#include "imaging/FreeImageInclude.h"
+
 #include <memory>
 
 struct FreeImageDeleter

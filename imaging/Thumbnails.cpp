@@ -1,4 +1,4 @@
-// Display pixels, square thumbnails and icon crops over float RGB copies.
+// Display pixels, square and corner thumbnails and icon crops.
 #include "imaging/Thumbnails.h"
 
 #include "imaging/FloatToBytes.h"
@@ -122,6 +122,35 @@ ImagePtr MakeSquareThumbnail(FIBITMAP* image, int side)
         }
     }
     return square;
+}
+
+ImagePtr PutInTopLeftCorner(FIBITMAP* picture, int side)
+{
+    if (!picture || side < 1) return nullptr;
+    if (FreeImage_GetImageType(picture) != FIT_BITMAP || FreeImage_GetBPP(picture) != 24) return nullptr;
+    ImagePtr square(FreeImage_Allocate(side, side, 24));
+    if (!square) return nullptr;
+    for (int y = 0; y < side; ++y) std::fill_n(FreeImage_GetScanLine(square.get(), y), 3 * side, BYTE(0));
+    const int w = std::min(static_cast<int>(FreeImage_GetWidth(picture)), side);
+    const int h = std::min(static_cast<int>(FreeImage_GetHeight(picture)), side);
+    const int fullHeight = static_cast<int>(FreeImage_GetHeight(picture));
+    // Scan line 0 is the bottom row: row y from the top of each lines up.
+    for (int y = 0; y < h; ++y) {
+        const BYTE* in = FreeImage_GetScanLine(picture, fullHeight - 1 - y);
+        std::copy_n(in, 3 * w, FreeImage_GetScanLine(square.get(), side - 1 - y));
+    }
+    return square;
+}
+
+ImagePtr MakeCornerThumbnail(FIBITMAP* image, int side)
+{
+    if (!image || side < 1) return nullptr;
+    ImagePtr thumb(FreeImage_MakeThumbnail(image, side, TRUE));
+    if (!thumb) return nullptr;
+    // 8-bit (grey or palette), 16- and 32-bit thumbnails all become plain BGR rows.
+    if (FreeImage_GetImageType(thumb.get()) != FIT_BITMAP || FreeImage_GetBPP(thumb.get()) != 24)
+        thumb.reset(FreeImage_ConvertTo24Bits(thumb.get()));
+    return PutInTopLeftCorner(thumb.get(), side);
 }
 
 ImagePtr CropIconImage(FIBITMAP* image, int x, int y, int side)

@@ -25,6 +25,16 @@ bool CopyTopDownRGB(FIBITMAP* image, unsigned char* rgb);
 // Null for side < 1 or when the image cannot be converted.
 ImagePtr MakeSquareThumbnail(FIBITMAP* image, int side);
 
+// A 24-bit picture in the top-left corner of a black side x side 24-bit
+// square, cut at the square's edges. Null unless the picture is 24-bit, for
+// side < 1 or when the square cannot be made.
+ImagePtr PutInTopLeftCorner(FIBITMAP* picture, int side);
+
+// The plate thumbnail: FreeImage's thumbnail of `image` (longer side `side`,
+// converted to 8 bits per channel) in the top-left corner of a black side x
+// side 24-bit square. Null without an image, for side < 1 or when a step fails.
+ImagePtr MakeCornerThumbnail(FIBITMAP* image, int side);
+
 // A 128 x 128 float RGB icon: the side x side square around (x, y) (y from
 // the top row), moved inside the image at its edges and box-scaled to 128.
 // An image narrower or lower than side is squeezed whole to 128 x 128.

@@ -2,50 +2,24 @@
 // thumbnails loaded from the set folder, and the rows it paints.
 #include "lights/PlateList.h"
 
+#include "imaging/ImageFiles.h"
+#include "imaging/Thumbnails.h"
 #include "sets/Paths.h"
 #include "settings/ConfigValues.h"
 #include "views3d/PlateView.h"
 #include "widgets/CommandIds.h"
+#include "widgets/DisplayBitmap.h"
 #include "widgets/SkinBitmaps.h"
 #include "widgets/SkinnedControl.h"
 
 #include <wx/dcclient.h>
 
-// FreeImage after the toolkit's headers.
-#include "imaging/ImageFiles.h"
-
 #include <algorithm>
 
 wxImage MakeSquareThumbImage(FIBITMAP* image, int side)
 {
-    if (!image || side < 1) return wxImage();
-    ImagePtr thumb(FreeImage_MakeThumbnail(image, side, TRUE));
-    if (!thumb) return wxImage();
-    // 8-bit (grey or palette), 16- and 32-bit thumbnails all become plain BGR rows.
-    ImagePtr rgb;
-    FIBITMAP* rows = thumb.get();
-    if (FreeImage_GetImageType(rows) != FIT_BITMAP || FreeImage_GetBPP(rows) != 24) {
-        rgb.reset(FreeImage_ConvertTo24Bits(rows));
-        rows = rgb.get();
-    }
-    if (!rows) return wxImage();
-
-    wxImage square(side, side, true);
-    unsigned char* out = square.GetData();
-    const int w = std::min(int(FreeImage_GetWidth(rows)), side);
-    const int h = std::min(int(FreeImage_GetHeight(rows)), side);
-    const int fullHeight = int(FreeImage_GetHeight(rows));
-    for (int y = 0; y < h; ++y) {
-        // Scan line 0 is the bottom row.
-        const BYTE* src = FreeImage_GetScanLine(rows, fullHeight - 1 - y);
-        unsigned char* dst = out + size_t(y) * size_t(side) * 3;
-        for (int x = 0; x < w; ++x, src += 3, dst += 3) {
-            dst[0] = src[FI_RGBA_RED];
-            dst[1] = src[FI_RGBA_GREEN];
-            dst[2] = src[FI_RGBA_BLUE];
-        }
-    }
-    return square;
+    ImagePtr square = MakeCornerThumbnail(image, side);
+    return ToWxImage(square.get());
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(MyPlateCanvas, wxScrolledWindow);

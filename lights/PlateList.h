@@ -10,8 +10,6 @@
 #include <vector>
 
 class GLCanvasPlate;
-// Declared, not included: FreeImage.h makes wx headers that follow it look
-// for Windows headers.
 struct FIBITMAP;
 
 // The picture of a plate thumbnail: FreeImage's thumbnail of `image` (longer

@@ -1,6 +1,8 @@
 // The records of the open set (header and the three maps), the projection
 // codes and the editor pages, with the values of an empty set.
 #pragma once
+#include "imaging/MapStats.h"
+
 #include <wx/string.h>
 
 #include <array>
@@ -53,23 +55,6 @@ struct SetHeader
     double North = 0.0;  // degrees; the file stores a fraction of a turn
     int iconLoaded = 0;
     int previewLoaded = 0;
-};
-
-// Statistics of a loaded map image, in the order the image loader fills them.
-struct MapStats
-{
-    float redShare = 0.0f;
-    float blueShare = 0.0f;
-    float greenShare = 0.0f;
-    float mean = 0.0f;
-    float maximum = 0.0f;
-    float minimum = 0.0f;
-    float mean2 = 0.0f;  // the mean once more
-    double peakU = 0.0;  // brightest pixel: position and colour shares
-    double peakV = 0.0;
-    double peakRed = 0.0;
-    double peakGreen = 0.0;
-    double peakBlue = 0.0;
 };
 
 // One map of the open set (background, environment or reflection).

@@ -1,4 +1,4 @@
-// Joining paths and checking the names that become paths.
+// Joining paths, checking the names that become paths and naming the set's files.
 #include "sets/Paths.h"
 
 wxString g_pathSeparator = "/";
@@ -27,4 +27,12 @@ bool HasSetFileExtension(const wxString& path)
 {
     const wxString lower = path.Lower();
     return lower.EndsWith(".ibl") || lower.EndsWith(".sdr");
+}
+
+wxString PreviewNameFromBackground(const wxString& backgroundFile)
+{
+    const int marker = backgroundFile.Find("_Bg");
+    if (marker >= 1) return backgroundFile.Left(static_cast<size_t>(marker)) + "_Prev.jpg";
+    if (backgroundFile.length() < 5) return "_Prev.jpg";
+    return backgroundFile.Left(backgroundFile.length() - 4) + "_Prev.jpg";
 }

@@ -1,5 +1,6 @@
-// Paths of the set's files: the one join of folder and name, and the checks
-// that a name read from a file or typed by the user stays one path component.
+// Paths of the set's files: the one join of folder and name, the checks that
+// a name read from a file or typed by the user stays one path component, and
+// the names the program gives the set's files.
 #pragma once
 #include <wx/string.h>
 
@@ -18,3 +19,8 @@ wxString SetFileImagePath(const wxString& folder, const wxString& name);
 
 // True for names ending in ".ibl" or ".sdr", in any case.
 bool HasSetFileExtension(const wxString& path);
+
+// Name of the preview made from the background file: the part before "_Bg"
+// when it occurs past the first character, else the name less its last four
+// characters (nothing when shorter than 5), followed by "_Prev.jpg".
+wxString PreviewNameFromBackground(const wxString& backgroundFile);

@@ -1,17 +1,11 @@
 // Whole text files as lines, and atomic file replacement.
 #include "sets/TextFiles.h"
 
-#include "sets/Paths.h"
+#include "imaging/AtomicFile.h"
 
 #include <wx/convauto.h>
-#include <wx/filename.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 bool DecodeTextLines(const char* bytes, size_t size, std::vector<wxString>& lines)
 {
@@ -80,45 +74,8 @@ bool EncodeTextLines(const std::vector<wxString>& lines, std::string& bytes)
 
 bool WriteFileAtomic(const wxString& path, const std::string& bytes)
 {
-    const wxFileName target(path);
-    wxString folder = target.GetPath();
-    if (folder.empty()) folder = ".";
-    const wxString pattern = JoinPath(folder, "." + target.GetFullName() + ".XXXXXX");
-    std::string tempName(static_cast<const char*>(pattern.fn_str()));
-    const std::string targetName(static_cast<const char*>(path.fn_str()));
-    if (tempName.empty() || targetName.empty()) return false;
-
-    const int fd = ::mkstemp(&tempName[0]);
-    if (fd < 0) return false;
-
-    bool ok = true;
-    // Keep an existing file's permissions; a new one gets the usual 0666 less umask.
-    struct stat st;
-    mode_t mode;
-    if (::stat(targetName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0) ok = false;
-
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-        } else {
-            done += static_cast<size_t>(n);
-        }
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tempName.c_str(), targetName.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tempName.c_str());
-    return ok;
+    const std::string target(static_cast<const char*>(path.fn_str()));
+    return !target.empty() && WriteBytesAtomically(target, bytes);
 }
 
 bool WriteTextFileLines(const wxString& path, const std::vector<wxString>& lines)

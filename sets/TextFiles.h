@@ -18,10 +18,9 @@ bool ReadTextFileLines(const wxString& path, std::vector<wxString>& lines);
 // UTF-8 without byte-order mark, each line followed by CR LF. False when a
 // line cannot be encoded.
 bool EncodeTextLines(const std::vector<wxString>& lines, std::string& bytes);
-// Replaces `path` with the bytes through a temporary file in the same folder,
-// renamed over the target once complete and synced. On failure the old file
-// is left as it was, the temporary file is removed and false is returned.
-// An existing file's permissions are kept. Logs nothing.
+// Replaces `path` with the bytes through the atomic writer (WriteBytesAtomically):
+// on failure the old file is left as it was and false is returned. An
+// existing file's permissions are kept. Logs nothing.
 bool WriteFileAtomic(const wxString& path, const std::string& bytes);
 // EncodeTextLines then WriteFileAtomic.
 bool WriteTextFileLines(const wxString& path, const std::vector<wxString>& lines);

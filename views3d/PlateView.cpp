@@ -2,12 +2,12 @@
 // uploads kept until the first paint, and the mouse zoom, pan and plate edits.
 #include "views3d/PlateView.h"
 
-// wx before FreeImage: FreeImage.h defines _WINDOWS_, which wx takes for Windows.
-#include <wx/dcclient.h>
-
 #include "imaging/ImageFiles.h"
-#include "views3d/ViewImage.h"
+#include "imaging/ViewImage.h"
+#include "views3d/TextureUpload.h"
 #include "widgets/CommandIds.h"
+
+#include <wx/dcclient.h>
 
 #include <GL/gl.h>
 

@@ -3,14 +3,18 @@
 
 #include "imaging/Thumbnails.h"
 
+wxImage ToWxImage(FIBITMAP* image)
+{
+    if (!image) return wxImage();
+    wxImage result(static_cast<int>(FreeImage_GetWidth(image)), static_cast<int>(FreeImage_GetHeight(image)), false);
+    if (!result.IsOk() || !CopyTopDownRGB(image, result.GetData())) return wxImage();
+    return result;
+}
+
 wxImage MakeDisplayImage(FIBITMAP* image, int width, int height)
 {
     ImagePtr shown = PrepareDisplayImage(image, width, height);
-    if (!shown) return wxImage();
-    wxImage result(static_cast<int>(FreeImage_GetWidth(shown.get())),
-                   static_cast<int>(FreeImage_GetHeight(shown.get())), false);
-    if (!result.IsOk() || !CopyTopDownRGB(shown.get(), result.GetData())) return wxImage();
-    return result;
+    return ToWxImage(shown.get());
 }
 
 bool MakeDisplayBitmap(FIBITMAP* image, wxBitmap* out, int width, int height)

@@ -3,9 +3,11 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 
-// Declared, not included: FreeImage.h defines _WINDOWS_, which makes wx
-// headers included after it look for Windows headers.
 struct FIBITMAP;
+
+// The toolkit image of a 24-bit or float RGB image, upright (row r is scan
+// line H - 1 - r), floats through FloatToByte. Invalid without such an image.
+wxImage ToWxImage(FIBITMAP* image);
 
 // The toolkit image of `image` (upright: row r is scan line H - 1 - r) by
 // mode: width and height both -1 a thumbnail fitted into 50 x 50; either 0 a

@@ -1,6 +1,9 @@
 // The full-size image view dialog, its scrolled canvas and the image window.
 #include "widgets/FullImageView.h"
 
+#include "imaging/FloatToBytes.h"
+#include "imaging/ImageHandle.h"
+#include "imaging/ViewImageSlot.h"
 #include "settings/ConfigValues.h"
 #include "widgets/EventPassing.h"
 
@@ -8,11 +11,6 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
-
-// FreeImage after the wx headers.
-#include "imaging/FloatToBytes.h"
-#include "imaging/ImageHandle.h"
-#include "imaging/ViewImageSlot.h"
 
 #include <algorithm>
 

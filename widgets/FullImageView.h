@@ -8,7 +8,6 @@
 #include <wx/image.h>
 #include <wx/scrolwin.h>
 
-// Declared, not included: FreeImage.h must not come before wx headers.
 struct FIBITMAP;
 
 // The upright 8-bit copy of an image: display row y is scan line h - 1 - y,

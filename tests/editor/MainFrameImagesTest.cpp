@@ -23,7 +23,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "editor/MapImages.h"
+#include "imaging/MapImages.h"
 #include "imaging/ImageFiles.h"
 
 using namespace frametest;

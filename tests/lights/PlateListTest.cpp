@@ -1,5 +1,6 @@
 // The plate list's data: thumbnails made from small images, the sixteen
 // arrays under add, setters, removal and reset, and the rows it paints.
+#include "imaging/ImageHandle.h"
 #include "lights/PlateList.h"
 #include "settings/ConfigValues.h"
 #include "tests/lights/ListTestKit.h"
@@ -10,9 +11,6 @@
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
-
-// FreeImage after the toolkit's headers.
-#include "imaging/ImageHandle.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-// The one path join.
+// The one path join and the names the program gives the set's files.
 #include "sets/Paths.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,20 @@ TEST(Paths, JoinPathUsesTheSeparatorAndKeepsBareNamesRelative)
     EXPECT_EQ(JoinPath("/sets/a/", "icon.jpg"), "/sets/a/icon.jpg");
     EXPECT_EQ(JoinPath("/", "icon.jpg"), "/icon.jpg");
     EXPECT_EQ(JoinPath("", "icon.jpg"), "icon.jpg");
+}
+
+TEST(Paths, PreviewNameFromTheBackgroundFileName)
+{
+    const struct
+    {
+        const char* background;
+        const char* preview;
+    } cases[] = {
+        {"sky_Bg.hdr", "sky_Prev.jpg"}, {"_Bgx.hdr", "_Bgx_Prev.jpg"}, {"sky.hdr", "sky_Prev.jpg"},
+        {"a.tif", "a_Prev.jpg"},        {"abc", "_Prev.jpg"},          {"sky.tiff", "sky._Prev.jpg"},
+        {"abcd.hdr", "abcd_Prev.jpg"},  {"x_Bg_Bg.jpg", "x_Prev.jpg"}, {"", "_Prev.jpg"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PreviewNameFromBackground(c.background), c.preview) << c.background;
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include "views3d/ViewImage.h"
+#include "imaging/ViewImage.h"
 #include "widgets/CommandIds.h"
 
 #include <X11/Xlib.h>

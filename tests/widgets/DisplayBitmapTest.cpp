@@ -1,13 +1,11 @@
 // Display bitmaps: sizes of the three modes, upright rows, RGB channel order
 // from float and byte images, and a failed conversion that keeps the old bitmap.
+#include "imaging/ImageHandle.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/DisplayBitmap.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
-
-// FreeImage after the toolkit headers (it defines _WINDOWS_).
-#include "imaging/ImageHandle.h"
 
 namespace {
 

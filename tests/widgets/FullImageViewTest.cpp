@@ -1,16 +1,14 @@
 // Full-size image view: the display conversion of float images, and the
 // dialog scrolling over a large image by drag, with pixels read back.
+#include "imaging/ViewImageSlot.h"
 #include "settings/ConfigValues.h"
+#include "tests/imaging/FloatImageFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestKit.h"
 #include "widgets/FullImageView.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
-
-// FreeImage after the wx headers.
-#include "tests/imaging/FloatImageFixtures.h"
-#include "imaging/ViewImageSlot.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 // The light colour and multiplier measured from a float map: single pixel and
 // 3 x 3 mean, the scaling of bright pixels, the gamma step, the map's edges
 // and pixels that are no numbers.
-#include "editor/LightSampling.h"
+#include "imaging/LightSampling.h"
 
 #include "imaging/ImageHandle.h"
 

@@ -1,7 +1,7 @@
 // The colour and brightness of a light measured from the float map under it,
 // as the position pick on the editor's big view takes them.
 #pragma once
-#include <FreeImage.h>
+#include "imaging/FreeImageInclude.h"
 
 // Environment maps are read at one pixel, reflection maps as the mean of the
 // 3 x 3 pixels around it (those inside the image).

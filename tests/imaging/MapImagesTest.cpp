@@ -1,12 +1,12 @@
-// The window-free map image pieces: statistics, tab thumbnails, retoning,
-// histogram bins, colour-bar widths and the preview name.
+// The editor's map image work: statistics, tab thumbnails, retoning,
+// histogram bins and colour-bar widths.
+#include "imaging/MapImages.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
-
-#include "editor/MapImages.h"
 
 namespace {
 
@@ -262,18 +262,4 @@ TEST(ColourBar, SegmentsFollowTheSharesTruncated)
     EXPECT_EQ(s.blueWidth, int(150.0 * 0.2f));
     const ColourBarSegments none = ColourBarLayout(0, 0, 0);
     EXPECT_EQ(none.redWidth + none.greenWidth + none.blueWidth, 0);
-}
-
-TEST(PreviewName, FromTheBackgroundFileName)
-{
-    const struct
-    {
-        const char* background;
-        const char* preview;
-    } cases[] = {
-        {"sky_Bg.hdr", "sky_Prev.jpg"}, {"_Bgx.hdr", "_Bgx_Prev.jpg"}, {"sky.hdr", "sky_Prev.jpg"},
-        {"a.tif", "a_Prev.jpg"},        {"abc", "_Prev.jpg"},          {"sky.tiff", "sky._Prev.jpg"},
-        {"abcd.hdr", "abcd_Prev.jpg"},  {"x_Bg_Bg.jpg", "x_Prev.jpg"}, {"", "_Prev.jpg"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(PreviewNameFromBackground(c.background), c.preview) << c.background;
 }

@@ -1,15 +1,11 @@
-// Window-free pieces of the editor's map images: tab thumbnails, statistics,
-// retoned previews, histogram bins, the colour bar and the preview name.
+// The editor's work on map images: tab thumbnails, statistics, retoned
+// previews, histogram bins and the colour bar's layout.
 #pragma once
-#include "sets/OpenSet.h"
-
-#include <wx/string.h>
+#include "imaging/ImageHandle.h"
+#include "imaging/MapStats.h"
 
 #include <array>
 #include <cmath>
-
-// FreeImage.h must follow every wx header (it defines _WINDOWS_).
-#include "imaging/ImageHandle.h"
 
 // Side of a page button's thumbnail.
 constexpr int kTabThumbnailSide = 50;
@@ -63,8 +59,3 @@ struct ColourBarSegments
     int redX, redWidth, greenX, greenWidth, blueX, blueWidth;
 };
 ColourBarSegments ColourBarLayout(float redShare, float greenShare, float blueShare);
-
-// Name of the preview made from the background file: the part before "_Bg"
-// when it occurs past the first character, else the name less its last four
-// characters (nothing when shorter than 5), followed by "_Prev.jpg".
-wxString PreviewNameFromBackground(const wxString& backgroundFile);

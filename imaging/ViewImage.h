@@ -1,4 +1,5 @@
-// The texel conversion and texture upload that the OpenGL views share.
+// The float images and texels behind the OpenGL views: texel bytes and the
+// square view image an opener hands to its view.
 #pragma once
 #include "imaging/ImageHandle.h"
 #include "imaging/ViewImageSlot.h"
@@ -33,9 +34,3 @@ ImagePtr MakeSquareViewImage(FIBITMAP* image, int cap);
 // A rescaled float RGB copy of any image, w x h with the box filter; null when
 // FreeImage cannot rescale or convert it.
 ImagePtr RescaleToFloatRGB(FIBITMAP* image, int w, int h);
-
-// Creates a texture name, binds it and uploads w x h RGB texels with linear
-// filters and no mipmaps. Needs the caller's context current. `resetUnpack`
-// also zeroes row length and skips, which other code may have left set.
-// Returns the new name.
-unsigned int UploadTexels(const std::uint8_t* texels, int w, int h, bool resetUnpack);

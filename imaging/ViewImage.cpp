@@ -1,7 +1,5 @@
-// Texel conversion, opener squares and the texture upload shared by the OpenGL views.
-#include "views3d/ViewImage.h"
-
-#include <GL/gl.h>
+// Texel conversion and the opener squares of the OpenGL views.
+#include "imaging/ViewImage.h"
 
 bool FillTexels(FIBITMAP* rgbf, bool mirror, float gain, std::vector<std::uint8_t>& out)
 {
@@ -56,21 +54,4 @@ ImagePtr MakeSquareViewImage(FIBITMAP* image, int cap)
     if (w < 1 || h < 1) return nullptr;
     const int side = ViewSquareSide(w > h ? w : h, cap);
     return RescaleToFloatRGB(image, side, side);
-}
-
-unsigned int UploadTexels(const std::uint8_t* texels, int w, int h, bool resetUnpack)
-{
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (resetUnpack) {
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    return name;
 }

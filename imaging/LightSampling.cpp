@@ -1,5 +1,5 @@
 // Light colour and multiplier measured from a float map.
-#include "editor/LightSampling.h"
+#include "imaging/LightSampling.h"
 
 #include "imaging/Reprojection.h"
 

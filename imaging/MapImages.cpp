@@ -1,6 +1,5 @@
-// Window-free pieces of the editor's map images: tab thumbnails, statistics,
-// retoned previews, histogram bins, the colour bar and the preview name.
-#include "editor/MapImages.h"
+// Tab thumbnails, statistics, retoned previews, histogram bins and the colour bar.
+#include "imaging/MapImages.h"
 
 #include "imaging/FloatToBytes.h"
 #include "imaging/RowThreads.h"
@@ -216,12 +215,4 @@ ColourBarSegments ColourBarLayout(float redShare, float greenShare, float blueSh
     s.blueX = part(150.0 * greenShare + 150.0 * redShare);
     s.blueWidth = part(150.0 * blueShare);
     return s;
-}
-
-wxString PreviewNameFromBackground(const wxString& backgroundFile)
-{
-    const int marker = backgroundFile.Find("_Bg");
-    if (marker >= 1) return backgroundFile.Left(static_cast<size_t>(marker)) + "_Prev.jpg";
-    if (backgroundFile.length() < 5) return "_Prev.jpg";
-    return backgroundFile.Left(backgroundFile.length() - 4) + "_Prev.jpg";
 }
