@@ -89,7 +89,12 @@ void WaitButton::Begin()
 void WaitButton::Step(double percent)
 {
     progress = percent;
-    SetSize(wxSize(ProgressBarWidth(progress), kBarHeight));
+    // What the bar shows depends on its size alone: a step that keeps the
+    // width draws nothing, so a run repaints once per pixel of the bar rather
+    // than once per row of the image.
+    const wxSize size(ProgressBarWidth(progress), kBarHeight);
+    if (size == GetSize() && IsShown()) return;
+    SetSize(size);
     ShowNow();
 }
 

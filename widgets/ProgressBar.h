@@ -19,7 +19,7 @@ public:
     double progress = 0.0; // percent done, 0 .. 100
 
     void Begin() override;                // 0 x 0, shown
-    void Step(double percent) override;   // progress = percent, trunc(2 x percent) x 8
+    void Step(double percent) override;   // progress = percent, trunc(2 x percent) x 8, drawn when the width changes
     void End() override;                  // 0 x 0, hidden, progress 0
 
     // Repaints now rather than at the next turn of the event loop.

@@ -109,6 +109,47 @@ TEST(ProgressBar, ShowsEachStepDuringABusyHandlerWithoutTheEventLoop)
     EXPECT_EQ(PixelAt(frame.get(), 150, 10), kWhite);
 }
 
+// Counts every drawing of the bar: its paints and the drawing of each shown step.
+class CountingBar : public WaitButton
+{
+public:
+    using WaitButton::WaitButton;
+    int draws = 0;
+
+protected:
+    void Draw(wxDC& dc) override
+    {
+        ++draws;
+        WaitButton::Draw(dc);
+    }
+};
+
+TEST(ProgressBar, DrawsOnlyWhenAStepChangesItsWidth)
+{
+    TestFrame frame;
+    CountingBar* bar = new CountingBar(frame.get(), -1, wxNullBitmap, wxPoint(120, 6), wxSize(200, 8));
+    bar->SetBackgroundColour(kBarBack);
+    bar->Hide();
+    Pump(60);
+    // One step per row of a 2048-row pass: most rows keep the width.
+    const int rows = 2048;
+    int lastWidth = -1, stepsThatDrew = 0;
+    {
+        ProgressScope scope(bar);
+        for (int row = 0; row < rows; ++row) {
+            const int before = bar->draws;
+            scope.Step(100.0 * row / rows);
+            const int width = bar->GetSize().x;
+            ASSERT_EQ(ProgressBarWidth(100.0 * row / rows), width) << row;
+            ASSERT_EQ(width != lastWidth, bar->draws != before) << row;
+            stepsThatDrew += bar->draws != before;
+            lastWidth = width;
+        }
+    }
+    EXPECT_EQ(200, stepsThatDrew);
+    EXPECT_FALSE(bar->IsShown());
+}
+
 TEST(ColourSwatch, KeepsTheLowEightBitsAndPaintsAFramedRectangle)
 {
     TestFrame frame;
