@@ -21,25 +21,24 @@ FIBITMAP* AsFloatRGB(FIBITMAP* image, ImagePtr& holder)
     return holder.get();
 }
 
-// Where a cut of a run of n columns or rows falls: after the first k, the
-// running sum of `sums` reaching half of total.
-int CutPosition(const std::vector<double>& sums, double total, bool takeUntilReached)
+// How many of the leading columns or rows go to the first part: columns are
+// taken while the running sum of `sums` is still below half of total (none
+// without energy), rows until it reaches half (at least one, none without
+// energy). Either may take them all, leaving the second part empty.
+int CutPosition(const std::vector<double>& sums, double total, bool rows)
 {
     const int n = static_cast<int>(sums.size());
-    if (n < 2) return n;
-    if (!(total > 0.0)) return n / 2;
     const double half = total / 2.0;
     double running = 0.0;
     int k = 0;
-    if (takeUntilReached) {
-        // Rows: the row that reaches half is taken.
+    if (rows) {
+        if (!(half > 0.0)) return 0;
         do running += sums[k++];
         while (running < half && k < n);
     } else {
-        // Columns: taken while the running sum is still below half.
         while (running < half && k < n) running += sums[k++];
     }
-    return std::max(1, std::min(n - 1, k));
+    return k;
 }
 
 } // namespace

@@ -10,14 +10,14 @@ void RgbToHsv(float r, float g, float b, float& h, float& s, float& v);
 void HsvToRgb(float h, float s, float v, float& r, float& g, float& b);
 
 // One median-cut step on the cell (x, y, w, h) of a float RGB image, y counted
-// from the top row. Cuts between columns when h < w (returns 0), otherwise
-// between rows (returns 1), right after the column or row at which the running
-// sum of r + g + b reaches half the cell's total. (x2, y2, w2, h2) is the
-// second part; the first is the rest. A cell of two or more columns (rows)
-// always leaves both parts non-empty; one without energy is cut in the middle;
-// one that cannot be cut keeps itself whole and leaves the second part empty.
-// mean is the cell's mean of r + g + b per pixel (0 for an empty cell). Pixels
-// of the cell outside the image count as black.
+// from the top row. Cuts between columns when h < w (returns 0): the first
+// part takes the columns added while the running sum of r + g + b is below
+// half the cell's total. Otherwise cuts between rows (returns 1): the first
+// part takes rows until the running sum reaches half. A cell without energy
+// keeps nothing in its first part; a part may be empty (width or height 0).
+// (x2, y2, w2, h2) is the second part; the first is the rest. mean is the
+// cell's mean of r + g + b per pixel (0 for an empty cell). Pixels of the cell
+// outside the image count as black.
 int MedianCutSplit(FIBITMAP* image, int x, int y, int w, int h, int& x2, int& y2, int& w2, int& h2,
                    double& mean);
 

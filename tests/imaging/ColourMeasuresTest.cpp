@@ -109,26 +109,27 @@ TEST(MedianCut, CutsAtTheMedianRowAndColumnFromTheTopLeft)
     EXPECT_EQ(2, s.h2);
 }
 
-TEST(MedianCut, NeverLeavesAnEmptyPartOfACellThatCanBeCut)
+TEST(MedianCut, CutsAtTheEdgeWhereTheHalfFallsThereAndMayLeaveAnEmptyPart)
 {
     ImagePtr lastColumn = MakeFloatImage(4, 2, [](int x, int) { return x == 3 ? Rgb(1, 1, 1) : Rgb(0, 0, 0); });
     ImagePtr lastRow = MakeFloatImage(2, 4, [](int, int s) { return s == 0 ? Rgb(1, 1, 1) : Rgb(0, 0, 0); });
-    ImagePtr black = Uniform(2, 4, Rgb(0, 0, 0));
+    ImagePtr black = Uniform(4, 6, Rgb(0, 0, 0));
     const struct {
         FIBITMAP* img;
-        int w, h;
+        int x, y, w, h;
         Split want;
         const char* what;
     } cases[] = {
-        {lastColumn.get(), 4, 2, {0, 3, 0, 1, 2, 0.75}, "energy in the last column"},
-        {lastRow.get(), 2, 4, {1, 0, 3, 2, 1, 0.75}, "energy in the bottom row"},
-        {black.get(), 2, 4, {1, 0, 2, 2, 2, 0.0}, "no energy: cut in the middle"},
-        {black.get(), 4, 1, {0, 2, 0, 2, 1, 0.0}, "one black row"},
-        {lastColumn.get(), 1, 1, {1, 0, 1, 1, 0, 0.0}, "a single pixel keeps itself"},
-        {nullptr, 2, 2, {1, 0, 1, 2, 1, 0.0}, "no image"},
+        {lastColumn.get(), 0, 0, 4, 2, {0, 4, 0, 0, 2, 0.75}, "energy in the last column: all columns taken"},
+        {lastRow.get(), 0, 0, 2, 4, {1, 0, 4, 2, 0, 0.75}, "energy in the bottom row: all rows taken"},
+        {black.get(), 1, 1, 2, 4, {1, 1, 1, 2, 4, 0.0}, "black 2 x 4: cut at the top edge"},
+        {black.get(), 0, 2, 4, 1, {0, 0, 2, 4, 1, 0.0}, "black row: cut at the left edge"},
+        {lastColumn.get(), 0, 0, 1, 1, {1, 0, 0, 1, 1, 0.0}, "a black pixel"},
+        {lastColumn.get(), 3, 0, 1, 1, {1, 3, 1, 1, 0, 3.0}, "a lit pixel takes its one row"},
+        {nullptr, 0, 0, 2, 2, {1, 0, 0, 2, 2, 0.0}, "no image"},
     };
     for (const auto& c : cases) {
-        const Split s = Cut(c.img, 0, 0, c.w, c.h);
+        const Split s = Cut(c.img, c.x, c.y, c.w, c.h);
         EXPECT_EQ(c.want.kind, s.kind) << c.what;
         EXPECT_EQ(c.want.x2, s.x2) << c.what;
         EXPECT_EQ(c.want.y2, s.y2) << c.what;
@@ -136,7 +137,7 @@ TEST(MedianCut, NeverLeavesAnEmptyPartOfACellThatCanBeCut)
         EXPECT_EQ(c.want.h2, s.h2) << c.what;
         EXPECT_DOUBLE_EQ(c.want.mean, s.mean) << c.what;
     }
-    // An empty part (what a single pixel leaves) splits to a zero mean, not NaN.
+    // An empty part splits to a zero mean, not NaN.
     const Split empty = Cut(lastColumn.get(), 0, 1, 1, 0);
     EXPECT_EQ(0.0, empty.mean);
 }
