@@ -186,6 +186,12 @@ inline int KeepInCell(int index, double a, double b, int n)
 // Source pixel (column, scan line) of a direction in layout `from`.
 inline void SourcePixel(int from, double x, double y, double z, int n, int& col, int& row)
 {
+    // A direction that is not a number has no place in any layout: it takes
+    // the first pixel (the cube layouts would put it in the middle of a face).
+    if (std::isnan(x) || std::isnan(y) || std::isnan(z)) {
+        col = row = 0;
+        return;
+    }
     double su, sv;
     SourcePosition(from, x, y, z, su, sv);
     col = SampleIndex(su, n);

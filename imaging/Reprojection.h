@@ -10,9 +10,11 @@
 
 // A float RGB image of the source's size remapped from layout `from` to layout
 // `to` (nearest sample on a max(W, H) square); null for an empty source, an
-// unknown layout code or when memory runs out. Pixels of the target that show
-// no direction (outside a cross, outside the disc of an angular or mirror-ball
-// map) are black. Reports one step per row.
+// unknown layout code or when memory runs out. Pixels outside a cross are
+// black; outside the disc an angular map looks straight back and a mirror
+// ball shows the source's first pixel, whatever the source layout. Samples
+// taken from a cross stay on the face of their direction. Reports one step
+// per row.
 ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progress = nullptr);
 
 // Fractional parts brought into [0, 1): -0.25 gives 0.75, 1.25 gives 0.25.

@@ -327,6 +327,10 @@ ImagePtr RefReproject(FIBITMAP* source, int from, int to)
                 su = fu, sv = fv;
             }
             int col = RefIndex(su, N), row = RefIndex(sv, N);
+            if (std::isnan(x) || std::isnan(y) || std::isnan(z)) {
+                o = At(S.get(), 0, 0); // no direction: the first pixel
+                continue;
+            }
             if (from == VCROSS || from == HCROSS) {
                 const int face = Face(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
                 col = RefKeepInCell(from, face, true, col, N);

@@ -111,15 +111,22 @@ TEST(Reprojection, LayoutPixelsShowTheirGeometricDirections)
             EXPECT_NEAR(want.blue, p.blue, 0.08) << m.what;
         }
     }
-    // The corners outside the mirror ball show the source's first pixel.
-    ImagePtr ball = ReprojectImage(pano.get(), LONGLAT, MIRRORBALL);
-    ASSERT_TRUE(ball);
-    const FIRGBF& first = At(pano.get(), 0, 0);
-    for (double c : {0.02, 0.98}) {
-        const FIRGBF& p = PixelAtUV(ball.get(), c, c);
-        EXPECT_EQ(first.red, p.red);
-        EXPECT_EQ(first.green, p.green);
-        EXPECT_EQ(first.blue, p.blue);
+    // The corners outside the mirror ball show the source's first pixel,
+    // whatever layout the source has (a cross's first pixel lies off the cross).
+    for (int from = LONGLAT; from <= SLICED2; ++from) {
+        if (from == MIRRORBALL) continue;
+        ImagePtr source = from == LONGLAT ? ImagePtr(FreeImage_Clone(pano.get()))
+                                          : ReprojectImage(pano.get(), LONGLAT, from);
+        ASSERT_TRUE(source);
+        At(source.get(), 0, 0) = Rgb(0.25f, 0.5f, 0.75f);
+        ImagePtr ball = ReprojectImage(source.get(), from, MIRRORBALL);
+        ASSERT_TRUE(ball);
+        for (double c : {0.02, 0.98}) {
+            const FIRGBF& p = PixelAtUV(ball.get(), c, c);
+            EXPECT_EQ(0.25f, p.red) << "from " << from << " corner " << c;
+            EXPECT_EQ(0.5f, p.green) << "from " << from;
+            EXPECT_EQ(0.75f, p.blue) << "from " << from;
+        }
     }
 }
 
