@@ -29,9 +29,11 @@ std::string LdrExtension(int index);
 std::string HdrExtension(int index);
 
 // Writes image (unchanged, still the caller's) to path in format fif and
-// returns whether the file was written. JPEG is written at 24 bits; PNG,
-// TARGA and TIFF at 32 bits with opaque alpha (a 24-bit source stays 24 bits);
-// Radiance HDR, OpenEXR and PFM as float RGB. Float sources written to a byte
+// returns whether the file was written. JPEG is written at 24 bits. PNG,
+// TARGA and TIFF get a 32-bit bitmap with opaque alpha, which TARGA and TIFF
+// keep and FreeImage's PNG writer turns into 24-bit RGB (it drops an alpha
+// that is 255 everywhere); a 24-bit source stays 24 bits. Radiance HDR,
+// OpenEXR and PFM are written as float RGB. Float sources written to a byte
 // format are clipped at 1.0 and truncated (FloatImageToBytes). The file is
 // written beside the target and renamed over it when complete, so a failed
 // save leaves an existing file as it was.

@@ -7,6 +7,8 @@
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cfloat>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -96,10 +98,16 @@ inline void Duiker(float r, float g, float b, float p1, float k, float gamma, fl
     out[2] = FilmValue(g_filmResponse.blue, i, f, 253);
 }
 
+// +inf (an OpenEXR half-float overflow) is above every other value: it is
+// white whatever the curve, and it never counts as a channel's maximum.
+inline bool IsPlusInfinity(float v) { return v > FLT_MAX; }
+
 // Runs fn(r, g, b, out) over every pixel of a float RGB image into a new
-// 32-bit image (alpha 255), each output channel through FloatToByte.
+// 32-bit image (alpha 255), each output channel through FloatToByte. An
+// infinite input channel is white unless the curve has a top of its own
+// (Duiker's film table ends below white).
 template <typename Fn>
-ImagePtr MapPixels(FIBITMAP* source, Fn fn)
+ImagePtr MapPixels(FIBITMAP* source, Fn fn, bool infinityIsWhite = true)
 {
     const int w = static_cast<int>(FreeImage_GetWidth(source));
     const int h = static_cast<int>(FreeImage_GetHeight(source));
@@ -113,6 +121,11 @@ ImagePtr MapPixels(FIBITMAP* source, Fn fn)
             for (int x = 0; x < w; ++x, o += 4) {
                 float c[3];
                 fn(in[x].red, in[x].green, in[x].blue, c);
+                if (infinityIsWhite) {
+                    if (IsPlusInfinity(in[x].red)) c[0] = 1.0f;
+                    if (IsPlusInfinity(in[x].green)) c[1] = 1.0f;
+                    if (IsPlusInfinity(in[x].blue)) c[2] = 1.0f;
+                }
                 o[FI_RGBA_RED] = FloatToByte(c[0]);
                 o[FI_RGBA_GREEN] = FloatToByte(c[1]);
                 o[FI_RGBA_BLUE] = FloatToByte(c[2]);
@@ -123,7 +136,8 @@ ImagePtr MapPixels(FIBITMAP* source, Fn fn)
     return out;
 }
 
-// Largest red, green and blue, each starting at 0 so that negatives never count.
+// Largest finite red, green and blue, each starting at 0 so that negatives
+// never count; one infinite pixel must not turn every other one black.
 void ChannelMaxima(FIBITMAP* source, float max[3])
 {
     const int w = static_cast<int>(FreeImage_GetWidth(source));
@@ -135,9 +149,9 @@ void ChannelMaxima(FIBITMAP* source, float max[3])
         for (int y = lo; y < hi; ++y) {
             const FIRGBF* in = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(source, y));
             for (int x = 0; x < w; ++x) {
-                if (in[x].red > m[0]) m[0] = in[x].red;
-                if (in[x].green > m[1]) m[1] = in[x].green;
-                if (in[x].blue > m[2]) m[2] = in[x].blue;
+                if (in[x].red > m[0] && !IsPlusInfinity(in[x].red)) m[0] = in[x].red;
+                if (in[x].green > m[1] && !IsPlusInfinity(in[x].green)) m[1] = in[x].green;
+                if (in[x].blue > m[2] && !IsPlusInfinity(in[x].blue)) m[2] = in[x].blue;
             }
         }
         std::lock_guard<std::mutex> guard(lock);
@@ -169,6 +183,56 @@ constexpr FilmResponseTable BuiltInTable()
     FilmResponseTable table{};
     for (int i = 0; i < 256; ++i) table.red[i] = table.green[i] = table.blue[i] = kBuiltInFilmResponse[i];
     return table;
+}
+
+// Drago or Reinhard, FreeImage's operators, which take their statistics
+// (largest and mean luminance) from every pixel. A source with non-finite
+// values is passed as a copy in which +inf is the largest finite value of its
+// channel and NaN and -inf are 0; the infinite channels come out white.
+ImagePtr LibraryToneOperator(FIBITMAP* image, bool drago, double p1, double p2)
+{
+    const FloatRGBView source(image);
+    if (!source) return nullptr;
+    auto run = [&](FIBITMAP* dib) {
+        return ImagePtr(drago ? FreeImage_TmoDrago03(dib, p1, p2) : FreeImage_TmoReinhard05(dib, p1, p2));
+    };
+    FIBITMAP* src = source.get();
+    const int w = static_cast<int>(FreeImage_GetWidth(src));
+    const int h = static_cast<int>(FreeImage_GetHeight(src));
+    std::atomic<bool> nonFinite{false};
+    ParallelRanges(0, h, 64, [&](int lo, int hi) {
+        for (int y = lo; y < hi && !nonFinite.load(std::memory_order_relaxed); ++y) {
+            const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(src, y));
+            bool bad = false;
+            for (int i = 0; i < 3 * w; ++i) bad |= !(std::fabs(in[i]) <= FLT_MAX);
+            if (bad) nonFinite = true;
+        }
+    });
+    if (!nonFinite) return run(src);
+
+    float max[3];
+    ChannelMaxima(src, max);
+    ImagePtr finite(FreeImage_Clone(src));
+    if (!finite) return nullptr;
+    ParallelRanges(0, h, 64, [&](int lo, int hi) {
+        for (int y = lo; y < hi; ++y) {
+            float* p = reinterpret_cast<float*>(FreeImage_GetScanLine(finite.get(), y));
+            for (int i = 0; i < 3 * w; ++i)
+                if (!(std::fabs(p[i]) <= FLT_MAX)) p[i] = IsPlusInfinity(p[i]) ? max[i % 3] : 0.0f;
+        }
+    });
+    ImagePtr out = run(finite.get());
+    if (!out || FreeImage_GetBPP(out.get()) < 24) return out;
+    const int step = static_cast<int>(FreeImage_GetBPP(out.get()) / 8);
+    static const int kChannel[3] = {FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE};
+    for (int y = 0; y < h; ++y) {
+        const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(src, y));
+        BYTE* o = FreeImage_GetScanLine(out.get(), y);
+        for (int x = 0; x < w; ++x, o += step)
+            for (int c = 0; c < 3; ++c)
+                if (IsPlusInfinity(in[3 * x + c])) o[kChannel[c]] = 255;
+    }
+    return out;
 }
 
 } // namespace
@@ -253,6 +317,11 @@ ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float ga
         const float Z = static_cast<float>(0.0193 * r + 0.1192 * g + 0.9505 * b);
         const float sum = X + Y + Z;
         out[0] = out[1] = out[2] = 0.0f;
+        // An infinite channel is an infinite luminance: the pixel is white.
+        if (IsPlusInfinity(r) || IsPlusInfinity(g) || IsPlusInfinity(b)) {
+            out[0] = out[1] = out[2] = 1.0f;
+            return;
+        }
         if (sum == 0.0f) return;
         const float x = X / sum;
         const float y = Y / sum;
@@ -298,8 +367,9 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
             out[2] = HeilBurgessDawson(b, k);
         });
     case 2:
-        return MapPixels(source.get(),
-                         [=](float r, float g, float b, float out[3]) { Duiker(r, g, b, p1, k, gamma, out); });
+        return MapPixels(
+            source.get(), [=](float r, float g, float b, float out[3]) { Duiker(r, g, b, p1, k, gamma, out); },
+            false);
     case 3:
         return MapPixels(source.get(), [=](float r, float g, float b, float out[3]) {
             ToneAccCh5(r, g, b, max, p1, p2, gamma, out);
@@ -316,12 +386,7 @@ ImagePtr ApplyToneOperator(FIBITMAP* image, int op, float p1, float p2, float ga
     switch (op) {
     case 0: return ToneMapStraight(image, p1, p2, 0, gamma);
     case 1:
-    case 2: {
-        const FloatRGBView source(image);
-        if (!source) return nullptr;
-        if (op == 1) return ImagePtr(FreeImage_TmoDrago03(source.get(), p1, p2));
-        return ImagePtr(FreeImage_TmoReinhard05(source.get(), p1, p2));
-    }
+    case 2: return LibraryToneOperator(image, op == 1, p1, p2);
     case 3: return ToneMapStraight(image, p1, p2, 1, gamma);
     case 4: return ToneMapFilmic(image, 0, p1, p2, gamma);
     case 5: return ToneMapFilmic(image, 1, p1, p2, gamma);

@@ -5,7 +5,10 @@
 
 // The program's own operators return a new 32-bit image of the source's size
 // (alpha 255); the caller owns it. Null only for a null or unconvertible
-// source or an unknown mode.
+// source or an unknown mode. Every operator, FreeImage's too, maps a channel
+// of +inf to white (255; Duiker to the top of its film table, 254) and leaves
+// non-finite values out of its maxima, so that one overflowed pixel does not
+// darken the rest.
 
 // mode 0 per channel, 1 on luminance. p1 is a switch: 0 and 1 keep values
 // linear, any other value applies the exponent 1 / gamma. p2 is an offset.

@@ -250,6 +250,51 @@ TEST(ToneMapping, HostileValuesThroughEveryOperator)
     EXPECT_EQ(0, BytePixel(ToneMapFilmic(dark.get(), 4, 1, 0, 2.2f).get(), 0, 0).r);
 }
 
+// One overflowed pixel (+inf, what a half-float OpenEXR holds for a bright
+// sun) beside finite ones, through every operator: its infinite channel is
+// white (Duiker: the top of its film table), and every other value comes out
+// as if that channel held the largest
+// finite value of its channel (for the program's own operators, whose maxima
+// are all that the other pixels depend on, any value up to it).
+TEST(ToneMapping, AnInfiniteChannelIsWhiteAndLeavesTheOtherPixelsMapped)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    auto image = [](float green) {
+        return MakeFloatImage(3, 2, [=](int x, int y) {
+            if (x == 1 && y == 0) return Rgb(0.5f, green, 0.25f);
+            return x == 2 ? Rgb(2.0f, 1.5f, 1.0f) : Rgb(0.25f + 0.1f * y, 0.5f, 0.125f);
+        });
+    };
+    ImagePtr overflowed = image(inf);
+    ImagePtr reference = image(1.5f);
+    const struct {
+        int op;
+        float p1, p2, gamma;
+    } ops[] = {{0, 1, 0, 1}, {1, 2.2f, 0, 1}, {2, 0, 0, 1}, {3, 1, 0, 1}, {4, 1, 0, 1},
+               {5, 1, 0, 1}, {6, 1, 0, 1},    {7, 0, 0, 1}, {8, 1, 0, 1}};
+    for (const auto& o : ops) {
+        ImagePtr got = ApplyToneOperator(overflowed.get(), o.op, o.p1, o.p2, o.gamma);
+        ImagePtr want = ApplyToneOperator(reference.get(), o.op, o.p1, o.p2, o.gamma);
+        ASSERT_TRUE(got && want) << o.op;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const Rgba g = BytePixel(got.get(), x, y), w = BytePixel(want.get(), x, y);
+                if (x == 1 && y == 0) {
+                    EXPECT_EQ(o.op == 7 ? 254 : 255, g.g) << "op " << o.op;
+                    if (o.op == 3) EXPECT_TRUE(g.r == 255 && g.b == 255) << "luminance only: a white pixel";
+                    else EXPECT_TRUE(g.r == w.r && g.b == w.b) << "op " << o.op;
+                    continue;
+                }
+                EXPECT_TRUE(g.r == w.r && g.g == w.g && g.b == w.b) << "op " << o.op << " at " << x << "," << y;
+            }
+        // Not the black picture one infinite maximum used to give.
+        EXPECT_GT(BytePixel(got.get(), 0, 1).g, 0) << "op " << o.op;
+    }
+    // The curves that scale by the maximum reach white at the finite maximum.
+    for (int op : {4, 6, 8})
+        EXPECT_EQ(255, BytePixel(ApplyToneOperator(overflowed.get(), op, 1, 0, 1).get(), 2, 0).r) << op;
+}
+
 TEST_F(FilmTable, BuiltInCurveIsThePublishedTable)
 {
     for (int i = 0; i < 256; ++i) g_filmResponse.red[i] = g_filmResponse.green[i] = g_filmResponse.blue[i] = -1;
