@@ -3,76 +3,32 @@
 #include "imaging/LatLongBlur.h"
 
 #include "imaging/ColourMeasures.h"
+#include "imaging/RaisedCosine.h"
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 
 const float kPiF = 3.1415927f;
+const double kPi = 3.14159265358979323846;
 
-// Weights w(d) = 1 + cos(pi d / n) for d < n and their sum over both sides.
-struct Kernel
-{
-    std::vector<float> w;
-    float total = 0.0f;
-
-    explicit Kernel(int n) : w(n)
-    {
-        for (int d = 0; d < n; ++d)
-            w[d] = 1.0f + static_cast<float>(std::cos(static_cast<double>(kPiF) * d / n));
-        total = w[0];
-        for (int d = 1; d < n; ++d) {
-            total += w[d];
-            total += w[d];
-        }
-    }
-};
-
-// Kernels of the adaptive blur by tap count, made once per count a thread
-// meets; dropped wholesale when they grow large.
-class KernelCache
-{
-public:
-    const Kernel& Get(int n)
-    {
-        if (n >= static_cast<int>(m_slots.size())) m_slots.resize(n + 1);
-        if (!m_slots[n]) {
-            if (m_floats > (8 << 20)) {
-                for (auto& k : m_slots) k.reset();
-                m_floats = 0;
-            }
-            m_slots[n] = std::make_unique<Kernel>(n);
-            m_floats += n;
-        }
-        return *m_slots[n];
-    }
-
-private:
-    std::vector<std::unique_ptr<Kernel>> m_slots;
-    long m_floats = 0;
-};
-
-// A float tap count as an int in [1, cap]; not-a-number counts as 1.
-inline int TapCount(double n, int cap)
+// A float tap count as a whole number in [1, kMaxTaps]; not-a-number counts as 1.
+inline int64_t TapCount(double n)
 {
     if (!(n >= 1.0)) return 1;
-    if (n >= cap) return cap;
-    return static_cast<int>(n);
+    if (n >= static_cast<double>(kMaxTaps)) return kMaxTaps;
+    return static_cast<int64_t>(n);
 }
 
-// Plain counts follow the radius; the cap keeps an absurd radius from costing
-// time and memory (the first window of a row and the tap-by-tap kernel grow
-// with the count) where taps beyond the image size only repeat anyway.
-const int kMaxPlainTaps = 1 << 16;
-inline int PlainTapCount(float n) { return TapCount(std::trunc(static_cast<double>(n)), kMaxPlainTaps); }
+inline int64_t PlainTapCount(float n) { return TapCount(std::trunc(static_cast<double>(n))); }
 
 // Row radius: the plain radius at the equator, the whole width at the poles.
 float RowRadius(int row, int W, int H, float rf)
@@ -86,24 +42,29 @@ float RowRadius(int row, int W, int H, float rf)
 
 inline float ChannelMean(const float* px) { return (px[0] + px[1] + px[2]) / 3.0f; }
 
-inline int AdaptiveCount(int mode, float base, float scale, float mean, int cap)
+inline int64_t AdaptiveCount(int mode, float base, float scale, float mean)
 {
     const double n = mode == 2 ? std::trunc(static_cast<double>(base + scale * mean))
                                : std::trunc(static_cast<double>(base - scale * mean));
-    return TapCount(n, cap);
+    return TapCount(n);
 }
 
-const double kPi = 3.14159265358979323846;
+// Vertical counts up to this are summed tap by tap line by line; pixels with
+// larger ones are left to the shared sums along their column.
+const int64_t kLineTaps = 24;
 
 // The plain kernel over offsets -(n-1)..n-1 is 1 + cos(pi k / n): a box sum
 // plus the real part of sum E[i] e^(i theta (i - y)). Both run along a column
 // or row in O(1) per pixel, whatever n is, in double precision; the weights
 // sum to exactly 2n. Running sums cannot give an exact 0 or stay local around
 // an infinite or NaN sample, so: a window without negative samples gives no
-// negative result, and a pixel whose window holds a non-finite sample is
-// computed tap by tap as the kernel defines it.
+// negative result, non-finite samples stay out of the sums, and a pixel whose
+// window holds one takes NonFiniteMean.
 
 inline bool Special(float v) { return !(v >= 0.0f && v <= FLT_MAX); }
+
+// Which count a non-finite sample adds to: 0 +inf, 1 -inf, 2 NaN.
+inline int NonFiniteClass(float v) { return v != v ? 2 : v > 0.0f ? 0 : 1; }
 
 // One window of the vertical pass: the sum over scan lines i = y+a .. y+b of
 // E[i] * (box + Re(gamma e^(i theta (i - y)))), E clamped at the first and
@@ -115,23 +76,22 @@ struct ColumnWindow
     double box, gammaRe, gammaIm;
 };
 
-std::vector<ColumnWindow> ColumnWindows(int n, int H, double theta, double& centre)
+std::vector<ColumnWindow> ColumnWindows(int64_t n, int H, double& centre)
 {
     centre = 0.0;
-    if (n <= H) return {{-(n - 1), n - 1, 1.0, 1.0, 0.0}};
+    if (n <= H) return {{-static_cast<int>(n - 1), static_cast<int>(n - 1), 1.0, 1.0, 0.0}};
     // Taps d = jH + m fall on offsets +-m: q full blocks of H offsets and a
     // last block of r. Both sides count the centre of every block; tap 0
     // (weight 2) alone is one sample, so one 2 E[y] comes off again.
-    const int q = n / H, r = n - q * H;
-    double fullRe = 0.0, fullIm = 0.0;
-    for (int j = 0; j < q; ++j) {
-        fullRe += std::cos(theta * j * H);
-        fullIm += std::sin(theta * j * H);
-    }
+    const int64_t q = n / H;
+    const int r = static_cast<int>(n - q * H);
+    double fullRe, fullIm;
+    GeometricPhaseSum(q, H, n, fullRe, fullIm);
     std::vector<ColumnWindow> windows{{0, H - 1, static_cast<double>(q), fullRe, fullIm},
                                       {-(H - 1), 0, static_cast<double>(q), fullRe, -fullIm}};
     if (r > 0) {
-        const double lastRe = std::cos(theta * q * H), lastIm = std::sin(theta * q * H);
+        double lastRe, lastIm;
+        UnitPhase(q * H, n, lastRe, lastIm);
         windows.push_back({0, r - 1, 1.0, lastRe, lastIm});
         windows.push_back({-(r - 1), 0, 1.0, lastRe, -lastIm});
     }
@@ -139,30 +99,17 @@ std::vector<ColumnWindow> ColumnWindows(int n, int H, double theta, double& cent
     return windows;
 }
 
-// The vertical taps of one channel value as the kernel defines them.
-float DirectColumn(const std::vector<const float*>& srcLine, const Kernel& k, int n, int y, int c)
-{
-    const int H = static_cast<int>(srcLine.size());
-    float acc = k.w[0] * srcLine[y][c];
-    for (int d = 1; d < n; ++d) {
-        const int dd = d % H;
-        acc += k.w[d] * srcLine[std::min(y + dd, H - 1)][c];
-        acc += k.w[d] * srcLine[std::max(y - dd, 0)][c];
-    }
-    return acc / k.total;
-}
-
 // Vertical pass of the plain blur over the channel columns [c0, c1) of every
 // scan line: running sums per window and channel column, read once per line.
 // careful: the source holds negative or non-finite samples somewhere.
-void PlainColumns(const std::vector<const float*>& srcLine, const std::vector<float*>& outLine, int n,
-                  const Kernel* kernel, bool careful, int c0, int c1)
+void PlainColumns(const std::vector<const float*>& srcLine, float* const* outLine, int64_t n, bool careful,
+                  int c0, int c1)
 {
     const int H = static_cast<int>(srcLine.size());
     const int len = c1 - c0;
-    const double theta = kPi / n;
+    const double theta = kPi / static_cast<double>(n);
     double centre;
-    const std::vector<ColumnWindow> windows = ColumnWindows(n, H, theta, centre);
+    const std::vector<ColumnWindow> windows = ColumnWindows(n, H, centre);
 
     int lo = 0, hi = H - 1;
     for (const ColumnWindow& w : windows) {
@@ -179,8 +126,9 @@ void PlainColumns(const std::vector<const float*>& srcLine, const std::vector<fl
 
     const size_t nw = windows.size();
     std::vector<double> sums(3 * nw * len, 0.0);
-    // Negative and non-finite samples per channel column over all windows.
-    std::vector<int> negatives(careful ? len : 0), nonFinite(careful ? len : 0);
+    // Negative and non-finite (+inf, -inf, NaN) samples per channel column
+    // over all windows.
+    std::vector<int> negatives(careful ? len : 0), nonFinite(careful ? 3 * len : 0);
     auto add = [&](size_t k, int i, double sign) {
         double* box = sums.data() + 3 * k * len;
         double* re = box + len;
@@ -202,7 +150,7 @@ void PlainColumns(const std::vector<const float*>& srcLine, const std::vector<fl
             if (Special(f)) {
                 if (f < 0.0f) negatives[c] += step;
                 if (!std::isfinite(f)) {
-                    nonFinite[c] += step;
+                    nonFinite[3 * c + NonFiniteClass(f)] += step;
                     continue;
                 }
             }
@@ -215,11 +163,11 @@ void PlainColumns(const std::vector<const float*>& srcLine, const std::vector<fl
     for (size_t k = 0; k < nw; ++k)
         for (int i = windows[k].a; i <= windows[k].b; ++i) add(k, i, 1.0);
 
-    const double norm = 1.0 / (2.0 * n);
+    const double norm = 1.0 / (2.0 * static_cast<double>(n));
     std::vector<double> acc(len);
     for (int y = 0; y < H; ++y) {
         const float* s = srcLine[y] + c0;
-        for (int c = 0; c < len; ++c) acc[c] = centre == 0.0 ? 0.0 : centre * s[c];
+        for (int c = 0; c < len; ++c) acc[c] = centre == 0.0 || !std::isfinite(s[c]) ? 0.0 : centre * s[c];
         // e^(-i theta y) turns the absolute phases into offsets from y.
         const double cy = cosAt[y - lo], sy = sinAt[y - lo];
         for (size_t k = 0; k < nw; ++k) {
@@ -235,8 +183,9 @@ void PlainColumns(const std::vector<const float*>& srcLine, const std::vector<fl
             for (int c = 0; c < len; ++c) o[c] = static_cast<float>(acc[c] > 0.0 ? acc[c] * norm : 0.0);
         } else {
             for (int c = 0; c < len; ++c) {
-                if (nonFinite[c] > 0)
-                    o[c] = DirectColumn(srcLine, *kernel, n, y, c0 + c);
+                const int* bad = &nonFinite[3 * c];
+                if (bad[0] || bad[1] || bad[2])
+                    o[c] = NonFiniteMean(bad[0], bad[1], bad[2]);
                 else
                     o[c] = static_cast<float>(negatives[c] == 0 && acc[c] < 0.0 ? 0.0 : acc[c] * norm);
             }
@@ -249,10 +198,10 @@ void PlainColumns(const std::vector<const float*>& srcLine, const std::vector<fl
     }
 }
 
-// Horizontal pass of the plain blur on one row of W pixels (wrapping): the
-// cosine sum rides along as a complex accumulator turned by e^(-i theta) per
-// step, so a row radius of the whole width costs what any other does.
-// careful: the row holds negative or non-finite samples.
+// Horizontal pass of the plain blur on one row of W pixels (wrapping) for a
+// count n <= W: the cosine sum rides along as a complex accumulator turned by
+// e^(-i theta) per step, so a row radius of the whole width costs what any
+// other does. careful: the row holds negative or non-finite samples.
 void PlainRow(const float* row, float* out, int W, int n, bool careful)
 {
     const double theta = kPi / n;
@@ -263,12 +212,12 @@ void PlainRow(const float* row, float* out, int W, int n, bool careful)
         return row + 3 * i;
     };
     // In careful rows non-finite samples stay out of the sums and are counted.
-    int negatives[3] = {0, 0, 0}, nonFinite[3] = {0, 0, 0};
+    int negatives[3] = {0, 0, 0}, nonFinite[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     auto value = [&](float f, int ch, int step) -> double {
         if (!careful || !Special(f)) return f;
         if (f < 0.0f) negatives[ch] += step;
         if (std::isfinite(f)) return f;
-        nonFinite[ch] += step;
+        nonFinite[ch][NonFiniteClass(f)] += step;
         return 0.0;
     };
     double box[3], re[3], im[3];
@@ -296,7 +245,6 @@ void PlainRow(const float* row, float* out, int W, int n, bool careful)
             im[ch] += ps * (vr - vl);
         }
     }
-    std::unique_ptr<Kernel> kernel;
     const double norm = 1.0 / (2.0 * n);
     // The pixels entering at x + n and leaving at x - n + 1, as indices.
     long in = n % W, gone = (1 - static_cast<long>(n)) % W;
@@ -304,18 +252,10 @@ void PlainRow(const float* row, float* out, int W, int n, bool careful)
     for (int x = 0; x < W; ++x) {
         for (int ch = 0; ch < 3; ++ch) {
             const double sum = box[ch] + re[ch];
-            float v = static_cast<float>(negatives[ch] == 0 && sum < 0.0 ? 0.0 : sum * norm);
-            if (nonFinite[ch] > 0) {
-                if (!kernel) kernel = std::make_unique<Kernel>(n);
-                float acc = kernel->w[0] * row[3 * x + ch];
-                for (int d = 1; d < n; ++d) {
-                    const int D = d % W;
-                    acc += kernel->w[d] * row[3 * ((x + D) % W) + ch];
-                    acc += kernel->w[d] * row[3 * ((x - D + W) % W) + ch];
-                }
-                v = acc / kernel->total;
-            }
-            out[3 * x + ch] = v;
+            const int* bad = nonFinite[ch];
+            out[3 * x + ch] = bad[0] || bad[1] || bad[2]
+                                  ? NonFiniteMean(bad[0], bad[1], bad[2])
+                                  : static_cast<float>(negatives[ch] == 0 && sum < 0.0 ? 0.0 : sum * norm);
         }
         const float* e = row + 3 * in;
         const float* g = row + 3 * gone;
@@ -353,58 +293,42 @@ bool HasSpecialSamples(const std::vector<const float*>& lines, int W)
     return found;
 }
 
-// The adaptive blurs keep the kernel's own order of single-precision sums,
-// tap by tap, per pixel. A pixel's three channels travel as one 4-lane value
-// (the fourth lane is a neighbour's sample, computed and dropped), and four
-// pixels run side by side so that their sums do not wait on each other.
-typedef float Lanes __attribute__((vector_size(16)));
-
-inline Lanes LoadLanes(const float* p)
-{
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline Lanes Broadcast(float w) { return Lanes{w, w, w, w}; }
-
-inline void StoreRgb(float* o, Lanes v)
-{
-    float t[4];
-    std::memcpy(t, &v, sizeof t);
-    o[0] = t[0];
-    o[1] = t[1];
-    o[2] = t[2];
-}
-
+// The vertical taps of the adaptive blurs on one scan line keep the kernel's
+// own order of single-precision sums, tap by tap, four pixels side by side
+// (see Lanes).
 // Pixels [x0, x1) of scan line y, vertical taps clamped at the first and last
-// line. The last pixel of a line goes alone: its fourth lane would lie past
-// the image.
+// line; a pixel without a kernel is left for its column. The last pixel of a
+// line goes alone: its fourth lane would lie past the image.
 void AdaptiveColumnsOfLine(const std::vector<const float*>& srcLine, float* o, int y, int x0, int x1, int W,
-                           const Kernel* const* kernels)
+                           const RaisedCosineKernel* const* kernels)
 {
     const int H = static_cast<int>(srcLine.size());
     auto one = [&](int x) {
-        const Kernel& k = *kernels[x - x0];
-        const int n = static_cast<int>(k.w.size()), c = 3 * x;
+        const RaisedCosineKernel* k = kernels[x - x0];
+        if (!k) return;
+        const int n = static_cast<int>(k->w.size()), c = 3 * x;
         float acc[3];
-        for (int ch = 0; ch < 3; ++ch) acc[ch] = k.w[0] * srcLine[y][c + ch];
+        for (int ch = 0; ch < 3; ++ch) acc[ch] = k->w[0] * srcLine[y][c + ch];
         for (int d = 1; d < n; ++d) {
-            const int dd = d % H;
-            const float* su = srcLine[std::min(y + dd, H - 1)] + c;
-            const float* sd = srcLine[std::max(y - dd, 0)] + c;
-            const float w = k.w[d];
+            const float* su = srcLine[std::min(y + d, H - 1)] + c;
+            const float* sd = srcLine[std::max(y - d, 0)] + c;
+            const float w = k->w[d];
             for (int ch = 0; ch < 3; ++ch) {
                 acc[ch] += w * su[ch];
                 acc[ch] += w * sd[ch];
             }
         }
-        for (int ch = 0; ch < 3; ++ch) o[c + ch] = acc[ch] / k.total;
+        for (int ch = 0; ch < 3; ++ch) o[c + ch] = acc[ch] / k->total;
     };
     const int vectorEnd = std::min(x1, W - 1);
     int x = x0;
     for (; x + 4 <= vectorEnd; x += 4) {
-        const Kernel* k[4] = {kernels[x - x0], kernels[x + 1 - x0], kernels[x + 2 - x0], kernels[x + 3 - x0]};
+        const RaisedCosineKernel* k[4] = {kernels[x - x0], kernels[x + 1 - x0], kernels[x + 2 - x0],
+                                          kernels[x + 3 - x0]};
+        if (!k[0] || !k[1] || !k[2] || !k[3]) {
+            for (int i = 0; i < 4; ++i) one(x + i);
+            continue;
+        }
         int n[4], common = INT_MAX, longest = 0;
         for (int i = 0; i < 4; ++i) {
             n[i] = static_cast<int>(k[i]->w.size());
@@ -414,9 +338,8 @@ void AdaptiveColumnsOfLine(const std::vector<const float*>& srcLine, float* o, i
         Lanes acc[4];
         for (int i = 0; i < 4; ++i) acc[i] = Broadcast(k[i]->w[0]) * LoadLanes(srcLine[y] + 3 * (x + i));
         auto taps = [&](int i, int d) {
-            const int dd = d % H;
-            const float* su = srcLine[std::min(y + dd, H - 1)] + 3 * (x + i);
-            const float* sd = srcLine[std::max(y - dd, 0)] + 3 * (x + i);
+            const float* su = srcLine[std::min(y + d, H - 1)] + 3 * (x + i);
+            const float* sd = srcLine[std::max(y - d, 0)] + 3 * (x + i);
             const Lanes w = Broadcast(k[i]->w[d]);
             acc[i] += w * LoadLanes(su);
             acc[i] += w * LoadLanes(sd);
@@ -431,52 +354,71 @@ void AdaptiveColumnsOfLine(const std::vector<const float*>& srcLine, float* o, i
     for (; x < x1; ++x) one(x);
 }
 
-// One row of W pixels read from `mid`, the middle of the row laid out three
-// times, so that taps on either side wrap without a modulo. The copy before
-// `mid` and after it keeps every fourth lane inside the buffer.
-void AdaptiveRow(const float* mid, float* o, int W, const Kernel* const* kernels)
+// One engine of shared sums per thread, kept with its scratch buffers.
+RaisedCosineLine& ThreadLine()
 {
-    int x = 0;
-    for (; x + 4 <= W; x += 4) {
-        const Kernel* k[4] = {kernels[x], kernels[x + 1], kernels[x + 2], kernels[x + 3]};
-        int n[4], common = INT_MAX, longest = 0;
-        for (int i = 0; i < 4; ++i) {
-            n[i] = static_cast<int>(k[i]->w.size());
-            common = std::min(common, n[i]);
-            longest = std::max(longest, n[i]);
-        }
-        const float* c[4] = {mid + 3 * x, mid + 3 * (x + 1), mid + 3 * (x + 2), mid + 3 * (x + 3)};
-        Lanes acc[4];
-        for (int i = 0; i < 4; ++i) acc[i] = Broadcast(k[i]->w[0]) * LoadLanes(c[i]);
-        for (int d = 1; d < common; ++d)
-            for (int i = 0; i < 4; ++i) {
-                const Lanes w = Broadcast(k[i]->w[d]);
-                acc[i] += w * LoadLanes(c[i] + 3 * d);
-                acc[i] += w * LoadLanes(c[i] - 3 * d);
-            }
-        if (longest > common)
-            for (int i = 0; i < 4; ++i) {
-                const float* wt = k[i]->w.data();
-                for (int d = common; d < n[i]; ++d) {
-                    const Lanes w = Broadcast(wt[d]);
-                    acc[i] += w * LoadLanes(c[i] + 3 * d);
-                    acc[i] += w * LoadLanes(c[i] - 3 * d);
+    static thread_local RaisedCosineLine line;
+    return line;
+}
+
+// The vertical pass of an adaptive blur for scan lines [y0, y1) and columns
+// [x0, x1) of `out` (indexed by scan line) of an image W pixels wide, its
+// counts from the source. Small counts are summed line by line; columns with
+// larger ones are gathered and their pixels summed along the column.
+void AdaptiveVertical(const std::vector<const float*>& srcLine, float* const* outLine, int W, int mode,
+                      float ceilR, int y0, int y1, int x0, int x1)
+{
+    const int H = static_cast<int>(srcLine.size());
+    const int width = x1 - x0;
+    const int64_t lineTaps = std::min<int64_t>(kLineTaps, H);
+    std::unique_ptr<std::atomic<bool>[]> deferred(new std::atomic<bool>[width]);
+    for (int i = 0; i < width; ++i) deferred[i].store(false, std::memory_order_relaxed);
+    ParallelRanges(y0, y1, 16, [&](int lo, int hi) {
+        KernelCache cache;
+        std::vector<const RaisedCosineKernel*> kernels(width);
+        for (int y = lo; y < hi; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const int64_t n = AdaptiveCount(mode, ceilR, ceilR, ChannelMean(srcLine[y] + 3 * x));
+                if (n <= lineTaps) {
+                    kernels[x - x0] = &cache.Get(static_cast<int>(n));
+                } else {
+                    kernels[x - x0] = nullptr;
+                    deferred[x - x0].store(true, std::memory_order_relaxed);
                 }
             }
-        for (int i = 0; i < 4; ++i) StoreRgb(o + 3 * (x + i), acc[i] / Broadcast(k[i]->total));
-    }
-    for (; x < W; ++x) {
-        const Kernel& k = *kernels[x];
-        const int n = static_cast<int>(k.w.size());
-        const float* c = mid + 3 * x;
-        Lanes acc = Broadcast(k.w[0]) * LoadLanes(c);
-        for (int d = 1; d < n; ++d) {
-            const Lanes w = Broadcast(k.w[d]);
-            acc += w * LoadLanes(c + 3 * d);
-            acc += w * LoadLanes(c - 3 * d);
+            AdaptiveColumnsOfLine(srcLine, outLine[y], y, x0, x1, W, kernels.data());
         }
-        StoreRgb(o + 3 * x, acc / Broadcast(k.total));
-    }
+    });
+    std::vector<int> columns;
+    for (int i = 0; i < width; ++i)
+        if (deferred[i].load(std::memory_order_relaxed)) columns.push_back(x0 + i);
+    ParallelRanges(0, static_cast<int>(columns.size()), 1, [&](int lo, int hi) {
+        std::vector<float> column(3 * static_cast<size_t>(H)), sums(3 * static_cast<size_t>(H));
+        std::vector<int64_t> counts(H);
+        for (int i = lo; i < hi; ++i) {
+            const int x = columns[i];
+            for (int y = 0; y < H; ++y) {
+                std::memcpy(&column[3 * y], srcLine[y] + 3 * x, 3 * sizeof(float));
+                const int64_t n = AdaptiveCount(mode, ceilR, ceilR, ChannelMean(&column[3 * y]));
+                counts[y] = y >= y0 && y < y1 && n > lineTaps ? n : 0;
+            }
+            ThreadLine().Blur(column.data(), H, LineEnds::Clamp, counts.data(), sums.data());
+            for (int y = y0; y < y1; ++y)
+                if (counts[y] > 0) std::memcpy(outLine[y] + 3 * x, &sums[3 * y], 3 * sizeof(float));
+        }
+    });
+}
+
+// The horizontal pass of an adaptive blur on row r (scan line H - 1 - r),
+// in place: counts from the row's own values after the vertical pass.
+void AdaptiveRowInPlace(float* o, int r, int W, int H, int mode, float rf, float ceilR, std::vector<int64_t>& counts)
+{
+    const float ceilRow = std::ceil(RowRadius(r, W, H, rf));
+    // Mode 1 takes the plain radius off, mode 2 adds the row radius.
+    const float scale = mode == 2 ? ceilRow : ceilR;
+    counts.resize(W);
+    for (int x = 0; x < W; ++x) counts[x] = AdaptiveCount(mode, ceilRow, scale, ChannelMean(o + 3 * x));
+    ThreadLine().Blur(o, W, LineEnds::Wrap, counts.data(), o);
 }
 
 // mode 0 is the plain blur; 1 and 2 the adaptive ones.
@@ -504,12 +446,10 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
         outLine[y] = reinterpret_cast<float*>(FreeImage_GetScanLine(out.get(), y));
     }
     const float ceilR = std::ceil(rf);
-    const int plainN = PlainTapCount(ceilR);
-    // Only a source with negative or non-finite samples needs the tap-by-tap
-    // kernel, for the pixels whose windows hold a non-finite one.
+    const int64_t plainN = PlainTapCount(ceilR);
+    // Only a source with negative or non-finite samples needs the counts of
+    // them that the plain running sums keep.
     const bool careful = mode == 0 && HasSpecialSamples(srcLine, W);
-    std::unique_ptr<Kernel> plainKernel;
-    if (careful) plainKernel = std::make_unique<Kernel>(plainN);
 
     ProgressScope bar(progress);
 
@@ -521,52 +461,38 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
         for (int x = x0; x < x1; ++x) bar.Step(50.0 * x / W);
         if (mode == 0) {
             ParallelRanges(x0, x1, strip, [&](int lo, int hi) {
-                PlainColumns(srcLine, outLine, plainN, plainKernel.get(), careful, 3 * lo, 3 * hi);
+                PlainColumns(srcLine, outLine.data(), plainN, careful, 3 * lo, 3 * hi);
             });
-            continue;
+        } else {
+            AdaptiveVertical(srcLine, outLine.data(), W, mode, ceilR, 0, H, x0, x1);
         }
-        ParallelRanges(0, H, 16, [&](int lo, int hi) {
-            KernelCache cache;
-            std::vector<const Kernel*> kernels(x1 - x0);
-            for (int y = lo; y < hi; ++y) {
-                for (int x = x0; x < x1; ++x)
-                    kernels[x - x0] = &cache.Get(AdaptiveCount(mode, ceilR, ceilR, ChannelMean(srcLine[y] + 3 * x), H));
-                AdaptiveColumnsOfLine(srcLine, outLine[y], y, x0, x1, W, kernels.data());
-            }
-        });
     }
 
-    // Horizontal pass, a copy of O into O, row by row from the top. The
-    // adaptive rows read a copy laid out three times, so that taps on either
-    // side wrap around the seam without a modulo per tap.
+    // Horizontal pass, in place, row by row from the top.
     const int rowBlock = 64;
     for (int r0 = 0; r0 < H; r0 += rowBlock) {
         const int r1 = std::min(H, r0 + rowBlock);
         for (int r = r0; r < r1; ++r) bar.Step(50.0 + 50.0 * r / H);
         ParallelRanges(r0, r1, 1, [&](int lo, int hi) {
-            KernelCache cache;
-            std::vector<const Kernel*> kernels(mode == 0 ? 0 : W);
-            std::vector<float> ext((mode == 0 ? 3 : 9) * static_cast<size_t>(W));
+            std::vector<float> copy;
+            std::vector<int64_t> counts;
             for (int r = lo; r < hi; ++r) {
                 float* o = outLine[H - 1 - r];
-                const float R = RowRadius(r, W, H, rf);
-                const float ceilRow = std::ceil(R);
-                if (mode == 0) {
-                    bool special = false;
-                    for (int i = 0; i < 3 * W; ++i) {
-                        ext[i] = o[i];
-                        special |= Special(o[i]);
-                    }
-                    PlainRow(ext.data(), o, W, PlainTapCount(ceilRow), special);
+                if (mode != 0) {
+                    AdaptiveRowInPlace(o, r, W, H, mode, rf, ceilR, counts);
                     continue;
                 }
-                for (int rep = 0; rep < 3; ++rep) std::copy(o, o + 3 * W, ext.begin() + rep * 3 * W);
-                const float* mid = ext.data() + 3 * W;
-                // Mode 1 takes the plain radius off, mode 2 adds the row radius.
-                const float scale = mode == 2 ? ceilRow : ceilR;
-                for (int x = 0; x < W; ++x)
-                    kernels[x] = &cache.Get(AdaptiveCount(mode, ceilRow, scale, ChannelMean(mid + 3 * x), W));
-                AdaptiveRow(mid, o, W, kernels.data());
+                const int64_t n = PlainTapCount(std::ceil(RowRadius(r, W, H, rf)));
+                if (n > W) {
+                    // Taps past the whole row: the shared sums' closed wraps.
+                    counts.assign(W, n);
+                    ThreadLine().Blur(o, W, LineEnds::Wrap, counts.data(), o);
+                    continue;
+                }
+                copy.assign(o, o + 3 * static_cast<size_t>(W));
+                bool special = false;
+                for (float v : copy) special |= Special(v);
+                PlainRow(copy.data(), o, W, static_cast<int>(n), special);
             }
         });
     }
@@ -594,15 +520,12 @@ ImagePtr BlurAdaptiveWithProgress(FIBITMAP* image, double radius, int mode, Prog
 
 ImagePtr ApplyAntiSpot(FIBITMAP* image)
 {
-    ImagePtr S = CopyAsFloatRGB(image);
+    const FloatRGBView S(image);
     if (!S) return nullptr;
-    const int W = static_cast<int>(FreeImage_GetWidth(S.get()));
-    const int H = static_cast<int>(FreeImage_GetHeight(S.get()));
-    if (W <= 0 || H <= 0) return S;
-
-    ImagePtr A = BlurLatLongImage(S.get(), std::max(W, H) / 32.0);
-    ImagePtr B = BlurAdaptiveImage(S.get(), 10.0, 1);
-    if (!A || !B) return S;
+    FIBITMAP* src = S.get();
+    const int W = static_cast<int>(FreeImage_GetWidth(src));
+    const int H = static_cast<int>(FreeImage_GetHeight(src));
+    if (W <= 0 || H <= 0) return CopyAsFloatRGB(src);
 
     // Mean and largest HSV value: per-row sums added in row order, so the
     // mean does not depend on how rows were shared among threads.
@@ -610,7 +533,7 @@ ImagePtr ApplyAntiSpot(FIBITMAP* image)
     std::vector<float> rowMax(H);
     ParallelRanges(0, H, 16, [&](int lo, int hi) {
         for (int y = lo; y < hi; ++y) {
-            const FIRGBF* s = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(S.get(), y));
+            const FIRGBF* s = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, y));
             double sum = 0.0;
             float vmax = 0.0f;
             for (int x = 0; x < W; ++x) {
@@ -631,28 +554,42 @@ ImagePtr ApplyAntiSpot(FIBITMAP* image)
     }
     const float mean = static_cast<float>(sum / (static_cast<double>(W) * H));
 
-    ParallelRanges(0, H, 16, [&](int lo, int hi) {
-        for (int y = lo; y < hi; ++y) {
-            FIRGBF* s = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(S.get(), y));
-            const FIRGBF* a = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(A.get(), y));
-            const FIRGBF* b = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(B.get(), y));
-            for (int x = 0; x < W; ++x) {
-                float h, sat, v;
-                RgbToHsv(s[x].red, s[x].green, s[x].blue, h, sat, v);
-                if (mean > v || vmax == mean) continue; // nothing taken away
-                const float f = std::min(1.0f, (v - mean) / (vmax - mean) * 0.5f);
-                const float e[3] = {std::max(0.0f, (b[x].red - a[x].red) * f),
-                                    std::max(0.0f, (b[x].green - a[x].green) * f),
-                                    std::max(0.0f, (b[x].blue - a[x].blue) * f)};
-                const float t[3] = {std::max(0.0f, s[x].red - e[0]), std::max(0.0f, s[x].green - e[1]),
-                                    std::max(0.0f, s[x].blue - e[2])};
-                if (s[x].red + s[x].green + s[x].blue > t[0] + t[1] + t[2]) {
-                    s[x].red = t[0];
-                    s[x].green = t[1];
-                    s[x].blue = t[2];
+    // The wide blur A becomes the result: each band of rows of the adaptive
+    // blur B is made from the source, combined with A and S, and written over
+    // A, so that no full image besides the source and the result is kept.
+    ImagePtr out = BlurLatLongImage(src, std::max(W, H) / 32.0);
+    if (!out) return nullptr;
+    const float radiusB = 10.0f, ceilB = std::ceil(radiusB);
+    std::vector<const float*> srcLine(H);
+    for (int y = 0; y < H; ++y) srcLine[y] = reinterpret_cast<const float*>(FreeImage_GetScanLine(src, y));
+    const int band = 64;
+    std::vector<float> bandPixels(3 * static_cast<size_t>(W) * band);
+    std::vector<float*> bandLine(H, nullptr);
+    for (int y0 = 0; y0 < H; y0 += band) {
+        const int y1 = std::min(H, y0 + band);
+        for (int y = y0; y < y1; ++y) bandLine[y] = bandPixels.data() + 3 * static_cast<size_t>(W) * (y - y0);
+        AdaptiveVertical(srcLine, bandLine.data(), W, 1, ceilB, y0, y1, 0, W);
+        ParallelRanges(y0, y1, 1, [&](int lo, int hi) {
+            std::vector<int64_t> counts;
+            for (int y = lo; y < hi; ++y) {
+                float* b = bandLine[y];
+                AdaptiveRowInPlace(b, H - 1 - y, W, H, 1, radiusB, ceilB, counts);
+                const float* s = srcLine[y];
+                float* a = reinterpret_cast<float*>(FreeImage_GetScanLine(out.get(), y));
+                for (int x = 0; x < W; ++x, s += 3, a += 3, b += 3) {
+                    float h, sat, v;
+                    RgbToHsv(s[0], s[1], s[2], h, sat, v);
+                    float t[3] = {s[0], s[1], s[2]};
+                    if (!(mean > v || vmax == mean)) {
+                        const float f = std::min(1.0f, (v - mean) / (vmax - mean) * 0.5f);
+                        for (int ch = 0; ch < 3; ++ch) t[ch] = std::max(0.0f, s[ch] - std::max(0.0f, (b[ch] - a[ch]) * f));
+                        // Only a pixel that loses brightness overall changes.
+                        if (!(s[0] + s[1] + s[2] > t[0] + t[1] + t[2])) std::copy(s, s + 3, t);
+                    }
+                    std::copy(t, t + 3, a);
                 }
             }
-        }
-    });
-    return S;
+        });
+    }
+    return out;
 }

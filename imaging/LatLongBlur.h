@@ -8,18 +8,25 @@
 // row radius that grows to the full width at the top row. Radius 0 (or less)
 // gives a float RGB copy. Null when the image cannot be converted.
 // Running sums make the cost independent of the radius; results agree with
-// the tap-by-tap kernel within 1e-5 relative (not bit for bit), never turn
-// negative without a negative sample, and pixels whose kernel reaches an
-// infinite or NaN sample are computed tap by tap.
+// the tap-by-tap kernel within 1e-5 relative (not bit for bit) and never turn
+// negative without a negative sample. A pixel whose kernel reaches an
+// infinite or NaN sample gets what a sum with positive weights gives: NaN for
+// a NaN or both infinities, otherwise that infinity.
 ImagePtr BlurLatLongImage(FIBITMAP* image, double radius);
 ImagePtr BlurLatLongWithProgress(FIBITMAP* image, double radius, ProgressSink* progress);
 
 // The same with a tap count per pixel: mode 1 brighter pixels blur less,
-// mode 2 brighter pixels blur more (any other mode counts as 1). Counts are
-// capped at the image's height (vertical) and width (horizontal).
+// mode 2 brighter pixels blur more (any other mode counts as 1). Taps past a
+// whole column or row wrap by the modulo rules at any count (kMaxTaps at
+// most); small counts are summed tap by tap, bit for bit as the kernel
+// defines, larger ones from running sums shared by the pixels of a line with
+// the same count, within 1e-5 relative of the tap-by-tap sums and at a cost
+// per pixel that grows with neither the radius nor the width. Non-finite and
+// negative samples as for the plain blur.
 ImagePtr BlurAdaptiveImage(FIBITMAP* image, double radius, int mode);
 ImagePtr BlurAdaptiveWithProgress(FIBITMAP* image, double radius, int mode, ProgressSink* progress);
 
 // Lowers pixels brighter than the image's mean value by part of the difference
-// between an adaptive and a wide blur, flattening small hot spots.
+// between an adaptive and a wide blur, flattening small hot spots. Keeps no
+// full image besides a float RGB source and the result.
 ImagePtr ApplyAntiSpot(FIBITMAP* image);

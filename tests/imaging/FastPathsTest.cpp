@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 
@@ -120,57 +121,75 @@ float RefRowRadius(int row, int W, int H, float rf)
     return rf * (1.0f - h) + static_cast<float>(W) * h;
 }
 
-int RefCount(double n, int cap)
+int RefCount(double n)
 {
-    if (!(n >= 1.0)) return 1;
-    return n >= cap ? cap : static_cast<int>(n);
+    return n >= 1.0 ? static_cast<int>(n) : 1;
 }
 
-// mode 0 plain, 1 and 2 adaptive (counts kept within 1..height, 1..width).
-ImagePtr RefBlur(FIBITMAP* image, double radius, int mode)
+// mode 0 plain, 1 and 2 adaptive; taps past the height or the width fold
+// back by the modulo rules, at any count. A row's count is a step function
+// of the pixel's value after the vertical pass, which a fast blur computes
+// only within rounding of this one: where the count's argument lies within
+// rounding of a step, `other` (when given) receives the result with the count
+// on the other side of it, and either is the definition.
+ImagePtr RefBlur(FIBITMAP* image, double radius, int mode, ImagePtr* other = nullptr)
 {
     ImagePtr S = CopyAsFloatRGB(image);
     const int W = static_cast<int>(FreeImage_GetWidth(S.get())), H = static_cast<int>(FreeImage_GetHeight(S.get()));
     const float rf = static_cast<float>(radius), ceilR = std::ceil(rf);
     ImagePtr O(FreeImage_Clone(S.get()));
+    std::map<int, RefKernel> kernels;
     auto mean = [](const FIRGBF& p) { return (p.red + p.green + p.blue) / 3.0f; };
-    auto channel = [](FIRGBF& p, int ch) -> float& { return ch == 0 ? p.red : ch == 1 ? p.green : p.blue; };
+    auto channel = [](const FIRGBF& p, int ch) { return ch == 0 ? p.red : ch == 1 ? p.green : p.blue; };
+    // One pixel from its taps: tap(d, side) is the sample of tap d on side
+    // +1 or -1 (one sample for d = 0).
+    auto blurred = [&](int n, auto tap) {
+        const RefKernel& k = kernels.try_emplace(n, n).first->second;
+        float acc[3];
+        for (int ch = 0; ch < 3; ++ch) acc[ch] = k.w[0] * channel(tap(0, 1), ch);
+        for (int d = 1; d < n; ++d)
+            for (int ch = 0; ch < 3; ++ch) {
+                acc[ch] += k.w[d] * channel(tap(d, 1), ch);
+                acc[ch] += k.w[d] * channel(tap(d, -1), ch);
+            }
+        return Rgb(acc[0] / k.total, acc[1] / k.total, acc[2] / k.total);
+    };
+    std::vector<const FIRGBF*> in(H);
+    for (int y = 0; y < H; ++y) in[y] = &At(S.get(), 0, y);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             int n = static_cast<int>(ceilR);
-            const float L = mean(At(S.get(), x, y));
-            if (mode == 1) n = RefCount(std::trunc(static_cast<double>(ceilR - ceilR * L)), H);
-            if (mode == 2) n = RefCount(std::trunc(static_cast<double>(ceilR + ceilR * L)), H);
-            const RefKernel k(n);
-            for (int ch = 0; ch < 3; ++ch) {
-                float acc = k.w[0] * channel(At(S.get(), x, y), ch);
-                for (int d = 1; d < n; ++d) {
-                    const int dd = d % H;
-                    acc += k.w[d] * channel(At(S.get(), x, std::min(y + dd, H - 1)), ch);
-                    acc += k.w[d] * channel(At(S.get(), x, std::max(y - dd, 0)), ch);
-                }
-                channel(At(O.get(), x, y), ch) = acc / k.total;
-            }
+            const float L = mean(in[y][x]);
+            if (mode == 1) n = RefCount(std::trunc(static_cast<double>(ceilR - ceilR * L)));
+            if (mode == 2) n = RefCount(std::trunc(static_cast<double>(ceilR + ceilR * L)));
+            At(O.get(), x, y) = blurred(n, [&](int d, int side) {
+                const int dd = d % H;
+                return in[side > 0 ? std::min(y + dd, H - 1) : std::max(y - dd, 0)][x];
+            });
         }
     ImagePtr C(FreeImage_Clone(O.get()));
+    if (other) other->reset(FreeImage_Clone(O.get()));
     for (int r = 0; r < H; ++r) {
         const int line = H - 1 - r;
+        const FIRGBF* c = &At(C.get(), 0, line);
         const float R = RefRowRadius(r, W, H, rf), ceilRow = std::ceil(R);
         for (int x = 0; x < W; ++x) {
-            int n = static_cast<int>(ceilRow);
-            const float L = mean(At(C.get(), x, line));
-            if (mode == 1) n = RefCount(std::trunc(static_cast<double>(ceilRow - ceilR * L)), W);
-            if (mode == 2) n = RefCount(std::trunc(static_cast<double>(ceilRow + ceilRow * L)), W);
-            const RefKernel k(n);
-            for (int ch = 0; ch < 3; ++ch) {
-                float acc = k.w[0] * channel(At(C.get(), x, line), ch);
-                for (int d = 1; d < n; ++d) {
+            double arg = ceilRow;
+            const float L = mean(c[x]);
+            if (mode == 1) arg = static_cast<double>(ceilRow - ceilR * L);
+            if (mode == 2) arg = static_cast<double>(ceilRow + ceilRow * L);
+            auto row = [&](int n) {
+                return blurred(n, [&](int d, int side) {
                     const int D = d % W;
-                    acc += k.w[d] * channel(At(C.get(), (x + D) % W, line), ch);
-                    acc += k.w[d] * channel(At(C.get(), (x - D + W) % W, line), ch);
-                }
-                channel(At(O.get(), x, line), ch) = acc / k.total;
-            }
+                    return c[side > 0 ? (x + D) % W : (x - D + W) % W];
+                });
+            };
+            const int n = RefCount(std::trunc(arg));
+            At(O.get(), x, line) = row(n);
+            if (!other) continue;
+            const double step = arg - std::trunc(arg);
+            const int near = mode == 0 ? n : step < 1e-3 ? RefCount(arg - 1.0) : step > 1.0 - 1e-3 ? n + 1 : n;
+            At(other->get(), x, line) = near == n ? At(O.get(), x, line) : row(near);
         }
     }
     return O;
@@ -425,29 +444,94 @@ TEST(FastPaths, PlainBlurKeepsZeroAndBadSamplesWhereTheKernelPutsThem)
     }
 }
 
-TEST(FastPaths, AdaptiveBlursEqualTheDirectKernelBitForBit)
+TEST(FastPaths, AdaptiveBlursEqualTheDirectKernelAtAnyCount)
 {
-    ImagePtr img = TestPanorama(37, 19, 4);
-    for (int mode : {1, 2})
-        for (double radius : {3.0, 10.0}) {
-            ImagePtr fast = BlurAdaptiveImage(img.get(), radius, mode);
-            ImagePtr ref = RefBlur(img.get(), radius, mode);
-            EXPECT_TRUE(SameFloatPixels(ref.get(), fast.get())) << "mode " << mode << " radius " << radius;
-        }
+    // Counts from one tap to many times the height and the width (radius 200
+    // on 256 x 128; the sun asks for thousands), shared by many pixels of a
+    // line or by few.
+    ImagePtr small = TestPanorama(37, 19, 4);
+    ImagePtr wide = TestPanorama(256, 128, 7);
+    const struct {
+        FIBITMAP* img;
+        int mode;
+        double radius;
+    } cases[] = {{small.get(), 1, 3.0}, {small.get(), 1, 10.0},  {small.get(), 2, 3.0},
+                 {small.get(), 2, 10.0}, {wide.get(), 1, 200.0}, {wide.get(), 2, 200.0}};
+    for (const auto& c : cases) {
+        ImagePtr fast = BlurAdaptiveImage(c.img, c.radius, c.mode);
+        ImagePtr other;
+        ImagePtr ref = RefBlur(c.img, c.radius, c.mode, &other);
+        ASSERT_TRUE(fast && ref);
+        // Where a row count is on a step, the nearer of the two results.
+        for (int py = 0; py < static_cast<int>(FreeImage_GetHeight(ref.get())); ++py)
+            for (int px = 0; px < static_cast<int>(FreeImage_GetWidth(ref.get())); ++px) {
+                const FIRGBF &f = At(fast.get(), px, py), &o = At(other.get(), px, py);
+                FIRGBF& r = At(ref.get(), px, py);
+                if (std::fabs(f.red - o.red) + std::fabs(f.blue - o.blue) < std::fabs(f.red - r.red) + std::fabs(f.blue - r.blue))
+                    r = o;
+            }
+        int x = 0, y = 0;
+        const double worst = WorstRelative(
+            fast.get(), ref.get(), [&](int px, int py, int ch) { return ChannelOf(ref.get(), px, py, ch); }, &x, &y);
+        EXPECT_LT(worst, 1e-5) << "mode " << c.mode << " radius " << c.radius << " at " << x << "," << y << ": "
+                               << ChannelOf(fast.get(), x, y, 0) << " " << ChannelOf(ref.get(), x, y, 0);
+    }
+    // Counts that all stay within the tap-by-tap range (a map narrower than
+    // that range) are the kernel's own single-precision sums, bit for bit.
+    ImagePtr narrow = TestPanorama(20, 31, 5);
+    ImagePtr fast = BlurAdaptiveImage(narrow.get(), 3.0, 1);
+    ImagePtr ref = RefBlur(narrow.get(), 3.0, 1);
+    EXPECT_TRUE(SameFloatPixels(ref.get(), fast.get()));
+}
+
+TEST(FastPaths, AdaptiveBlursKeepZeroAndBadSamplesWhereTheKernelPutsThem)
+{
+    // A NaN, an infinity and a negative sample, with counts small and large:
+    // non-finite values spoil the pixels whose kernel reaches them as the
+    // direct kernel does, and the rest stays within the tolerance.
+    ImagePtr bad = TestPanorama(64, 32, 3);
+    At(bad.get(), 5, 9) = Rgb(NAN, 0.5f, 0.5f);
+    At(bad.get(), 40, 28) = Rgb(0.5f, INFINITY, 0.5f);
+    At(bad.get(), 20, 14) = Rgb(-2.0f, 0.5f, 0.5f);
+    for (double radius : {3.0, 40.0}) {
+        ImagePtr fast = BlurAdaptiveImage(bad.get(), radius, 1);
+        ImagePtr ref = RefBlur(bad.get(), radius, 1);
+        ASSERT_TRUE(fast && ref);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x)
+                for (int ch = 0; ch < 3; ++ch) {
+                    const double v = ChannelOf(fast.get(), x, y, ch), r = ChannelOf(ref.get(), x, y, ch);
+                    ASSERT_EQ(std::isnan(r), std::isnan(v)) << x << "," << y << " r " << radius;
+                    ASSERT_EQ(std::isinf(r), std::isinf(v)) << x << "," << y << " r " << radius;
+                    if (std::isfinite(r)) {
+                        ASSERT_NEAR(r, v, 1e-5 * std::fabs(r) + 1e-6) << x << "," << y;
+                    }
+                }
+    }
+    // No negative sample, no negative result, however the sums cancel.
+    ImagePtr dark = Uniform(90, 45, Rgb(0, 0, 0));
+    At(dark.get(), 3, 22) = Rgb(1000, 1, 0);
+    for (int mode : {1, 2}) {
+        ImagePtr out = BlurAdaptiveImage(dark.get(), 30.0, mode);
+        for (int y = 0; y < 45; ++y)
+            for (int x = 0; x < 90; ++x)
+                for (int ch = 0; ch < 3; ++ch) ASSERT_GE(ChannelOf(out.get(), x, y, ch), 0.0) << x << "," << y;
+    }
 }
 
 TEST(FastPaths, AntiSpotFollowsTheReference)
 {
     // The wide blur inside is the fast one, so the reference is met within its
     // tolerance, measured against the size of the values it works on.
-    ImagePtr img = TestPanorama(70, 35, 6);
+    // Taller than the bands of rows the filter works in.
+    ImagePtr img = TestPanorama(170, 85, 6);
     ImagePtr fast = ApplyAntiSpot(img.get());
     ImagePtr ref = RefAntiSpot(img.get());
     ASSERT_TRUE(fast && ref);
     EXPECT_LT(WorstRelative(fast.get(), ref.get(),
                             [&](int x, int y, int ch) { return std::fabs(ChannelOf(img.get(), x, y, ch)) + 1.0; }),
               1e-5);
-    EXPECT_LT(ChannelOf(fast.get(), 70 / 3, 35 * 2 / 3, 0), 200.0) << "the hot pixel is lowered";
+    EXPECT_LT(ChannelOf(fast.get(), 170 / 3, 85 * 2 / 3, 0), 200.0) << "the hot pixel is lowered";
 }
 
 TEST(FastPaths, ThreadedResultsEqualSingleThreadedOnesBitForBit)
@@ -460,6 +544,9 @@ TEST(FastPaths, ThreadedResultsEqualSingleThreadedOnesBitForBit)
         ExpectSameOnOneAndManyThreads([&] { return BlurAdaptiveImage(p, radius, 2); }, "adaptive blur 2");
     }
     ExpectSameOnOneAndManyThreads([&] { return ApplyAntiSpot(p); }, "anti-spot");
+    ImagePtr tall = TestPanorama(150, 75, 10);
+    ExpectSameOnOneAndManyThreads([&] { return ApplyAntiSpot(tall.get()); }, "anti-spot in bands");
+    ExpectSameOnOneAndManyThreads([&] { return BlurAdaptiveImage(tall.get(), 120.0, 2); }, "adaptive past the height");
     ImagePtr wide = TestPanorama(46, 23, 9);
     for (int to = ANGULAR; to <= SLICED2; ++to) {
         ExpectSameOnOneAndManyThreads([&] { return ReprojectImage(wide.get(), LONGLAT, to); }, "reprojection");

@@ -52,8 +52,8 @@ TEST(LatLongBlur, RadiusZeroGivesAnUntouchedFloatCopy)
 
 TEST(LatLongBlur, UniformImagesStayUniform)
 {
-    // 1e4 is an HDR sun level: mode 2 would ask for 1e5 taps per pixel
-    // without the cap on the adaptive counts.
+    // 1e4 is an HDR sun level: mode 2 asks for 1e5 taps per pixel, many
+    // times the height and the width.
     for (float level : {0.3f, 1e4f})
         for (Kind kind : {PLAIN, ADAPTIVE1, ADAPTIVE2})
             for (double radius : {1.0, 3.5, 20.0}) {

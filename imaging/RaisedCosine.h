@@ -1,0 +1,127 @@
+// The raised-cosine kernel of the lat-long blurs: its single-precision weights
+// and its weighted means along one line of pixels at any tap count.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// Largest tap count used. A count n gives each pixel of a line of L pixels
+// the weight 2n / L + O(1), so counts above 2^40 change no result by more
+// than L / 2^40 of the line's largest value (under 1e-8 for any image here);
+// the counts a brightness or an infinite radius asks for are cut to it.
+constexpr int64_t kMaxTaps = int64_t(1) << 40;
+
+// Weights w(d) = 1 + cos(pi d / n) for the taps d = 0..n-1, with pi and the
+// cosine in single precision, and their single-precision sum over both sides
+// (tap 0 once), in the kernel's own order.
+struct RaisedCosineKernel
+{
+    std::vector<float> w;
+    float total = 0.0f;
+
+    explicit RaisedCosineKernel(int n);
+};
+
+// Kernels by tap count, made once per count that a thread meets; dropped
+// wholesale when they grow large.
+class KernelCache
+{
+public:
+    const RaisedCosineKernel& Get(int n);
+
+private:
+    std::vector<std::unique_ptr<RaisedCosineKernel>> m_slots;
+    long m_floats = 0;
+};
+
+// e^(i pi m / d), with m reduced modulo 2d first so that the angle is exact
+// whatever m is.
+void UnitPhase(int64_t m, int64_t d, double& c, double& s);
+
+// Sum of z^t over t = 0..q-1 (minus the sum over q..-1 for negative q) with
+// z = e^(i pi L / n): the weights of q whole wraps of a line of L pixels.
+void GeometricPhaseSum(int64_t q, int64_t L, int64_t n, double& re, double& im);
+
+// The tap-by-tap sums carry a pixel's three channels as one 4-lane value
+// (the fourth lane is the next sample, computed and dropped) and run four
+// pixels side by side, so that their sums do not wait on each other.
+typedef float Lanes __attribute__((vector_size(16)));
+
+inline Lanes LoadLanes(const float* p)
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline Lanes Broadcast(float w) { return Lanes{w, w, w, w}; }
+
+inline void StoreRgb(float* o, Lanes v)
+{
+    float t[4];
+    std::memcpy(t, &v, sizeof t);
+    o[0] = t[0];
+    o[1] = t[1];
+    o[2] = t[2];
+}
+
+// How a line meets its ends: rows wrap around the seam, columns clamp at the
+// first and last line (a tap d at or past the length counts as d modulo the
+// length, then clamps).
+enum class LineEnds { Wrap, Clamp };
+
+// The weighted mean, with weights that are all positive, of a window that
+// holds the given numbers of +inf, -inf and NaN samples (at least one).
+float NonFiniteMean(int plusInf, int minusInf, int nan);
+
+// Weighted means of the kernel along one line of `length` pixels (three
+// floats each): pixel i with count n = counts[i] gets the sum over its taps of
+// w(d) times the samples at offset +d and -d (one sample for d = 0), divided
+// by the sum of the weights, 2n. Pixels with count 0 are left as they are.
+//
+// Counts within a few dozen taps are summed tap by tap in single precision in
+// the kernel's own order. Larger counts are shared: all pixels of the line
+// with the same count n take their sums from one pass of running box and
+// cosine sums (e^(i pi j / n) times the samples, in double precision), whose
+// wraps around the whole line have closed forms, so a pixel costs the same at
+// any count. A count that few pixels share is summed tap by tap when that is
+// cheaper. Results agree with the tap-by-tap sums within 1e-5 relative.
+// A window that holds a non-finite sample gives NonFiniteMean; a line without
+// negative samples gives no negative mean.
+//
+// One object per thread: it keeps its scratch buffers between lines.
+class RaisedCosineLine
+{
+public:
+    // out may be line itself.
+    void Blur(const float* line, int length, LineEnds ends, const int64_t* counts, float* out);
+
+private:
+    struct Group
+    {
+        int64_t n;
+        int first, last; // [first, last) of m_sorted
+    };
+
+    void Prepare(const float* line, int length, LineEnds ends);
+    void DirectTaps(const int* pixels, int count, const int64_t* counts, float* out);
+    void SharedSums(const Group& group, float* out);
+    void NonFiniteWindows(const int64_t* counts, float* out);
+
+    int m_length = 0;
+    LineEnds m_ends = LineEnds::Wrap;
+    bool m_negative = false, m_nonFinite = false, m_boxReady = false;
+    // The line laid out three times (Wrap) or between runs of its end pixels
+    // (Clamp), plus one float, so that taps up to the length read no modulo.
+    std::vector<float> m_padded;
+    // The same with non-finite samples as 0, what the running sums add up.
+    std::vector<float> m_clean;
+    std::vector<double> m_box;              // box prefix per position and channel
+    std::vector<double> m_re, m_im;         // cosine prefix per position and channel
+    std::vector<double> m_phaseRe, m_phaseIm;
+    std::vector<int> m_classCounts;         // prefix counts of +inf, -inf, NaN
+    std::vector<std::pair<int64_t, int>> m_sorted;
+    std::vector<int> m_direct;
+    KernelCache m_kernels;
+};
