@@ -3,7 +3,6 @@
 
 #include "settings/ConfigValues.h"
 #include "widgets/CommandIds.h"
-#include "widgets/EventPassing.h"
 #include "widgets/SkinBitmaps.h"
 #include "widgets/SkinnedControl.h"
 #include "widgets/UiServices.h"
@@ -20,13 +19,7 @@ bool InRemoveIcon(int x) { return x >= 2 && x <= 19; }
 
 FolderListModel::Action FolderListModel::Press(int x, int y, int width, bool doubleClick)
 {
-    // GTK delivers a double click as down, up, double click, up: the double
-    // click is the second press of the same click pair.
-    if (doubleClick && lastPressActed) {
-        lastPressActed = false;
-        return Action::None;
-    }
-    lastPressActed = false;
+    if (!clicks.MayAct(doubleClick)) return Action::None;
 
     const int previous = selected;
     selected = y >= 0 ? y / kRowHeight : -1;
@@ -40,18 +33,18 @@ FolderListModel::Action FolderListModel::Press(int x, int y, int width, bool dou
             // The row now holds the next folder: a field left open on it
             // would write the removed folder's text into that one.
             editRow = -1;
-            lastPressActed = true;
+            clicks.Acted();
             return Action::Remove;
         }
         if (x > width - 22 && x < width) {
-            lastPressActed = true;
+            clicks.Acted();
             return Action::ChooseFolder;
         }
     }
     if (InRemoveIcon(x) && selected == count) {
         folders.emplace_back();
         editRow = selected;
-        lastPressActed = true;
+        clicks.Acted();
         return Action::Append;
     }
     return Action::Select;
@@ -64,12 +57,12 @@ void FolderListModel::EditText(const wxString& text)
 
 // ---- the window ----------------------------------------------------------------
 
-wxIMPLEMENT_DYNAMIC_CLASS(MyTxtCanvas, wxScrolledWindow);
+wxIMPLEMENT_DYNAMIC_CLASS(MyTxtCanvas, ListCanvas);
 
-wxBEGIN_EVENT_TABLE(MyTxtCanvas, wxScrolledWindow)
+wxBEGIN_EVENT_TABLE(MyTxtCanvas, ListCanvas)
     EVT_PAINT(MyTxtCanvas::OnPaint)
     EVT_MOUSE_EVENTS(MyTxtCanvas::OnMouse)
-    EVT_BUTTON(ID_ROW_PICKED, MyTxtCanvas::OnRowPicked)
+    EVT_BUTTON(ID_ROW_PICKED, MyTxtCanvas::OnRefreshAndPropagate)
     EVT_TEXT(ID_FOLDER_EDIT, MyTxtCanvas::OnEditText)
     EVT_SIZE(MyTxtCanvas::OnSize)
 wxEND_EVENT_TABLE()
@@ -77,10 +70,8 @@ wxEND_EVENT_TABLE()
 MyTxtCanvas::MyTxtCanvas() {}
 
 MyTxtCanvas::MyTxtCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxScrolledWindow(parent, id, pos, size, wxSUNKEN_BORDER | wxTAB_TRAVERSAL, "test canvas")
+    : ListCanvas(parent, id, pos, size, wxSUNKEN_BORDER | wxTAB_TRAVERSAL)
 {
-    SetScrollRate(10, 10);
-    SetVirtualSize(size);
     editField = new wxTextCtrl(this, ID_FOLDER_EDIT, wxEmptyString, wxPoint(18, 10), wxSize(size.x - 60, 15),
                                wxBORDER_NONE | wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
     editField->SetFont(SkinFont(8));
@@ -96,22 +87,22 @@ void MyTxtCanvas::SetFolders(const std::vector<wxString>& list)
     folders = list;
     selected = -1;
     editRow = -1;
-    lastPressActed = false;
+    clicks = ClickPair();
     SyncEditField();
-    UpdateVirtualSize();
+    UpdateRowsSize();
     Refresh();
 }
 
-void MyTxtCanvas::UpdateVirtualSize()
+void MyTxtCanvas::UpdateRowsSize()
 {
     // Done where the list changes rather than while painting, which can
     // loop on GTK when a scroll bar comes or goes.
-    SetVirtualSize(GetClientSize().x, (Count() + 1) * rowHeight);
+    UpdateVirtualSize(wxSize(GetClientSize().x, (Count() + 1) * rowHeight));
 }
 
 void MyTxtCanvas::OnSize(wxSizeEvent& event)
 {
-    UpdateVirtualSize();
+    UpdateRowsSize();
     event.Skip();
 }
 
@@ -200,16 +191,14 @@ void MyTxtCanvas::OnMouse(wxMouseEvent& event)
     const Action action = Press(at.x, at.y, width, doubleClick);
     if (action == Action::None) return;
 
-    wxCommandEvent picked(wxEVT_BUTTON, ID_ROW_PICKED);
-    picked.SetEventObject(this);
-    GetEventHandler()->AddPendingEvent(picked);
+    Post(ID_ROW_PICKED);
 
     if (action == Action::ChooseFolder) {
         wxString folder = folders[selected];
         if (ChooseFolder(this, "Plugin path", folder) && !folder.empty() && selected < Count())
             folders[selected] = folder;
     }
-    if (action == Action::Remove || action == Action::Append) UpdateVirtualSize();
+    if (action == Action::Remove || action == Action::Append) UpdateRowsSize();
     SyncEditField();
     Refresh();
 }
@@ -219,4 +208,3 @@ void MyTxtCanvas::OnEditText(wxCommandEvent&)
     if (editField) EditText(editField->GetValue());
 }
 
-void MyTxtCanvas::OnRowPicked(wxCommandEvent& event) { RefreshAndPropagate(*this, event); }

@@ -2,7 +2,8 @@
 // row per folder with an inline edit field, remove and choose icons, and a
 // last row whose plus icon appends a folder.
 #pragma once
-#include <wx/scrolwin.h>
+#include "widgets/ListCanvas.h"
+
 #include <wx/textctrl.h>
 
 #include <vector>
@@ -19,7 +20,7 @@ struct FolderListModel
     std::vector<wxString> folders;
     int selected = -1;   // no row before the first click
     int editRow = -1;    // row the edit field is open on; -1 closed
-    bool lastPressActed = false;
+    ClickPair clicks;
 
     int Count() const { return static_cast<int>(folders.size()); }
 
@@ -39,7 +40,7 @@ struct FolderListModel
 
 enum { ID_FOLDER_EDIT = 190 };
 
-class MyTxtCanvas : public wxScrolledWindow, public FolderListModel
+class MyTxtCanvas : public ListCanvas, public FolderListModel
 {
 public:
     MyTxtCanvas(); // for the run-time class information only: no edit field
@@ -56,11 +57,9 @@ public:
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnEditText(wxCommandEvent& event);
-    // Repaints and lets the event travel on to the parent window.
-    void OnRowPicked(wxCommandEvent& event);
 
 private:
-    void UpdateVirtualSize();
+    void UpdateRowsSize();
     void SyncEditField();
     void ScrollByWheel(const wxMouseEvent& event);
     void OnSize(wxSizeEvent& event);

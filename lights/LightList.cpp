@@ -70,9 +70,9 @@ LightSpot LightSpotAt(int x, int dy, bool belowLastRow, int valueWidth)
     return LightSpot::None;
 }
 
-wxIMPLEMENT_DYNAMIC_CLASS(MyLightCanvas, wxScrolledWindow);
+wxIMPLEMENT_DYNAMIC_CLASS(MyLightCanvas, ListCanvas);
 
-wxBEGIN_EVENT_TABLE(MyLightCanvas, wxScrolledWindow)
+wxBEGIN_EVENT_TABLE(MyLightCanvas, ListCanvas)
     EVT_PAINT(MyLightCanvas::OnPaint)
     EVT_MOUSE_EVENTS(MyLightCanvas::OnMouse)
     EVT_CHILD_FOCUS(MyLightCanvas::OnChildFocus)
@@ -83,16 +83,14 @@ wxBEGIN_EVENT_TABLE(MyLightCanvas, wxScrolledWindow)
     EVT_TEXT(ID_LIGHT_V, MyLightCanvas::OnVText)
     EVT_TEXT(ID_LIGHT_COMMENT, MyLightCanvas::OnCommentText)
     EVT_BUTTON(ID_PICK_POSITION, MyLightCanvas::OnPickPosition)
-    EVT_BUTTON(ID_LIST_CHANGED, MyLightCanvas::OnListChanged)
+    EVT_BUTTON(ID_LIST_CHANGED, MyLightCanvas::OnPropagate)
 wxEND_EVENT_TABLE()
 
 MyLightCanvas::MyLightCanvas() = default;
 
 MyLightCanvas::MyLightCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : wxScrolledWindow(parent, id, pos, size, style, "test canvas")
+    : ListCanvas(parent, id, pos, size, style)
 {
-    SetScrollRate(10, 10);
-    SetVirtualSize(size);
     CreateEditors();
 }
 
@@ -141,38 +139,22 @@ void MyLightCanvas::AddLight(LightRecord light)
     ++count;
 }
 
-void MyLightCanvas::SetCurrentName(const wxString& name)
-{
-    if (IsLight(current)) names[current] = name;
-}
+void MyLightCanvas::SetCurrentName(const wxString& name) { StoreAt(names, current, name); }
 
 void MyLightCanvas::SetCurrentColour(int r, int g, int b)
 {
-    if (!IsLight(current)) return;
-    red[current] = r;
-    green[current] = g;
-    blue[current] = b;
+    StoreAt(red, current, r);
+    StoreAt(green, current, g);
+    StoreAt(blue, current, b);
 }
 
-void MyLightCanvas::SetCurrentMultiply(double value)
-{
-    if (IsLight(current)) multiply[current] = value;
-}
+void MyLightCanvas::SetCurrentMultiply(double value) { StoreAt(multiply, current, value); }
 
-void MyLightCanvas::SetCurrentU(double value)
-{
-    if (IsLight(current)) u[current] = value;
-}
+void MyLightCanvas::SetCurrentU(double value) { StoreAt(u, current, value); }
 
-void MyLightCanvas::SetCurrentV(double value)
-{
-    if (IsLight(current)) v[current] = value;
-}
+void MyLightCanvas::SetCurrentV(double value) { StoreAt(v, current, value); }
 
-void MyLightCanvas::SetCurrentComment(const wxString& text)
-{
-    if (IsLight(current)) comments[current] = text;
-}
+void MyLightCanvas::SetCurrentComment(const wxString& text) { StoreAt(comments, current, text); }
 
 void MyLightCanvas::GetLight(int i, double& outU, double& outV, int& outRed, int& outGreen, int& outBlue) const
 {
@@ -187,14 +169,7 @@ void MyLightCanvas::GetLight(int i, double& outU, double& outV, int& outRed, int
 void MyLightCanvas::RemoveLight(int i)
 {
     if (IsLight(i)) {
-        names.erase(names.begin() + i);
-        red.erase(red.begin() + i);
-        green.erase(green.begin() + i);
-        blue.erase(blue.begin() + i);
-        multiply.erase(multiply.begin() + i);
-        u.erase(u.begin() + i);
-        v.erase(v.begin() + i);
-        comments.erase(comments.begin() + i);
+        EraseAt(i, names, red, green, blue, multiply, u, v, comments);
         --count;
     }
     selection = 0;
@@ -205,14 +180,7 @@ void MyLightCanvas::RemoveLight(int i)
 
 void MyLightCanvas::ClearLights()
 {
-    names.clear();
-    red.clear();
-    green.clear();
-    blue.clear();
-    multiply.clear();
-    u.clear();
-    v.clear();
-    comments.clear();
+    ClearAll(names, red, green, blue, multiply, u, v, comments);
     count = 0;
     // The old set's indices mean nothing in the next one: a field still open
     // or a pick still aimed at a row would write past the new arrays.
@@ -239,20 +207,7 @@ void MyLightCanvas::EndPickMode()
 
 // ---------------------------------------------------------------- helpers
 
-void MyLightCanvas::UpdateVirtualSize()
-{
-    const int height = count * kRowHeight + 30;
-    if (height == m_virtualHeight) return;
-    m_virtualHeight = height;
-    SetVirtualSize(kVirtualWidth, height);
-}
-
-void MyLightCanvas::Post(int id)
-{
-    auto* event = new wxCommandEvent(wxEVT_BUTTON, id);
-    event->SetEventObject(this);
-    wxQueueEvent(this, event);
-}
+void MyLightCanvas::UpdateRowsSize() { UpdateVirtualSize(wxSize(kVirtualWidth, count * kRowHeight + 30)); }
 
 void MyLightCanvas::PlaceEditors(int row)
 {
@@ -319,7 +274,7 @@ void MyLightCanvas::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     DoPrepareDC(dc);
-    UpdateVirtualSize();
+    UpdateRowsSize();
 
     const ColourScheme& cs = g_colourScheme;
     dc.SetFont(SkinFont(8));
@@ -337,15 +292,7 @@ void MyLightCanvas::OnPaint(wxPaintEvent&)
         dc.DrawText(text, x + 3, y);
     };
 
-    // "Add Light" below the last row.
-    const int addTop = count * kRowHeight;
-    dc.SetPen(wxPen(cs.CE1bg));
-    dc.SetBrush(wxBrush(cs.CE1bg));
-    dc.DrawRoundedRectangle(0, addTop, 165, 22, 5);
-    icon(removeIcon, 10, addTop);
-    dc.SetTextForeground(cs.Cfg);
-    dc.SetTextBackground(cs.CE1bg);
-    dc.DrawText("Add Light", 100, addTop + 4);
+    PaintAddRow(dc, count * kRowHeight, 165, removeIcon, "Add Light", 100);
 
     static const char* const kLabels[] = {"Light Name", "Color", "Multiply", "Pos U", "Pos V", "Comment"};
     for (int i = 0; i < count; ++i) {
@@ -388,22 +335,21 @@ void MyLightCanvas::OnMouse(wxMouseEvent& event)
     }
 
     const wxPoint p = CalcUnscrolledPosition(event.GetPosition());
-    // A leave event past the top or left edge lies in no row.
-    if (p.x < 0 || p.y < 0) return;
-    const int row = p.y / kRowHeight;
-    const int dy = p.y % kRowHeight;
+    RowHit hit;
+    if (!HitRow(p, kRowHeight, hit)) return;
+    const int row = hit.row;
+    const int dy = hit.dy;
 
-    // A left double click arrives after the press that already acted on the
-    // same spot; acting again would remove or add a second light.
     const bool pressOrDoubleClick = event.LeftDown() || event.ButtonDClick();
-    const bool acts = event.LeftDown() || (event.ButtonDClick() && !event.LeftDClick());
+    const bool acts = pressOrDoubleClick && m_clicks.MayAct(event.LeftDClick());
 
     if (pickMode == 0) {
         if (row >= count) {
             if (!pressOrDoubleClick) return;
             if (acts && LightSpotAt(p.x, dy, true, valueWidth) == LightSpot::Add) {
+                m_clicks.Acted();
                 AddLight(LightRecord{"Light", 0, 0, 0, 0.0, 0.0, 0.0, ""});
-                UpdateVirtualSize();
+                UpdateRowsSize();
                 Refresh();
                 // Show the new row together with the add button under it.
                 int clientW = 0, clientH = 0;
@@ -422,6 +368,7 @@ void MyLightCanvas::OnMouse(wxMouseEvent& event)
     switch (LightSpotAt(p.x, dy, false, valueWidth)) {
     case LightSpot::Remove:
         if (HasSelectedLight()) {
+            m_clicks.Acted();
             RemoveLight(selection);
             ClearBackground();
             Refresh();
@@ -429,10 +376,14 @@ void MyLightCanvas::OnMouse(wxMouseEvent& event)
         }
         break;
     case LightSpot::Position:
+        m_clicks.Acted();
         Post(ID_PICK_POSITION);
         break;
     case LightSpot::Colour:
-        ChooseLightColour();
+        if (HasSelectedLight()) {
+            m_clicks.Acted();
+            ChooseLightColour();
+        }
         break;
     default:
         break;
@@ -495,4 +446,3 @@ void MyLightCanvas::OnPickPosition(wxCommandEvent& event)
 // the rows under the pointer. The list places its fields itself.
 void MyLightCanvas::OnChildFocus(wxChildFocusEvent&) {}
 
-void MyLightCanvas::OnListChanged(wxCommandEvent& event) { PropagateToParent(event); }

@@ -2,8 +2,8 @@
 // lights as parallel arrays and edits one light at a time in six text fields.
 #pragma once
 #include "sets/LightRecords.h"
+#include "widgets/ListCanvas.h"
 
-#include <wx/scrolwin.h>
 #include <wx/textctrl.h>
 
 #include <vector>
@@ -23,7 +23,7 @@ bool ParseLightColourText(const wxString& text, int& red, int& green, int& blue)
 enum class LightSpot { None, Add, Remove, Position, Colour };
 LightSpot LightSpotAt(int x, int dy, bool belowLastRow, int valueWidth);
 
-class MyLightCanvas : public wxScrolledWindow
+class MyLightCanvas : public ListCanvas
 {
 public:
     static constexpr int kRowHeight = 130;
@@ -79,8 +79,7 @@ private:
     void CreateEditors();
     void ShowEditorsOn(int row);
     void PlaceEditors(int row);
-    void UpdateVirtualSize();
-    void Post(int id);
+    void UpdateRowsSize();
     void ChooseLightColour();
     void MoveBigViewMarker(int index, bool horizontal);
 
@@ -94,9 +93,8 @@ private:
     void OnCommentText(wxCommandEvent& event);
     void OnPickPosition(wxCommandEvent& event);
     void OnChildFocus(wxChildFocusEvent& event);
-    void OnListChanged(wxCommandEvent& event);
 
-    int m_virtualHeight = -1;  // last height given to SetVirtualSize
+    ClickPair m_clicks;  // a double click acts only when its press did not
 
     wxDECLARE_DYNAMIC_CLASS(MyLightCanvas);
     wxDECLARE_EVENT_TABLE();

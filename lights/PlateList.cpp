@@ -22,20 +22,18 @@ wxImage MakeSquareThumbImage(FIBITMAP* image, int side)
     return ToWxImage(square.get());
 }
 
-wxIMPLEMENT_DYNAMIC_CLASS(MyPlateCanvas, wxScrolledWindow);
+wxIMPLEMENT_DYNAMIC_CLASS(MyPlateCanvas, ListCanvas);
 
-wxBEGIN_EVENT_TABLE(MyPlateCanvas, wxScrolledWindow)
+wxBEGIN_EVENT_TABLE(MyPlateCanvas, ListCanvas)
     EVT_PAINT(MyPlateCanvas::OnPaint)
 wxEND_EVENT_TABLE()
 
 MyPlateCanvas::MyPlateCanvas() = default;
 
 MyPlateCanvas::MyPlateCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : wxScrolledWindow(parent, id, pos, size, style, "test canvas")
+    : ListCanvas(parent, id, pos, size, style)
 {
     fieldWidth = size.x - 280;
-    SetScrollRate(10, 10);
-    SetVirtualSize(size);
     SetBackgroundColour(g_colourScheme.Cbg);
 }
 
@@ -70,75 +68,39 @@ void MyPlateCanvas::AddPlate(PlateRecord plate)
     Post(ID_PLATES_CHANGED);
 }
 
-void MyPlateCanvas::SetCurrentU(double value)
-{
-    if (IsPlate(current)) u[current] = value;
-}
+void MyPlateCanvas::SetCurrentU(double value) { StoreAt(u, current, value); }
 
-void MyPlateCanvas::SetCurrentV(double value)
-{
-    if (IsPlate(current)) v[current] = value;
-}
+void MyPlateCanvas::SetCurrentV(double value) { StoreAt(v, current, value); }
 
-void MyPlateCanvas::SetCurrentRoll(double value)
-{
-    if (IsPlate(current)) roll[current] = value;
-}
+void MyPlateCanvas::SetCurrentRoll(double value) { StoreAt(roll, current, value); }
 
-void MyPlateCanvas::SetCurrentHFov(double value)
-{
-    if (IsPlate(current)) hFov[current] = value;
-}
+void MyPlateCanvas::SetCurrentHFov(double value) { StoreAt(hFov, current, value); }
 
-void MyPlateCanvas::SetCurrentRealHFov(double value)
-{
-    if (IsPlate(current)) realHFov[current] = value;
-}
+void MyPlateCanvas::SetCurrentRealHFov(double value) { StoreAt(realHFov, current, value); }
 
-void MyPlateCanvas::SetCurrentMultiply(double value)
-{
-    if (IsPlate(current)) multiply[current] = value;
-}
+void MyPlateCanvas::SetCurrentMultiply(double value) { StoreAt(multiply, current, value); }
 
-void MyPlateCanvas::SetCurrentGamma(double value)
-{
-    if (IsPlate(current)) gamma[current] = value;
-}
+void MyPlateCanvas::SetCurrentGamma(double value) { StoreAt(gamma, current, value); }
 
-void MyPlateCanvas::SetCurrentDistance(double value)
-{
-    if (IsPlate(current)) distance[current] = value;
-}
+void MyPlateCanvas::SetCurrentDistance(double value) { StoreAt(distance, current, value); }
 
-void MyPlateCanvas::SetCurrentWidth(int value)
-{
-    if (IsPlate(current)) width[current] = value;
-}
+void MyPlateCanvas::SetCurrentWidth(int value) { StoreAt(width, current, value); }
 
-void MyPlateCanvas::SetCurrentHeight(int value)
-{
-    if (IsPlate(current)) height[current] = value;
-}
+void MyPlateCanvas::SetCurrentHeight(int value) { StoreAt(height, current, value); }
 
 void MyPlateCanvas::SetCurrentFile(const wxString& name)
 {
-    if (!IsPlate(current)) return;
-    files[current] = name;
-    Post(ID_PLATES_CHANGED);
+    if (StoreAt(files, current, name)) Post(ID_PLATES_CHANGED);
 }
 
 void MyPlateCanvas::SetCurrentPreview(const wxString& name)
 {
-    if (!IsPlate(current)) return;
-    previews[current] = name;
-    Post(ID_PLATES_CHANGED);
+    if (StoreAt(previews, current, name)) Post(ID_PLATES_CHANGED);
 }
 
 void MyPlateCanvas::SetCurrentComment(const wxString& text)
 {
-    if (!IsPlate(current)) return;
-    comments[current] = text;
-    Post(ID_PLATES_CHANGED);
+    if (StoreAt(comments, current, text)) Post(ID_PLATES_CHANGED);
 }
 
 void MyPlateCanvas::SetCurrentThumb(const wxString& name)
@@ -161,24 +123,8 @@ wxBitmap MyPlateCanvas::MakeSquareThumb(const wxString& path, int side)
 void MyPlateCanvas::RemovePlate(int index)
 {
     if (IsPlate(index)) {
-        auto drop = [index](auto& array) { array.erase(array.begin() + index); };
-        drop(files);
-        drop(thumbs);
-        drop(comments);
-        drop(previews);
-        drop(roll);
-        drop(u);
-        drop(v);
-        drop(hFov);
-        drop(realHFov);
-        drop(aspect);
-        drop(multiply);
-        drop(gamma);
-        drop(camHeight);
-        drop(distance);
-        drop(width);
-        drop(height);
-        drop(thumbBitmaps);
+        EraseAt(index, files, thumbs, comments, previews, roll, u, v, hFov, realHFov, aspect, multiply, gamma,
+                camHeight, distance, width, height, thumbBitmaps);
         --count;
         // The view mirrors the list plate for plate; left alone it would keep
         // drawing the last plate after the list has lost one.
@@ -192,12 +138,8 @@ void MyPlateCanvas::RemovePlate(int index)
 
 void MyPlateCanvas::ClearPlates()
 {
-    for (auto* a : {&files, &thumbs, &comments, &previews}) a->clear();
-    for (auto* a : {&roll, &u, &v, &hFov, &realHFov, &aspect, &multiply, &gamma, &camHeight, &distance})
-        a->clear();
-    width.clear();
-    height.clear();
-    thumbBitmaps.clear();
+    ClearAll(files, thumbs, comments, previews, roll, u, v, hFov, realHFov, aspect, multiply, gamma, camHeight,
+             distance, width, height, thumbBitmaps);
     count = 0;
 }
 
@@ -217,36 +159,18 @@ void MyPlateCanvas::HideEditors()
 
 // ---------------------------------------------------------------- events
 
-void MyPlateCanvas::Post(int id)
-{
-    auto* event = new wxCommandEvent(wxEVT_BUTTON, id);
-    event->SetEventObject(this);
-    wxQueueEvent(this, event);
-}
-
 void MyPlateCanvas::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     DoPrepareDC(dc);
     const int w = GetClientSize().x;
-    const wxSize wanted(w, count * rowHeight + 30);
-    if (wanted != m_virtualSize) {
-        m_virtualSize = wanted;
-        SetVirtualSize(wanted);
-    }
+    UpdateVirtualSize(wxSize(w, count * rowHeight + 30));
 
     const ColourScheme& cs = g_colourScheme;
     dc.SetFont(SkinFont(8));
     const wxBitmap& addIcon = SkinBitmaps::Get("llbuttonoff");
 
-    // "Add BGPlate" below the last row.
-    const int addTop = count * rowHeight;
-    dc.SetPen(wxPen(cs.CE1bg));
-    dc.SetBrush(wxBrush(cs.CE1bg));
-    dc.DrawRoundedRectangle(0, addTop, w - 20, 22, 5);
-    if (addIcon.IsOk()) dc.DrawBitmap(addIcon, 10, addTop, true);
-    dc.SetTextForeground(cs.Cfg);
-    dc.DrawText("Add BGPlate", w - 120, addTop + 4);
+    PaintAddRow(dc, count * rowHeight, w - 20, addIcon, "Add BGPlate", w - 120);
 
     for (int i = 0; i < count; ++i) {
         const int top = i * rowHeight;

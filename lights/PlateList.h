@@ -2,10 +2,10 @@
 // plates as parallel arrays with one 128 x 128 thumbnail per plate.
 #pragma once
 #include "sets/LightRecords.h"
+#include "widgets/ListCanvas.h"
 
 #include <wx/bitmap.h>
 #include <wx/image.h>
-#include <wx/scrolwin.h>
 
 #include <vector>
 
@@ -17,7 +17,7 @@ struct FIBITMAP;
 // black side x side RGB image. Invalid without an image or for side < 1.
 wxImage MakeSquareThumbImage(FIBITMAP* image, int side);
 
-class MyPlateCanvas : public wxScrolledWindow
+class MyPlateCanvas : public ListCanvas
 {
 public:
     MyPlateCanvas();
@@ -81,10 +81,7 @@ public:
 
 private:
     bool IsPlate(int i) const { return i >= 0 && i < count; }
-    void Post(int id);
     void OnPaint(wxPaintEvent& event);
-
-    wxSize m_virtualSize;    // last size given to SetVirtualSize
 
     wxDECLARE_DYNAMIC_CLASS(MyPlateCanvas);
     wxDECLARE_EVENT_TABLE();

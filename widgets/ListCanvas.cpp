@@ -1,0 +1,62 @@
+// The list-canvas base: row arithmetic, posted notices, the "Add" bar and the
+// virtual size.
+#include "widgets/ListCanvas.h"
+
+#include "settings/ConfigValues.h"
+#include "widgets/EventPassing.h"
+
+#include <wx/dc.h>
+
+bool ClickPair::MayAct(bool doubleClick)
+{
+    const bool secondHalf = doubleClick && m_pressActed;
+    m_pressActed = false;
+    return !secondHalf;
+}
+
+bool HitRow(const wxPoint& content, int rowHeight, RowHit& hit)
+{
+    if (content.x < 0 || content.y < 0 || rowHeight < 1) return false;
+    hit.row = content.y / rowHeight;
+    hit.dy = content.y % rowHeight;
+    return true;
+}
+
+wxIMPLEMENT_ABSTRACT_CLASS(ListCanvas, wxScrolledWindow);
+
+ListCanvas::ListCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : wxScrolledWindow(parent, id, pos, size, style, "test canvas")
+{
+    SetScrollRate(10, 10);
+    SetVirtualSize(size);
+}
+
+void ListCanvas::Post(int id)
+{
+    auto* event = new wxCommandEvent(wxEVT_BUTTON, id);
+    event->SetEventObject(this);
+    wxQueueEvent(this, event);
+}
+
+void ListCanvas::UpdateVirtualSize(const wxSize& size)
+{
+    if (size == m_virtualSize) return;
+    m_virtualSize = size;
+    SetVirtualSize(size);
+}
+
+void ListCanvas::PaintAddRow(wxDC& dc, int top, int width, const wxBitmap& icon, const wxString& label, int labelX)
+{
+    const ColourScheme& cs = g_colourScheme;
+    dc.SetPen(wxPen(cs.CE1bg));
+    dc.SetBrush(wxBrush(cs.CE1bg));
+    dc.DrawRoundedRectangle(0, top, width, 22, 5);
+    if (icon.IsOk()) dc.DrawBitmap(icon, 10, top, true);
+    dc.SetTextForeground(cs.Cfg);
+    dc.SetTextBackground(cs.CE1bg);
+    dc.DrawText(label, labelX, top + 4);
+}
+
+void ListCanvas::OnPropagate(wxCommandEvent& event) { PropagateToParent(event); }
+
+void ListCanvas::OnRefreshAndPropagate(wxCommandEvent& event) { RefreshAndPropagate(*this, event); }

@@ -1,0 +1,95 @@
+// The base of the program's scrolled lists (lights, plates, placemarks, sets,
+// collection folders): rows of one height in content coordinates, notices the
+// list posts to itself for its owner, the "Add" bar below the last row, a
+// virtual size set only when it changes, and the upkeep of per-item arrays.
+#pragma once
+#include <wx/scrolwin.h>
+
+#include <vector>
+
+class wxDC;
+
+// GTK delivers a double click as down, up, double click, up: the double click
+// is the second press of one click pair. It acts only when that pair's press
+// did not, so a double click removes or adds one item, not two.
+class ClickPair
+{
+public:
+    // Asked for every press that may act (doubleClick false) and every
+    // double click that may (true); false when the event must not act.
+    bool MayAct(bool doubleClick);
+    // The press or double click let through acted.
+    void Acted() { m_pressActed = true; }
+
+private:
+    bool m_pressActed = false;
+};
+
+// The row under content position y in rows `rowHeight` high and the offset
+// into it; false above or left of the content (a leave event past an edge).
+struct RowHit
+{
+    int row = -1;
+    int dy = 0;
+};
+bool HitRow(const wxPoint& content, int rowHeight, RowHit& hit);
+
+class ListCanvas : public wxScrolledWindow
+{
+public:
+    ListCanvas() = default; // for the derived lists' run-time class information
+    // A scrolled window named "test canvas", 10 x 10 pixel scroll units, the
+    // virtual size the window's size.
+    ListCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+
+protected:
+    // Queues a button-clicked event with `id` and the list as its object to
+    // the list itself: it arrives after the running handler returns and, as
+    // a command event, travels on to the owner.
+    void Post(int id);
+
+    // Sets the virtual size when it differs from the last one set (setting it
+    // again from a paint handler can loop on GTK as a scroll bar comes and goes).
+    void UpdateVirtualSize(const wxSize& size);
+
+    // The "Add" bar at content y `top`: a rounded bar `width` wide in CE1bg
+    // with `icon` at its left and `label` in Cfg at x `labelX`.
+    static void PaintAddRow(wxDC& dc, int top, int width, const wxBitmap& icon, const wxString& label, int labelX);
+
+    // Handler bodies for the lists' event tables: the notice travels on to
+    // the owner, after a repaint of the list for the second.
+    void OnPropagate(wxCommandEvent& event);
+    void OnRefreshAndPropagate(wxCommandEvent& event);
+
+    // Writes `value` at `index` of one per-item array; an index outside it
+    // changes nothing. True when written.
+    template <class T, class V>
+    static bool StoreAt(std::vector<T>& items, int index, const V& value)
+    {
+        if (index < 0 || size_t(index) >= items.size()) return false;
+        items[size_t(index)] = value;
+        return true;
+    }
+    // Removes entry `index` of every per-item array, when each has one.
+    template <class... Arrays>
+    static void EraseAt(int index, Arrays&... arrays)
+    {
+        (EraseOne(arrays, index), ...);
+    }
+    template <class... Arrays>
+    static void ClearAll(Arrays&... arrays)
+    {
+        (arrays.clear(), ...);
+    }
+
+private:
+    template <class T>
+    static void EraseOne(std::vector<T>& items, int index)
+    {
+        if (index >= 0 && size_t(index) < items.size()) items.erase(items.begin() + index);
+    }
+
+    wxSize m_virtualSize = wxDefaultSize;
+
+    wxDECLARE_ABSTRACT_CLASS(ListCanvas);
+};
