@@ -1,4 +1,4 @@
-// The colour swatch and its chooser.
+// The colour swatch: its drawing and the press that opens the colour chooser.
 #include "widgets/ColourSwatch.h"
 
 #include "widgets/UiServices.h"
