@@ -1,0 +1,45 @@
+# The outside libraries as targets and the one rule for the program's own
+# libraries, shared by the program's build and the fuzz build.
+get_filename_component(LANTERRA_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+
+find_package(Threads REQUIRED)
+find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h REQUIRED)
+find_library(FREEIMAGE_LIBRARY NAMES freeimage REQUIRED)
+add_library(FreeImage::FreeImage UNKNOWN IMPORTED GLOBAL)
+set_target_properties(FreeImage::FreeImage PROPERTIES
+  IMPORTED_LOCATION "${FREEIMAGE_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${FREEIMAGE_INCLUDE_DIR}")
+
+# The toolkit's include folders, definitions, flags and libraries of one
+# component set as a target, so that a library gets the toolkit only through
+# what it links: the image engine gets none of it, the set model the base only.
+function(lanterra_wx_target name)
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS ${ARGN})
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  target_include_directories(${name} SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(${name} INTERFACE ${wxWidgets_DEFINITIONS}
+    $<$<CONFIG:Debug>:${wxWidgets_DEFINITIONS_DEBUG}>)
+  separate_arguments(flags UNIX_COMMAND "${wxWidgets_CXX_FLAGS}")
+  target_compile_options(${name} INTERFACE ${flags})
+  list(REMOVE_ITEM wxWidgets_LIBRARIES "")
+  target_link_libraries(${name} INTERFACE ${wxWidgets_LIBRARIES})
+endfunction()
+lanterra_wx_target(wx::base base)
+lanterra_wx_target(wx::core core base)
+
+# Each source folder is one library named lanterra_<folder>; its sources are the
+# folder's .cpp files, so adding a file needs no CMake edit. The arguments are
+# what it links, lowest layer first.
+function(lanterra_library folder)
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  set(name lanterra_${folder})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${LANTERRA_SOURCE_DIR}")
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${LANTERRA_SOURCE_DIR}")
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
