@@ -10,7 +10,7 @@ ImagePtr FloatImageToBytes(FIBITMAP* image, unsigned bpp)
     if (!source) return nullptr;
     const int w = static_cast<int>(FreeImage_GetWidth(source.get()));
     const int h = static_cast<int>(FreeImage_GetHeight(source.get()));
-    ImagePtr out(FreeImage_Allocate(w, h, static_cast<int>(bpp)));
+    ImagePtr out = NewImage(FIT_BITMAP, w, h, static_cast<int>(bpp));
     if (!out) return nullptr;
     const int step = static_cast<int>(bpp / 8);
     FIBITMAP* src = source.get();

@@ -4,12 +4,28 @@
 
 #include "imaging/AtomicFile.h"
 #include "imaging/ExrThreads.h"
+#include "imaging/RowThreads.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <sys/stat.h>
 
 namespace {
+
+// Turns the image upside down in place, pairs of scan lines swapped on the
+// program's threads (FreeImage_FlipVertical copies them on one).
+void FlipRows(FIBITMAP* dib)
+{
+    const int h = static_cast<int>(FreeImage_GetHeight(dib));
+    const unsigned line = FreeImage_GetLine(dib);
+    ParallelRanges(0, h / 2, 16, [&](int lo, int hi) {
+        for (int y = lo; y < hi; ++y) {
+            BYTE* a = FreeImage_GetScanLine(dib, y);
+            std::swap_ranges(a, a + line, FreeImage_GetScanLine(dib, h - 1 - y));
+        }
+    });
+}
 
 unsigned DLL_CALLCONV FileReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
 {
@@ -151,7 +167,7 @@ ImagePtr LoadImageFile(const std::string& path)
     if (!HeaderFitsForLoading(fif, fp.get(), st.st_size)) return nullptr;
     if (fif == FIF_EXR) UseThreadsForOpenExr();
     ImagePtr image(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), 0));
-    if (image && fif == FIF_PFM) FreeImage_FlipVertical(image.get());
+    if (image && fif == FIF_PFM) FlipRows(image.get());
     return image;
 }
 
@@ -188,9 +204,18 @@ bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif)
 
     ImagePtr out;
     if (depth >= 96) {
-        // Every source becomes float RGB, the one float type all three write.
+        // Every source becomes float RGB, the one float type all three write;
+        // one that already is goes out as it is. PFM is written bottom row
+        // first: the image is turned over for the write and back after it.
+        if (FreeImage_GetImageType(image) == FIT_RGBF) {
+            if (fif != FIF_PFM) return SaveAtomically(fif, image, path);
+            FlipRows(image);
+            const bool saved = SaveAtomically(fif, image, path);
+            FlipRows(image);
+            return saved;
+        }
         out = CopyAsFloatRGB(image);
-        if (out && fif == FIF_PFM) FreeImage_FlipVertical(out.get());
+        if (out && fif == FIF_PFM) FlipRows(out.get());
     } else {
         // Float, 16-bit and wide sources are clipped and truncated into 32 bits
         // first: FreeImage's own byte conversions give nothing for them.

@@ -33,8 +33,9 @@ std::string HdrExtension(int index);
 // TARGA and TIFF get a 32-bit bitmap with opaque alpha, which TARGA and TIFF
 // keep and FreeImage's PNG writer turns into 24-bit RGB (it drops an alpha
 // that is 255 everywhere); a 24-bit source stays 24 bits. Radiance HDR,
-// OpenEXR and PFM are written as float RGB. Float sources written to a byte
-// format are clipped at 1.0 and truncated (FloatImageToBytes). The file is
-// written beside the target and renamed over it when complete, so a failed
-// save leaves an existing file as it was.
+// OpenEXR and PFM are written as float RGB; a float RGB image is written
+// without a copy (for PFM it lies upside down while the file is written).
+// Float sources written to a byte format are clipped at 1.0 and truncated
+// (FloatImageToBytes). The file is written beside the target and renamed over
+// it when complete, so a failed save leaves an existing file as it was.
 bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif);

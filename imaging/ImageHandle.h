@@ -4,12 +4,12 @@
 
 #include <memory>
 
+// Unloads a bitmap together with the pixel memory NewImage gave it.
+void ReleaseImage(FIBITMAP* dib);
+
 struct FreeImageDeleter
 {
-    void operator()(FIBITMAP* dib) const
-    {
-        if (dib) FreeImage_Unload(dib);
-    }
+    void operator()(FIBITMAP* dib) const { ReleaseImage(dib); }
 };
 
 // Every bitmap the program keeps lives in one of these; routines with fixed
@@ -18,13 +18,20 @@ using ImagePtr = std::unique_ptr<FIBITMAP, FreeImageDeleter>;
 
 inline ImagePtr WrapImage(FIBITMAP* dib) { return ImagePtr(dib); }
 
+// A new bitmap of `type` (bits per pixel `bpp` for FIT_BITMAP, 24 or 32)
+// with every pixel 0, laid out as FreeImage lays out its own, for an engine
+// routine that fills it. FreeImage clears a new image on the calling thread,
+// which for a panorama costs more than the routine: a large image here gets
+// fresh zero pages, on huge pages where the system has them, that are first
+// touched by the threads writing the pixels. Null when memory runs out.
+ImagePtr NewImage(FREE_IMAGE_TYPE type, int width, int height, int bpp = 0);
+
 // A new float RGB copy of any image FreeImage can convert (every per-pixel
-// float routine works on one); null when it cannot.
-inline ImagePtr CopyAsFloatRGB(FIBITMAP* dib)
-{
-    if (!dib) return nullptr;
-    return ImagePtr(FreeImage_ConvertToRGBF(dib));
-}
+// float routine works on one), by FreeImage's rules (bytes / 255, 16-bit
+// values / 65535, alpha dropped, grey into all three); float, 24- and 32-bit
+// sources are copied on the program's threads into a NewImage. Metadata and
+// resolution come along. Null when the image cannot be converted.
+ImagePtr CopyAsFloatRGB(FIBITMAP* dib);
 
 // Float RGB pixels of an image for reading only: the image itself when it
 // already is float RGB (no copy of a large panorama), otherwise a converted

@@ -433,7 +433,7 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
     const int W = static_cast<int>(FreeImage_GetWidth(src.get()));
     const int H = static_cast<int>(FreeImage_GetHeight(src.get()));
     if (W <= 0 || H <= 0) return CopyAsFloatRGB(src.get());
-    ImagePtr out(FreeImage_AllocateT(FIT_RGBF, W, H));
+    ImagePtr out = NewImage(FIT_RGBF, W, H);
     if (!out) return nullptr;
     FreeImage_CloneMetadata(out.get(), src.get());
     FreeImage_SetDotsPerMeterX(out.get(), FreeImage_GetDotsPerMeterX(src.get()));

@@ -217,7 +217,7 @@ ImagePtr BoxRescale(FIBITMAP* src, int w, int h)
     const bool rowsUp = w == sw && h == 2 * sh, rowsDown = w == sw && 2 * h == sh;
     const bool colsUp = h == sh && w == 2 * sw, colsDown = h == sh && 2 * w == sw;
     if (!(rowsUp || rowsDown || colsUp || colsDown)) return ImagePtr(FreeImage_Rescale(src, w, h, FILTER_BOX));
-    ImagePtr out(FreeImage_AllocateT(FIT_RGBF, w, h));
+    ImagePtr out = NewImage(FIT_RGBF, w, h);
     if (!out) return nullptr;
     FIBITMAP* dst = out.get();
     ParallelRanges(0, h, 64, [&](int lo, int hi) {
@@ -506,7 +506,7 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
     // The N x N result is squeezed back the same way: pairs of its rows or
     // columns averaged straight into the image returned; only other shapes
     // keep the whole square for the library.
-    ImagePtr out(FreeImage_AllocateT(FIT_RGBF, W == H || wide || tall ? W : N, W == H || wide || tall ? H : N));
+    ImagePtr out = NewImage(FIT_RGBF, W == H || wide || tall ? W : N, W == H || wide || tall ? H : N);
     if (!out) return nullptr;
     FIBITMAP* dst = out.get();
 

@@ -111,7 +111,7 @@ ImagePtr MapPixels(FIBITMAP* source, Fn fn, bool infinityIsWhite = true)
 {
     const int w = static_cast<int>(FreeImage_GetWidth(source));
     const int h = static_cast<int>(FreeImage_GetHeight(source));
-    ImagePtr out(FreeImage_Allocate(w, h, 32));
+    ImagePtr out = NewImage(FIT_BITMAP, w, h, 32);
     if (!out) return nullptr;
     FIBITMAP* dst = out.get();
     ParallelRanges(0, h, 32, [&](int lo, int hi) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -572,6 +573,44 @@ TEST(FastPaths, ThreadedResultsEqualSingleThreadedOnesBitForBit)
     }
     EXPECT_EQ(oneMean, manyMean);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(one[i], many[i]);
+}
+
+TEST(FastPaths, FloatCopiesAreFreeImagesConversionInTheEnginesOwnMemory)
+{
+    // Small images and ones large enough for the engine's pixel memory, of
+    // every type the copy converts itself and one it leaves to FreeImage.
+    for (const std::array<int, 2>& size : {std::array<int, 2>{37, 19}, std::array<int, 2>{1100, 1000}}) {
+        const int w = size[0], h = size[1];
+        ImagePtr rgbf = TestPanorama(w, h, 11);
+        ImagePtr bytes24(FreeImage_Allocate(w, h, 24)), bytes32(FreeImage_Allocate(w, h, 32));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                BYTE* p24 = FreeImage_GetScanLine(bytes24.get(), y) + 3 * x;
+                BYTE* p32 = FreeImage_GetScanLine(bytes32.get(), y) + 4 * x;
+                for (int c = 0; c < 3; ++c) p24[c] = p32[c] = static_cast<BYTE>(x * 7 + y * 3 + c * 50);
+                p32[3] = static_cast<BYTE>(x);
+            }
+        ImagePtr rgbaf(FreeImage_ConvertToRGBAF(rgbf.get())), grey(FreeImage_ConvertToFloat(rgbf.get()));
+        ImagePtr rgb16(FreeImage_ConvertToRGB16(bytes24.get()));
+        for (FIBITMAP* source : {rgbf.get(), bytes24.get(), bytes32.get(), rgbaf.get(), grey.get(), rgb16.get()}) {
+            ASSERT_TRUE(source);
+            ImagePtr ours = CopyAsFloatRGB(source);
+            ImagePtr theirs(FreeImage_ConvertToRGBF(source));
+            EXPECT_NE(source, ours.get());
+            EXPECT_TRUE(SameBits(ours.get(), theirs.get())) << w << " type " << FreeImage_GetImageType(source)
+                                                             << " bpp " << FreeImage_GetBPP(source);
+        }
+    }
+    // A large new image is zero and laid out as FreeImage lays out its own.
+    ImagePtr fresh = NewImage(FIT_RGBF, 1100, 1000);
+    ImagePtr theirs(FreeImage_AllocateT(FIT_RGBF, 1100, 1000));
+    ASSERT_TRUE(fresh && theirs);
+    EXPECT_EQ(FreeImage_GetPitch(theirs.get()), FreeImage_GetPitch(fresh.get()));
+    EXPECT_TRUE(SameBits(fresh.get(), theirs.get()));
+    ImagePtr bytes = NewImage(FIT_BITMAP, 1100, 1000, 32);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(32u, FreeImage_GetBPP(bytes.get()));
+    EXPECT_EQ(FIT_BITMAP, FreeImage_GetImageType(bytes.get()));
 }
 
 TEST(FastPaths, ThreadSettingIsReadFromTheEnvironment)

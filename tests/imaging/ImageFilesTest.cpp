@@ -182,6 +182,33 @@ TEST(ImageFiles, SaveFloatFormatsKeepTheFloats)
     EXPECT_EQ(3.0f, At(image.get(), 1, 0).red) << "the source is never changed";
 }
 
+TEST(ImageFiles, FloatRgbIsSavedWithoutACopyAsTheCopyWas)
+{
+    // A small image and one large enough for the engine's own pixel memory:
+    // the bytes FreeImage writes from a float copy (turned over for PFM), as
+    // saving used to, and the image left exactly as it was.
+    ImagePtr small = MakeFloatImage(5, 3, [](int x, int y) { return Rgb(0.1f * x, 2.0f + y, 1e5f * (x == y)); });
+    ImagePtr large = NewImage(FIT_RGBF, 1024, 1030);
+    ASSERT_TRUE(large);
+    for (int y = 0; y < 1030; ++y)
+        for (int x = 0; x < 1024; ++x) At(large.get(), x, y) = Rgb(0.001f * x, 0.5f + 0.01f * (y % 7), y * 0.25f);
+    ScratchDir dir;
+    for (FIBITMAP* image : {small.get(), large.get()}) {
+        ImagePtr before(FreeImage_Clone(image));
+        for (int index = 0; index < 3; ++index) {
+            const FREE_IMAGE_FORMAT fif = HdrFormatToFif(index);
+            const std::string saved = dir.File("saved." + HdrExtension(index));
+            const std::string copied = dir.File("copied." + HdrExtension(index));
+            ASSERT_TRUE(SaveImage(image, saved, fif));
+            ImagePtr copy(FreeImage_Clone(image));
+            if (fif == FIF_PFM) FreeImage_FlipVertical(copy.get());
+            ASSERT_TRUE(FreeImage_Save(fif, copy.get(), copied.c_str(), fif == FIF_EXR ? EXR_FLOAT : 0));
+            EXPECT_TRUE(ReadBytes(saved) == ReadBytes(copied)) << HdrExtension(index);
+            EXPECT_TRUE(SameFloatPixels(before.get(), image)) << HdrExtension(index);
+        }
+    }
+}
+
 TEST(ImageFiles, OpenExrKeepsFullFloats)
 {
     // Above the half-float range and finer than its precision.
