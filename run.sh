@@ -9,4 +9,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 # The toolkit's GL canvas speaks GLX only: run under X11 or XWayland.
 export GDK_BACKEND=x11
+# Huge pages for the C library's large allocations (the images FreeImage
+# decodes): a fresh panorama is then mapped in 2 MB pages, not 4 KB ones.
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1"
 exec "${LANTERRA_BUILD_DIR:-$top/build}/lanterra" "$@"

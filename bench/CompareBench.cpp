@@ -1,8 +1,13 @@
 // Figures for bench/compare.sh: the engine's operations on the panorama file
-// named by LANTERRA_BENCH_EXR, alone and as whole chains with load and save,
-// beside the memory floor (one plain read-and-write pass over the image).
+// named by LANTERRA_BENCH_EXR (or one made here, LANTERRA_BENCH_WIDTH wide,
+// 4096 by default), alone and as whole chains with load and save, beside the
+// memory floor: one read and one write of the image in memory already
+// touched, on the same threads. Each operation reports the bytes it reads and
+// writes (counter "bytes"), so that its time can be set against the floor of
+// that much data.
 #include "imaging/ImageFiles.h"
 #include "imaging/LatLongBlur.h"
+#include "imaging/MapImages.h"
 #include "imaging/Reprojection.h"
 #include "imaging/RowThreads.h"
 #include "imaging/Thumbnails.h"
@@ -13,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -20,36 +26,41 @@
 
 namespace {
 
+std::string MadePath() { return "/tmp/lanterra-compare-" + std::to_string(::getpid()) + ".exr"; }
+
 // The file the script made, or one like it made here: gradient, noise, a
-// 12-pixel sun of 20000 and a bright patch.
+// 12-pixel sun of 20000 and a bright patch (placed as for 4096 x 2048).
 const std::string& SourcePath()
 {
     static const std::string path = [] {
         if (const char* given = std::getenv("LANTERRA_BENCH_EXR")) return std::string(given);
         FreeImage_Initialise();
-        const int W = 4096, H = 2048;
-        ImagePtr img(FreeImage_AllocateT(FIT_RGBF, W, H));
-        std::mt19937 rng(7);
-        std::uniform_real_distribution<float> noise(0.0f, 0.05f);
-        for (int y = 0; y < H; ++y) {
-            FIRGBF* line = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(img.get(), y));
-            const float t = static_cast<float>(y) / (H - 1);
-            for (int x = 0; x < W; ++x)
-                line[x] = FIRGBF{0.08f + 0.82f * t + noise(rng), 0.06f + 0.89f * t + noise(rng),
-                                 0.05f + 1.15f * t + noise(rng)};
-        }
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 12; ++x)
-                reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(img.get(), H - 601 - y))[3000 + x] =
-                    FIRGBF{20000.0f, 19000.0f, 17000.0f};
-        for (int y = 0; y < 120; ++y)
-            for (int x = 0; x < 300; ++x)
-                reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(img.get(), H - 1201 - y))[800 + x] =
-                    FIRGBF{40.0f, 36.0f, 30.0f};
-        const std::string made = "/tmp/lanterra-compare-" + std::to_string(::getpid()) + ".exr";
-        SaveImage(img.get(), made, FIF_EXR);
-        std::atexit([] { std::remove(("/tmp/lanterra-compare-" + std::to_string(::getpid()) + ".exr").c_str()); });
-        return made;
+        const char* width = std::getenv("LANTERRA_BENCH_WIDTH");
+        const int W = width && std::atoi(width) >= 64 ? std::atoi(width) : 4096, H = W / 2;
+        const double s = W / 4096.0;
+        ImagePtr img = NewImage(FIT_RGBF, W, H);
+        ParallelRanges(0, H, 16, [&](int lo, int hi) {
+            for (int y = lo; y < hi; ++y) {
+                std::mt19937 rng(7 + y);
+                std::uniform_real_distribution<float> noise(0.0f, 0.05f);
+                FIRGBF* line = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(img.get(), y));
+                const float t = static_cast<float>(y) / (H - 1);
+                for (int x = 0; x < W; ++x)
+                    line[x] = FIRGBF{0.08f + 0.82f * t + noise(rng), 0.06f + 0.89f * t + noise(rng),
+                                     0.05f + 1.15f * t + noise(rng)};
+            }
+        });
+        auto fill = [&](int x0, int y0, int w, int h, FIRGBF c) {
+            for (int y = 0; y < static_cast<int>(h * s); ++y)
+                for (int x = 0; x < static_cast<int>(w * s); ++x)
+                    reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(img.get(), H - 1 - static_cast<int>(y0 * s) - y))
+                        [static_cast<int>(x0 * s) + x] = c;
+        };
+        fill(3000, 600, 12, 12, FIRGBF{20000.0f, 19000.0f, 17000.0f});
+        fill(800, 1200, 300, 120, FIRGBF{40.0f, 36.0f, 30.0f});
+        SaveImage(img.get(), MadePath(), FIF_EXR);
+        std::atexit([] { std::remove(MadePath().c_str()); });
+        return MadePath();
     }();
     return path;
 }
@@ -65,6 +76,10 @@ FIBITMAP* Source()
     return img.get();
 }
 
+int Width() { return static_cast<int>(FreeImage_GetWidth(Source())); }
+int Height() { return static_cast<int>(FreeImage_GetHeight(Source())); }
+double FloatBytes() { return 12.0 * Width() * Height(); }
+
 std::string OutputPath(const char* ext)
 {
     return "/tmp/lanterra-compare-out-" + std::to_string(::getpid()) + "." + ext;
@@ -76,6 +91,8 @@ bool Ready(benchmark::State& state)
     state.SkipWithError("the panorama could not be loaded");
     return false;
 }
+
+void Bytes(benchmark::State& state, double bytes) { state.counters["bytes"] = bytes; }
 
 // Loads the file, applies op to it and saves the result: what a command-line
 // tool does for one operation.
@@ -92,26 +109,48 @@ void Chain(benchmark::State& state, Op op, FREE_IMAGE_FORMAT fif, const char* ex
     std::remove(out.c_str());
 }
 
-// The memory floor: a new float image written from the source, on threads.
+// The floor: the source read and a second image of its size written, both
+// in memory already touched, on the program's threads.
 void BM_CmpMemoryFloor(benchmark::State& state)
 {
     if (!Ready(state)) return;
     FIBITMAP* src = Source();
-    const int W = static_cast<int>(FreeImage_GetWidth(src)), H = static_cast<int>(FreeImage_GetHeight(src));
-    for (auto _ : state) {
-        ImagePtr out(FreeImage_AllocateT(FIT_RGBF, W, H));
-        FIBITMAP* dst = out.get();
-        ParallelRanges(0, H, 64, [&](int lo, int hi) {
-            for (int y = lo; y < hi; ++y) {
-                const FIRGBF* s = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, y));
-                FIRGBF* o = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(dst, y));
-                for (int x = 0; x < W; ++x) o[x] = s[x];
-            }
+    const int W = Width(), H = Height();
+    ImagePtr out = NewImage(FIT_RGBF, W, H);
+    FIBITMAP* dst = out.get();
+    auto pass = [&] {
+        ParallelRanges(0, H, 16, [&](int lo, int hi) {
+            for (int y = lo; y < hi; ++y)
+                std::memcpy(FreeImage_GetScanLine(dst, y), FreeImage_GetScanLine(src, y), 12 * static_cast<size_t>(W));
         });
-        benchmark::DoNotOptimize(out.get());
+    };
+    pass();
+    for (auto _ : state) {
+        pass();
+        benchmark::ClobberMemory();
     }
+    Bytes(state, 2 * FloatBytes());
 }
 BENCHMARK(BM_CmpMemoryFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A fresh image of the source's size written once on the program's threads:
+// the engine's memory for a result (arg 0) and FreeImage's, which clears it
+// on one thread first (arg 1).
+void BM_CmpFreshImage(benchmark::State& state)
+{
+    if (!Ready(state)) return;
+    const int W = Width(), H = Height();
+    for (auto _ : state) {
+        ImagePtr out = state.range(0) == 0 ? NewImage(FIT_RGBF, W, H) : ImagePtr(FreeImage_AllocateT(FIT_RGBF, W, H));
+        FIBITMAP* dst = out.get();
+        ParallelRanges(0, H, 16, [&](int lo, int hi) {
+            for (int y = lo; y < hi; ++y) std::memset(FreeImage_GetScanLine(dst, y), 1, 12 * static_cast<size_t>(W));
+        });
+        benchmark::DoNotOptimize(dst);
+    }
+    Bytes(state, FloatBytes());
+}
+BENCHMARK(BM_CmpFreshImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Load and save alone, the floor of every chain.
 void BM_CmpLoadSave(benchmark::State& state)
@@ -119,6 +158,19 @@ void BM_CmpLoadSave(benchmark::State& state)
     Chain(state, [](FIBITMAP* in) { return ImagePtr(FreeImage_Clone(in)); }, FIF_EXR, "exr");
 }
 BENCHMARK(BM_CmpLoadSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the program does: load, save the loaded image itself.
+void BM_CmpLoadSaveInPlace(benchmark::State& state)
+{
+    if (!Ready(state)) return;
+    const std::string out = OutputPath("exr");
+    for (auto _ : state) {
+        ImagePtr in = LoadImageFile(SourcePath());
+        benchmark::DoNotOptimize(SaveImage(in.get(), out, FIF_EXR));
+    }
+    std::remove(out.c_str());
+}
+BENCHMARK(BM_CmpLoadSaveInPlace)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CmpLoad(benchmark::State& state)
 {
@@ -145,6 +197,9 @@ void BM_CmpTone(benchmark::State& state)
         ImagePtr out = Tone(Source(), op);
         benchmark::DoNotOptimize(out.get());
     }
+    // Float RGB read (twice for the curves that need maxima), 32 bits written.
+    const bool maxima = op == 4 || op >= 6;
+    Bytes(state, FloatBytes() * (maxima ? 2 : 1) + 4.0 * Width() * Height());
 }
 BENCHMARK(BM_CmpTone)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -165,26 +220,41 @@ void BM_CmpReproject(benchmark::State& state)
         ImagePtr out = ReprojectImage(Source(), 0, to);
         benchmark::DoNotOptimize(out.get());
     }
+    Bytes(state, 2 * FloatBytes());
 }
 BENCHMARK(BM_CmpReproject)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Written as OpenEXR (arg 0) for nona and as PFM (arg 1) for pfspanoramic.
 void BM_CmpReprojectChain(benchmark::State& state)
 {
     const int to = static_cast<int>(state.range(0));
-    Chain(state, [to](FIBITMAP* in) { return ReprojectImage(in, 0, to); }, FIF_EXR, "exr");
+    if (state.range(1) == 0)
+        Chain(state, [to](FIBITMAP* in) { return ReprojectImage(in, 0, to); }, FIF_EXR, "exr");
+    else
+        Chain(state, [to](FIBITMAP* in) { return ReprojectImage(in, 0, to); }, FIF_PFM, "pfm");
 }
-BENCHMARK(BM_CmpReprojectChain)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CmpReprojectChain)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// Radius 128: the wide blur inside the anti-spot filter at this size.
+// The plain blur at radius 128 (the wide blur inside the anti-spot filter at
+// 4096 x 2048) and the adaptive one at radius 10 (the other).
 void BM_CmpBlur(benchmark::State& state)
 {
     if (!Ready(state)) return;
+    const int mode = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        ImagePtr out = BlurLatLongImage(Source(), 128.0);
+        ImagePtr out = mode == 0 ? BlurLatLongImage(Source(), 128.0) : BlurAdaptiveImage(Source(), 10.0, mode);
         benchmark::DoNotOptimize(out.get());
     }
+    Bytes(state, 2 * FloatBytes());
 }
-BENCHMARK(BM_CmpBlur)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CmpBlur)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CmpBlurChain(benchmark::State& state)
 {
@@ -199,14 +269,22 @@ void BM_CmpAntiSpot(benchmark::State& state)
         ImagePtr out = ApplyAntiSpot(Source());
         benchmark::DoNotOptimize(out.get());
     }
+    Bytes(state, 2 * FloatBytes());
 }
 BENCHMARK(BM_CmpAntiSpot)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_CmpAntiSpotChain(benchmark::State& state)
+// The chain the target names: load, angular map, blur, save.
+void BM_CmpAngularBlurChain(benchmark::State& state)
 {
-    Chain(state, [](FIBITMAP* in) { return ApplyAntiSpot(in); }, FIF_EXR, "exr");
+    Chain(
+        state,
+        [](FIBITMAP* in) {
+            ImagePtr angular = ReprojectImage(in, 0, 1);
+            return BlurLatLongImage(angular.get(), 128.0);
+        },
+        FIF_EXR, "exr");
 }
-BENCHMARK(BM_CmpAntiSpotChain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CmpAngularBlurChain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The image side of a preview display bitmap: fit into 500 x 250, then the
 // upright RGB bytes; and the 50-pixel thumbnail.
@@ -220,6 +298,7 @@ void BM_CmpFit(benchmark::State& state)
         CopyTopDownRGB(shown.get(), rgb.data());
         benchmark::DoNotOptimize(rgb.data());
     }
+    Bytes(state, FloatBytes());
 }
 BENCHMARK(BM_CmpFit)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -229,5 +308,44 @@ void BM_CmpFitChain(benchmark::State& state)
     Chain(state, [](FIBITMAP* in) { return PrepareDisplayImage(in, 0, 0); }, FIF_EXR, "exr");
 }
 BENCHMARK(BM_CmpFitChain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The editor's per-pixel work on a whole map: statistics (read only) and the
+// retoned bytes (float read, RGB bytes written).
+void BM_CmpStatistics(benchmark::State& state)
+{
+    if (!Ready(state)) return;
+    MapStats stats;
+    for (auto _ : state) {
+        ComputeMapStats(Source(), stats);
+        benchmark::DoNotOptimize(stats);
+    }
+    Bytes(state, FloatBytes());
+}
+BENCHMARK(BM_CmpStatistics)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CmpRetone(benchmark::State& state)
+{
+    if (!Ready(state)) return;
+    std::vector<unsigned char> rgb(3 * static_cast<size_t>(Width()) * Height());
+    for (auto _ : state) {
+        RetoneToRGB(Source(), 2.2f, 1.5f, rgb.data());
+        benchmark::DoNotOptimize(rgb.data());
+    }
+    Bytes(state, FloatBytes() + 3.0 * Width() * Height());
+}
+BENCHMARK(BM_CmpRetone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Colour conversions: a float RGB copy, and float to 24-bit bytes.
+void BM_CmpConvert(benchmark::State& state)
+{
+    if (!Ready(state)) return;
+    const bool bytes = state.range(0) == 1;
+    for (auto _ : state) {
+        ImagePtr out = bytes ? FloatImageToBytes(Source(), 24) : CopyAsFloatRGB(Source());
+        benchmark::DoNotOptimize(out.get());
+    }
+    Bytes(state, FloatBytes() + (bytes ? 3.0 * Width() * Height() : FloatBytes()));
+}
+BENCHMARK(BM_CmpConvert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

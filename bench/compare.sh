@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Times the image engine beside general HDR command-line tools on one
-# 4096 x 2048 float panorama, all in the same run, and prints one table.
-# Run by hand (not by CI):  bench/compare.sh [build-folder]
+# Times the image engine beside general HDR command-line tools on float RGB
+# panoramas, all in one run, and prints one table per size. Run by hand (not
+# by CI):  bench/compare.sh [build-folder]
+#   COMPARE_SIZES       widths of the panoramas, each twice as wide as high
+#                       (default "4096 16384")
+#   COMPARE_PEER_SIZES  widths at which the peers run too (default "4096")
+#   COMPARE_RUNS        runs of every command; the table gives medians (3)
 # Without a built benchmark in the folder (default build-compare) it configures
 # and builds one in Release. Missing peer tools are installed with apt-get.
+# Every peer is set up to do the work ours does where it can; the notes under
+# each table say what still differs and why.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,11 +17,17 @@ repo=$(dirname "$here")
 build=$(realpath -m "${1:-$repo/build-compare}")
 bench=$build/bench/lanterra_bench
 runs=${COMPARE_RUNS:-3}
+sizes=${COMPARE_SIZES:-4096 16384}
+peer_sizes=${COMPARE_PEER_SIZES:-4096}
+threads=$(nproc)
+# The C library's huge pages for the allocations FreeImage makes itself, as
+# run.sh and the tests have them.
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1"
 
 if [ ! -x "$bench" ]; then
   echo "building $bench" >&2
   cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLANTERRA_BENCH=ON >/dev/null
-  cmake --build "$build" --target lanterra_bench -j"$(nproc)" >/dev/null
+  cmake --build "$build" --target lanterra_bench -j"$threads" >/dev/null
 fi
 
 need=()
@@ -37,100 +49,162 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# Smooth gradient, noise, a small sun of 20000 and a bright patch, in float.
-oiiotool --pattern fill:top=0.9,0.95,1.2:bottom=0.08,0.06,0.05 4096x2048 3 \
-  --noise:type=uniform:min=0:max=0.05:seed=7 \
-  --fill:color=20000,19000,17000 12x12+3000+600 \
-  --fill:color=40,36,30 300x120+800+1200 -d float -o pano.exr
-
-# Best wall time of $runs runs, in milliseconds; empty when the command fails.
-best() {
-  local b="" s e t i
+# Median wall time of $runs runs in milliseconds; "-" when the command fails.
+median() {
+  local times=() s e i
   for ((i = 0; i < runs; i++)); do
     s=$(date +%s%N)
     if ! "$@" >/dev/null 2>&1; then
       echo "failed: $*" >&2
+      echo "-"
       return 0
     fi
     e=$(date +%s%N)
-    t=$(((e - s) / 1000000))
-    if [ -z "$b" ] || [ "$t" -lt "$b" ]; then b=$t; fi
+    times+=($(((e - s) / 1000000)))
   done
-  echo "$b"
+  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
 }
 
-# nona projects: one output layout, the panorama as a linear equirectangular input.
-project() { # file, output format, width, height, field of view
-  printf 'p f%s w%s h%s v%s n"EXR"\nm i0\ni w4096 h2048 f4 v360 Rt1 n"pano.exr"\n' "$2" "$3" "$4" "$5" >"$1"
+# Every write of ours ends with fsync (the atomic writer); so does every peer's.
+synced() { # output file, command...
+  local out=$1
+  shift
+  "$@" && sync "$out"
 }
-project angular.pto 3 4096 4096 360
-project mirrorball.pto 15 4096 4096 360
-project face.pto 0 4096 4096 90
-project tiny.pto 3 16 16 360
 
-echo "timing the peers (best of $runs)" >&2
-declare -A peer
-peer[oiio_io]=$(best oiiotool pano.exr -o io.exr)
-peer[pfs_io]=$(best bash -o pipefail -c 'pfsin pano.exr | pfsout io.pfm')
-peer[nona_io]=$(best nona -o tiny -m EXR tiny.pto)
-peer[drago]=$(best bash -o pipefail -c 'pfsin pano.exr | pfstmo_drago03 | pfsout drago.pfm')
-peer[nona_angular]=$(best nona -o out -m EXR angular.pto)
-peer[nona_mirrorball]=$(best nona -o out -m EXR mirrorball.pto)
-peer[nona_face]=$(best nona -o out -m EXR face.pto)
-peer[pfs_angular]=$(best bash -o pipefail -c 'pfsin pano.exr | pfspanoramic polar+angular -w 4096 -h 4096 | pfsout a.pfm')
-peer[pfs_mirrorball]=$(best bash -o pipefail -c 'pfsin pano.exr | pfspanoramic polar+mirrorball -w 4096 -h 4096 | pfsout m.pfm')
-peer[oiio_blur]=$(best oiiotool pano.exr --blur 31x31 -o blur.exr)
-peer[oiio_resize]=$(best oiiotool pano.exr --resize 500x250 -o small.exr)
+# nona: the panorama as a linear equirectangular input, nearest-neighbour
+# sampling (interpolator 6), one output layout.
+project() { # file, projection, width, height, field of view
+  printf 'p f%s w%s h%s v%s n"EXR"\nm i6\ni w%s h%s f4 v360 Rt1 n"pano.exr"\n' \
+    "$2" "$3" "$4" "$5" "$W" "$H" >"$1"
+}
 
-echo "timing ours" >&2
-LANTERRA_BENCH_EXR=$work/pano.exr "$bench" --benchmark_filter='^BM_Cmp' --benchmark_repetitions="$runs" \
-  --benchmark_format=csv 2>/dev/null >ours.csv
-declare -A ours
-while IFS=, read -r name ms; do ours[$name]=$ms; done < <(
-  awk -F, 'NR > 1 && $1 ~ /^"BM_Cmp/ && $1 !~ /_(mean|median|stddev|cv)"$/ {
-             gsub(/"/, "", $1); sub(/\/real_time$/, "", $1); sub(/^BM_Cmp/, "", $1)
-             if (!($1 in m) || $3 < m[$1]) m[$1] = $3 }
-           END { for (k in m) printf "%s,%.1f\n", k, m[k] }' ours.csv)
+for W in $sizes; do
+  H=$((W / 2))
+  s=$(awk -v w="$W" 'BEGIN { print w / 4096 }')
+  echo "== $W x $H" >&2
+  # Smooth gradient, noise, a small sun of 20000 and a bright patch, in float.
+  oiiotool --threads "$threads" --pattern fill:top=0.9,0.95,1.2:bottom=0.08,0.06,0.05 "${W}x${H}" 3 \
+    --noise:type=uniform:min=0:max=0.05:seed=7 \
+    --fill:color=20000,19000,17000 "$(awk -v s="$s" 'BEGIN { printf "%dx%d+%d+%d", 12*s, 12*s, 3000*s, 600*s }')" \
+    --fill:color=40,36,30 "$(awk -v s="$s" 'BEGIN { printf "%dx%d+%d+%d", 300*s, 120*s, 800*s, 1200*s }')" \
+    -d float --compression piz -o pano.exr
 
-floor=${ours[MemoryFloor]}
-div() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b + 0 <= 0) print "-"; else printf "%.2f", a / b }'; }
-sub() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", (a - b > 0 ? a - b : 0) }'; }
-
-row() { # operation, our op ms, our chain ms, peer label, peer chain ms, peer read/write ms
-  local op_ms=$2 chain=$3 label=$4 pchain=${5:-} pio=${6:-} popt="-" ratio="-" opratio="-"
-  if [ -n "$pchain" ]; then
-    ratio=$(div "$chain" "$pchain")
-    if [ -n "$pio" ]; then
-      popt=$(sub "$pchain" "$pio")
-      opratio=$(div "$op_ms" "$popt")
-    fi
+  declare -A peer=()
+  if [[ " $peer_sizes " == *" $W "* ]]; then
+    echo "timing the peers" >&2
+    project angular.pto 3 "$W" "$W" 360
+    project mirrorball.pto 15 "$W" "$W" 360
+    one="taskset -c 0"
+    peer[oiio_io]=$(median synced io.exr oiiotool --threads "$threads" pano.exr -d float --compression piz -o io.exr)
+    peer[pfs_io]=$(median synced io.pfm $one bash -o pipefail -c 'pfsin pano.exr | pfsout io.pfm')
+    peer[drago]=$(median synced drago.pfm $one bash -o pipefail -c 'pfsin pano.exr | pfstmo_drago03 | pfsout drago.pfm')
+    peer[nona_angular]=$(median synced out.exr nona -t "$threads" -o out -m EXR angular.pto)
+    peer[nona_mirrorball]=$(median synced out.exr nona -t "$threads" -o out -m EXR mirrorball.pto)
+    peer[pfs_angular]=$(median synced a.pfm $one bash -o pipefail -c \
+      "pfsin pano.exr | pfspanoramic polar+angular -w $W -h $H | pfsout a.pfm")
+    peer[pfs_mirrorball]=$(median synced m.pfm $one bash -o pipefail -c \
+      "pfsin pano.exr | pfspanoramic polar+mirrorball -w $W -h $H | pfsout m.pfm")
+    peer[oiio_blur]=$(median synced blur.exr oiiotool --threads "$threads" pano.exr --blur 257x1 --blur 1x257 \
+      -d float --compression piz -o blur.exr)
+    peer[oiio_resize]=$(median synced small.exr oiiotool --threads "$threads" pano.exr --resize:filter=box 500x250 \
+      -d float --compression piz -o small.exr)
   fi
-  printf '%-26s %9s %7s %9s  %-30s %9s %8s %9s %8s\n' "$1" "$op_ms" "$(div "$op_ms" "$floor")" "${chain:--}" \
-    "$label" "${pchain:--}" "$ratio" "$popt" "$opratio"
-}
 
-echo
-echo "4096 x 2048 float RGB, $(nproc) cores; times in ms, best of $runs; ratios are ours / theirs (below 1: ours faster)."
-echo "op = the operation on the image in memory (ours; for a peer: its chain less its own read and write of the file);"
-echo "chain = load EXR, operate, save (EXR, or PFM where the peer writes PFM); x floor = op / memory floor."
-printf '%-26s %9s %7s %9s  %-30s %9s %8s %9s %8s\n' operation "our op" "x floor" "our chain" peer "its chain" "chain" "its op" "op"
-row "memory floor" "$floor" "" "" ""
-row "load EXR; chain: + save" "${ours[Load]}" "${ours[LoadSave]}" "oiiotool in -o out" "${peer[oiio_io]}"
-row "" "" "${ours[LoadSave]}" "pfsin | pfsout" "${peer[pfs_io]}"
-names=("straight" "Drago" "Reinhard" "straight L" "Hable" "Heil/Burgess-Dawson" "Acc Hable" "Duiker" "Acc ch5")
-for op in 0 3 5 6 7 8; do row "tone ${names[$op]}" "${ours[Tone/$op]}" "" ""; done
-row "tone Drago" "${ours[Tone/1]}" "${ours[ToneChain/1]}" "pfstmo_drago03" "${peer[drago]}" "${peer[pfs_io]}"
-row "tone Reinhard" "${ours[Tone/2]}" "" ""
-row "tone Hable" "${ours[Tone/4]}" "${ours[ToneChain/4]}" "(chain saved as PFM)"
-row "reproject angular" "${ours[Reproject/1]}" "${ours[ReprojectChain/1]}" "nona f3 v360" "${peer[nona_angular]}" "${peer[nona_io]}"
-row "" "${ours[Reproject/1]}" "${ours[ReprojectChain/1]}" "pfspanoramic polar+angular" "${peer[pfs_angular]}" "${peer[pfs_io]}"
-row "reproject mirror ball" "${ours[Reproject/2]}" "${ours[ReprojectChain/2]}" "nona f15 v360" "${peer[nona_mirrorball]}" "${peer[nona_io]}"
-row "" "${ours[Reproject/2]}" "${ours[ReprojectChain/2]}" "pfspanoramic polar+mirrorball" "${peer[pfs_mirrorball]}" "${peer[pfs_io]}"
-row "reproject vertical cross" "${ours[Reproject/3]}" "${ours[ReprojectChain/3]}" "nona f0 v90 (one face)" "${peer[nona_face]}" "${peer[nona_io]}"
-row "lat-long blur r128" "${ours[Blur]}" "${ours[BlurChain]}" "oiiotool --blur 31x31" "${peer[oiio_blur]}" "${peer[oiio_io]}"
-row "anti-spot" "${ours[AntiSpot]}" "${ours[AntiSpotChain]}" "oiiotool --blur 31x31" "${peer[oiio_blur]}" "${peer[oiio_io]}"
-row "fit into 500 x 250" "${ours[Fit/0]}" "${ours[FitChain]}" "oiiotool --resize 500x250" "${peer[oiio_resize]}" "${peer[oiio_io]}"
-row "thumbnail 50 x 50" "${ours[Fit/-1]}" "" ""
-echo
-echo "nona, pfspanoramic: 4096 x 4096 output (ours computes the same 4096 x 4096 square and saves it at 4096 x 2048);"
-echo "nona's read and write is estimated by a 16 x 16 output of the same project."
+  echo "timing ours" >&2
+  LANTERRA_BENCH_EXR=$work/pano.exr "$bench" --benchmark_filter='^BM_Cmp' --benchmark_repetitions="$runs" \
+    --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null >ours.json
+  # One thread on one core, as the pfstools pipes get.
+  LANTERRA_THREADS=1 LANTERRA_BENCH_EXR=$work/pano.exr taskset -c 0 "$bench" \
+    --benchmark_filter='^BM_Cmp(MemoryFloor|LoadSave/|ToneChain/1|ReprojectChain/[12]/1)' \
+    --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true --benchmark_format=json \
+    2>/dev/null >ours1.json
+
+  peers=""
+  for k in "${!peer[@]}"; do peers+="$k=${peer[$k]} "; done
+  python3 - "$W" "$H" "$threads" "$runs" ours.json ours1.json "$peers" <<'EOF'
+import json, sys
+W, H, threads, runs, many, one, peers = sys.argv[1:8]
+def medians(path):
+    out = {}
+    for b in json.load(open(path))["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        name = b["run_name"].replace("BM_Cmp", "").replace("/real_time", "")
+        out[name] = (b["real_time"], b.get("bytes"))
+    return out
+ours, ours1 = medians(many), medians(one)
+peer = dict(kv.split("=") for kv in peers.split())
+peer = {k: (None if v == "-" else float(v)) for k, v in peer.items()}
+floor_ms, floor_bytes = ours["MemoryFloor"]
+def fmt(x, digits=1):
+    return "-" if x is None else f"{x:.{digits}f}"
+def ratio(a, b):
+    return None if a is None or b is None or b <= 0 else a / b
+def op(name, table=ours):
+    v = table.get(name)
+    return (None, None) if v is None else v
+rows = []
+def row(label, name=None, chain=None, peer_label="", peer_key=None, table=ours):
+    ms, moved = op(name, table) if name else (None, None)
+    xfloor = ratio(ms, floor_ms * moved / floor_bytes) if ms is not None and moved else None
+    chain_ms = op(chain, table)[0] if chain else None
+    p = peer.get(peer_key) if peer_key else None
+    rows.append((label, fmt(ms), fmt(xfloor, 2), fmt(chain_ms, 0), peer_label, fmt(p, 0), fmt(ratio(chain_ms, p), 2)))
+
+row("memory floor (read + write)", "MemoryFloor")
+row("fresh image, ours, written", "FreshImage/0")
+row("fresh image, FreeImage's", "FreshImage/1")
+row("load EXR; chain: + save", "Load", "LoadSaveInPlace", "oiiotool -o (piz float)", "oiio_io")
+names = ["straight", "Drago", "Reinhard", "straight L", "Hable", "Heil/Burgess-Dawson", "Acc Hable", "Duiker", "Acc ch5"]
+for i, n in enumerate(names):
+    row(f"tone {n}", f"Tone/{i}")
+row("float RGB copy", "Convert/0")
+row("float to 24-bit bytes", "Convert/1")
+row("map statistics", "Statistics")
+row("retone to RGB bytes", "Retone")
+row("fit into 500 x 250", "Fit/0", "FitChain", "oiiotool --resize box", "oiio_resize")
+row("thumbnail 50 x 50", "Fit/-1")
+row("reproject angular", "Reproject/1", "ReprojectChain/1/0", "nona f3 nearest", "nona_angular")
+row("reproject mirror ball", "Reproject/2", "ReprojectChain/2/0", "nona f15 nearest", "nona_mirrorball")
+row("reproject vertical cross", "Reproject/3", "ReprojectChain/3/0")
+row("lat-long blur r128", "Blur/0", "BlurChain", "oiiotool --blur 257x1 1x257", "oiio_blur")
+row("adaptive blur r10", "Blur/1")
+row("anti-spot", "AntiSpot")
+row("load, angular, blur, save", None, "AngularBlurChain")
+row("1 thread: floor", "MemoryFloor", table=ours1)
+row("1 thread: load, save PFM", None, "LoadSave", "pfsin | pfsout", "pfs_io", table=ours1)
+row("1 thread: Drago to PFM", None, "ToneChain/1", "pfsin | pfstmo_drago03 | pfsout", "drago", table=ours1)
+row("1 thread: angular to PFM", None, "ReprojectChain/1/1", "pfspanoramic polar+angular", "pfs_angular", table=ours1)
+row("1 thread: mirror ball to PFM", None, "ReprojectChain/2/1", "pfspanoramic polar+mirrorball", "pfs_mirrorball", table=ours1)
+
+print()
+print(f"{W} x {H} float RGB, {threads} threads unless the row says 1 (then ours and the peer on one core);")
+print(f"milliseconds, medians of {runs} runs; ratios are ours / theirs (below 1: ours faster).")
+print("x floor = our time over the floor's time for the bytes the operation reads and writes.")
+print("chain = load the EXR file, operate, save (EXR, piz, float; PFM on the 1-thread rows), fsync included.")
+head = ("operation", "our ms", "x floor", "our chain", "peer", "its chain", "ratio")
+widths = [30, 9, 8, 10, 34, 10, 7]
+print("  ".join(h.ljust(w) if i in (0, 4) else h.rjust(w) for i, (h, w) in enumerate(zip(head, widths))))
+for r in rows:
+    print("  ".join(c.ljust(w) if i in (0, 4) else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths))))
+EOF
+  if [ ${#peer[@]} -gt 0 ]; then
+    cat <<EOF
+Notes on the peers (what still differs, and why it cannot match):
+- oiiotool and nona write with the same threads; every peer's output is synced as ours is.
+- nona writes the whole ${W} x ${W} square with an alpha channel as half floats (its OpenEXR
+  writer has no float output); ours samples the same square and saves it at the source's
+  ${W} x ${H}, as the layout's definition keeps the source's size.
+- pfspanoramic reads and writes pfs streams through pfsin and pfsout; all three processes
+  share one core, as ours runs on one thread there.
+- pfstmo_drago03 writes its float result; ours is FreeImage's Drago operator, 8-bit bytes
+  written as floats. Both use the bias 0.85.
+- No peer blurs a lat-long map (a row radius that grows to the whole width at the poles)
+  or removes hot spots: the blur row's peer is a separable Gaussian of the same radius,
+  summed tap by tap; ours costs the same at any radius. Anti-spot has no peer.
+- oiiotool's box resize and ours weigh the source pixels alike.
+EOF
+  fi
+  unset peer
+done
