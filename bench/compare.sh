@@ -99,8 +99,8 @@ for W in $sizes; do
     peer[oiio_io]=$(median synced io.exr oiiotool --threads "$threads" pano.exr -d float --compression piz -o io.exr)
     peer[pfs_io]=$(median synced io.pfm $one bash -o pipefail -c 'pfsin pano.exr | pfsout io.pfm')
     peer[drago]=$(median synced drago.pfm $one bash -o pipefail -c 'pfsin pano.exr | pfstmo_drago03 | pfsout drago.pfm')
-    peer[nona_angular]=$(median synced out.exr nona -t "$threads" -o out -m EXR angular.pto)
-    peer[nona_mirrorball]=$(median synced out.exr nona -t "$threads" -o out -m EXR mirrorball.pto)
+    peer[nona_angular]=$(median synced out.exr nona -o out -m EXR angular.pto)
+    peer[nona_mirrorball]=$(median synced out.exr nona -o out -m EXR mirrorball.pto)
     peer[pfs_angular]=$(median synced a.pfm $one bash -o pipefail -c \
       "pfsin pano.exr | pfspanoramic polar+angular -w $W -h $H | pfsout a.pfm")
     peer[pfs_mirrorball]=$(median synced m.pfm $one bash -o pipefail -c \
@@ -126,9 +126,10 @@ for W in $sizes; do
 import json, sys
 W, H, threads, runs, many, one, peers = sys.argv[1:8]
 def medians(path):
+    # The median of the repetitions (a single run has no aggregates).
     out = {}
     for b in json.load(open(path))["benchmarks"]:
-        if b.get("aggregate_name") != "median":
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
         name = b["run_name"].replace("BM_Cmp", "").replace("/real_time", "")
         out[name] = (b["real_time"], b.get("bytes"))
@@ -192,12 +193,14 @@ EOF
   if [ ${#peer[@]} -gt 0 ]; then
     cat <<EOF
 Notes on the peers (what still differs, and why it cannot match):
-- oiiotool and nona write with the same threads; every peer's output is synced as ours is.
+- oiiotool runs with the same threads, nona with all cores (it has no thread option);
+  every peer's output is synced as ours is.
 - nona writes the whole ${W} x ${W} square with an alpha channel as half floats (its OpenEXR
   writer has no float output); ours samples the same square and saves it at the source's
   ${W} x ${H}, as the layout's definition keeps the source's size.
 - pfspanoramic reads and writes pfs streams through pfsin and pfsout; all three processes
-  share one core, as ours runs on one thread there.
+  share one core, as ours runs on one thread there. Its mirror ball stops now and then on
+  an assertion of its own (a sample outside the image): such a run shows "-".
 - pfstmo_drago03 writes its float result; ours is FreeImage's Drago operator, 8-bit bytes
   written as floats. Both use the bias 0.85.
 - No peer blurs a lat-long map (a row radius that grows to the whole width at the poles)

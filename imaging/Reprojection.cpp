@@ -521,12 +521,12 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
         }
     }
 
-    // Scan line k - 1 of the square is computed with v = k / N.
-    auto computeLine = [&](int line, FIRGBF* o) {
+    // Columns [j0, j1) of scan line k - 1 of the square, computed with v = k / N.
+    auto computeLine = [&](int line, FIRGBF* o, int j0, int j1) {
         const int k = line + 1;
         const double v = static_cast<double>(k) / N;
         const double sinpv = std::sin(kPi * v), cospv = std::cos(kPi * v);
-        for (int j = 0; j < N; ++j) {
+        for (int j = j0; j < j1; ++j) {
             const double u = static_cast<double>(j) / N;
             double x, y, z;
             if (!TargetDirection(to, j, u, v, sinpv, cospv, tables, x, y, z)) {
@@ -543,24 +543,23 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
                       static_cast<float>(0.5 * a.blue + 0.5 * b.blue)};
     };
     auto outLine = [&](int y) { return reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(dst, y)); };
-    // Square scan lines [lo, hi) into the image returned (lo, hi even for a
-    // wide map, whose result row y is the mean of lines 2y and 2y + 1).
-    auto computeLines = [&](int lo, int hi) {
-        std::vector<FIRGBF> a, b;
-        if (wide || tall) a.resize(N);
-        if (wide) b.resize(N);
+    // Square scan lines [lo, hi), columns [j0, j1), into the image returned
+    // (lo, hi even for a wide map, whose result row y is the mean of lines 2y
+    // and 2y + 1; j0, j1 even for a tall one, whose column x is the mean of
+    // columns 2x and 2x + 1).
+    auto computeTile = [&](int lo, int hi, int j0, int j1, std::vector<FIRGBF>& a, std::vector<FIRGBF>& b) {
         for (int line = lo; line < hi; ++line) {
             if (wide) {
-                computeLine(line, a.data());
-                computeLine(++line, b.data());
+                computeLine(line, a.data(), j0, j1);
+                computeLine(++line, b.data(), j0, j1);
                 FIRGBF* o = outLine(line / 2);
-                for (int x = 0; x < W; ++x) o[x] = pairMean(a[x], b[x]);
+                for (int x = j0; x < j1; ++x) o[x] = pairMean(a[x], b[x]);
             } else if (tall) {
-                computeLine(line, a.data());
+                computeLine(line, a.data(), j0, j1);
                 FIRGBF* o = outLine(line);
-                for (int x = 0; x < W; ++x) o[x] = pairMean(a[2 * x], a[2 * x + 1]);
+                for (int x = j0 / 2; x < j1 / 2; ++x) o[x] = pairMean(a[2 * x], a[2 * x + 1]);
             } else {
-                computeLine(line, outLine(line));
+                computeLine(line, outLine(line), j0, j1);
             }
         }
     };
@@ -568,16 +567,24 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
     {
         ProgressScope bar(progress);
         // Rows go top (k = N) down in blocks; each block's steps are reported
-        // before its rows are shared out among threads.
-        // A thread gets at least about 64k pixels; small maps stay on one.
-        const int grain = 2 * std::max(1, 32768 / N);
-        const int block = std::max(32, 8 * grain);
+        // before its rows are shared out among threads, in tiles: a tile's
+        // samples lie close together in the source, which a whole row of a
+        // large map does not.
+        const int tileLines = 32, tileColumns = 256;
+        const int block = std::max(tileLines, 2 * (std::max(1, 32768 / N) * 8));
+        const int columnTiles = (N + tileColumns - 1) / tileColumns;
         for (int first = N - 1; first >= 0; first -= block) {
             const int last = std::max(0, first - block + 1);
             for (int line = first; line >= last; --line) bar.Step(100.0 * (N - 1 - line) / N);
-            const int pairs = (first + 1 - last + 1) / 2;
-            ParallelRanges(0, pairs, grain / 2, [&](int lo, int hi) {
-                computeLines(last + 2 * lo, std::min(first + 1, last + 2 * hi));
+            const int lineTiles = (first + 1 - last + tileLines - 1) / tileLines;
+            // A thread gets at least about 64k samples; small maps stay on one.
+            const int grain = std::max(1, 65536 / (tileLines * std::min(N, tileColumns)));
+            ParallelRanges(0, lineTiles * columnTiles, grain, [&](int lo, int hi) {
+                std::vector<FIRGBF> a(wide || tall ? N : 0), b(wide ? N : 0);
+                for (int t = lo; t < hi; ++t) {
+                    const int l0 = last + (t / columnTiles) * tileLines, j0 = (t % columnTiles) * tileColumns;
+                    computeTile(l0, std::min(first + 1, l0 + tileLines), j0, std::min(N, j0 + tileColumns), a, b);
+                }
             });
         }
     }
