@@ -99,29 +99,46 @@ std::vector<ColumnWindow> ColumnWindows(int64_t n, int H, double& centre)
     return windows;
 }
 
+// The windows of a vertical pass and the exact phase of every scan line they
+// touch, the same for every strip of columns.
+struct ColumnPlan
+{
+    std::vector<ColumnWindow> windows;
+    double centre = 0.0;
+    int lo = 0;
+    std::vector<double> cosAt, sinAt;
+
+    ColumnPlan(int64_t n, int H)
+    {
+        const double theta = kPi / static_cast<double>(n);
+        windows = ColumnWindows(n, H, centre);
+        int hi = H - 1;
+        for (const ColumnWindow& w : windows) {
+            lo = std::min(lo, w.a);
+            hi = std::max(hi, H + w.b);
+        }
+        cosAt.resize(hi - lo + 1);
+        sinAt.resize(hi - lo + 1);
+        for (int i = lo; i <= hi; ++i) {
+            cosAt[i - lo] = std::cos(theta * i);
+            sinAt[i - lo] = std::sin(theta * i);
+        }
+    }
+};
+
 // Vertical pass of the plain blur over the channel columns [c0, c1) of every
 // scan line: running sums per window and channel column, read once per line.
 // careful: the source holds negative or non-finite samples somewhere.
-void PlainColumns(const std::vector<const float*>& srcLine, float* const* outLine, int64_t n, bool careful,
-                  int c0, int c1)
+void PlainColumns(const std::vector<const float*>& srcLine, float* const* outLine, int64_t n, const ColumnPlan& plan,
+                  bool careful, int c0, int c1)
 {
     const int H = static_cast<int>(srcLine.size());
     const int len = c1 - c0;
-    const double theta = kPi / static_cast<double>(n);
-    double centre;
-    const std::vector<ColumnWindow> windows = ColumnWindows(n, H, centre);
-
-    int lo = 0, hi = H - 1;
-    for (const ColumnWindow& w : windows) {
-        lo = std::min(lo, w.a);
-        hi = std::max(hi, H + w.b);
-    }
-    // Phase of every scan line a window touches, exact.
-    std::vector<double> cosAt(hi - lo + 1), sinAt(hi - lo + 1);
-    for (int i = lo; i <= hi; ++i) {
-        cosAt[i - lo] = std::cos(theta * i);
-        sinAt[i - lo] = std::sin(theta * i);
-    }
+    const std::vector<ColumnWindow>& windows = plan.windows;
+    const double centre = plan.centre;
+    const int lo = plan.lo;
+    const std::vector<double>& cosAt = plan.cosAt;
+    const std::vector<double>& sinAt = plan.sinAt;
     auto line = [&](int i) { return srcLine[std::max(0, std::min(H - 1, i))] + c0; };
 
     const size_t nw = windows.size();
@@ -451,6 +468,8 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
     // them that the plain running sums keep.
     const bool careful = mode == 0 && HasSpecialSamples(srcLine, W);
 
+    std::unique_ptr<ColumnPlan> plan;
+    if (mode == 0) plan = std::make_unique<ColumnPlan>(plainN, H);
     ProgressScope bar(progress);
 
     // Vertical pass, S into O, in blocks of columns whose steps are reported
@@ -461,7 +480,7 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
         for (int x = x0; x < x1; ++x) bar.Step(50.0 * x / W);
         if (mode == 0) {
             ParallelRanges(x0, x1, strip, [&](int lo, int hi) {
-                PlainColumns(srcLine, outLine.data(), plainN, careful, 3 * lo, 3 * hi);
+                PlainColumns(srcLine, outLine.data(), plainN, *plan, careful, 3 * lo, 3 * hi);
             });
         } else {
             AdaptiveVertical(srcLine, outLine.data(), W, mode, ceilR, 0, H, x0, x1);
