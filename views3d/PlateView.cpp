@@ -4,10 +4,7 @@
 
 #include "imaging/ImageFiles.h"
 #include "imaging/ViewImage.h"
-#include "views3d/TextureUpload.h"
 #include "widgets/CommandIds.h"
-
-#include <wx/dcclient.h>
 
 #include <GL/gl.h>
 
@@ -19,16 +16,6 @@ namespace {
 const int kPanoramaSide = 1024;
 const int kPlateSide = 512;
 const int kGridCells = 10;
-
-wxGLAttributes ViewAttributes()
-{
-    wxGLAttributes attrs;
-    attrs.PlatformDefaults().RGBA().DoubleBuffer().Depth(16).EndList();
-    if (wxGLCanvas::IsDisplaySupported(attrs)) return attrs;
-    wxGLAttributes plain;
-    plain.PlatformDefaults().RGBA().DoubleBuffer().EndList();
-    return plain;
-}
 
 } // namespace
 
@@ -59,10 +46,8 @@ std::vector<PlatePoint> PlateGrid(double roll, double u, double v, double hFov, 
     return grid;
 }
 
-wxBEGIN_EVENT_TABLE(GLCanvasPlate, wxGLCanvas)
-    EVT_PAINT(GLCanvasPlate::OnPaint)
+wxBEGIN_EVENT_TABLE(GLCanvasPlate, GLViewCanvas)
     EVT_SIZE(GLCanvasPlate::OnSize)
-    EVT_ERASE_BACKGROUND(GLCanvasPlate::OnEraseBackground)
     EVT_ENTER_WINDOW(GLCanvasPlate::OnEnterWindow)
     EVT_LEFT_DOWN(GLCanvasPlate::OnMouse)
     EVT_LEFT_UP(GLCanvasPlate::OnMouse)
@@ -80,7 +65,7 @@ wxEND_EVENT_TABLE()
 
 GLCanvasPlate::GLCanvasPlate(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                              const wxString& name)
-    : wxGLCanvas(parent, ViewAttributes(), id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name)
+    : GLViewCanvas(parent, id, pos, size, style, name)
 {
     Init(size);
 }
@@ -94,8 +79,6 @@ GLCanvasPlate::GLCanvasPlate(wxWindow* parent, wxWindowID id, int kept, const wx
 
 void GLCanvasPlate::Init(const wxSize& size)
 {
-    // The GL context is made at the first paint: GTK has no drawable for a
-    // window that has not been shown, and its context cannot be made current.
     const wxSize s = size.IsFullySpecified() ? size : GetClientSize();
     m_viewWidth = s.x;
     m_viewHeight = s.y;
@@ -103,25 +86,7 @@ void GLCanvasPlate::Init(const wxSize& size)
     m_clientHeight = s.y;
 }
 
-GLCanvasPlate::~GLCanvasPlate()
-{
-    // The textures go with the context.
-    delete m_context;
-}
-
-bool GLCanvasPlate::BeginGL()
-{
-    if (!m_context || !m_glReady || !IsShownOnScreen()) return false;
-    if (!m_context->SetCurrent(*this)) return false;
-    if (!m_doomedTextures.empty()) {
-        glDeleteTextures(GLsizei(m_doomedTextures.size()), m_doomedTextures.data());
-        m_doomedTextures.clear();
-    }
-    UploadPending();
-    return true;
-}
-
-void GLCanvasPlate::InitGL()
+void GLCanvasPlate::SetUpGL()
 {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_COLOR_MATERIAL);
@@ -132,42 +97,9 @@ void GLCanvasPlate::InitGL()
     glLoadIdentity();
 }
 
-void GLCanvasPlate::UploadPending()
-{
-    if (m_panoramaPending) {
-        m_panoramaPending = false;
-        PendingTexels t = std::move(m_pendingPanorama);
-        m_pendingPanorama = PendingTexels();
-        m_panoramaTexture = UploadTexels(t.texels.data(), t.side, t.side, true);
-    }
-    if (!m_pendingPlates.empty()) {
-        std::map<unsigned int, PendingTexels> pending;
-        pending.swap(m_pendingPlates);
-        for (auto& [i, t] : pending) {
-            if (i >= PlateCount()) continue;
-            if (plateTextures[i]) glDeleteTextures(1, &plateTextures[i]);
-            plateTextures[i] = UploadTexels(t.texels.data(), t.side, t.side, false);
-            textureLoaded[i] = 1;
-        }
-    }
-}
-
-void GLCanvasPlate::ForgetTexture(unsigned int& name)
-{
-    // Deleted at the next GL sequence; until then the name stays taken, so a
-    // new texture cannot be given it and then lose it.
-    if (name) m_doomedTextures.push_back(name);
-    name = 0;
-}
-
-void GLCanvasPlate::RepaintIfShown()
-{
-    if (IsShownOnScreen()) Refresh(false);
-}
-
 void GLCanvasPlate::ClearPlates()
 {
-    for (unsigned int& name : plateTextures) ForgetTexture(name);
+    for (ViewTexture& texture : plateTextures) ReleaseTexture(texture);
     roll.clear();
     u.clear();
     v.clear();
@@ -177,14 +109,11 @@ void GLCanvasPlate::ClearPlates()
     aspect.clear();
     textureLoaded.clear();
     plateTextures.clear();
-    m_pendingPlates.clear();
     lastWidth = 0.0;
     lastHeight = 0.0;
-    ForgetTexture(m_panoramaTexture);
-    m_panoramaPending = false;
-    m_pendingPanorama = PendingTexels();
+    ReleaseTexture(m_panorama);
     panoramaLoaded = 0;
-    RepaintIfShown();
+    RequestRepaint();
 }
 
 void GLCanvasPlate::AddPlate()
@@ -197,61 +126,57 @@ void GLCanvasPlate::AddPlate()
     hFov.push_back(0.0);
     aspect.push_back(0.5);
     textureLoaded.push_back(0);
-    plateTextures.push_back(0);
+    plateTextures.emplace_back();
     lastWidth = 100.0;
     lastHeight = 100.0;
-    RepaintIfShown();
+    RequestRepaint();
 }
 
 void GLCanvasPlate::RemovePlate(unsigned int i)
 {
     if (i >= PlateCount()) return;
-    ForgetTexture(plateTextures[i]);
+    ReleaseTexture(plateTextures[i]);
     for (auto* a : {&roll, &u, &v, &multiply, &gamma, &hFov, &aspect}) a->erase(a->begin() + i);
     textureLoaded.erase(textureLoaded.begin() + i);
     plateTextures.erase(plateTextures.begin() + i);
-    std::map<unsigned int, PendingTexels> pending;
-    for (auto& [k, t] : m_pendingPlates)
-        if (k != i) pending.emplace(k > i ? k - 1 : k, std::move(t));
-    m_pendingPlates.swap(pending);
     if (currentPlate == int(i)) currentPlate = -1;
     else if (currentPlate > int(i)) --currentPlate;
-    RepaintIfShown();
+    RequestRepaint();
 }
 
 void GLCanvasPlate::SetPlateU(unsigned int i, double value)
 {
     if (i >= PlateCount()) return;
     u[i] = value;
-    RepaintIfShown();
+    RequestRepaint();
 }
 
 void GLCanvasPlate::SetPlateV(unsigned int i, double value)
 {
     if (i >= PlateCount()) return;
     v[i] = value;
-    RepaintIfShown();
+    RequestRepaint();
 }
 
 void GLCanvasPlate::SetPlateRoll(unsigned int i, double value)
 {
     if (i >= PlateCount()) return;
     roll[i] = value;
-    RepaintIfShown();
+    RequestRepaint();
 }
 
 void GLCanvasPlate::SetPlateHFov(unsigned int i, double value)
 {
     if (i >= PlateCount()) return;
     hFov[i] = value;
-    RepaintIfShown();
+    RequestRepaint();
 }
 
 void GLCanvasPlate::SetPlateMulti(unsigned int i, double value)
 {
     if (i >= PlateCount()) return;
     multiply[i] = value;
-    RepaintIfShown();
+    RequestRepaint();
 }
 
 void GLCanvasPlate::SetPlateGamma(unsigned int i, double value)
@@ -267,7 +192,7 @@ void GLCanvasPlate::SetPlateWidth(unsigned int i, int width)
     if (i >= PlateCount()) return;
     lastWidth = width;
     if (lastHeight != 0.0 && lastWidth != 0.0) aspect[i] = lastHeight / lastWidth;
-    RepaintIfShown();
+    RequestRepaint();
 }
 
 void GLCanvasPlate::SetPlateHeight(unsigned int i, int height)
@@ -275,7 +200,7 @@ void GLCanvasPlate::SetPlateHeight(unsigned int i, int height)
     if (i >= PlateCount()) return;
     lastHeight = height;
     if (lastHeight != 0.0 && lastWidth != 0.0) aspect[i] = lastHeight / lastWidth;
-    RepaintIfShown();
+    RequestRepaint();
 }
 
 void GLCanvasPlate::SetPlate(unsigned int i, double pu, double pv, double proll, double phFov, double pmultiply,
@@ -289,32 +214,24 @@ void GLCanvasPlate::SetPlate(unsigned int i, double pu, double pv, double proll,
     multiply[i] = pmultiply;
     gamma[i] = pgamma;
     aspect[i] = paspect;
-    RepaintIfShown();
+    RequestRepaint();
 }
 
 void GLCanvasPlate::UploadPanorama()
 {
-    ForgetTexture(m_panoramaTexture);
-    m_panoramaPending = false;
-    m_pendingPanorama = PendingTexels();
+    ReleaseTexture(m_panorama);
     panoramaLoaded = 0;
     // The view owns whatever the slot held, empty or not.
     ImagePtr image = std::move(g_viewImage);
     g_viewImage.reset();
     ImagePtr scaled = RescaleToFloatRGB(image.get(), kPanoramaSide, kPanoramaSide);
     image.reset();
-    PendingTexels t;
-    if (!scaled || !FillTexels(scaled.get(), false, 1.0f, t.texels)) return;
-    t.side = kPanoramaSide;
+    std::vector<std::uint8_t> texels;
+    if (!scaled || !FillTexels(scaled.get(), false, 1.0f, texels)) return;
     scaled.reset();
-    if (BeginGL()) {
-        m_panoramaTexture = UploadTexels(t.texels.data(), t.side, t.side, true);
-    } else {
-        m_pendingPanorama = std::move(t);
-        m_panoramaPending = true;
-    }
+    SetTexture(m_panorama, std::move(texels), kPanoramaSide, kPanoramaSide);
     panoramaLoaded = 1;
-    RepaintIfShown();
+    RequestRepaint();
 }
 
 void GLCanvasPlate::LoadPlateTexture(unsigned int i, const wxString& path)
@@ -326,19 +243,13 @@ void GLCanvasPlate::LoadPlateTexture(unsigned int i, const wxString& path)
     // Any pixel type becomes float RGB, so the texel loop reads what it expects.
     ImagePtr scaled = RescaleToFloatRGB(loaded.get(), kPlateSide, kPlateSide);
     loaded.reset();
-    PendingTexels t;
-    if (!scaled || !FillTexels(scaled.get(), false, 1.0f, t.texels)) return;
-    t.side = kPlateSide;
+    std::vector<std::uint8_t> texels;
+    if (!scaled || !FillTexels(scaled.get(), false, 1.0f, texels)) return;
     scaled.reset();
-    if (BeginGL()) {
-        InitGL();
-        ForgetTexture(plateTextures[i]);
-        plateTextures[i] = UploadTexels(t.texels.data(), t.side, t.side, false);
-        textureLoaded[i] = 1;
-    } else {
-        m_pendingPlates[i] = std::move(t);
-    }
-    RepaintIfShown();
+    SetTexture(plateTextures[i], std::move(texels), kPlateSide, kPlateSide);
+    // A texture still waiting for the first paint counts as loaded from then.
+    textureLoaded[i] = plateTextures[i].IsUploaded() ? 1 : 0;
+    RequestRepaint();
 }
 
 void GLCanvasPlate::ClampPan()
@@ -350,11 +261,11 @@ void GLCanvasPlate::ClampPan()
     if (panY < -limit) panY = -limit;
 }
 
-void GLCanvasPlate::Render()
+void GLCanvasPlate::DrawGL()
 {
-    if (!BeginGL()) return;
     GetClientSize(&m_clientWidth, &m_clientHeight);
-    glViewport(0, 0, m_clientWidth, m_clientHeight);
+    for (unsigned int i = 0; i < PlateCount(); ++i)
+        if (UploadWaiting(plateTextures[i])) textureLoaded[i] = 1;
 
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_TEXTURE_2D);
@@ -372,7 +283,8 @@ void GLCanvasPlate::Render()
     glTranslatef(panX, panY, 0.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 
-    glBindTexture(GL_TEXTURE_2D, panoramaLoaded == 1 ? m_panoramaTexture : 0);
+    if (panoramaLoaded == 1) UseTexture(m_panorama);
+    else glBindTexture(GL_TEXTURE_2D, 0);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 1.0f);
     glVertex2f(-1.0f, 1.0f);
@@ -389,15 +301,14 @@ void GLCanvasPlate::Render()
 
     glBindTexture(GL_TEXTURE_2D, 0);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glFlush();
-    SwapBuffers();
 }
 
 void GLCanvasPlate::DrawPlate(unsigned int i, float alpha)
 {
     const std::vector<PlatePoint> grid = PlateGrid(roll[i], u[i], v[i], hFov[i], aspect[i]);
     const auto at = [&grid](int k, int r) { return grid[size_t(r) * (kGridCells + 1) + size_t(k)]; };
-    glBindTexture(GL_TEXTURE_2D, textureLoaded[i] == 1 ? plateTextures[i] : 0);
+    if (textureLoaded[i] == 1) UseTexture(plateTextures[i]);
+    else glBindTexture(GL_TEXTURE_2D, 0);
     const GLfloat m = GLfloat(multiply[i]);
     const GLfloat ambient[4] = {m, m, m, m};
     glEnable(GL_LIGHTING);
@@ -422,39 +333,12 @@ void GLCanvasPlate::DrawPlate(unsigned int i, float alpha)
     glDisable(GL_LIGHTING);
 }
 
-void GLCanvasPlate::OnPaint(wxPaintEvent&)
-{
-    wxPaintDC dc(this);
-    if (!IsShownOnScreen()) return;
-    if (!m_context) {
-        m_context = new wxGLContext(this);
-        if (!m_context->IsOK()) {
-            delete m_context;
-            m_context = nullptr;
-            return;
-        }
-    }
-    if (!m_glReady) {
-        if (!m_context->SetCurrent(*this)) return;
-        InitGL();
-        m_glReady = true;
-    }
-    // No repaint is requested from here: changes repaint the view themselves.
-    Render();
-}
-
 void GLCanvasPlate::OnSize(wxSizeEvent& event)
 {
     GetClientSize(&m_clientWidth, &m_clientHeight);
     m_viewWidth = m_clientWidth;
     m_viewHeight = m_clientHeight;
-    if (BeginGL()) glViewport(0, 0, m_clientWidth, m_clientHeight);
     event.Skip();
-}
-
-void GLCanvasPlate::OnEraseBackground(wxEraseEvent&)
-{
-    // GL paints every pixel; erasing first would only flicker.
 }
 
 void GLCanvasPlate::OnEnterWindow(wxMouseEvent&)
@@ -475,7 +359,7 @@ void GLCanvasPlate::ZoomAt(int rotation, int x, int y)
         panY = panY - ny / newZoom + ny / zoom;
     }
     zoom = newZoom;
-    RepaintIfShown();
+    RequestRepaint();
 }
 
 void GLCanvasPlate::PostDragged()
@@ -503,7 +387,7 @@ void GLCanvasPlate::OnMouse(wxMouseEvent& event)
         ClampPan();
         m_middleX = x;
         m_middleY = y;
-        RepaintIfShown();
+        RequestRepaint();
     }
 
     if (editMode != 1 || currentPlate < 0 || unsigned(currentPlate) >= PlateCount()) return;
@@ -545,5 +429,5 @@ void GLCanvasPlate::OnMouse(wxMouseEvent& event)
         leftStep();
         PostDragged();
     }
-    if (changed) RepaintIfShown();
+    if (changed) RequestRepaint();
 }

@@ -1,13 +1,11 @@
 // The main window's plate view: the latitude-longitude panorama in OpenGL with
 // every back plate drawn over it, zoom and pan, and mouse editing of one plate.
 #pragma once
-#include <wx/glcanvas.h>
+#include "views3d/GLViewCanvas.h"
 
-#include <cstdint>
-#include <map>
 #include <vector>
 
-class GLCanvasPlate : public wxGLCanvas
+class GLCanvasPlate : public GLViewCanvas
 {
 public:
     GLCanvasPlate(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -15,7 +13,6 @@ public:
     // The form with an extra int that the view only keeps.
     GLCanvasPlate(wxWindow* parent, wxWindowID id, int kept, const wxPoint& pos, const wxSize& size, long style,
                   const wxString& name);
-    ~GLCanvasPlate() override;
 
     void ClearPlates();
     void AddPlate();
@@ -35,12 +32,9 @@ public:
     // Takes the image in g_viewImage (and empties the slot) as the panorama.
     void UploadPanorama();
     void LoadPlateTexture(unsigned int i, const wxString& path);
-    void Render();
     void ZoomAt(int rotation, int x, int y);
 
     unsigned int PlateCount() const { return unsigned(u.size()); }
-    // True once the first paint has set up the GL state.
-    bool IsGLReady() const { return m_glReady; }
 
     int panoramaLoaded = 0;   // 1 while the panorama texture exists (or waits for upload)
     float zoom = 1.0f;        // never below 1
@@ -56,45 +50,29 @@ public:
     std::vector<double> hFov;       // degrees
     std::vector<double> aspect;     // image height / width
     std::vector<int> textureLoaded; // 1 once the plate's texture is on the card
-    std::vector<unsigned int> plateTextures; // GL names, 0 for none
+    std::vector<ViewTexture> plateTextures;
 
     // Last values given to SetPlateWidth / SetPlateHeight, shared by all plates.
     double lastWidth = 0.0, lastHeight = 0.0;
 
+protected:
+    void SetUpGL() override;
+    void DrawGL() override;
+
 private:
     void Init(const wxSize& size);
-    bool BeginGL();
-    void InitGL();
     void DrawPlate(unsigned int i, float alpha);
-    void UploadPending();
-    void ForgetTexture(unsigned int& name);
     void ClampPan();
     void PostDragged();
-    void RepaintIfShown();
 
-    void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
-    void OnEraseBackground(wxEraseEvent& event);
     void OnEnterWindow(wxMouseEvent& event);
     void OnMouse(wxMouseEvent& event);
 
-    struct PendingTexels
-    {
-        std::vector<std::uint8_t> texels;
-        int side = 0;
-    };
-
-    wxGLContext* m_context = nullptr;
-    bool m_glReady = false;
     int m_kept = 0;
     int m_clientWidth = 0, m_clientHeight = 0;
     int m_viewWidth = 0, m_viewHeight = 0;
-    unsigned int m_panoramaTexture = 0;
-    // Work that arrived while no GL sequence could run; done at the next one.
-    bool m_panoramaPending = false;
-    PendingTexels m_pendingPanorama;
-    std::map<unsigned int, PendingTexels> m_pendingPlates;
-    std::vector<unsigned int> m_doomedTextures;
+    ViewTexture m_panorama;
     int m_rightStartX = 0, m_rightStartY = 0;
     double m_rightStartValue = 0.0;
     double m_grabU = 0.0, m_grabV = 0.0;

@@ -1,5 +1,6 @@
 // The plate view under Xvfb: set-up at the first paint, panorama and plate
 // pixels read back, the plate arrays and aspect rules, and mouse editing.
+#include "tests/support/GLWindowGrab.h"
 #include "tests/support/TestSupport.h"
 #include "views3d/PlateView.h"
 
@@ -11,10 +12,6 @@
 #include "imaging/ViewImage.h"
 #include "widgets/CommandIds.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -39,51 +36,9 @@ ImagePtr SolidImage(int w, int h, float r, float g, float b)
     return FloatImage(w, h, [=](int, int) { return FIRGBF{r, g, b}; });
 }
 
-using Rgb = std::array<int, 3>;
-
-// What the view's X window holds: a grab of the screen through the toolkit
-// may show an older frame of a GL window, the window's own contents do not.
-class Grab
-{
-public:
-    explicit Grab(GLCanvasPlate* view)
-    {
-        const wxSize size = view->GetClientSize();
-        m_image = XGetImage(wxGetX11Display(), Window(view->GetXWindow()), 0, 0, unsigned(size.x),
-                            unsigned(size.y), AllPlanes, ZPixmap);
-        EXPECT_NE(m_image, nullptr);
-    }
-    ~Grab()
-    {
-        if (m_image) XDestroyImage(m_image);
-    }
-    Grab(const Grab&) = delete;
-    Grab& operator=(const Grab&) = delete;
-    XImage* Image() const { return m_image; }
-
-private:
-    XImage* m_image = nullptr;
-};
-
-Rgb PixelAt(const Grab& grab, int x, int y)
-{
-    XImage* img = grab.Image();
-    if (!img) return Rgb{-1, -1, -1};
-    const unsigned long p = XGetPixel(img, x, y);
-    const auto channel = [p](unsigned long mask) {
-        int shift = 0;
-        while (mask && !(mask & 1)) mask >>= 1, ++shift;
-        return mask ? int(((p >> shift) & mask) * 255 / mask) : 0;
-    };
-    return Rgb{channel(img->red_mask), channel(img->green_mask), channel(img->blue_mask)};
-}
-
-void ExpectNear(const Rgb& got, const Rgb& want, int tol, const char* what)
-{
-    for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(got[c], want[c], tol) << what << " channel " << c << " got (" << got[0] << "," << got[1] << ","
-                                          << got[2] << ")";
-}
+using testsupport::ExpectRgbNear;
+using testsupport::GLWindowGrab;
+using testsupport::Rgb;
 
 // A frame holding one plate view at the main window's place and size.
 struct ViewFixture
@@ -177,12 +132,12 @@ TEST(PlateViewGL, WorkBeforeTheFirstPaintWaitsForIt)
     f.ShowAndPaint();
     ASSERT_TRUE(f.view->IsGLReady());
     EXPECT_EQ(f.view->textureLoaded[0], 1);
-    const Grab shot(f.view);
-    ExpectNear(PixelAt(shot, 125, 62), kBlue, 2, "top left");
-    ExpectNear(PixelAt(shot, 375, 62), kWhite, 2, "top right");
-    ExpectNear(PixelAt(shot, 375, 187), kGreen, 2, "bottom right");
-    ExpectNear(PixelAt(shot, 40, 230), kRed, 2, "bottom left, off the plate");
-    ExpectNear(PixelAt(shot, 125, 187), (Rgb{204, 51, 0}), 3, "green plate at alpha 0.2 over red");
+    const GLWindowGrab shot(f.view);
+    ExpectRgbNear(shot.At(125, 62), kBlue, 2, "top left");
+    ExpectRgbNear(shot.At(375, 62), kWhite, 2, "top right");
+    ExpectRgbNear(shot.At(375, 187), kGreen, 2, "bottom right");
+    ExpectRgbNear(shot.At(40, 230), kRed, 2, "bottom left, off the plate");
+    ExpectRgbNear(shot.At(125, 187), (Rgb{204, 51, 0}), 3, "green plate at alpha 0.2 over red");
     EXPECT_EQ(testsupport::AssertCount(), 0);
 }
 
@@ -215,7 +170,7 @@ TEST(PlateViewGL, PlateShadingByTextureBrightnessAndSelection)
         f.view->SetPlateMulti(0, c.multiply);
         f.view->currentPlate = c.current;
         f.Draw();
-        ExpectNear(PixelAt(Grab(f.view), 125, 187), c.want, 3, "plate centre");
+        ExpectRgbNear(GLWindowGrab(f.view).At(125, 187), c.want, 3, "plate centre");
     }
 }
 
@@ -227,13 +182,13 @@ TEST(PlateViewGL, PanoramaReplacedOrDroppedAndTexturesSurviveAReset)
     g_viewImage = QuadrantImage();
     f.view->UploadPanorama();
     f.Draw();
-    ExpectNear(PixelAt(Grab(f.view), 125, 62), kBlue, 2, "first panorama");
+    ExpectRgbNear(GLWindowGrab(f.view).At(125, 62), kBlue, 2, "first panorama");
 
     // An empty slot drops the panorama: the quad is drawn untextured.
     f.view->UploadPanorama();
     EXPECT_EQ(f.view->panoramaLoaded, 0);
     f.Draw();
-    ExpectNear(PixelAt(Grab(f.view), 125, 62), kWhite, 2, "no panorama");
+    ExpectRgbNear(GLWindowGrab(f.view).At(125, 62), kWhite, 2, "no panorama");
 
     // A reset and a new set: the old names must not be given out and then
     // deleted under the new plate.
@@ -249,9 +204,9 @@ TEST(PlateViewGL, PanoramaReplacedOrDroppedAndTexturesSurviveAReset)
     g_viewImage = SolidImage(8, 4, 1.0f, 0.0f, 0.0f);
     f.view->UploadPanorama();
     f.Draw();
-    const Grab shot(f.view);
-    ExpectNear(PixelAt(shot, 400, 40), kRed, 2, "new panorama");
-    ExpectNear(PixelAt(shot, 125, 187), (Rgb{204, 51, 0}), 3, "new plate keeps its texture");
+    const GLWindowGrab shot(f.view);
+    ExpectRgbNear(shot.At(400, 40), kRed, 2, "new panorama");
+    ExpectRgbNear(shot.At(125, 187), (Rgb{204, 51, 0}), 3, "new plate keeps its texture");
 
     // An unreadable plate file changes nothing.
     f.view->LoadPlateTexture(0, dir.File("missing.png"));
@@ -262,7 +217,7 @@ TEST(PlateViewGL, PanoramaReplacedOrDroppedAndTexturesSurviveAReset)
     fclose(out);
     f.view->LoadPlateTexture(0, garbage);
     f.Draw();
-    ExpectNear(PixelAt(Grab(f.view), 125, 187), (Rgb{204, 51, 0}), 3, "after bad files");
+    ExpectRgbNear(GLWindowGrab(f.view).At(125, 187), (Rgb{204, 51, 0}), 3, "after bad files");
     EXPECT_EQ(testsupport::AssertCount(), 0);
 }
 
@@ -286,9 +241,9 @@ TEST(PlateViewGL, HiddenAgainKeepsWorkForTheNextPaint)
     f.view->Show();
     Pump(100);
     f.Draw();
-    const Grab shot(f.view);
-    ExpectNear(PixelAt(shot, 125, 62), kBlue, 2, "panorama");
-    ExpectNear(PixelAt(shot, 125, 187), (Rgb{204, 51, 0}), 3, "the plate of the new set");
+    const GLWindowGrab shot(f.view);
+    ExpectRgbNear(shot.At(125, 62), kBlue, 2, "panorama");
+    ExpectRgbNear(shot.At(125, 187), (Rgb{204, 51, 0}), 3, "the plate of the new set");
     EXPECT_EQ(testsupport::AssertCount(), 0);
 }
 
