@@ -2,12 +2,22 @@
 // light detection and export, adding lights, and the location dialogs.
 #include "editor/MainFrame.h"
 
+#include "lights/CoordinatesDialog.h"
 #include "lights/LightList.h"
 #include "sets/ValueParsers.h"
 #include "widgets/BigImageView.h"
 #include "widgets/PushButtons.h"
 
-void MyFrame::OnEditCoordinates(wxCommandEvent&) {}
+void MyFrame::OnEditCoordinates(wxCommandEvent&)
+{
+    MyDegreeDiag dialog(this, wxID_ANY, m_header.GEOlat, m_header.GEOlong, "Degree calculation and kml import",
+                        wxDefaultPosition, wxSize(520, 170), wxDEFAULT_DIALOG_STYLE, wxEmptyString);
+    dialog.ShowModal();
+    if (dialog.m_confirmed != 1) return;
+    m_header.GEOlat = dialog.m_lat;
+    m_header.GEOlong = dialog.m_lon;
+    RefreshEditor();
+}
 
 void MyFrame::OnAddMultipleLights(wxCommandEvent&) {}
 

@@ -1,0 +1,248 @@
+// The coordinates dialog: fields, labels, the GPS and KML imports.
+#include "lights/CoordinatesDialog.h"
+
+#include "imaging/GpsPosition.h"
+#include "lights/KmlPlacemarks.h"
+#include "lights/PlacemarkList.h"
+#include "sets/ValueParsers.h"
+#include "settings/ConfigValues.h"
+#include "widgets/CommandIds.h"
+#include "widgets/DialogPaint.h"
+#include "widgets/IconButton.h"
+#include "widgets/PushButtons.h"
+#include "widgets/SkinBitmaps.h"
+#include "widgets/UiServices.h"
+
+#include <wx/settings.h>
+
+wxBEGIN_EVENT_TABLE(MyDegreeDiag, wxDialog)
+    EVT_BUTTON(ID_DEG_OK, MyDegreeDiag::OnOk)
+    EVT_BUTTON(wxID_OK, MyDegreeDiag::OnOk)
+    EVT_BUTTON(ID_DEG_CANCEL, MyDegreeDiag::OnCancel)
+    EVT_BUTTON(wxID_EXIT, MyDegreeDiag::OnCancel)
+    EVT_BUTTON(ID_DEG_KML, MyDegreeDiag::OnImportKml)
+    EVT_BUTTON(ID_DEG_EXIF, MyDegreeDiag::OnImportExif)
+    EVT_BUTTON(ID_ROW_PICKED, MyDegreeDiag::OnRowPicked)
+    EVT_COMMAND_RANGE(ID_DEG_LON_DEGREES, ID_DEG_LAT_SECONDS, wxEVT_TEXT, MyDegreeDiag::OnFieldText)
+    EVT_PAINT(MyDegreeDiag::OnPaint)
+wxEND_EVENT_TABLE()
+
+namespace {
+// A place handed in from outside the dialog, finite and in range.
+double StartLatitude(double value) { return std::isfinite(value) ? LimitLatitude(value) : 0.0; }
+double StartLongitude(double value) { return std::isfinite(value) ? WrapLongitude(value) : 0.0; }
+
+ApplyButton* AddOkCancel(wxWindow* parent, wxWindowID id, const char* picture, const char* mouseOver,
+                         const wxPoint& pos)
+{
+    const wxBitmap& normal = SkinBitmaps::Get(picture);
+    // A missing skin still leaves a button to press.
+    auto* button = new ApplyButton(parent, id, normal, SkinBitmaps::Get(mouseOver), 0, pos,
+                                   normal.IsOk() ? normal.GetSize() : wxSize(22, 22));
+    button->SetBackgroundColour(g_colourScheme.COk);
+    return button;
+}
+} // namespace
+
+MyDegreeDiag::MyDegreeDiag(wxWindow* parent, wxWindowID id, double latitude, double longitude,
+                           const wxString& title, const wxPoint& pos, const wxSize& size, long style,
+                           const wxString& name)
+    : wxDialog(parent, id, title, pos, size, style, name)
+{
+    const ColourScheme& cs = g_colourScheme;
+    SetBackgroundColour(cs.Cinputbg);
+    m_lat = StartLatitude(latitude);
+    m_lon = StartLongitude(longitude);
+
+    const wxBitmap& fileButton = SkinBitmaps::Get("filebutton_mo");
+    m_kmlButton = new ApplyButton(this, ID_DEG_KML, fileButton, fileButton, 0, wxPoint(282, 20),
+                                  fileButton.IsOk() ? fileButton.GetSize() : wxSize(16, 16));
+    m_kmlButton->SetBackgroundColour(cs.Cbg);
+    m_kmlButton->SetForegroundColour(cs.Cinputfg);
+    m_kmlCaption = AddText("Import Google Earth kml file", wxPoint(282, 3), 8, false);
+    m_lonLabel = AddText(wxString(), wxPoint(20, 15), 12, true);
+    m_latLabel = AddText(wxString(), wxPoint(150, 15), 12, true);
+    m_lonCaption = AddText("lon", wxPoint(20, 50), 8, false);
+    m_latCaption = AddText("lat", wxPoint(20, 67), 8, false);
+    m_lonDegreesEdit = AddField(ID_DEG_LON_DEGREES, wxPoint(50, 50), 40, wxTE_PROCESS_ENTER);
+    m_lonMinutesEdit = AddField(ID_DEG_LON_MINUTES, wxPoint(100, 50), 40, 0);
+    m_lonSecondsEdit = AddField(ID_DEG_LON_SECONDS, wxPoint(150, 50), 50, 0);
+    m_latDegreesEdit = AddField(ID_DEG_LAT_DEGREES, wxPoint(50, 67), 40, 0);
+    m_latMinutesEdit = AddField(ID_DEG_LAT_MINUTES, wxPoint(100, 67), 40, 0);
+    m_latSecondsEdit = AddField(ID_DEG_LAT_SECONDS, wxPoint(150, 67), 50, 0);
+
+    m_exifButton = new MyIcns(this, ID_DEG_EXIF, SkinBitmaps::Get("but_importfimage"), "Import from image",
+                              wxPoint(60, 90), wxSize(BitmapWidth(SkinBitmaps::Get("bdel")) + 50, 17));
+    m_exifButton->SetBackgroundColour(cs.Cinputbg);
+
+    // Client coordinates: GTK has no caption metric (-1), which counts as 0.
+    const wxSize client = GetClientSize();
+    const int caption = std::max(0, wxSystemSettings::GetMetric(wxSYS_CAPTION_Y, this));
+    const int h = client.y - caption;
+    const int w = client.x;
+    m_placemarks = new MyKltCanvas(this, wxID_ANY, wxPoint(300, 20), wxSize(180, std::max(20, h - 60)));
+    m_okButton = AddOkCancel(this, ID_DEG_OK, "butok", "butok_mo", wxPoint(w - 40, h - 28));
+    // Not wxID_CANCEL: the forced close of OK turns into that id.
+    m_cancelButton = AddOkCancel(this, ID_DEG_CANCEL, "butcancel", "butcancel_mo", wxPoint(w - 80, h - 28));
+
+    ShowLabels();
+    DecimalToDegrees();
+}
+
+MyDegreeDiag::~MyDegreeDiag() {}
+
+wxStaticText* MyDegreeDiag::AddText(const wxString& text, const wxPoint& pos, int points, bool bold)
+{
+    auto* label = new wxStaticText(this, wxID_ANY, text, pos, wxDefaultSize, wxBORDER_NONE, "staticText");
+    label->SetFont(wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL,
+                          bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL));
+    label->SetForegroundColour(g_colourScheme.Cfg);
+    label->SetBackgroundColour(g_colourScheme.Cbg);
+    return label;
+}
+
+wxTextCtrl* MyDegreeDiag::AddField(wxWindowID id, const wxPoint& pos, int width, long extraStyle)
+{
+    auto* field = new wxTextCtrl(this, id, wxString(), pos, wxSize(width, 15), wxBORDER_NONE | extraStyle,
+                                 wxDefaultValidator, "text");
+    field->SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    field->SetForegroundColour(g_colourScheme.Cinputfg);
+    field->SetBackgroundColour(g_colourScheme.Cinputbg);
+    return field;
+}
+
+void MyDegreeDiag::DegreesToDecimal()
+{
+    const double lon = DmsToDecimal(DmsAngle{m_lonDegrees, m_lonMinutes, m_lonSeconds});
+    const double lat = DmsToDecimal(DmsAngle{m_latDegrees, m_latMinutes, m_latSeconds});
+    if (std::isfinite(lon)) m_lon = WrapLongitude(lon);
+    if (std::isfinite(lat)) m_lat = LimitLatitude(lat);
+    ShowLabels();
+}
+
+void MyDegreeDiag::ShowLabels()
+{
+    for (auto [label, text] : {std::make_pair(m_lonLabel, PlaceLabel("lo", m_lon)),
+                               std::make_pair(m_latLabel, PlaceLabel("la", m_lat))}) {
+        if (!label) continue;
+        label->SetLabel(text);
+        // GTK measures a label in its first font, so the 12-point text would
+        // wrap at its space and lose the number.
+        label->SetSize(label->GetTextExtent(text));
+    }
+}
+
+void MyDegreeDiag::ShowDegrees(const DmsAngle& lon, const DmsAngle& lat)
+{
+    // SetValue, not ChangeValue: each write runs its field's handler.
+    m_lonDegreesEdit->SetValue(DecimalText(lon.degrees));
+    m_lonMinutesEdit->SetValue(DecimalText(lon.minutes));
+    m_lonSecondsEdit->SetValue(DecimalText(lon.seconds));
+    m_latDegreesEdit->SetValue(DecimalText(lat.degrees));
+    m_latMinutesEdit->SetValue(DecimalText(lat.minutes));
+    m_latSecondsEdit->SetValue(DecimalText(lat.seconds));
+}
+
+void MyDegreeDiag::DecimalToDegrees()
+{
+    // Split first: the field handlers change m_lon and m_lat as they run.
+    const DmsAngle lon = DecimalToDms(m_lon);
+    const DmsAngle lat = DecimalToDms(m_lat);
+    ShowDegrees(lon, lat);
+}
+
+void MyDegreeDiag::OnFieldText(wxCommandEvent& event)
+{
+    auto* field = wxDynamicCast(event.GetEventObject(), wxTextCtrl);
+    if (!field) return;
+    const double value = LeadingDecimal(field->GetValue());
+    switch (event.GetId()) {
+    case ID_DEG_LON_DEGREES: m_lonDegrees = value; break;
+    case ID_DEG_LON_MINUTES: m_lonMinutes = value; break;
+    case ID_DEG_LON_SECONDS: m_lonSeconds = value; break;
+    case ID_DEG_LAT_DEGREES: m_latDegrees = value; break;
+    case ID_DEG_LAT_MINUTES: m_latMinutes = value; break;
+    case ID_DEG_LAT_SECONDS: m_latSeconds = value; break;
+    default: return;
+    }
+    DegreesToDecimal();
+}
+
+void MyDegreeDiag::OnOk(wxCommandEvent&)
+{
+    m_confirmed = 1;
+    Close(true);
+}
+
+void MyDegreeDiag::OnCancel(wxCommandEvent&)
+{
+    m_confirmed = 0;
+    Close(true);
+}
+
+void MyDegreeDiag::OnRowPicked(wxCommandEvent&)
+{
+    const int row = m_placemarks->selection;
+    if (row >= 0 && row < m_placemarks->count) {
+        m_lon = StartLongitude(m_placemarks->longitudes[size_t(row)]);
+        m_lat = StartLatitude(m_placemarks->latitudes[size_t(row)]);
+        DecimalToDegrees();
+    }
+    m_placemarks->Refresh();
+    Refresh();
+}
+
+void MyDegreeDiag::OnImportExif(wxCommandEvent&)
+{
+    FileRequest request;
+    request.title = "Import Coordinates from Image files";
+    request.folder = g_currentCollectionFolder;
+    const wxString path = ChooseFile(this, request);
+    if (path.empty()) return;
+
+    GpsPosition gps;
+    const GpsReadStatus status = ReadGpsPosition(std::string(path.fn_str()), gps);
+    if (status == GpsReadStatus::Unreadable) {
+        ShowError(this, wxString::Format("The image\n%s\ncannot be read.", path), "Import from image");
+        return;
+    }
+    if (status == GpsReadStatus::NoGps) {
+        ShowInformation(this, wxString::Format("The image\n%s\nholds no GPS position.", path),
+                        "Import from image");
+        return;
+    }
+    DmsAngle lon{m_lonDegrees, m_lonMinutes, m_lonSeconds};
+    DmsAngle lat{m_latDegrees, m_latMinutes, m_latSeconds};
+    if (gps.longitude.present)
+        lon = DmsAngle{gps.West() ? -gps.longitude.degrees : gps.longitude.degrees, gps.longitude.minutes,
+                       gps.longitude.seconds};
+    if (gps.latitude.present)
+        lat = DmsAngle{gps.South() ? -gps.latitude.degrees : gps.latitude.degrees, gps.latitude.minutes,
+                       gps.latitude.seconds};
+    // The fields show the photo's degrees, so fields, labels and OK agree.
+    ShowDegrees(lon, lat);
+}
+
+void MyDegreeDiag::OnImportKml(wxCommandEvent&)
+{
+    FileRequest request;
+    request.title = "Import Coordinates from kml files";
+    request.folder = g_currentCollectionFolder;
+    request.wildcard = "kml files (*.kml)|*.kml;*.kml";
+    const wxString path = ChooseFile(this, request);
+    if (path.empty()) return;
+
+    std::vector<Placemark> placemarks;
+    std::string error;
+    const bool read = ReadKmlFile(std::string(path.fn_str()), placemarks, error);
+    m_placemarks->SetPlacemarks(placemarks);
+    if (!read) {
+        ShowError(this, wxString::Format("The kml file\n%s\ncannot be read: %s.", path, wxString::FromUTF8(error)),
+                  "Import Google Earth kml file");
+    } else if (placemarks.empty()) {
+        ShowInformation(this, wxString::Format("The kml file\n%s\nholds no placemark with a place.", path),
+                        "Import Google Earth kml file");
+    }
+}
+
+void MyDegreeDiag::OnPaint(wxPaintEvent& event) { PaintSkinnedDialog(event); }

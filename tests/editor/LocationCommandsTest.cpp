@@ -1,0 +1,133 @@
+// The set's place from the main window: the coordinates dialog run modally
+// from its button, answered inside its loop, and the place saved in the set file.
+#include "editor/FrameIds.h"
+#include "lights/CoordinatesDialog.h"
+#include "lights/PlacemarkList.h"
+#include "sets/SetFileFormat.h"
+#include "sets/ValueParsers.h"
+#include "tests/editor/MainFrameTestKit.h"
+#include "tests/support/GpsImageFiles.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/CommandIds.h"
+#include "widgets/UiServices.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+
+using namespace frametest;
+using testsupport::Pump;
+using testsupport::TempDir;
+
+namespace {
+
+class LocationCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
+    }
+    void TearDown() override { InstallUiServices(UiServices()); }
+};
+
+template <class Dialog>
+Dialog* OpenModal()
+{
+    for (wxWindow* w : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<Dialog*>(w);
+        if (dialog && dialog->IsModal()) return dialog;
+    }
+    return nullptr;
+}
+
+// Presses the frame's button `id`; its handler runs the dialog modally and
+// `step` acts inside that loop. Any dialog the step leaves open is ended, so
+// a failing step cannot block the test.
+template <class Dialog>
+void RunButton(MyFrame* f, int id, std::function<void(Dialog*)> step)
+{
+    bool ran = false;
+    wxTheApp->CallAfter([&] {
+        Pump(100);
+        Dialog* dialog = OpenModal<Dialog>();
+        ran = dialog != nullptr;
+        if (dialog) step(dialog);
+        Pump(50);
+        if ((dialog = OpenModal<Dialog>())) dialog->EndModal(wxID_ABORT);
+    });
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(f);
+    f->GetEventHandler()->ProcessEvent(click);
+    Pump(50);
+    EXPECT_TRUE(ran) << "no modal dialog opened";
+}
+
+void Press(wxWindow* window, int id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(click);
+    Pump(30);
+}
+
+} // namespace
+
+TEST_F(LocationCommands, CoordinatesFromAPhotoAndAPlacemarkReachTheSetFile)
+{
+    TempDir dir;
+    gpsfiles::WriteGpsJpeg(dir.File("sydney.jpg").ToStdString(), gpsfiles::SydneyTags());
+    testsupport::PutFile(dir.File("places.kml"),
+                         "<kml><Placemark><name>Seattle</name><Point><coordinates>-122.25,48.5</coordinates>"
+                         "</Point></Placemark></kml>");
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    f->m_header.GEOlat = 10.0;
+    f->m_header.GEOlong = 20.0;
+    wxString chosen;
+    UiServices fakes;
+    fakes.chooseFile = [&](wxWindow*, const FileRequest&) { return chosen; };
+    InstallUiServices(fakes);
+
+    // The dialog opens on the set's place; Cancel leaves it.
+    RunButton<MyDegreeDiag>(f, ID_COORDINATES, [&](MyDegreeDiag* d) {
+        EXPECT_EQ(d->m_lat, 10.0);
+        EXPECT_EQ(d->m_lon, 20.0);
+        EXPECT_EQ(d->GetTitle(), "Degree calculation and kml import");
+        chosen = dir.File("sydney.jpg");
+        Press(d, ID_DEG_EXIF);
+        Press(d, ID_DEG_CANCEL);
+    });
+    EXPECT_EQ(f->m_header.GEOlat, 10.0);
+    EXPECT_EQ(f->m_header.GEOlong, 20.0);
+
+    // From the photo, confirmed.
+    RunButton<MyDegreeDiag>(f, ID_COORDINATES, [&](MyDegreeDiag* d) {
+        Press(d, ID_DEG_EXIF);
+        Press(d, ID_DEG_OK);
+    });
+    EXPECT_NEAR(f->m_header.GEOlat, -33.868, 1e-9);
+    EXPECT_NEAR(f->m_header.GEOlong, 151.2073333333, 1e-9);
+    EXPECT_NEAR(LeadingDecimal(f->m_latText->GetValue()), -33.868, 1e-9) << "the editor shows it";
+
+    // From a placemark, confirmed, then saved.
+    RunButton<MyDegreeDiag>(f, ID_COORDINATES, [&](MyDegreeDiag* d) {
+        EXPECT_NEAR(d->m_lat, -33.868, 1e-6) << "split in single precision";
+        chosen = dir.File("places.kml");
+        Press(d, ID_DEG_KML);
+        d->m_placemarks->selection = 0;
+        Press(d, ID_ROW_PICKED);
+        Press(d, ID_DEG_OK);
+    });
+    EXPECT_EQ(f->m_header.GEOlat, 48.5);
+    EXPECT_EQ(f->m_header.GEOlong, -122.25);
+    EXPECT_EQ(LeadingDecimal(f->m_lonText->GetValue()), -122.25);
+
+    ASSERT_TRUE(f->WriteSetFile(dir.File("place.ibl")));
+    SetFileData saved;
+    ASSERT_TRUE(LoadSetFile(dir.File("place.ibl"), saved));
+    EXPECT_EQ(saved.header.GEOlat, 48.5);
+    EXPECT_EQ(saved.header.GEOlong, -122.25);
+}

@@ -1,0 +1,385 @@
+// The coordinates dialog under Xvfb: its fields and labels, typing, the GPS
+// and KML imports through faked choosers, the placemark list and its buttons.
+#include "lights/CoordinatesDialog.h"
+
+#include "lights/PlacemarkList.h"
+#include "settings/ConfigValues.h"
+#include "tests/lights/ListTestKit.h"
+#include "tests/support/GpsImageFiles.h"
+#include "widgets/IconButton.h"
+#include "widgets/PushButtons.h"
+#include "widgets/UiServices.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+using namespace listtest;
+using testsupport::Pump;
+using testsupport::TempDir;
+
+namespace {
+
+using Texts = std::array<wxString, 6>; // lon d, m, s, lat d, m, s
+
+Texts Fields(MyDegreeDiag* d)
+{
+    return {d->m_lonDegreesEdit->GetValue(), d->m_lonMinutesEdit->GetValue(), d->m_lonSecondsEdit->GetValue(),
+            d->m_latDegreesEdit->GetValue(), d->m_latMinutesEdit->GetValue(), d->m_latSecondsEdit->GetValue()};
+}
+
+std::string Show(const Texts& t)
+{
+    std::string s;
+    for (const wxString& x : t) s += x.ToStdString() + " ";
+    return s;
+}
+
+// What the dialog asked for and told.
+struct Answers
+{
+    wxString file;            // the chooser's answer; empty for Cancel
+    std::vector<FileRequest> requests;
+    std::vector<MessageKind> messages;
+    UiServices Services()
+    {
+        UiServices s;
+        s.chooseFile = [this](wxWindow*, const FileRequest& r) {
+            requests.push_back(r);
+            return file;
+        };
+        s.showMessage = [this](wxWindow*, MessageKind kind, const wxString&, const wxString&) {
+            messages.push_back(kind);
+        };
+        return s;
+    }
+};
+
+void Press(MyDegreeDiag* d, int id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(d);
+    d->GetEventHandler()->ProcessEvent(click);
+    Pump(30);
+}
+
+class CoordinatesDialog : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (m_dialog) m_dialog->Destroy();
+        Pump(30);
+    }
+    MyDegreeDiag* Open(double latitude, double longitude)
+    {
+        if (m_dialog) m_dialog->Destroy();
+        m_dialog = new MyDegreeDiag(m_frame.get(), wxID_ANY, latitude, longitude, "Degree calculation and kml import",
+                                    wxPoint(40, 40), wxSize(520, 170), wxDEFAULT_DIALOG_STYLE, wxEmptyString);
+        m_dialog->Show();
+        Pump(120);
+        return m_dialog;
+    }
+    TestFrame m_frame;
+    MyDegreeDiag* m_dialog = nullptr;
+    TempDir m_dir;
+};
+
+} // namespace
+
+TEST_F(CoordinatesDialog, OpensWithThePlaceSplitIntoTheFields)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double latitude, longitude;
+        Texts fields;
+        double lat, lon; // the position the dialog then holds
+        const char *latLabel, *lonLabel;
+    } cases[] = {
+        {48.5, -122.25, {"-122.000000", "15.000000", "0.000000", "48.000000", "30.000000", "0.000000"}, 48.5, -122.25,
+         "la  48.500000", "lo -122.250000"},
+        {0.5, 0.0, {"0.000000", "0.000000", "0.000000", "0.000000", "30.000000", "0.000000"}, 0.5, 0.0,
+         "la   0.500000", "lo   0.000000"},
+        {-0.5, 180.0, {"180.000000", "0.000000", "0.000000", "-0.000000", "30.000000", "0.000000"}, -0.5, 180.0,
+         "la  -0.500000", "lo 180.000000"},
+        {45.123456789, -180.0, {"-180.000000", "0.000000", "0.000000", "45.000000", "7.000000", "24.438171"},
+         45.1234550475, -180.0, "la  45.123455", "lo -180.000000"},
+        // Out of range and not finite: held, wrapped, refused.
+        {95.0, 190.0, {"-170.000000", "0.000000", "0.000000", "90.000000", "0.000000", "0.000000"}, 90.0, -170.0,
+         "la  90.000000", "lo -170.000000"},
+        {nan, inf, {"0.000000", "0.000000", "0.000000", "0.000000", "0.000000", "0.000000"}, 0.0, 0.0,
+         "la   0.000000", "lo   0.000000"},
+    };
+    for (const Case& c : cases) {
+        MyDegreeDiag* d = Open(c.latitude, c.longitude);
+        EXPECT_EQ(Fields(d), c.fields) << c.latitude << ": " << Show(Fields(d));
+        EXPECT_NEAR(d->m_lat, c.lat, 1e-10) << c.latitude;
+        EXPECT_NEAR(d->m_lon, c.lon, 1e-10) << c.latitude;
+        EXPECT_EQ(std::signbit(d->m_lat), std::signbit(c.lat)) << c.latitude;
+        EXPECT_EQ(d->m_latLabel->GetLabel(), c.latLabel);
+        EXPECT_EQ(d->m_lonLabel->GetLabel(), c.lonLabel);
+        EXPECT_EQ(d->m_confirmed, 0);
+    }
+}
+
+TEST_F(CoordinatesDialog, FieldsReadTheNumberAtTheirStart)
+{
+    MyDegreeDiag* d = Open(0.0, 0.0);
+    struct Case
+    {
+        const char* text;
+        double value;
+        bool negative;
+    } cases[] = {
+        {"7", 7, false},       {"12abc", 12, false}, {"abc", 0, false},   {" 5.5", 5.5, false},
+        {"-0", -0.0, true},    {"-3.25e1", -32.5, true}, {",5", 0, false}, {"1e400", 0, false},
+        {"nan", 0, false},     {"inf", 0, false},
+    };
+    for (const Case& c : cases) {
+        d->m_latDegreesEdit->SetValue(c.text);
+        EXPECT_EQ(d->m_latDegrees, c.value) << c.text;
+        EXPECT_EQ(std::signbit(d->m_latDegrees), c.negative) << c.text;
+        EXPECT_TRUE(std::isfinite(d->m_lat)) << c.text;
+    }
+    // Minutes and seconds go on the degrees' side, also for a minus zero.
+    d->m_latDegreesEdit->SetValue("-0");
+    d->m_latMinutesEdit->SetValue("30");
+    EXPECT_EQ(d->m_lat, -0.5);
+    d->m_latDegreesEdit->SetValue("0");
+    EXPECT_EQ(d->m_lat, 0.5);
+    d->m_lonDegreesEdit->SetValue("200");
+    EXPECT_EQ(d->m_lon, -160.0) << "wrapped";
+    EXPECT_EQ(d->m_lonLabel->GetLabel(), "lo -160.000000");
+    d->m_latDegreesEdit->SetValue("1e308");
+    d->m_latMinutesEdit->SetValue("1e308");
+    EXPECT_EQ(d->m_lat, 90.0) << "held";
+    // A sum beyond the doubles keeps the place it had.
+    d->m_lonDegreesEdit->SetValue("1.79e308");
+    const double wrapped = d->m_lon;
+    EXPECT_TRUE(wrapped >= -180.0 && wrapped <= 180.0);
+    d->m_lonMinutesEdit->SetValue("1e308");
+    EXPECT_EQ(d->m_lon, wrapped);
+    EXPECT_EQ(d->m_lonLabel->GetLabel(), PlaceLabel("lo", wrapped));
+
+    // Typed for real: the minus zero of 0 degrees 30 minutes.
+    Open(0.5, 0.0);
+    Mouse mouse;
+    mouse.ClickAt(m_dialog->m_latDegreesEdit, 10, 7);
+    m_dialog->m_latDegreesEdit->SelectAll();
+    mouse.Type("-0");
+    EXPECT_EQ(m_dialog->m_latDegreesEdit->GetValue(), "-0");
+    EXPECT_EQ(m_dialog->m_lat, -0.5);
+    EXPECT_EQ(m_dialog->m_latLabel->GetLabel(), "la  -0.500000");
+}
+
+TEST_F(CoordinatesDialog, FromImageShowsThePhotosPlaceInTheFields)
+{
+    gpsfiles::WriteGpsJpeg(m_dir.File("sydney.jpg").ToStdString(), gpsfiles::SydneyTags());
+    gpsfiles::WriteGpsTiff(m_dir.File("seattle.tif").ToStdString(),
+                           gpsfiles::GpsTags{"N", {48, 1, 30, 1, 0, 1}, "W", {122, 1, 15, 1, 0, 1}});
+    gpsfiles::WriteGpsJpeg(m_dir.File("north.jpg").ToStdString(), gpsfiles::GpsTags{"N", {10, 1, 0, 1, 0, 1}, "", {}});
+    ImagePtr plain(FreeImage_Allocate(4, 4, 24));
+    FreeImage_Save(FIF_JPEG, plain.get(), m_dir.File("plain.jpg").fn_str(), 0);
+    testsupport::PutFile(m_dir.File("text.jpg"), "no picture");
+    g_currentCollectionFolder = m_dir.Path();
+
+    MyDegreeDiag* d = Open(1.0, 2.0);
+    Answers answers;
+    ScopedUiServices fakes(answers.Services());
+
+    answers.file = m_dir.File("sydney.jpg");
+    Press(d, ID_DEG_EXIF);
+    ASSERT_EQ(answers.requests.size(), 1u);
+    EXPECT_EQ(answers.requests[0].title, "Import Coordinates from Image files");
+    EXPECT_EQ(answers.requests[0].folder, m_dir.Path());
+    EXPECT_EQ(answers.requests[0].mode, FileRequest::OPEN);
+    EXPECT_TRUE(answers.messages.empty());
+    EXPECT_EQ(Fields(d), (Texts{"151.000000", "12.000000", "26.400000", "-33.000000", "52.000000", "4.800000"}));
+    EXPECT_NEAR(d->m_lat, -33.868, 1e-9);
+    EXPECT_NEAR(d->m_lon, 151.2073333333, 1e-9);
+    EXPECT_EQ(d->m_latLabel->GetLabel(), "la -33.868000");
+    EXPECT_EQ(d->m_lonLabel->GetLabel(), "lo 151.207333");
+
+    answers.file = m_dir.File("seattle.tif");
+    Press(d, ID_DEG_EXIF);
+    EXPECT_EQ(d->m_lat, 48.5);
+    EXPECT_EQ(d->m_lon, -122.25);
+    EXPECT_EQ(d->m_lonDegreesEdit->GetValue(), "-122.000000");
+
+    // Only a latitude: the longitude stays.
+    answers.file = m_dir.File("north.jpg");
+    Press(d, ID_DEG_EXIF);
+    EXPECT_EQ(d->m_lat, 10.0);
+    EXPECT_EQ(d->m_lon, -122.25);
+    EXPECT_TRUE(answers.messages.empty());
+
+    // No place, no image, no choice: nothing changes; the first two say so once.
+    const Texts before = Fields(d);
+    struct Case
+    {
+        wxString file;
+        size_t messages;
+        MessageKind kind;
+    } cases[] = {
+        {m_dir.File("plain.jpg"), 1, MessageKind::Information},
+        {m_dir.File("text.jpg"), 1, MessageKind::Error},
+        {m_dir.File("missing.jpg"), 1, MessageKind::Error},
+        {wxString(), 0, MessageKind::Error},
+    };
+    for (const Case& c : cases) {
+        answers.messages.clear();
+        answers.file = c.file;
+        Press(d, ID_DEG_EXIF);
+        ASSERT_EQ(answers.messages.size(), c.messages) << c.file;
+        if (c.messages) {
+            EXPECT_EQ(answers.messages[0], c.kind) << c.file;
+        }
+        EXPECT_EQ(Fields(d), before) << c.file;
+        EXPECT_EQ(d->m_lat, 10.0) << c.file;
+    }
+}
+
+TEST_F(CoordinatesDialog, PlacemarksFromKmlArePickedByAClick)
+{
+    const std::string kml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>"
+        "<Placemark><name>Sydney</name><Point><coordinates>151.2073,-33.868</coordinates></Point></Placemark>"
+        "<Folder><Placemark id=\"s\"><name>Seattle</name><LookAt><longitude>-122.25</longitude>"
+        "<latitude>48.5</latitude></LookAt></Placemark></Folder>"
+        "<Placemark><Point><coordinates>7,7</coordinates></Point></Placemark></Document></kml>";
+    testsupport::PutFile(m_dir.File("places.kml"), kml);
+    testsupport::PutFile(m_dir.File("broken.kml"), "<kml><Placemark><name>x</name>");
+    testsupport::PutFile(m_dir.File("none.kml"), "<kml><Document/></kml>");
+
+    MyDegreeDiag* d = Open(1.0, 2.0);
+    Answers answers;
+    ScopedUiServices fakes(answers.Services());
+    answers.file = m_dir.File("places.kml");
+    Press(d, ID_DEG_KML);
+    ASSERT_EQ(answers.requests.size(), 1u);
+    EXPECT_EQ(answers.requests[0].title, "Import Coordinates from kml files");
+    EXPECT_EQ(answers.requests[0].wildcard, "kml files (*.kml)|*.kml;*.kml");
+    EXPECT_TRUE(answers.messages.empty());
+
+    MyKltCanvas* list = d->m_placemarks;
+    ASSERT_EQ(list->count, 3);
+    EXPECT_EQ(list->names, (std::vector<wxString>{"Sydney", "Seattle", "Seattle"}));
+    EXPECT_EQ(list->selection, -1);
+    EXPECT_EQ(d->m_lat, 1.0) << "the import alone moves nothing";
+
+    Mouse mouse;
+    mouse.ClickAt(list, 30, 1 * 20 + 10);
+    EXPECT_EQ(list->selection, 1);
+    EXPECT_EQ(list->clickPosition, wxPoint(30, 30));
+    EXPECT_EQ(d->m_lat, 48.5);
+    EXPECT_EQ(d->m_lon, -122.25);
+    EXPECT_EQ(Fields(d), (Texts{"-122.000000", "15.000000", "0.000000", "48.000000", "30.000000", "0.000000"}));
+    EXPECT_EQ(d->m_latLabel->GetLabel(), "la  48.500000");
+
+    // The picked row is highlighted, the others alternate.
+    wxImage shot = Grab(list);
+    EXPECT_EQ(PixelAt(shot, 150, 30), g_colourScheme.Cinputsel);
+    EXPECT_EQ(PixelAt(shot, 150, 10), g_colourScheme.CE1bg);
+    EXPECT_EQ(PixelAt(shot, 150, 50), g_colourScheme.CE1bg);
+
+    mouse.ClickAt(list, 30, 2 * 20 + 10);
+    EXPECT_EQ(d->m_lat, 7.0);
+    EXPECT_EQ(d->m_lon, 7.0);
+    // Below the last row: the row number, nothing highlighted, no move.
+    mouse.ClickAt(list, 30, 3 * 20 + 10);
+    EXPECT_EQ(list->selection, 3);
+    EXPECT_EQ(d->m_lat, 7.0);
+    shot = Grab(list);
+    for (int row = 0; row < 3; ++row) EXPECT_NE(PixelAt(shot, 150, row * 20 + 10), g_colourScheme.Cinputsel) << row;
+
+    // A malformed file: one error, an empty list. No placemarks: one notice.
+    struct Case
+    {
+        const char* file;
+        MessageKind kind;
+    } cases[] = {{"broken.kml", MessageKind::Error}, {"none.kml", MessageKind::Information},
+                 {"missing.kml", MessageKind::Error}};
+    for (const Case& c : cases) {
+        answers.messages.clear();
+        answers.file = m_dir.File(c.file);
+        Press(d, ID_DEG_KML);
+        ASSERT_EQ(answers.messages.size(), 1u) << c.file;
+        EXPECT_EQ(answers.messages[0], c.kind) << c.file;
+        EXPECT_EQ(list->count, 0) << c.file;
+        EXPECT_TRUE(list->names.empty() && list->latitudes.empty() && list->longitudes.empty());
+        EXPECT_EQ(d->m_lat, 7.0) << c.file;
+    }
+    // Cancelled: the list keeps what it has.
+    answers.file = m_dir.File("places.kml");
+    Press(d, ID_DEG_KML);
+    answers.file.clear();
+    answers.messages.clear();
+    Press(d, ID_DEG_KML);
+    EXPECT_EQ(list->count, 3);
+    EXPECT_TRUE(answers.messages.empty());
+}
+
+TEST_F(CoordinatesDialog, OkCancelAndTheCloseBoxEndTheModalLoop)
+{
+    struct Case
+    {
+        const char* what;
+        int confirmed;
+    } cases[] = {{"ok", 1}, {"cancel", 0}, {"close box", 0}, {"toolkit ok", 1}, {"toolkit exit", 0}};
+    for (const Case& c : cases) {
+        MyDegreeDiag dialog(m_frame.get(), wxID_ANY, 48.5, -122.25, "Degree calculation and kml import",
+                            wxPoint(40, 40), wxSize(520, 170), wxDEFAULT_DIALOG_STYLE, wxEmptyString);
+        // The run must set the flag; the close box leaves it as it was.
+        dialog.m_confirmed = c.confirmed == 1 || std::string(c.what) == "close box" ? 0 : 1;
+        const std::string what = c.what;
+        wxTheApp->CallAfter([&dialog, what] {
+            Pump(100);
+            Mouse mouse;
+            if (what == "ok") mouse.ClickAt(dialog.m_okButton, 5, 5);
+            else if (what == "cancel") mouse.ClickAt(dialog.m_cancelButton, 5, 5);
+            else if (what == "close box") dialog.Close();
+            else Press(&dialog, what == "toolkit ok" ? wxID_OK : wxID_EXIT);
+            Pump(50);
+            if (dialog.IsModal()) dialog.EndModal(wxID_ABORT);
+        });
+        const int code = dialog.ShowModal();
+        EXPECT_NE(code, wxID_ABORT) << what << " did not end the loop";
+        EXPECT_EQ(dialog.m_confirmed, c.confirmed) << what;
+        EXPECT_EQ(dialog.m_lat, 48.5);
+    }
+}
+
+TEST_F(CoordinatesDialog, LayoutInTheClientArea)
+{
+    MyDegreeDiag* d = Open(-33.868, 151.2073);
+    const wxSize client = d->GetClientSize();
+    EXPECT_EQ(d->m_okButton->GetPosition(), wxPoint(client.x - 40, client.y - 28));
+    EXPECT_EQ(d->m_cancelButton->GetPosition(), wxPoint(client.x - 80, client.y - 28));
+    EXPECT_EQ(d->m_placemarks->GetPosition(), wxPoint(300, 20));
+    EXPECT_EQ(d->m_placemarks->GetSize(), wxSize(180, client.y - 60));
+    EXPECT_EQ(d->m_latDegreesEdit->GetPosition(), wxPoint(50, 67));
+    EXPECT_EQ(d->m_lonSecondsEdit->GetSize(), wxSize(50, 15));
+    EXPECT_EQ(d->m_exifButton->GetPosition(), wxPoint(60, 90));
+    EXPECT_TRUE(d->m_latLabel->GetFont().GetWeight() == wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(d->m_latLabel->GetFont().GetPointSize(), 12);
+    // The labels are as wide as their 12-point text, which then shows whole
+    // in one line: the number's last digit is drawn.
+    for (wxStaticText* label : {d->m_lonLabel, d->m_latLabel})
+        EXPECT_EQ(label->GetSize().x, label->GetTextExtent(label->GetLabel()).x) << label->GetLabel();
+    const wxImage shot = Grab(d);
+    const wxPoint end = d->m_lonLabel->GetPosition() + wxPoint(d->m_lonLabel->GetSize().x - 4, 0);
+    bool inked = false;
+    for (int y = end.y; y < end.y + d->m_lonLabel->GetSize().y; ++y)
+        inked = inked || PixelAt(shot, end.x, y) != PixelAt(shot, end.x, end.y);
+    EXPECT_TRUE(inked) << "the label's end is blank";
+    // The list can be made by its class name.
+    wxObject* made = wxCreateDynamicObject("MyKltCanvas");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(static_cast<MyKltCanvas*>(made)->count, 0);
+    delete made;
+}
