@@ -1,6 +1,9 @@
-// Program entry: silences the toolkit's assertions and debug log, then hands
+// Program entry: silences the toolkit's assertions and debug log, installs the
+// dialogs the main window runs through the interface services, then hands
 // control to the toolkit, which creates MyApp and runs its event loop.
+#include "browser/BrowserDialog.h"
 #include "editor/App.h"
+#include "widgets/UiServices.h"
 
 #include <wx/log.h>
 
@@ -10,5 +13,8 @@ int main(int argc, char** argv)
 {
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
+    UiServices services;
+    services.runSetBrowser = RunSetBrowserDialog;
+    InstallUiServices(std::move(services));
     return wxEntry(argc, argv);
 }

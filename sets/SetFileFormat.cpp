@@ -273,6 +273,15 @@ void AddMap(std::vector<wxString>& out, MapRecord& map, const char* marker, cons
 
 } // namespace
 
+wxString SetFileLineKey(const wxString& raw)
+{
+    const wxString line = TrimLeft(raw);
+    if (line.StartsWith(";") || line.StartsWith("#") || line.StartsWith("--")) return wxString();
+    const size_t eq = line.find('=');
+    if (eq == wxString::npos) return wxString();
+    return TrimRight(line.substr(0, eq));
+}
+
 SetFileData ParseSetFileLines(const std::vector<wxString>& lines)
 {
     SetFileData data;
@@ -285,9 +294,8 @@ SetFileData ParseSetFileLines(const std::vector<wxString>& lines)
             ApplyComment(CommentText(line), section, data);
             continue;
         }
-        const size_t eq = line.find('=');
-        if (eq == wxString::npos) continue;
-        const wxString key = TrimRight(line.substr(0, eq));
+        const wxString key = SetFileLineKey(line);
+        if (key.empty()) continue;
         for (const KeyEntry& entry : kKeys) {
             if (key == entry.name) {
                 ApplyKey(entry, line, data);

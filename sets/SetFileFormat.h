@@ -24,6 +24,12 @@ struct SetFileData
     std::vector<PlateRecord> plates;
 };
 
+// The key of a set-file line: the text before its first "=" without the blanks
+// around it. Empty for a line without "=" and for a comment line (";", "#" or
+// "--" after leading blanks), so a key mentioned in a comment or in a value
+// is never the line's key.
+wxString SetFileLineKey(const wxString& line);
+
 // Parses the lines of a set file. Every line counts, the first included. A
 // key counts only as a line's own key (at its start, before its "="); section
 // markers and comment markers only at a line's start. Light and plate keys

@@ -1,0 +1,493 @@
+// The set browser dialog: construction, selection, filter, collection
+// switch, closing and the runner the main window calls.
+#include "browser/BrowserDialog.h"
+
+#include "browser/BrowserModal.h"
+#include "config/ConfigFile.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/Thumbnails.h"
+#include "sets/Paths.h"
+#include "settings/ConfigValues.h"
+#include "widgets/Checkbox.h"
+#include "widgets/DisplayBitmap.h"
+#include "widgets/IconButton.h"
+#include "widgets/PopupList.h"
+#include "widgets/PushButtons.h"
+#include "widgets/SkinBitmaps.h"
+
+#include <wx/dcclient.h>
+#include <wx/log.h>
+
+namespace {
+
+wxString& ImageFolderSetting()
+{
+    static wxString folder;
+    return folder;
+}
+
+wxFont TextFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
+{
+    return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight);
+}
+
+// Shows `value` as it stands ("&" is no mnemonic, "%" no format) in a text
+// sized to it: GTK sizes a label before its font takes effect and would wrap it.
+void SetStaticText(wxStaticText* text, const wxString& value)
+{
+    text->SetLabelText(value);
+    wxClientDC dc(text);
+    dc.SetFont(text->GetFont());
+    text->SetSize(value.empty() ? wxSize(1, 1) : dc.GetMultiLineTextExtent(value) + wxSize(4, 2));
+}
+
+// A detail longer than 40 characters goes on two lines.
+void ShowDetail(wxStaticText* text, const wxString& value)
+{
+    const auto parts = SplitLongText(value, 40);
+    SetStaticText(text, parts.second.empty() ? parts.first : parts.first + "\n" + parts.second);
+}
+
+} // namespace
+
+// ---- the picture frames ---------------------------------------------------------------
+
+wxBEGIN_EVENT_TABLE(BrowserPicture, SkinnedControl)
+    EVT_MOUSE_EVENTS(BrowserPicture::OnMouse)
+wxEND_EVENT_TABLE()
+
+BrowserPicture::BrowserPicture(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+    : SkinnedControl(parent, id, pos, size, wxBORDER_NONE, wxDefaultValidator, "button")
+{
+    SetClickable(false);
+}
+
+void BrowserPicture::SetPicture(const wxBitmap& bitmap)
+{
+    m_bitmap = bitmap;
+    Refresh();
+}
+
+void BrowserPicture::Draw(wxDC& dc)
+{
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    if (m_bitmap.IsOk()) dc.DrawBitmap(m_bitmap, 0, 0, false);
+}
+
+// ---- thumbnails ----------------------------------------------------------------------------
+
+wxImage IconThumbnailImage(const wxString& path, int side)
+{
+    if (path.empty()) return wxImage();
+    const ImagePtr image = LoadImageFile(std::string(path.fn_str()));
+    const ImagePtr square = MakeCornerThumbnail(image.get(), side);
+    return ToWxImage(square.get());
+}
+
+wxBitmap MyBD::LoadIconThumbnail(const wxString& path, int side)
+{
+    const wxImage image = IconThumbnailImage(path, side);
+    return image.IsOk() ? wxBitmap(image) : wxBitmap();
+}
+
+// ---- the dialog ------------------------------------------------------------------------------
+
+wxBEGIN_EVENT_TABLE(MyBD, wxDialog)
+    EVT_BUTTON(ID_BROWSER_OK, MyBD::OnEdit)
+    EVT_BUTTON(ID_BROWSER_EDIT, MyBD::OnEdit)
+    EVT_BUTTON(ID_BROWSER_CANCEL, MyBD::OnCancel)
+    EVT_BUTTON(ID_BROWSER_NEW, MyBD::OnNew)
+    EVT_TEXT(ID_BROWSER_FILTER_TEXT, MyBD::OnFilterText)
+    EVT_BUTTON(ID_BROWSER_FILTER_NAME, MyBD::OnNameFilter)
+    EVT_BUTTON(ID_BROWSER_FILTER_COMMENT, MyBD::OnCommentFilter)
+    EVT_COMBOBOX(ID_BROWSER_COLLECTION, MyBD::OnCollectionPicked)
+    EVT_MOUSE_EVENTS(MyBD::OnMouse)
+    EVT_PAINT(MyBD::OnPaint)
+    EVT_CLOSE(MyBD::OnClose)
+    EVT_BUTTON(ID_BROWSER_ICON, MyBD::OnShowIcon)
+    EVT_BUTTON(ID_BROWSER_PREVIEW, MyBD::OnShowPreview)
+    EVT_BUTTON(ID_BROWSER_BACKGROUND, MyBD::OnShowBackground)
+    EVT_BUTTON(ID_BROWSER_ENVIRONMENT, MyBD::OnShowEnvironment)
+    EVT_BUTTON(ID_BROWSER_REFLECTION, MyBD::OnShowReflection)
+    EVT_BUTTON(ID_BROWSER_LOCATION, MyBD::OnShowLocation)
+    EVT_BUTTON(ID_BROWSER_VIEW_FLAT, MyBD::OnViewFlat)
+    EVT_BUTTON(ID_BROWSER_VIEW_3D, MyBD::OnView3D)
+    EVT_BUTTON(ID_BROWSER_OPEN_MAP, MyBD::OnOpenMap)
+    EVT_BUTTON(ID_BROWSER_DUPLICATE, MyBD::OnDuplicate)
+    EVT_BUTTON(ID_BROWSER_DELETE, MyBD::OnDelete)
+    EVT_BUTTON(ID_BROWSER_CONTENT_SHEET, MyBD::OnContentSheet)
+    EVT_BUTTON(ID_BROWSER_CONTACT_SHEET, MyBD::OnContactSheet)
+wxEND_EVENT_TABLE()
+
+void MyBD::SetImageFolder(const wxString& folder) { ImageFolderSetting() = folder; }
+
+MyBD::MyBD(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
+           long style, const wxString& name)
+    : wxDialog(parent, id, title, pos, size, style, name)
+{
+    AgreeOnCollection();
+    CreateControls();
+    ScanCollection();
+}
+
+void MyBD::AgreeOnCollection()
+{
+    const int count = int(g_collectionFolders.size());
+    if (count == 0) return;
+    for (int i = 0; i < count; ++i) {
+        if (g_collectionFolders[size_t(i)] == g_currentCollectionFolder) {
+            g_collectionIndex = i;
+            return;
+        }
+    }
+    // The listed folder is not in the list: the entry the index names is
+    // listed (the first one for an index outside the list).
+    if (g_collectionIndex < 0 || g_collectionIndex >= count) g_collectionIndex = 0;
+    g_currentCollectionFolder = g_collectionFolders[size_t(g_collectionIndex)];
+}
+
+void MyBD::CreateControls()
+{
+    const ColourScheme& cs = g_colourScheme;
+    const wxSize client = GetClientSize();
+    const auto skin = [](const char* name) -> const wxBitmap& { return SkinBitmaps::Get(name); };
+    const auto skinSize = [](const char* name) {
+        const wxBitmap& b = SkinBitmaps::Get(name);
+        return b.IsOk() ? b.GetSize() : wxSize(0, 0);
+    };
+
+    // Construction order is the tab and stacking order.
+    previewFrame = new BrowserPicture(this, ID_BROWSER_PREVIEW_FRAME, wxPoint(356, 395), wxSize(256, 128));
+    previewFrame->SetBackgroundColour(cs.CE1bg);
+
+    // On the panel in the bottom-right corner, placed from the client area.
+    okButton = new ApplyButton(this, ID_BROWSER_OK, skin("butok"), skin("butok_mo"), 0,
+                               wxPoint(client.x - 35, client.y - 28), skinSize("butok"));
+    okButton->SetBackgroundColour(cs.COk);
+    cancelButton = new ApplyButton(this, ID_BROWSER_CANCEL, skin("butcancel"), skin("butcancel_mo"), 0,
+                                   wxPoint(client.x - 60, client.y - 28), skinSize("butcancel"));
+    cancelButton->SetBackgroundColour(cs.COk);
+
+    const auto mapButton = [&](int id, const char* normal, const char* over, int x, const char* sizeOf, int kind) {
+        auto* b = new ApplyButton(this, id, skin(normal), skin(over), kind, wxPoint(x, 355), skinSize(sizeOf));
+        b->SetBackgroundColour(cs.Cbg);
+        b->mapIcon = 0;
+        return b;
+    };
+    iconButton = mapButton(ID_BROWSER_ICON, "thmbg", "thmbg_mo", 356, "thmbg", 3);
+    previewButton = mapButton(ID_BROWSER_PREVIEW, "prvbg", "prvbg_mo", 386, "thmbg", 3);
+    backgroundButton = mapButton(ID_BROWSER_BACKGROUND, "bgbg", "bgbg_mo", 416, "bgbg", 3);
+    environmentButton = mapButton(ID_BROWSER_ENVIRONMENT, "envbg", "envbg_mo", 446, "envbg", 3);
+    reflectionButton = mapButton(ID_BROWSER_REFLECTION, "refbg", "refbg_mo", 476, "refbg", 3);
+    locationButton = mapButton(ID_BROWSER_LOCATION, "geobg", "geobg_mo", 506, "refbg", 0);
+
+    const auto icns = [&](int id, const char* icon, const char* label, int x, int extra) {
+        auto* b = new MyIcns(this, id, skin(icon), label, wxPoint(x, 535),
+                             wxSize(skinSize(icon).x + extra, 17));
+        b->SetBackgroundColour(cs.Cinputbg);
+        return b;
+    };
+    newButton = icns(ID_BROWSER_NEW, "bnew", "New", 5, 50);
+    editButton = icns(ID_BROWSER_EDIT, "bedit", "Edit", 80, 50);
+    duplicateButton = icns(ID_BROWSER_DUPLICATE, "bdub", "Duplicate", 155, 70);
+    deleteButton = icns(ID_BROWSER_DELETE, "bdel", "Delete", 250, 50);
+    contentSheetButton = icns(ID_BROWSER_CONTENT_SHEET, "bhtml", "Content Sheet", 325, 150);
+    contactSheetButton = icns(ID_BROWSER_CONTACT_SHEET, "bhtml", "Contact Sheet", 425, 150);
+    contentSheetButton->Hide();
+    deleteButton->Hide();
+    duplicateButton->Hide();
+    editButton->Hide();
+
+    filterField = new wxTextCtrl(this, ID_BROWSER_FILTER_TEXT, wxEmptyString, wxPoint(10, 20), wxSize(200, 15),
+                                 wxBORDER_NONE);
+    filterField->SetFont(TextFont(8));
+    filterField->SetForegroundColour(cs.Cinputfg);
+    filterField->SetBackgroundColour(cs.Cinputbg);
+
+    openMapButton = new MyIcns(this, ID_BROWSER_OPEN_MAP, skin("bearth"), "Open Map", wxPoint(450, 20),
+                               wxSize(skinSize("bearth").x + 150, 20));
+    openMapButton->SetBackgroundColour(cs.Cinputbg);
+    openMapButton->Hide();
+
+    const auto filterBox = [&](int id, const char* label, int x) {
+        auto* box = new MyCheckbox(this, id, wxNullBitmap, label, wxPoint(x, 20), wxSize(80, 15));
+        box->SetForegroundColour(cs.Cinputfg);
+        box->SetBackgroundColour(cs.Cinputbg);
+        box->state = 1;
+        return box;
+    };
+    nameFilterBox = filterBox(ID_BROWSER_FILTER_NAME, "Name", 220);
+    commentFilterBox = filterBox(ID_BROWSER_FILTER_COMMENT, "Comment", 280);
+
+    const std::vector<wxString>& folders = g_collectionFolders;
+    collectionPopup = new MyPopup(this, ID_BROWSER_COLLECTION, wxNullBitmap, 8, int(folders.size()),
+                                  folders.empty() ? nullptr : folders.data(), wxPoint(400, 20), wxSize(200, 15));
+    collectionPopup->SetForegroundColour(cs.Cinputfg);
+    collectionPopup->SetBackgroundColour(cs.Cinputbg);
+    collectionPopup->highlightColour = wxColour(240, 150, 20);
+    collectionPopup->SetSelection(g_collectionIndex);
+
+    for (ApplyButton* b : {iconButton, previewButton, backgroundButton, environmentButton, reflectionButton,
+                           locationButton})
+        b->Hide();
+
+    const auto text = [&](const wxString& label, int x, int y, int points, wxFontWeight weight) {
+        auto* t = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(x, y), wxDefaultSize,
+                                   wxBORDER_NONE | wxST_NO_AUTORESIZE);
+        t->SetFont(TextFont(points, weight));
+        t->SetForegroundColour(cs.Cfg);
+        t->SetBackgroundColour(cs.Cbg);
+        SetStaticText(t, label);
+        return t;
+    };
+    text("Browse Qavel-collection", 10, 2, 12, wxFONTWEIGHT_BOLD);
+    nameText = text(wxEmptyString, 350, 40, 12, wxFONTWEIGHT_BOLD);
+    authorCaption = text("Author", 350, 220, 8, wxFONTWEIGHT_NORMAL);
+    locationCaption = text("Location", 350, 260, 8, wxFONTWEIGHT_NORMAL);
+    commentCaption = text("Comment", 350, 300, 8, wxFONTWEIGHT_NORMAL);
+    authorText = text(wxEmptyString, 380, 235, 8, wxFONTWEIGHT_NORMAL);
+    locationText = text(wxEmptyString, 380, 275, 8, wxFONTWEIGHT_NORMAL);
+    commentText = text(wxEmptyString, 380, 315, 8, wxFONTWEIGHT_NORMAL);
+
+    view3DButton = new ApplyButton(this, ID_BROWSER_VIEW_3D, skin("map_sphere"), skin("map_sphere_mo"), 0,
+                                   wxPoint(593, 368), skinSize("map_sphere"));
+    view3DButton->SetBackgroundColour(cs.Cbg);
+    view3DButton->Hide();
+    viewFlatButton = new ApplyButton(this, ID_BROWSER_VIEW_FLAT, skin("map_rect"), skin("map_rect_mo"), 0,
+                                     wxPoint(568, 368), skinSize("map_rect"));
+    viewFlatButton->SetBackgroundColour(cs.Cbg);
+    viewFlatButton->Hide();
+
+    thumbnailFrame = new BrowserPicture(this, wxID_ANY, wxPoint(380, 66), wxSize(128, 128));
+    thumbnailFrame->SetBackgroundColour(cs.CE1bg);
+
+    list = new MyBrowseCanvas(this, wxID_ANY, wxPoint(0, 40), wxSize(335, 483));
+    list->nameFilter = 1;
+    list->commentFilter = 1;
+    list->selectedRecord = -1;
+    list->SetScrollRate(0, 20);
+    list->SetForegroundColour(cs.Cfg);
+    list->SetBackgroundColour(cs.Cbg);
+}
+
+void MyBD::ScanCollection()
+{
+    const wxString& folder = g_currentCollectionFolder;
+    std::vector<SetSummary> records = ScanCollectionFolder(folder);
+    std::vector<wxBitmap> thumbnails;
+    thumbnails.reserve(records.size());
+    wxArrayString unreadable;
+    for (const SetSummary& s : records) {
+        thumbnails.push_back(LoadIconThumbnail(s.iconFile, 50));
+        if (!s.iconFile.empty() && !thumbnails.back().IsOk()) unreadable.Add(s.iconFile);
+    }
+    // One report for the whole scan, however many icons are missing.
+    if (!unreadable.empty())
+        wxLogWarning("%d icons could not be read:\n%s", int(unreadable.size()), wxJoin(unreadable, '\n', '\0'));
+
+    if (folder.empty())
+        list->emptyText = "No collection folder: add one in the configuration.";
+    else if (!wxDirExists(folder))
+        list->emptyText = wxString::Format("The collection folder %s does not exist.", folder);
+    else
+        list->emptyText = wxString::Format("No sets in %s.", folder);
+    list->SetRecords(std::move(records), std::move(thumbnails));
+}
+
+void MyBD::ShowPreviewButtons(const SetSummary* r)
+{
+    iconButton->Show(r && r->hasIcon == 1);
+    previewButton->Show(r && r->hasPreview == 1);
+    backgroundButton->Show(r && r->hasBackground == 1);
+    environmentButton->Show(r && r->hasEnvironment == 1);
+    reflectionButton->Show(r && r->hasReflection == 1);
+    locationButton->Show(r && (r->latitude != 0.0 || r->longitude != 0.0));
+    for (ApplyButton* b : {iconButton, previewButton, backgroundButton, environmentButton, reflectionButton,
+                           locationButton})
+        b->Refresh();
+}
+
+void MyBD::SelectRecord(int record)
+{
+    const SetSummary& r = list->records[size_t(record)];
+    previewFrame->SetPicture(wxBitmap());
+    previewFrame->Hide();
+    thumbnailFrame->SetPicture(LoadIconThumbnail(r.iconFile, 128));
+
+    if (r.setName.empty()) {
+        nameText->Hide();
+    } else {
+        ShowDetail(nameText, r.setName);
+        nameText->Show();
+    }
+    authorCaption->Show(!r.setAuthor.empty());
+    ShowDetail(authorText, r.setAuthor);
+    ShowDetail(locationText, r.setLocation);
+    locationText->Show(!r.setLocation.empty());
+    commentCaption->Show(!r.setComment.empty());
+    ShowDetail(commentText, r.setComment);
+
+    iconButton->mapIcon = 3;
+    previewButton->mapIcon = r.backgroundMap;
+    backgroundButton->mapIcon = r.backgroundMap;
+    environmentButton->mapIcon = r.environmentMap;
+    reflectionButton->mapIcon = r.reflectionMap;
+
+    list->selectedRecord = record;
+    m_selectedRecord = record;
+    m_chosenPath = r.setFile;
+    m_chosenFolder = r.setFolder;
+
+    contentSheetButton->Show();
+    deleteButton->Show();
+    duplicateButton->Show();
+    editButton->Show();
+    viewFlatButton->Hide();
+    view3DButton->Hide();
+    ShowPreviewButtons(&r);
+    list->Refresh();
+}
+
+void MyBD::OnMouse(wxMouseEvent& event)
+{
+    if (event.GetEventType() == wxEVT_MOUSEWHEEL) {
+        // One step of 4 units per event, whatever its size.
+        const int rotation = event.GetWheelRotation();
+        if (rotation != 0) {
+            const int y = list->GetViewStart().y + (rotation < 0 ? 4 : -4);
+            list->Scroll(-1, std::max(0, y));
+            list->Refresh();
+        }
+        return;
+    }
+    if (event.LeftDown()) {
+        const int record = list->RecordAtClick();
+        if (record >= 0) SelectRecord(record);
+        return;
+    }
+    if (event.ButtonDClick()) {
+        const int record = list->RecordAtClick();
+        if (record >= 0) {
+            m_chosenPath = list->records[size_t(record)].setFile;
+            m_chosenFolder = list->records[size_t(record)].setFolder;
+        }
+        // Before any set was chosen a double click beside the rows does nothing.
+        if (!m_chosenPath.empty()) CloseWith(BROWSE_OPEN);
+    }
+}
+
+void MyBD::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    const ColourScheme& cs = g_colourScheme;
+    dc.SetPen(wxPen(cs.COk));
+    dc.SetBrush(wxBrush(cs.COk));
+    dc.DrawRoundedRectangle(size.x - 90, size.y - 30, 120, 60, 10);
+    dc.SetPen(wxPen(cs.CE2bg));
+    dc.SetBrush(wxBrush(cs.CE2bg));
+    dc.DrawRectangle(330, 60, 400, 140);
+    dc.DrawLine(0, 39, size.x, 39);
+    dc.DrawLine(0, 523, size.x, 523);
+}
+
+void MyBD::CloseWith(BrowseResult result)
+{
+    m_result = result;
+    // The close steps run in OnClose, for the close box too. Closing ends the
+    // modal loop; the list and frames go with the dialog, never from inside
+    // the event that one of them is still dispatching.
+    Close(true);
+}
+
+void MyBD::OnClose(wxCloseEvent& event)
+{
+    list->ReleaseThumbnails();
+    thumbnailFrame->SetPicture(wxBitmap());
+    previewFrame->SetPicture(wxBitmap());
+    event.Skip(); // the toolkit's close ends the modal loop
+}
+
+void MyBD::OnEdit(wxCommandEvent&) { CloseWith(m_chosenPath.empty() ? m_result : BROWSE_OPEN); }
+
+void MyBD::OnCancel(wxCommandEvent&) { CloseWith(m_result); }
+
+void MyBD::OnNew(wxCommandEvent&) { CloseWith(BROWSE_NEW); }
+
+void MyBD::OnFilterText(wxCommandEvent&)
+{
+    list->filterText = filterField->GetValue();
+    list->Refresh();
+}
+
+void MyBD::OnNameFilter(wxCommandEvent&)
+{
+    nameFilterBox->state = nameFilterBox->state == 1 ? 0 : 1;
+    nameFilterBox->Refresh();
+    list->nameFilter = nameFilterBox->state;
+    list->Refresh();
+}
+
+void MyBD::OnCommentFilter(wxCommandEvent&)
+{
+    commentFilterBox->state = commentFilterBox->state == 1 ? 0 : 1;
+    commentFilterBox->Refresh();
+    list->commentFilter = commentFilterBox->state;
+    list->Refresh();
+}
+
+void MyBD::OnCollectionPicked(wxCommandEvent&)
+{
+    const int i = collectionPopup->selection;
+    if (i < 0 || size_t(i) >= g_collectionFolders.size()) return;
+    if (g_collectionFolders[size_t(i)] == g_currentCollectionFolder) return;
+    g_currentCollectionFolder = g_collectionFolders[size_t(i)];
+    g_collectionIndex = i;
+
+    list->ReleaseThumbnails();
+    for (MyCheckbox* box : {nameFilterBox, commentFilterBox}) {
+        box->state = 1;
+        box->Refresh();
+    }
+    list->nameFilter = 1;
+    list->commentFilter = 1;
+    m_selectedRecord = -1;
+    ShowPreviewButtons(nullptr);
+    m_result = BROWSE_REOPEN;
+    ScanCollection(); // clears the list's selection and its recorded click
+    list->Refresh();
+}
+
+// Commands of the sheets, the copies and the views.
+void MyBD::OnShowIcon(wxCommandEvent&) {}
+void MyBD::OnShowPreview(wxCommandEvent&) {}
+void MyBD::OnShowBackground(wxCommandEvent&) {}
+void MyBD::OnShowEnvironment(wxCommandEvent&) {}
+void MyBD::OnShowReflection(wxCommandEvent&) {}
+void MyBD::OnShowLocation(wxCommandEvent&) {}
+void MyBD::OnViewFlat(wxCommandEvent&) {}
+void MyBD::OnView3D(wxCommandEvent&) {}
+void MyBD::OnOpenMap(wxCommandEvent&) {}
+void MyBD::OnDuplicate(wxCommandEvent&) {}
+void MyBD::OnDelete(wxCommandEvent&) {}
+void MyBD::OnContentSheet(wxCommandEvent&) {}
+void MyBD::OnContactSheet(wxCommandEvent&) {}
+
+// ---- the runner ---------------------------------------------------------------------------
+
+SetBrowserOutcome RunSetBrowserDialog(wxWindow* parent)
+{
+    auto* dialog = new MyBD(parent, wxID_ANY, "Browse", wxDefaultPosition, wxSize(640, 600),
+                            wxDEFAULT_DIALOG_STYLE, "dialogBox");
+    dialog->SetBackgroundColour(g_colourScheme.Cbg);
+    dialog->SetForegroundColour(g_colourScheme.Cfg);
+    SetBrowserOutcome outcome;
+    outcome.modalCode = RunBrowserModal(*dialog);
+    outcome.result = dialog->m_result;
+    outcome.chosenPath = dialog->m_chosenPath;
+    outcome.chosenFolder = dialog->m_chosenFolder;
+    // Deferred: events queued to the dialog or its list still find it.
+    dialog->Destroy();
+    return outcome;
+}
