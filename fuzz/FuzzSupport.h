@@ -30,4 +30,15 @@ inline void Require(bool holds, const char* what, const wxString& detail = wxStr
     std::abort();
 }
 
+// A path made from a name in a set file: inside `folder` and one entry of it.
+inline void RequireEntryOf(const wxString& folder, const wxString& path, const wxString& detail)
+{
+    const wxString inside = folder + "/";
+    Require(path.StartsWith(inside), "a path from the set file starts in the set folder", detail);
+    const wxString rest = path.Mid(inside.length());
+    Require(!rest.empty() && rest != "." && rest != ".." && rest.find('/') == wxString::npos &&
+                rest.find(wxUniChar(0)) == wxString::npos,
+            "a path from the set file names one entry of the set folder", detail);
+}
+
 } // namespace fuzz

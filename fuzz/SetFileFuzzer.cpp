@@ -19,13 +19,7 @@ const wxString kFolder = "/sets/a set";
 void CheckImagePath(const wxString& name)
 {
     const wxString path = SetFileImagePath(kFolder, name);
-    if (path.empty()) return;
-    const wxString inside = kFolder + "/";
-    fuzz::Require(path.StartsWith(inside), "an image path starts in the set folder", name);
-    const wxString rest = path.Mid(inside.length());
-    fuzz::Require(!rest.empty() && rest != "." && rest != ".." && rest.find('/') == wxString::npos &&
-                      rest.find(wxUniChar(0)) == wxString::npos,
-                  "an image path names one entry of the set folder", name);
+    if (!path.empty()) fuzz::RequireEntryOf(kFolder, path, name);
 }
 
 // North is an angle: 360 degrees and 0 are the same direction.

@@ -15,13 +15,7 @@ const wxString kFolder = "/sets/a set";
 void CheckPath(const wxString& path, int flag, const wxString& text)
 {
     fuzz::Require(flag == (path.empty() ? 0 : 1), "a has-flag says the key gave a path", text);
-    if (path.empty()) return;
-    const wxString inside = kFolder + "/";
-    fuzz::Require(path.StartsWith(inside), "a file path starts in the set folder", path);
-    const wxString rest = path.Mid(inside.length());
-    fuzz::Require(!rest.empty() && rest != "." && rest != ".." && rest.find('/') == wxString::npos &&
-                      rest.find(wxUniChar(0)) == wxString::npos,
-                  "a file path names one entry of the set folder", path);
+    if (!path.empty()) fuzz::RequireEntryOf(kFolder, path, path);
 }
 
 bool Same(const SetSummary& a, const SetSummary& b)
