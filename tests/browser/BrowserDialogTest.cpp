@@ -4,8 +4,8 @@
 #include "browser/BrowserDialog.h"
 #include "browser/BrowserModal.h"
 #include "settings/ConfigValues.h"
-#include "tests/browser/BrowserTestKit.h"
 #include "tests/config/ConfigDialogTestKit.h"
+#include "tests/support/CollectionFiles.h"
 #include "widgets/Checkbox.h"
 #include "widgets/IconButton.h"
 #include "widgets/PopupList.h"
@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
-using browsertest::Collection;
-using browsertest::CrLfText;
+using testsupport::Collection;
+using testsupport::CrLfText;
 using cfgtest::Input;
 using cfgtest::Pick;
 using cfgtest::Press;
@@ -40,7 +40,7 @@ class Browser : public ::testing::Test
 protected:
     void SetUp() override
     {
-        browsertest::LoadSkinsOnce();
+        cfgtest::LoadSkinsOnce();
         SetDefaultColours();
         SetConfigurationDefaults();
     }
@@ -159,12 +159,12 @@ TEST_F(Browser, PressOnARowSelectsItAndShowsItsDetailsLiterally)
 {
     Collection c;
     const char* longName = "Beach & Sun at 100% with %s in its name!x"; // 41 characters
-    c.AddSet("a", "a.ibl", std::string("Name = \"") + longName + "\"\r\n" + browsertest::CrLfText({
+    c.AddSet("a", "a.ibl", std::string("Name = \"") + longName + "\"\r\n" + testsupport::CrLfText({
         "ICOfile = \"icon.png\"", "BGfile = \"bg.jpg\"", "BGmap = 3", "EVfile = \"gone.hdr\"",
         "REFfile = \"bg.jpg\"", "REFmap = 1", "Author = \"Ann\"", "Comment = \"warm\"", "GEOlat = 0",
         "GEOlong = 7.5"}));
-    browsertest::WriteImage(c.SetFolder("a") + "/icon.png", 128, 128, FIF_PNG, 200, 0, 0);
-    browsertest::WriteImage(c.SetFolder("a") + "/bg.jpg", 64, 32, FIF_JPEG, 0, 200, 0);
+    testsupport::WriteImage(c.SetFolder("a") + "/icon.png", 128, 128, FIF_PNG, 200, 0, 0);
+    testsupport::WriteImage(c.SetFolder("a") + "/bg.jpg", 64, 32, FIF_JPEG, 0, 200, 0);
     c.AddSet("b", "b.ibl", CrLfText({"Name = \"\"", "Comment = \"no name\"", "Location = \"Kyoto\""}));
     UseCollections({c.Folder()});
     MyBD* b = Open();
@@ -313,7 +313,7 @@ TEST_F(Browser, CloseBoxRunsTheClosingStepsOfCancel)
 {
     Collection c;
     c.AddSet("a", "a.ibl", CrLfText({"Name = \"A\"", "ICOfile = \"i.png\""}));
-    browsertest::WriteImage(c.SetFolder("a") + "/i.png", 8, 8, FIF_PNG, 1, 2, 3);
+    testsupport::WriteImage(c.SetFolder("a") + "/i.png", 8, 8, FIF_PNG, 1, 2, 3);
     UseCollections({c.Folder()});
     MyBD* b = Open();
     ASSERT_EQ(b->list->thumbnails.size(), 1u);

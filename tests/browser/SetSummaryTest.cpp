@@ -2,15 +2,15 @@
 // set file, and the icon thumbnails.
 #include "browser/BrowserDialog.h"
 #include "browser/SetSummary.h"
-#include "tests/browser/BrowserTestKit.h"
+#include "tests/support/CollectionFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <unistd.h>
 
-using browsertest::Collection;
-using browsertest::CrLfText;
+using testsupport::Collection;
+using testsupport::CrLfText;
 
 namespace {
 
@@ -155,7 +155,7 @@ TEST(CollectionScan, FlagsSayTheFileExistsAndUnreadableSetsKeepTheirDefaults)
     Collection c;
     c.AddSet("a", "a.ibl",
              CrLfText({"ICOfile = \"missing.png\"", "BGfile = \"bg.jpg\"", "EVfile = \"folder\"", "Name = \"A\""}));
-    browsertest::WriteImage(c.SetFolder("a") + "/bg.jpg", 4, 2, FIF_JPEG, 9, 9, 9);
+    testsupport::WriteImage(c.SetFolder("a") + "/bg.jpg", 4, 2, FIF_JPEG, 9, 9, 9);
     wxFileName::Mkdir(c.SetFolder("a") + "/folder");
     const wxString unreadable = c.AddSet("b", "b.ibl", "Name = \"B\"");
     wxFileName(unreadable).SetPermissions(0);

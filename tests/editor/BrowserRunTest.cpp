@@ -6,8 +6,9 @@
 #include "editor/App.h"
 #include "editor/MainFrame.h"
 #include "settings/ConfigValues.h"
-#include "tests/browser/BrowserTestKit.h"
 #include "tests/config/ConfigDialogTestKit.h"
+#include "tests/editor/MainFrameTestKit.h"
+#include "tests/support/CollectionFiles.h"
 #include "widgets/IconButton.h"
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
@@ -18,8 +19,9 @@
 #include <wx/filefn.h>
 
 #include <functional>
+#include <memory>
 
-using browsertest::Collection;
+using testsupport::Collection;
 using cfgtest::Input;
 using cfgtest::Press;
 
@@ -30,7 +32,7 @@ class FromMainWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        browsertest::LoadSkinsOnce();
+        if (!frametest::LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << frametest::SkinFolder();
         SetDefaultColours();
         SetConfigurationDefaults();
         UiServices services;
@@ -56,20 +58,16 @@ protected:
     {
         SetBrowserModalRunner(nullptr);
         InstallUiServices(UiServices());
-        if (m_frame) m_frame->Destroy();
+        if (m_shown) m_shown.reset();
+        else if (m_frame) m_frame->Destroy();
         testsupport::Pump(30);
         SetConfigurationDefaults();
     }
 
     MyFrame* Frame()
     {
-        MyFrame::SetIconFolder(wxString(LANTERRA_BUILD_DIR) + "/img");
-        m_frame = new MyFrame("Lanterra");
-        m_frame->m_startupDone = 1;
-        m_frame->StartEmptySet();
-        m_frame->RefreshEditor();
-        m_frame->Show();
-        testsupport::Pump(150);
+        m_shown = std::make_unique<frametest::ShownFrame>();
+        m_frame = m_shown->get();
         return m_frame;
     }
 
@@ -84,6 +82,7 @@ protected:
     std::vector<std::function<void(MyBD&)>> steps;
     size_t runs = 0;
     Input input;
+    std::unique_ptr<frametest::ShownFrame> m_shown;
     MyFrame* m_frame = nullptr;
 };
 

@@ -1,22 +1,15 @@
-// Collections made in a temporary folder for the browser tests: set folders,
-// set files and small images written by FreeImage.
+// Collections made in a temporary folder: set folders, set files and small
+// images written by FreeImage.
 #pragma once
 #include "imaging/ImageHandle.h"
 #include "tests/support/TestSupport.h"
-#include "widgets/SkinBitmaps.h"
 
 #include <wx/filename.h>
 
 #include <initializer_list>
 #include <string>
 
-namespace browsertest {
-
-inline void LoadSkinsOnce()
-{
-    static const bool loaded = SkinBitmaps::Load(wxString(LANTERRA_BUILD_DIR) + "/img/").empty();
-    (void)loaded;
-}
+namespace testsupport {
 
 // A solid w x h 24-bit image saved in format `fif`.
 inline void WriteImage(const wxString& path, int w, int h, FREE_IMAGE_FORMAT fif, BYTE r, BYTE g, BYTE b)
@@ -55,13 +48,13 @@ public:
     {
         wxFileName::Mkdir(SetFolder(sub), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         const wxString path = SetFolder(sub) + "/" + name;
-        testsupport::PutFile(path, text);
+        PutFile(path, text);
         return path;
     }
 
 private:
-    testsupport::TempDir m_dir;
+    TempDir m_dir;
     wxString m_folder;
 };
 
-} // namespace browsertest
+} // namespace testsupport
