@@ -1,10 +1,12 @@
 // Tab thumbnails, statistics, retoned previews, histogram bins and the colour bar.
 #include "imaging/MapImages.h"
 
+#include "imaging/ByteCurve.h"
 #include "imaging/FloatToBytes.h"
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -148,14 +150,23 @@ bool RetoneToRGB(FIBITMAP* floatRgb, float gamma, float gain, unsigned char* rgb
     const float exponent = static_cast<float>(1.0 / static_cast<double>(gamma));
     const int w = static_cast<int>(FreeImage_GetWidth(floatRgb));
     const int h = static_cast<int>(FreeImage_GetHeight(floatRgb));
+    // The retone rises with its input for a positive exponent and gain: a
+    // table then gives its bytes without a power per channel.
+    std::unique_ptr<ByteCurve> table;
+    if (exponent > 0.0f && gain > 0.0f && static_cast<long>(w) * h >= ByteCurve::kWorthwhilePixels) {
+        table = std::make_unique<ByteCurve>(0.0f, [=](float x) { return RetoneChannel(x, exponent, gain); });
+        if (!table->Usable()) table.reset();
+    }
+    const ByteCurve* curve = table.get();
+    auto channel = [=](float x) { return curve && curve->In(x) ? (*curve)(x) : RetoneChannel(x, exponent, gain); };
     ParallelRanges(0, h, 16, [=](int lo, int hi) {
         for (int row = lo; row < hi; ++row) {
             const FIRGBF* p = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(floatRgb, h - 1 - row));
             unsigned char* o = rgb + static_cast<size_t>(row) * w * 3;
             for (int x = 0; x < w; ++x, o += 3) {
-                o[0] = RetoneChannel(p[x].red, exponent, gain);
-                o[1] = RetoneChannel(p[x].green, exponent, gain);
-                o[2] = RetoneChannel(p[x].blue, exponent, gain);
+                o[0] = channel(p[x].red);
+                o[1] = channel(p[x].green);
+                o[2] = channel(p[x].blue);
             }
         }
     });

@@ -2,11 +2,13 @@
 // per-pixel curves, the operator table and the film-response table.
 #include "imaging/ToneMapping.h"
 
+#include "imaging/ByteCurve.h"
 #include "imaging/FloatToBytes.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -106,8 +108,11 @@ inline bool IsPlusInfinity(float v) { return v > FLT_MAX; }
 // 32-bit image (alpha 255), each output channel through FloatToByte. An
 // infinite input channel is white unless the curve has a top of its own
 // (Duiker's film table ends below white).
+// Per channel, a table may stand in for fn where it holds (ByteCurve).
+using ChannelTables = std::array<std::unique_ptr<ByteCurve>, 3>;
+
 template <typename Fn>
-ImagePtr MapPixels(FIBITMAP* source, Fn fn, bool infinityIsWhite = true)
+ImagePtr MapPixels(FIBITMAP* source, Fn fn, bool infinityIsWhite = true, const ChannelTables* tables = nullptr)
 {
     const int w = static_cast<int>(FreeImage_GetWidth(source));
     const int h = static_cast<int>(FreeImage_GetHeight(source));
@@ -119,6 +124,16 @@ ImagePtr MapPixels(FIBITMAP* source, Fn fn, bool infinityIsWhite = true)
             const FIRGBF* in = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(source, y));
             BYTE* o = FreeImage_GetScanLine(dst, y);
             for (int x = 0; x < w; ++x, o += 4) {
+                if (tables) {
+                    const ByteCurve &r = *(*tables)[0], &g = *(*tables)[1], &b = *(*tables)[2];
+                    if (r.In(in[x].red) && g.In(in[x].green) && b.In(in[x].blue)) {
+                        o[FI_RGBA_RED] = r(in[x].red);
+                        o[FI_RGBA_GREEN] = g(in[x].green);
+                        o[FI_RGBA_BLUE] = b(in[x].blue);
+                        o[FI_RGBA_ALPHA] = 255;
+                        continue;
+                    }
+                }
                 float c[3];
                 fn(in[x].red, in[x].green, in[x].blue, c);
                 if (infinityIsWhite) {
@@ -134,6 +149,22 @@ ImagePtr MapPixels(FIBITMAP* source, Fn fn, bool infinityIsWhite = true)
         }
     });
     return out;
+}
+
+// Byte tables of the three channel curves, for curves the caller knows never
+// decrease from `low` on; null (compute each value) when a table cannot stand
+// in for one of them.
+template <typename Curve>
+std::unique_ptr<ChannelTables> CurveTables(FIBITMAP* source, float low, Curve curve)
+{
+    if (static_cast<long>(FreeImage_GetWidth(source)) * FreeImage_GetHeight(source) < ByteCurve::kWorthwhilePixels)
+        return nullptr;
+    auto tables = std::make_unique<ChannelTables>();
+    for (int c = 0; c < 3; ++c) {
+        (*tables)[c] = std::make_unique<ByteCurve>(low, [&](float x) { return FloatToByte(curve(c, x)); });
+        if (!(*tables)[c]->Usable()) return nullptr;
+    }
+    return tables;
 }
 
 // Largest finite red, green and blue, each starting at 0 so that negatives
@@ -301,15 +332,26 @@ ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float ga
     const bool offset = p2 != 0.0f;
 
     if (mode == 0) {
-        return MapPixels(source.get(), [=](float r, float g, float b, float out[3]) {
-            const float in[3] = {r, g, b};
-            for (int c = 0; c < 3; ++c) {
-                float v = in[c];
-                if (offset) v += p2;
-                if (!linear) v = Power(v, e);
-                out[c] = v;
-            }
-        });
+        auto curve = [=](int, float v) {
+            if (offset) v += p2;
+            if (!linear) v = Power(v, e);
+            return v;
+        };
+        // The power rises with a base that is not negative.
+        std::unique_ptr<ChannelTables> tables;
+        if (!linear && e > 0.0) {
+            float low = std::max(0.0f, -p2);
+            while (offset && low + p2 < 0.0f) low = std::nextafter(low, FLT_MAX);
+            tables = CurveTables(source.get(), low, curve);
+        }
+        return MapPixels(
+            source.get(),
+            [=](float r, float g, float b, float out[3]) {
+                out[0] = curve(0, r);
+                out[1] = curve(1, g);
+                out[2] = curve(2, b);
+            },
+            true, tables.get());
     }
     return MapPixels(source.get(), [=](float r, float g, float b, float out[3]) {
         const float X = static_cast<float>(0.4124 * r + 0.3576 * g + 0.1805 * b);
@@ -353,12 +395,24 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
     }
 
     const float k = p2 + 1.0f;
+    const double inv = 1.0 / gamma;
+    // The curves rise with their input where the exposure, p1, the scale and
+    // the exponent are positive; tables then replace their powers.
+    const bool rising = k > 0.0f && p1 > 0.0f && inv > 0.0;
     switch (mode) {
     case 0: {
         const float white = Power(Hable(max[0]), 1.0 / gamma);
-        return MapPixels(source.get(), [=](float r, float g, float b, float out[3]) {
-            ToneHable(r, g, b, white, p1, p2, gamma, out);
-        });
+        std::unique_ptr<ChannelTables> tables;
+        if (rising && white > 0.0f)
+            tables = CurveTables(source.get(), 0.0f, [=](int, float x) {
+                float out[3];
+                ToneHable(x, x, x, white, p1, p2, gamma, out);
+                return out[0];
+            });
+        return MapPixels(
+            source.get(),
+            [=](float r, float g, float b, float out[3]) { ToneHable(r, g, b, white, p1, p2, gamma, out); }, true,
+            tables.get());
     }
     case 1:
         return MapPixels(source.get(), [=](float r, float g, float b, float out[3]) {
@@ -371,13 +425,28 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
             source.get(), [=](float r, float g, float b, float out[3]) { Duiker(r, g, b, p1, k, gamma, out); },
             false);
     case 3:
-        return MapPixels(source.get(), [=](float r, float g, float b, float out[3]) {
-            ToneAccCh5(r, g, b, max, p1, p2, gamma, out);
-        });
-    default:
-        return MapPixels(source.get(), [=](float r, float g, float b, float out[3]) {
-            ToneAccHable(r, g, b, max, p1, p2, gamma, out);
-        });
+    default: {
+        // One curve per channel: each scales by its own maximum.
+        auto channel = [=](int c, float x) {
+            float in[3] = {0.0f, 0.0f, 0.0f}, out[3];
+            in[c] = x;
+            if (mode == 3) ToneAccCh5(in[0], in[1], in[2], max, p1, p2, gamma, out);
+            else ToneAccHable(in[0], in[1], in[2], max, p1, p2, gamma, out);
+            return out[c];
+        };
+        bool scales = rising;
+        for (int c = 0; c < 3; ++c)
+            scales = scales && (mode == 3 ? AccCh5Shape(max[c] * k * p1) > 0.0f : Hable(max[c]) > 0.0f);
+        std::unique_ptr<ChannelTables> tables;
+        if (scales) tables = CurveTables(source.get(), 0.0f, channel);
+        return MapPixels(
+            source.get(),
+            [=](float r, float g, float b, float out[3]) {
+                if (mode == 3) ToneAccCh5(r, g, b, max, p1, p2, gamma, out);
+                else ToneAccHable(r, g, b, max, p1, p2, gamma, out);
+            },
+            true, tables.get());
+    }
     }
 }
 

@@ -613,6 +613,63 @@ TEST(FastPaths, FloatCopiesAreFreeImagesConversionInTheEnginesOwnMemory)
     EXPECT_EQ(FIT_BITMAP, FreeImage_GetImageType(bytes.get()));
 }
 
+TEST(FastPaths, ToneCurvesReadFromTablesGiveTheirOwnBytes)
+{
+    // Values from 1e-9 to above the tables' range, and the floats on either
+    // side of every byte boundary of the straight curve below.
+    const float p2 = 0.1f;
+    const double e = 1.0 / static_cast<double>(2.2f);
+    std::vector<float> values;
+    for (int i = 0; i < 60000; ++i) values.push_back(static_cast<float>(1e-9 * std::pow(1e14 / 1e-9, i / 59999.0)));
+    for (int b = 1; b < 256; ++b) {
+        const float x = static_cast<float>(std::pow(b / 255.0, 1.0 / e) - p2);
+        for (float v : {std::nextafter(x, -1.0f), x, std::nextafter(x, 2.0f)}) values.push_back(v);
+    }
+    const int W = 256, H = static_cast<int>(values.size() + W - 1) / W;
+    ImagePtr img = MakeFloatImage(W, H, [&](int x, int y) {
+        const size_t i = static_cast<size_t>(y) * W + x;
+        const float v = values[i % values.size()], u = values[(i * 7 + 3) % values.size()];
+        return Rgb(v, u, 0.5f * v + 0.25f);
+    });
+    auto expectBytes = [&](FIBITMAP* out, auto curve, const std::string& what) {
+        ASSERT_TRUE(out) << what;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const FIRGBF& p = At(img.get(), x, y);
+                float want[3];
+                curve(p.red, p.green, p.blue, want);
+                const BYTE* o = FreeImage_GetScanLine(out, y) + 4 * x;
+                ASSERT_EQ(FloatToByte(want[0]), o[FI_RGBA_RED]) << what << " " << p.red;
+                ASSERT_EQ(FloatToByte(want[1]), o[FI_RGBA_GREEN]) << what << " " << p.green;
+                ASSERT_EQ(FloatToByte(want[2]), o[FI_RGBA_BLUE]) << what << " " << p.blue;
+            }
+    };
+    // Straight, from its definition: (c + p2) ^ (1 / gamma), single precision.
+    ImagePtr straight = ToneMapStraight(img.get(), 2.0f, p2, 0, 2.2f);
+    expectBytes(straight.get(), [&](float r, float g, float b, float out[3]) {
+        const float in[3] = {r, g, b};
+        for (int c = 0; c < 3; ++c) out[c] = static_cast<float>(std::pow(static_cast<double>(in[c] + p2), e));
+    }, "straight");
+    // The filmic curves against their per-pixel functions (checked against
+    // the definition in the tone-mapping tests), with the image's maxima.
+    float max[3] = {0, 0, 0};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const FIRGBF& p = At(img.get(), x, y);
+            max[0] = std::max(max[0], p.red), max[1] = std::max(max[1], p.green), max[2] = std::max(max[2], p.blue);
+        }
+    const float white = static_cast<float>(std::pow(static_cast<double>(HableCurve(std::max({max[0], max[1], max[2]}))), 1 / 2.2));
+    expectBytes(ToneMapFilmic(img.get(), 0, 1.5f, 0.3f, 2.2f).get(), [&](float r, float g, float b, float out[3]) {
+        ToneHable(r, g, b, white, 1.5f, 0.3f, 2.2f, out);
+    }, "Hable");
+    expectBytes(ToneMapFilmic(img.get(), 3, 1.5f, 0.3f, 2.2f).get(), [&](float r, float g, float b, float out[3]) {
+        ToneAccCh5(r, g, b, max, 1.5f, 0.3f, 2.2f, out);
+    }, "Acc ch5");
+    expectBytes(ToneMapFilmic(img.get(), 4, 1.5f, 0.3f, 2.2f).get(), [&](float r, float g, float b, float out[3]) {
+        ToneAccHable(r, g, b, max, 1.5f, 0.3f, 2.2f, out);
+    }, "Acc Hable");
+}
+
 TEST(FastPaths, ThreadSettingIsReadFromTheEnvironment)
 {
     {

@@ -206,6 +206,30 @@ TEST(Retone, GammaGainAndValuesNoByteCanHold)
     EXPECT_EQ(rgb[3], 0);
 }
 
+TEST(Retone, EveryValueGetsTheByteOfItsFormula)
+{
+    // A sweep from 1e-9 to above 65536 and the floats around every byte
+    // boundary of gamma 2.2, gain 1.5: the byte trunc(float(x ^ (1 / 2.2)) *
+    // 255 * 1.5), clamped, for each.
+    const double e = static_cast<float>(1.0 / static_cast<double>(2.2f)), gain = 1.5;
+    std::vector<float> values;
+    for (int i = 0; i < 20000; ++i) values.push_back(static_cast<float>(1e-9 * std::pow(1e14, i / 19999.0)));
+    for (int b = 1; b < 256; ++b) {
+        const float x = static_cast<float>(std::pow(b / (255.0 * gain), 1.0 / e));
+        for (float v : {std::nextafter(x, 0.0f), x, std::nextafter(x, 2.0f)}) values.push_back(v);
+    }
+    std::vector<std::vector<Rgb>> rows(1);
+    for (float v : values) rows[0].push_back(Rgb{v, v, v});
+    ImagePtr image = FloatImage(rows);
+    std::vector<unsigned char> rgb(3 * values.size());
+    ASSERT_TRUE(RetoneToRGB(image.get(), 2.2f, 1.5f, rgb.data()));
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double v = static_cast<float>(std::pow(static_cast<double>(values[i]), e)) * 255.0 * gain;
+        const int want = !(v > 0.0) ? 0 : v >= 255.0 ? 255 : static_cast<int>(v);
+        ASSERT_EQ(want, rgb[3 * i]) << values[i];
+    }
+}
+
 TEST(Histogram, BinsRowsAndMaximum)
 {
     // Float maps: every tenth scan line from the bottom one; a mean in
