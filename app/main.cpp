@@ -3,6 +3,7 @@
 // control to the toolkit, which creates MyApp and runs its event loop.
 #include "browser/BrowserDialog.h"
 #include "editor/App.h"
+#include "import/ImportRunner.h"
 #include "widgets/UiServices.h"
 
 #include <wx/log.h>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     wxLog::SetLogLevel(wxLOG_Info);
     UiServices services;
     services.runSetBrowser = RunSetBrowserDialog;
+    services.runHdrImport = RunImportDialog;
     InstallUiServices(std::move(services));
     return wxEntry(argc, argv);
 }

@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <spawn.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -54,7 +55,7 @@ std::vector<std::string> PluginArguments(const std::string& pluginFolder, const 
             PluginFolderPath(pluginFolder, "out.pfm")};
 }
 
-int RunProgramAndWait(const std::vector<std::string>& argv)
+int RunProgramAndWait(const std::vector<std::string>& argv, const std::function<void()>& whileWaiting)
 {
     if (argv.empty() || argv[0].empty()) return -1;
     std::vector<char*> args;
@@ -67,14 +68,24 @@ int RunProgramAndWait(const std::vector<std::string>& argv)
     // one found on the search path.
     if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, whileWaiting ? WNOHANG : 0);
+        if (done == pid) break;
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        whileWaiting();
+        const timespec pause{0, 20 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-ImagePtr RunPlugin(FIBITMAP* image, const std::string& pluginFolder, const std::vector<std::string>& argv)
+ImagePtr RunPlugin(FIBITMAP* image, const std::string& pluginFolder, const std::vector<std::string>& argv,
+                   bool* fresh, const std::function<void()>& whileWaiting)
 {
+    if (fresh) *fresh = false;
     if (!image) return nullptr;
     auto unchanged = [image]() { return ImagePtr(FreeImage_Clone(image)); };
 
@@ -88,11 +99,12 @@ ImagePtr RunPlugin(FIBITMAP* image, const std::string& pluginFolder, const std::
     floatImage.reset();
 
     // The plug-in's exit status is its own affair; only its output counts.
-    RunProgramAndWait(argv);
+    RunProgramAndWait(argv, whileWaiting);
 
     ImagePtr result = LoadImageFile(output);
     if (!result) return unchanged();
     if (FreeImage_GetImageType(result.get()) != FIT_RGBF) result = CopyAsFloatRGB(result.get());
     if (!result) return unchanged();
+    if (fresh) *fresh = true;
     return result;
 }

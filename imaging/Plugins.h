@@ -3,6 +3,7 @@
 #pragma once
 #include "imaging/ImageHandle.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,18 @@ std::string PluginFolderPath(const std::string& folder, const std::string& name)
 // output hand-over files, all in the plug-in folder.
 std::vector<std::string> PluginArguments(const std::string& pluginFolder, const std::string& pluginName);
 
-// Starts argv[0] with argv (no shell, no search path) and waits for it.
-// Returns its exit status, or -1 when it could not be started or did not exit
-// normally.
-int RunProgramAndWait(const std::vector<std::string>& argv);
+// Starts argv[0] with argv (no shell, no search path) and waits for it,
+// calling `whileWaiting` (when given) about every 20 ms until it ends, so that
+// a window can repaint meanwhile. Returns its exit status, or -1 when it could
+// not be started or did not exit normally.
+int RunProgramAndWait(const std::vector<std::string>& argv, const std::function<void()>& whileWaiting = {});
 
 // Writes the image as float RGB to "test.pfm" in the plug-in folder, removes
 // the previous "out.pfm", runs argv and reads "out.pfm" back as float RGB.
 // Whenever there is no fresh result (the input could not be written, the
 // program could not start or wrote nothing readable) the result is a copy of
-// the image. The image itself is never changed; null only for a null image.
-ImagePtr RunPlugin(FIBITMAP* image, const std::string& pluginFolder, const std::vector<std::string>& argv);
+// the image, and `fresh` (when given) is set to false. The image itself is
+// never changed; null only for a null image. `whileWaiting` as for
+// RunProgramAndWait.
+ImagePtr RunPlugin(FIBITMAP* image, const std::string& pluginFolder, const std::vector<std::string>& argv,
+                   bool* fresh = nullptr, const std::function<void()>& whileWaiting = {});

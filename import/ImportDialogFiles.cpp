@@ -1,0 +1,168 @@
+// What the import dialog exchanges with files and programs: the format
+// popups, single images saved and loaded, plug-ins, and the set export.
+#include "import/ImportDialog.h"
+
+#include "imaging/ImageFiles.h"
+#include "imaging/Plugins.h"
+#include "import/ImportRework.h"
+#include "import/SetExport.h"
+#include "widgets/PopupList.h"
+#include "widgets/PushButtons.h"
+#include "widgets/UiServices.h"
+
+#include <wx/filename.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+namespace {
+
+std::string Narrow(const wxString& path)
+{
+    const wxCharBuffer name = path.fn_str();
+    return name.data() ? std::string(name.data()) : std::string();
+}
+
+bool IsMapTab(int tab) { return tab == IMPORT_TAB_ENVIRONMENT || tab == IMPORT_TAB_REFLECTION; }
+
+const char* const kTabNouns[kImportTabCount] = {"panorama", "icon", "background", "environment", "reflection"};
+
+} // namespace
+
+int ImportDialog::FormatFromPopup() const
+{
+    const MyPopup* popup = FormatPopupOf(m_currentTab);
+    if (!popup) return -1;
+    const wxString chosen = popup->GetString(popup->selection);
+    switch (m_currentTab) {
+    case IMPORT_TAB_ICON: return LastNameIn(chosen, m_iconFormatLabels, 2);
+    case IMPORT_TAB_BACKGROUND: return LastNameIn(chosen, m_backgroundFormatLabels, 4);
+    default: return LastNameIn(chosen, m_hdrFormatLabels, 3);
+    }
+}
+
+void ImportDialog::OnFormatChoice(wxCommandEvent&)
+{
+    if (m_currentTab == IMPORT_TAB_SOURCE) return;
+    const int format = FormatFromPopup();
+    if (format >= 0) TargetOf(m_currentTab).formatIndex = format;
+}
+
+void ImportDialog::OnPluginChoice(wxCommandEvent&) {}
+
+void ImportDialog::OnApplyPlugin(wxCommandEvent&)
+{
+    if (m_pluginCount == 0 || !ShownOnTab(ROW_PLUGIN, m_currentTab, m_pluginCount, true)) return;
+    // The plug-in of exactly the chosen name: one name inside another must
+    // never run the other program.
+    const wxString chosen = m_pluginPopup->GetString(m_pluginPopup->selection);
+    int plugin = -1;
+    for (int i = 0; i < m_pluginCount; ++i)
+        if (m_pluginNames[i] == chosen) plugin = i;
+    FIBITMAP* image = ImageOf(m_currentTab).get();
+    if (plugin < 0 || !image) return;
+
+    const std::string folder = Narrow(g_pluginFolder);
+    bool fresh = false;
+    ImagePtr result;
+    {
+        wxBusyCursor busy;
+        // While the program runs the dialog still repaints; input waits.
+        result = RunPlugin(image, folder, PluginArguments(folder, Narrow(m_pluginNames[plugin])), &fresh,
+                           [] { PaintPendingWindows(); });
+    }
+    if (!fresh) {
+        Fail(wxString::Format("The plug-in %s left no result; the %s stays as it was.", m_pluginNames[plugin],
+                              kTabNouns[m_currentTab]));
+        return;
+    }
+    if (AltHeld(m_pluginButton)) ShowPreview(result.get(), m_discardPluginButton);
+    else StoreResult(std::move(result), "plug-in run");
+}
+
+void ImportDialog::OnExportSingleImage(wxCommandEvent&)
+{
+    const int tab = m_currentTab;
+    if (!ShownOnTab(ROW_EXPORT_SINGLE, tab, m_pluginCount, true) || !ImageOf(tab)) return;
+    ImportTarget& target = TargetOf(tab);
+    const int format = FormatFromPopup();
+    if (format >= 0) target.formatIndex = format;
+    const wxString extension(IsMapTab(tab) ? HdrExtension(target.formatIndex) : LdrExtension(target.formatIndex));
+
+    FileRequest request;
+    request.title = "Export single Image";
+    request.folder = g_importFolder;
+    request.wildcard = wxString::Format("%s (*.%s)|*.%s", extension, extension, extension);
+    request.mode = FileRequest::SAVE;
+    const wxString path = ChooseFile(nullptr, request);
+    if (path.empty()) return;
+    if (wxFileName::Exists(path) &&
+        !AskAreYouSure(this, wxString::Format("%s already exists and will be replaced.", path)))
+        return;
+    g_lastImagePath = path;
+    const FREE_IMAGE_FORMAT fif = IsMapTab(tab) ? HdrFormatToFif(target.formatIndex) : LdrFormatToFif(target.formatIndex);
+    if (!SaveImage(ImageOf(tab).get(), Narrow(path), fif))
+        Fail(wxString::Format("The %s could not be written to\n%s", kTabNouns[tab], path));
+}
+
+void ImportDialog::OnLoadSingleImage(wxCommandEvent&)
+{
+    const int tab = m_currentTab;
+    if (!ShownOnTab(ROW_LOAD_SINGLE, tab, m_pluginCount, true)) return;
+    FileRequest request;
+    request.title = "Load single Image";
+    request.folder = g_importFolder;
+    const wxString path = ChooseFile(nullptr, request);
+    if (path.empty()) return;
+    g_lastImagePath = path;
+    ImagePtr loaded = LoadImageFile(Narrow(path));
+    if (!loaded) {
+        Fail(wxString::Format("%s\ncould not be read as an image; the %s stays as it was.", path, kTabNouns[tab]));
+        return;
+    }
+    StoreResult(std::move(loaded), "load");
+}
+
+void ImportDialog::OnExport(wxCommandEvent&)
+{
+    m_setName = m_setNameText->GetValue();
+    if (m_setName.empty()) m_setName = "none";
+    wxString collection;
+    if (!CollectionAt(g_collectionFolders, g_collectionIndex, collection)) {
+        Fail("There is no collection folder to put the new set in.\nAdd one in the configuration first.");
+        return;
+    }
+    SetExportPlan plan;
+    wxString problem;
+    if (!PlanSetExport(m_setName, collection, m_iconTarget, m_backgroundTarget, m_environmentTarget,
+                       m_reflectionTarget, m_previewName, m_lastToneGamma, plan, problem)) {
+        Fail(problem);
+        return;
+    }
+    const std::vector<wxString> existing = ExistingPlannedFiles(plan);
+    if (!existing.empty()) {
+        wxString names;
+        for (const wxString& file : existing) names += "\n" + wxFileName(file).GetFullName();
+        if (!AskAreYouSure(this, wxString::Format("The set folder %s already holds%s\nThese files will be replaced.",
+                                                  plan.setFolder, names)))
+            return;
+    }
+
+    SetExportImages images;
+    images.icon = m_iconImage.get();
+    images.background = m_backgroundImage.get();
+    images.environment = m_environmentImage.get();
+    images.reflection = m_reflectionImage.get();
+    wxString failure, lastWritten;
+    const bool written = WriteSetExport(plan, images, failure, &lastWritten, Progress());
+    if (!lastWritten.empty()) g_lastImagePath = lastWritten;
+    if (!written) {
+        // The images stay, so the export can be tried again.
+        Fail(failure + "\nThe new set was not made.");
+        return;
+    }
+    for (int tab = 0; tab < kImportTabCount; ++tab) ImageOf(tab).reset();
+    m_resultPath = plan.setFile;
+    m_resultFolder = plan.setFolder;
+    m_done = 1;
+    Close(true);
+}

@@ -1,0 +1,228 @@
+// Set names from the panorama's file name and the first generation of the
+// import's four outputs.
+#include "import/ImportTargets.h"
+
+#include "imaging/ImageFiles.h"
+#include "imaging/LatLongBlur.h"
+#include "imaging/Reprojection.h"
+#include "imaging/Thumbnails.h"
+#include "imaging/ToneMapping.h"
+
+#include <algorithm>
+
+namespace {
+
+// Size codes -1 .. -10 for a source of W x H; false for any other code.
+bool StandardSize(int code, int W, int H, int& w, int& h)
+{
+    if (code > -1 || code < -10) return false;
+    SizeFromCode(code, 0, W, H, w, h);
+    return true;
+}
+
+// A format index the import can write: the configuration file may hold any
+// number, which would name files with no extension.
+int UsableFormat(int index, int count) { return index >= 0 && index < count ? index : 0; }
+
+} // namespace
+
+SetNames SetNamesFromSource(const wxString& sourcePath)
+{
+    SetNames names;
+    const size_t slash = sourcePath.find_last_of("/\\");
+    wxString stem = slash == wxString::npos ? sourcePath : sourcePath.Mid(slash + 1);
+    const size_t dot = stem.find_last_of('.');
+    // A leading dot starts a hidden file's name, not an extension.
+    if (dot != wxString::npos && dot > 0) stem.Truncate(dot);
+    stem.Replace(" ", "_");
+    names.setName = stem;
+    if (stem.empty()) return names;
+    names.iconName = stem + "_Thumb";
+    names.previewName = stem + "_Prev";
+    names.environmentName = stem + "_Env";
+    names.reflectionName = stem + "_Ref";
+    names.backgroundName = stem + "_Bg";
+    return names;
+}
+
+bool BackgroundSize(const MapSettings& bg, int W, int H, int& w, int& h)
+{
+    if (bg.SizX == 0) {
+        w = W;
+        h = H;
+        return false;
+    }
+    if (bg.SizX > 0) {
+        w = bg.SizX;
+        h = bg.SizY;
+    } else if (!StandardSize(bg.SizX, W, H, w, h)) {
+        w = W / 2;
+        h = H / 2;
+    }
+    w = std::max(1, w);
+    h = std::max(1, h);
+    return true;
+}
+
+void EnvironmentSize(const MapSettings& ev, int W, int H, int& w, int& h)
+{
+    w = 360;
+    h = 180;
+    if (ev.SizX == 0) {
+        w = W;
+        h = H;
+    } else if (ev.SizX > 0) {
+        w = ev.SizX;
+        h = std::max(0, ev.SizY);
+    } else {
+        StandardSize(ev.SizX, W, H, w, h);
+    }
+}
+
+bool ReflectionSize(const MapSettings& rf, const MapSettings& bg, int W, int H, int& w, int& h)
+{
+    w = W;
+    h = H;
+    if (rf.SizX == 0) return false;
+    if (rf.SizX > 0) {
+        w = rf.SizX;
+        h = rf.SizY;
+    } else if (!StandardSize(rf.SizX, W, H, w, h)) {
+        if (!BackgroundSize(bg, W, H, w, h)) {
+            w = W / 2;
+            h = H / 2;
+        }
+    }
+    w = std::max(1, w);
+    h = std::max(1, h);
+    return true;
+}
+
+ImagePtr LoadPanorama(const wxString& path, int* format)
+{
+    const wxCharBuffer name = path.fn_str();
+    if (!name.data() || !*name.data()) return nullptr;
+    ImagePtr image = LoadImageFile(name.data());
+    if (!image) return nullptr;
+    if (format) *format = FreeImage_GetFileType(name.data(), 0);
+    // Every later step works on float RGB pixels, whatever the file held.
+    if (FreeImage_GetImageType(image.get()) != FIT_RGBF) image = CopyAsFloatRGB(image.get());
+    return image;
+}
+
+ImagePtr BoxRescaleToFloat(FIBITMAP* image, int w, int h)
+{
+    if (!image || w < 1 || h < 1) return nullptr;
+    ImagePtr scaled(FreeImage_Rescale(image, w, h, FILTER_BOX));
+    if (!scaled || FreeImage_GetImageType(scaled.get()) == FIT_RGBF) return scaled;
+    return CopyAsFloatRGB(scaled.get());
+}
+
+ImagePtr MakeFirstIcon(FIBITMAP* source, int side)
+{
+    if (!source) return nullptr;
+    const int W = static_cast<int>(FreeImage_GetWidth(source));
+    const int H = static_cast<int>(FreeImage_GetHeight(source));
+    return CropIconImage(source, W / 2, H / 2, std::max(1, side));
+}
+
+ImagePtr MakeBackground(FIBITMAP* source, const MapSettings& bg, ProgressSink* progress)
+{
+    if (!source) return nullptr;
+    int w = 0, h = 0;
+    ImagePtr scaled;
+    if (BackgroundSize(bg, static_cast<int>(FreeImage_GetWidth(source)), static_cast<int>(FreeImage_GetHeight(source)),
+                       w, h)) {
+        scaled = BoxRescaleToFloat(source, w, h);
+        if (!scaled) return nullptr;
+    }
+    const int op = bg.ToneTMO >= TONE_STRAIGHT && bg.ToneTMO <= TONE_ACC_CH5 ? bg.ToneTMO : TONE_STRAIGHT;
+    ImagePtr toned = ApplyToneOperator(scaled ? scaled.get() : source, op, static_cast<float>(bg.Tone1Val),
+                                       static_cast<float>(bg.Tone2Val), static_cast<float>(bg.ToneGVal));
+    scaled.reset();
+    if (!toned) return nullptr;
+    return ReprojectBySettings(std::move(toned), bg, progress);
+}
+
+ImagePtr MakeEnvironmentMap(FIBITMAP* source, int w, int h, double radius, ProgressSink* progress)
+{
+    if (!source) return nullptr;
+    if (w == 0 || h == 0) return CopyAsFloatRGB(source);
+    const bool sameSize =
+        w == static_cast<int>(FreeImage_GetWidth(source)) && h == static_cast<int>(FreeImage_GetHeight(source));
+    // At the source's size the blur reads the source itself: no copy of a
+    // large panorama is made only to be blurred into another.
+    ImagePtr scaled = sameSize ? nullptr : BoxRescaleToFloat(source, w, h);
+    if (!sameSize && !scaled) return nullptr;
+    return BlurLatLongWithProgress(sameSize ? source : scaled.get(), radius, progress);
+}
+
+ImagePtr ReprojectBySettings(ImagePtr image, const MapSettings& settings, ProgressSink* progress)
+{
+    // Only a pair of known layouts asks for a reprojection; the
+    // configuration file may hold anything.
+    auto layout = [](int kind) { return kind >= REPROJ_LONGLAT && kind <= REPROJ_SLICED2; };
+    if (!image || !layout(settings.ProjFrom) || !layout(settings.ProjTo)) return image;
+    return ReprojectImage(image.get(), settings.ProjFrom, settings.ProjTo, progress);
+}
+
+bool GenerateTargets(FIBITMAP* source, const MapSettings (&settings)[4], FirstGeneration& out,
+                     ProgressSink* progress, const std::function<void(GenerationStep)>& onStep, wxString* failed)
+{
+    auto fail = [failed](const char* what) {
+        if (failed) *failed = what;
+        return false;
+    };
+    auto announce = [&onStep](GenerationStep step) {
+        if (onStep) onStep(step);
+    };
+    if (!source) return fail("source");
+    const MapSettings& ic = settings[MAP_ICON];
+    const MapSettings& bg = settings[MAP_BACKGROUND];
+    const MapSettings& ev = settings[MAP_ENVIRONMENT];
+    const MapSettings& rf = settings[MAP_REFLECTION];
+    const int W = static_cast<int>(FreeImage_GetWidth(source));
+    const int H = static_cast<int>(FreeImage_GetHeight(source));
+
+    out.iconTarget.formatIndex = UsableFormat(ic.Format, 4);
+    out.backgroundTarget.formatIndex = UsableFormat(bg.Format, 4);
+    out.environmentTarget.formatIndex = UsableFormat(ev.Format, 3);
+    out.reflectionTarget.formatIndex = UsableFormat(rf.Format, 3);
+
+    announce(STEP_ICON);
+    out.iconTarget.exportFlag = 1;
+    out.icon = MakeFirstIcon(source, 128);
+    if (!out.icon) return fail("icon");
+
+    announce(STEP_BACKGROUND);
+    out.background = MakeBackground(source, bg, progress);
+    if (!out.background) return fail("background");
+    out.lastToneGamma = bg.ToneGVal;
+
+    announce(STEP_ENVIRONMENT);
+    out.backgroundTarget.exportFlag = 1;
+    ImportTarget& env = out.environmentTarget;
+    EnvironmentSize(ev, W, H, env.requestedWidth, env.requestedHeight);
+    out.environment = MakeEnvironmentMap(source, env.requestedWidth, env.requestedHeight, ev.Blur, progress);
+    out.environment = ReprojectBySettings(std::move(out.environment), ev, progress);
+    if (!out.environment) return fail("environment");
+    env.width = static_cast<int>(FreeImage_GetWidth(out.environment.get()));
+    env.height = static_cast<int>(FreeImage_GetHeight(out.environment.get()));
+    env.exportFlag = 1;
+
+    announce(STEP_REFLECTION);
+    out.reflectionTarget.exportFlag = 1;
+    int w = W, h = H;
+    if (ReflectionSize(rf, bg, W, H, w, h)) out.reflection = BoxRescaleToFloat(source, w, h);
+    else out.reflection = CopyAsFloatRGB(source);
+    out.reflection = ReprojectBySettings(std::move(out.reflection), rf, progress);
+    if (!out.reflection) return fail("reflection");
+
+    out.backgroundTarget.width = static_cast<int>(FreeImage_GetWidth(out.background.get()));
+    out.backgroundTarget.height = static_cast<int>(FreeImage_GetHeight(out.background.get()));
+    out.reflectionTarget.width = static_cast<int>(FreeImage_GetWidth(out.reflection.get()));
+    out.reflectionTarget.height = static_cast<int>(FreeImage_GetHeight(out.reflection.get()));
+    // The icon's fields show the configured icon size, the side a pick cuts.
+    out.iconTarget.width = out.iconTarget.height = std::max(1, ic.SizX);
+    return true;
+}

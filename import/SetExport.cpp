@@ -1,0 +1,223 @@
+// Planning and writing the set the import makes: folder, images, preview and set file.
+#include "import/SetExport.h"
+
+#include "imaging/ImageFiles.h"
+#include "sets/Paths.h"
+#include "sets/TextFiles.h"
+#include "sets/ValueParsers.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+namespace {
+
+constexpr int kPreviewWidth = 600;
+constexpr int kPreviewHeight = 300;
+
+wxString FileName(const wxString& base, const std::string& extension) { return base + "." + extension; }
+
+wxString IconFile(const SetExportPlan& p) { return FileName(p.icon.baseName, LdrExtension(p.icon.formatIndex)); }
+wxString PreviewFile(const SetExportPlan& p) { return FileName(p.previewName, LdrExtension(p.icon.formatIndex)); }
+wxString BackgroundFile(const SetExportPlan& p)
+{
+    return FileName(p.background.baseName, LdrExtension(p.background.formatIndex));
+}
+wxString EnvironmentFile(const SetExportPlan& p)
+{
+    return FileName(p.environment.baseName, HdrExtension(p.environment.formatIndex));
+}
+wxString ReflectionFile(const SetExportPlan& p)
+{
+    return FileName(p.reflection.baseName, HdrExtension(p.reflection.formatIndex));
+}
+
+bool Exported(const ImportTarget& t) { return t.exportFlag == 1; }
+
+std::string Narrow(const wxString& path)
+{
+    const wxCharBuffer name = path.fn_str();
+    return name.data() ? std::string(name.data()) : std::string();
+}
+
+} // namespace
+
+bool CollectionAt(const std::vector<wxString>& folders, int index, wxString& folder)
+{
+    if (index < 0 || index >= static_cast<int>(folders.size()) || folders[index].empty()) return false;
+    folder = folders[index];
+    return true;
+}
+
+bool PlanSetExport(const wxString& typedName, const wxString& collectionFolder, const ImportTarget& icon,
+                   const ImportTarget& background, const ImportTarget& environment, const ImportTarget& reflection,
+                   const wxString& previewName, double lastToneGamma, SetExportPlan& plan, wxString& problem)
+{
+    plan = SetExportPlan();
+    plan.setName = typedName.empty() ? wxString("none") : typedName;
+    plan.collectionFolder = collectionFolder;
+    plan.icon = icon;
+    plan.background = background;
+    plan.environment = environment;
+    plan.reflection = reflection;
+    plan.previewName = previewName;
+    plan.lastToneGamma = lastToneGamma;
+    plan.setFolder = JoinPath(collectionFolder, plan.setName);
+    plan.setFile = JoinPath(plan.setFolder, plan.setName + ".ibl");
+
+    const struct
+    {
+        bool written;
+        wxString name;
+        const char* what;
+    } names[] = {
+        {true, plan.setName, "set name"},
+        {Exported(icon), IconFile(plan), "icon"},
+        {true, PreviewFile(plan), "preview"},
+        {Exported(background), BackgroundFile(plan), "background"},
+        {Exported(environment), EnvironmentFile(plan), "environment"},
+        {Exported(reflection), ReflectionFile(plan), "reflection"},
+    };
+    for (const auto& n : names) {
+        // The image names are checked as they become files: base name and extension.
+        if (n.written && !IsSinglePathComponent(n.name)) {
+            problem = wxString::Format("The %s \"%s\" cannot be the name of a file in the set's folder.", n.what,
+                                       n.name);
+            return false;
+        }
+    }
+    // A base name must not be empty either: ".jpg" would be a hidden file of no image.
+    const struct
+    {
+        bool written;
+        wxString base;
+        const char* what;
+    } bases[] = {
+        {Exported(icon), icon.baseName, "icon"},
+        {true, previewName, "preview"},
+        {Exported(background), background.baseName, "background"},
+        {Exported(environment), environment.baseName, "environment"},
+        {Exported(reflection), reflection.baseName, "reflection"},
+    };
+    for (const auto& b : bases) {
+        if (b.written && b.base.empty()) {
+            problem = wxString::Format("The %s has no file name.", b.what);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<wxString> PlannedFiles(const SetExportPlan& plan)
+{
+    std::vector<wxString> files;
+    if (Exported(plan.icon)) files.push_back(JoinPath(plan.setFolder, IconFile(plan)));
+    if (Exported(plan.environment)) files.push_back(JoinPath(plan.setFolder, EnvironmentFile(plan)));
+    if (Exported(plan.background)) files.push_back(JoinPath(plan.setFolder, BackgroundFile(plan)));
+    files.push_back(JoinPath(plan.setFolder, PreviewFile(plan)));
+    if (Exported(plan.reflection)) files.push_back(JoinPath(plan.setFolder, ReflectionFile(plan)));
+    files.push_back(plan.setFile);
+    return files;
+}
+
+std::vector<wxString> ExistingPlannedFiles(const SetExportPlan& plan)
+{
+    std::vector<wxString> existing;
+    for (const wxString& file : PlannedFiles(plan))
+        if (wxFileName::Exists(file)) existing.push_back(file);
+    return existing;
+}
+
+std::vector<wxString> ImportSetFileLines(const WrittenSet& set)
+{
+    std::vector<wxString> lines = {"[Header]"};
+    if (set.icon) lines.push_back(wxString::Format("ICOfile = \"%s\"", set.iconFile));
+    lines.push_back(wxString::Format("Name = \"%s\"", set.setName));
+    if (set.preview) lines.push_back(wxString::Format("PREVIEWfile = \"%s\"", set.previewFile));
+    if (set.background) {
+        lines.push_back("[Background]");
+        lines.push_back(wxString::Format("BGfile = \"%s\"", set.backgroundFile));
+        lines.push_back(wxString::Format("BGheight = %i", set.backgroundHeight));
+    }
+    if (set.environment) {
+        lines.push_back("[Enviroment]");
+        lines.push_back(wxString::Format("EVfile = \"%s\"", set.environmentFile));
+        lines.push_back(wxString::Format("EVheight = %i", set.environmentHeight));
+        lines.push_back("EVgamma  = " + DecimalText(set.gamma));
+    }
+    if (set.reflection) {
+        lines.push_back("[Reflection]");
+        lines.push_back(wxString::Format("REFfile = \"%s\"", set.reflectionFile));
+        lines.push_back(wxString::Format("REFheight = %i", set.reflectionHeight));
+        lines.push_back("REFgamma  = " + DecimalText(set.gamma));
+    }
+    lines.push_back("");
+    return lines;
+}
+
+bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wxString& failure, wxString* lastWritten,
+                    ProgressSink* progress)
+{
+    if (!wxFileName::DirExists(plan.collectionFolder)) {
+        failure = wxString::Format("The collection folder %s does not exist.", plan.collectionFolder);
+        return false;
+    }
+    if (!wxFileName::DirExists(plan.setFolder) && !wxMkdir(plan.setFolder, 0777)) {
+        failure = wxString::Format("The set folder %s could not be made.", plan.setFolder);
+        return false;
+    }
+    ProgressScope bar(progress);
+    const double files = static_cast<double>(PlannedFiles(plan).size());
+    int done = 0;
+
+    WrittenSet set;
+    set.setName = plan.setName;
+    set.gamma = plan.lastToneGamma;
+    auto save = [&](FIBITMAP* image, const wxString& name, FREE_IMAGE_FORMAT fif) {
+        const wxString path = JoinPath(plan.setFolder, name);
+        bar.Step(100.0 * done++ / files);
+        if (!image || !SaveImage(image, Narrow(path), fif)) {
+            failure = wxString::Format("%s could not be written.", path);
+            return false;
+        }
+        if (lastWritten) *lastWritten = path;
+        return true;
+    };
+    auto height = [](FIBITMAP* image) { return static_cast<int>(FreeImage_GetHeight(image)); };
+
+    if (Exported(plan.icon)) {
+        set.iconFile = IconFile(plan);
+        if (!save(images.icon, set.iconFile, LdrFormatToFif(plan.icon.formatIndex))) return false;
+        set.icon = true;
+    }
+    if (Exported(plan.environment)) {
+        set.environmentFile = EnvironmentFile(plan);
+        if (!save(images.environment, set.environmentFile, HdrFormatToFif(plan.environment.formatIndex))) return false;
+        set.environmentHeight = height(images.environment);
+        set.environment = true;
+    }
+    if (Exported(plan.background)) {
+        set.backgroundFile = BackgroundFile(plan);
+        if (!save(images.background, set.backgroundFile, LdrFormatToFif(plan.background.formatIndex))) return false;
+        set.backgroundHeight = height(images.background);
+        set.background = true;
+    }
+    if (images.background) {
+        // The preview is always exactly 600 x 300, whatever the background's aspect.
+        ImagePtr preview(FreeImage_Rescale(images.background, kPreviewWidth, kPreviewHeight, FILTER_LANCZOS3));
+        set.previewFile = PreviewFile(plan);
+        if (!save(preview.get(), set.previewFile, LdrFormatToFif(plan.icon.formatIndex))) return false;
+        set.preview = true;
+    }
+    if (Exported(plan.reflection)) {
+        set.reflectionFile = ReflectionFile(plan);
+        if (!save(images.reflection, set.reflectionFile, HdrFormatToFif(plan.reflection.formatIndex))) return false;
+        set.reflectionHeight = height(images.reflection);
+        set.reflection = true;
+    }
+    bar.Step(100.0 * done / files);
+    if (!WriteTextFileLines(plan.setFile, ImportSetFileLines(set))) {
+        failure = wxString::Format("%s could not be written.", plan.setFile);
+        return false;
+    }
+    return true;
+}

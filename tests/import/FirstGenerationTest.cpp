@@ -1,0 +1,272 @@
+// The first generation without a window: set names from the panorama's
+// file name, the sizes the settings ask for, and the four outputs made from
+// a panorama with a known sun.
+#include "tests/import/ImportTestKit.h"
+
+#include "import/ImportTargets.h"
+#include "settings/ConfigValues.h"
+
+#include <gtest/gtest.h>
+
+using namespace importtest;
+
+namespace {
+
+MapSettings Size(int sizX, int sizY)
+{
+    MapSettings s;
+    s.SizX = sizX;
+    s.SizY = sizY;
+    return s;
+}
+
+void ExpectNear(const wxPoint& got, int x, int y, int tolerance, const char* what)
+{
+    EXPECT_NEAR(got.x, x, tolerance) << what;
+    EXPECT_NEAR(got.y, y, tolerance) << what;
+}
+
+struct Generated
+{
+    bool ok = false;
+    FirstGeneration out;
+    wxString failed;
+};
+
+Generated Generate(FIBITMAP* source)
+{
+    Generated g;
+    g.ok = GenerateTargets(source, g_mapSettings, g.out, nullptr, nullptr, &g.failed);
+    return g;
+}
+
+class FirstGenerationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ResetImportSettings(); }
+    void TearDown() override { ResetImportSettings(); }
+};
+
+} // namespace
+
+TEST(SetNames, ComeFromTheFileNameAlone)
+{
+    const struct
+    {
+        const char* path;
+        const char* set;
+    } cases[] = {
+        {"D:\\pictures\\my pano.hdr", "my_pano"},
+        {"/data/my pano.hdr", "my_pano"},
+        {"/data/sky.tar.exr", "sky.tar"},
+        {"D:\\my.dir\\pano", "pano"},     // a "." of the folder is no extension
+        {"/home/me/my.dir/pano", "pano"},
+        {"pano", "pano"},
+        {"/data/.hdr", ".hdr"},           // a hidden file's name is all name
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const SetNames names = SetNamesFromSource(c.path);
+        EXPECT_EQ(names.setName, c.set) << c.path;
+        const wxString set(c.set);
+        if (set.empty()) {
+            EXPECT_EQ(names.iconName, "");
+            EXPECT_EQ(names.previewName, "");
+            continue;
+        }
+        EXPECT_EQ(names.iconName, set + "_Thumb") << c.path;
+        EXPECT_EQ(names.previewName, set + "_Prev") << c.path;
+        EXPECT_EQ(names.environmentName, set + "_Env") << c.path;
+        EXPECT_EQ(names.reflectionName, set + "_Ref") << c.path;
+        EXPECT_EQ(names.backgroundName, set + "_Bg") << c.path;
+    }
+}
+
+TEST(GenerationSizes, FollowTheCodesAndAreNeverEmpty)
+{
+    const struct
+    {
+        const char* what;
+        int kind; // 0 background, 1 environment, 2 reflection
+        MapSettings settings;
+        MapSettings background; // reflection only
+        int W, H;
+        bool rescaled;
+        int w, h;
+    } cases[] = {
+        {"background kept", 0, Size(0, 0), {}, 1000, 500, false, 1000, 500},
+        {"background explicit", 0, Size(300, 100), {}, 1000, 500, true, 300, 100},
+        {"background without height", 0, Size(300, 0), {}, 1000, 500, true, 300, 1},
+        {"background half", 0, Size(-1, 0), {}, 1000, 500, true, 500, 250},
+        {"background sixteenth", 0, Size(-4, 0), {}, 1000, 500, true, 62, 31},
+        {"background sixteenth of a tiny source", 0, Size(-4, 0), {}, 8, 4, true, 1, 1},
+        {"background 4096x2048", 0, Size(-5, 0), {}, 1000, 500, true, 4096, 2048},
+        {"background 256x128", 0, Size(-10, 0), {}, 1000, 500, true, 256, 128},
+        {"background unknown code", 0, Size(-11, 0), {}, 1000, 500, true, 500, 250},
+        {"environment default", 1, Size(-9, 0), {}, 1000, 500, true, 360, 180},
+        {"environment full", 1, Size(0, 0), {}, 1000, 500, true, 1000, 500},
+        {"environment explicit", 1, Size(500, 200), {}, 1000, 500, true, 500, 200},
+        {"environment without height", 1, Size(500, 0), {}, 1000, 500, true, 500, 0},
+        {"environment quarter", 1, Size(-2, 0), {}, 1000, 500, true, 250, 125},
+        {"environment unknown code", 1, Size(-12, 0), {}, 1000, 500, true, 360, 180},
+        {"reflection half", 2, Size(-1, -1), Size(0, 0), 1000, 500, true, 500, 250},
+        {"reflection copy", 2, Size(0, 0), Size(0, 0), 1000, 500, false, 1000, 500},
+        {"reflection unknown, background kept", 2, Size(-11, 0), Size(0, 0), 1000, 500, true, 500, 250},
+        {"reflection unknown, background quarter", 2, Size(-11, 0), Size(-2, 0), 1000, 500, true, 250, 125},
+        {"reflection unknown, background explicit", 2, Size(-11, 0), Size(300, 100), 1000, 500, true, 300, 100},
+    };
+    for (const auto& c : cases) {
+        int w = -1, h = -1;
+        bool rescaled = true;
+        if (c.kind == 0) rescaled = BackgroundSize(c.settings, c.W, c.H, w, h);
+        else if (c.kind == 1) EnvironmentSize(c.settings, c.W, c.H, w, h);
+        else rescaled = ReflectionSize(c.settings, c.background, c.W, c.H, w, h);
+        EXPECT_EQ(rescaled, c.rescaled) << c.what;
+        EXPECT_EQ(w, c.w) << c.what;
+        EXPECT_EQ(h, c.h) << c.what;
+    }
+}
+
+TEST_F(FirstGenerationTest, DefaultSettingsMakeTheFourOutputsAroundTheSun)
+{
+    // The sun in the middle of the panorama: the icon is cut around it.
+    ImagePtr source = SunPanorama(512, 256, 256, 128);
+    const Generated g = Generate(source.get());
+    ASSERT_TRUE(g.ok) << g.failed;
+    const FirstGeneration& out = g.out;
+
+    ASSERT_TRUE(out.icon);
+    EXPECT_EQ(FreeImage_GetImageType(out.icon.get()), FIT_RGBF);
+    EXPECT_EQ(FreeImage_GetWidth(out.icon.get()), 128u);
+    EXPECT_EQ(FreeImage_GetHeight(out.icon.get()), 128u);
+    ExpectNear(BrightestPixel(out.icon.get()), 64, 64, 2, "icon");
+
+    ASSERT_TRUE(out.background);
+    EXPECT_EQ(FreeImage_GetImageType(out.background.get()), FIT_BITMAP);
+    EXPECT_EQ(FreeImage_GetBPP(out.background.get()), 32u); // Hable
+    EXPECT_EQ(FreeImage_GetWidth(out.background.get()), 512u);
+    EXPECT_EQ(FreeImage_GetHeight(out.background.get()), 256u);
+    ExpectNear(BrightestPixel(out.background.get()), 256, 128, 2, "background");
+
+    ASSERT_TRUE(out.environment);
+    EXPECT_EQ(FreeImage_GetImageType(out.environment.get()), FIT_RGBF);
+    EXPECT_EQ(FreeImage_GetWidth(out.environment.get()), 360u);
+    EXPECT_EQ(FreeImage_GetHeight(out.environment.get()), 180u);
+    ExpectNear(BrightestPixel(out.environment.get()), 180, 90, 3, "environment");
+    // Blurred with the configured radius: the sun is spread out.
+    const wxPoint peak = BrightestPixel(out.environment.get());
+    EXPECT_LT(FloatPixel(out.environment.get(), peak.x, peak.y).red, 100.0f);
+
+    ASSERT_TRUE(out.reflection);
+    EXPECT_EQ(FreeImage_GetImageType(out.reflection.get()), FIT_RGBF);
+    EXPECT_EQ(FreeImage_GetWidth(out.reflection.get()), 256u);
+    EXPECT_EQ(FreeImage_GetHeight(out.reflection.get()), 128u);
+    ExpectNear(BrightestPixel(out.reflection.get()), 128, 64, 2, "reflection");
+
+    const struct
+    {
+        const char* what;
+        const ImportTarget& target;
+        int width, height;
+    } records[] = {
+        {"icon", out.iconTarget, 128, 128},
+        {"background", out.backgroundTarget, 512, 256},
+        {"environment", out.environmentTarget, 360, 180},
+        {"reflection", out.reflectionTarget, 256, 128},
+    };
+    for (const auto& r : records) {
+        EXPECT_EQ(r.target.exportFlag, 1) << r.what;
+        EXPECT_EQ(r.target.formatIndex, 0) << r.what;
+        EXPECT_EQ(r.target.toneOperator, 0) << r.what;
+        EXPECT_EQ(r.target.width, r.width) << r.what;
+        EXPECT_EQ(r.target.height, r.height) << r.what;
+    }
+    EXPECT_EQ(out.environmentTarget.requestedWidth, 360);
+    EXPECT_EQ(out.environmentTarget.requestedHeight, 180);
+    EXPECT_DOUBLE_EQ(out.lastToneGamma, 2.2);
+}
+
+TEST_F(FirstGenerationTest, ConfiguredReprojectionsPutTheSunWhereTheLayoutsSay)
+{
+    // A sun a quarter of the way along the equator looks straight ahead
+    // (direction 0, 0, 1), which the disc layouts put in their middle.
+    ImagePtr source = SunPanorama(512, 256, 128, 128);
+    g_mapSettings[MAP_BACKGROUND].ProjFrom = REPROJ_LONGLAT;
+    g_mapSettings[MAP_BACKGROUND].ProjTo = REPROJ_ANGULAR;
+    g_mapSettings[MAP_ENVIRONMENT].ProjFrom = REPROJ_LONGLAT;
+    g_mapSettings[MAP_ENVIRONMENT].ProjTo = REPROJ_ANGULAR;
+    g_mapSettings[MAP_ENVIRONMENT].Blur = 0.0;
+    g_mapSettings[MAP_REFLECTION].ProjFrom = REPROJ_LONGLAT;
+    g_mapSettings[MAP_REFLECTION].ProjTo = REPROJ_MIRRORBALL;
+    const Generated g = Generate(source.get());
+    ASSERT_TRUE(g.ok) << g.failed;
+    ExpectNear(BrightestPixel(g.out.background.get()), 256, 128, 4, "background");
+    ExpectNear(BrightestPixel(g.out.environment.get()), 180, 90, 3, "environment");
+    ExpectNear(BrightestPixel(g.out.reflection.get()), 128, 64, 3, "reflection");
+    // A reprojection keeps the map's size.
+    EXPECT_EQ(g.out.environmentTarget.width, 360);
+    EXPECT_EQ(g.out.reflectionTarget.width, 256);
+
+    // A layout pair the configuration file cannot mean leaves the map as made.
+    g_mapSettings[MAP_REFLECTION].ProjTo = 9;
+    const Generated kept = Generate(source.get());
+    ASSERT_TRUE(kept.ok);
+    ExpectNear(BrightestPixel(kept.out.reflection.get()), 64, 64, 2, "reflection without reprojection");
+}
+
+TEST_F(FirstGenerationTest, EverySourceTypeBecomesFloatAndEveryOutputIsMade)
+{
+    testsupport::TempDir dir;
+    const struct
+    {
+        const char* name;
+        FREE_IMAGE_TYPE type;
+        int bpp;
+        FREE_IMAGE_FORMAT fif;
+    } sources[] = {
+        {"rgba.exr", FIT_RGBAF, 128, FIF_EXR},
+        {"grey.pfm", FIT_FLOAT, 32, FIF_PFM},
+        {"photo.jpg", FIT_BITMAP, 24, FIF_JPEG},
+        {"palette.png", FIT_BITMAP, 8, FIF_PNG},
+        {"sky.hdr", FIT_RGBF, 96, FIF_HDR},
+    };
+    for (const auto& s : sources) {
+        ImagePtr image(FreeImage_AllocateT(s.type, 64, 32, s.bpp));
+        ASSERT_TRUE(image) << s.name;
+        const wxString path = WriteImageFile(dir, s.name, image.get(), s.fif);
+        int format = -2;
+        ImagePtr loaded = LoadPanorama(path, &format);
+        ASSERT_TRUE(loaded) << s.name;
+        EXPECT_EQ(FreeImage_GetImageType(loaded.get()), FIT_RGBF) << s.name;
+        EXPECT_EQ(format, s.fif) << s.name;
+        const Generated g = Generate(loaded.get());
+        EXPECT_TRUE(g.ok) << s.name << " " << g.failed;
+        EXPECT_EQ(FreeImage_GetImageType(g.out.reflection.get()), FIT_RGBF) << s.name;
+    }
+}
+
+TEST_F(FirstGenerationTest, UnreadableSourcesGiveNoImage)
+{
+    testsupport::TempDir dir;
+    testsupport::PutFile(dir.File("text.hdr"), "not a picture at all");
+    testsupport::PutFile(dir.File("cut.hdr"), "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 20 +X 40\n");
+    for (const wxString& path : {dir.File("missing.hdr"), dir.File("text.hdr"), dir.File("cut.hdr"), wxString()})
+        EXPECT_FALSE(LoadPanorama(path)) << path;
+}
+
+TEST_F(FirstGenerationTest, ATinySourceAndAnUnknownOperatorStillGiveEveryOutput)
+{
+    // Not a panorama at all: 3 x 2 pixels, sizes that halve to nothing, and
+    // an operator the configuration dialog never writes.
+    ImagePtr source = SunPanorama(3, 2, 1, 1);
+    g_mapSettings[MAP_BACKGROUND].ToneTMO = 12;
+    g_mapSettings[MAP_BACKGROUND].SizX = -4;
+    const Generated g = Generate(source.get());
+    ASSERT_TRUE(g.ok) << g.failed;
+    EXPECT_EQ(FreeImage_GetWidth(g.out.icon.get()), 128u);
+    EXPECT_EQ(FreeImage_GetWidth(g.out.background.get()), 1u);
+    EXPECT_EQ(FreeImage_GetBPP(g.out.background.get()), 32u);
+    EXPECT_EQ(FreeImage_GetWidth(g.out.environment.get()), 360u);
+    EXPECT_EQ(FreeImage_GetWidth(g.out.reflection.get()), 1u);
+    EXPECT_EQ(FreeImage_GetHeight(g.out.reflection.get()), 1u);
+}

@@ -1,0 +1,113 @@
+// Helpers of the import tests.
+#include "tests/import/ImportTestKit.h"
+
+#include "settings/ConfigValues.h"
+#include "widgets/PopupList.h"
+#include "widgets/PushButtons.h"
+#include "widgets/SkinBitmaps.h"
+
+namespace importtest {
+
+ImagePtr SunPanorama(int W, int H, int sunX, int sunY)
+{
+    ImagePtr image(FreeImage_AllocateT(FIT_RGBF, W, H));
+    for (int line = 0; line < H; ++line) {
+        FIRGBF* p = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), line));
+        const float sky = 0.1f + 0.4f * line / H;
+        for (int x = 0; x < W; ++x) p[x] = {sky * 0.5f, sky * 0.7f, sky};
+    }
+    for (int y = sunY - 2; y <= sunY + 2; ++y)
+        for (int x = sunX - 2; x <= sunX + 2; ++x)
+            if (x >= 0 && x < W && y >= 0 && y < H)
+                reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), H - 1 - y))[x] = {1000, 900, 800};
+    return image;
+}
+
+wxPoint BrightestPixel(FIBITMAP* image)
+{
+    ImagePtr floats(FreeImage_ConvertToRGBF(image));
+    if (!floats) return wxPoint(-1, -1);
+    const int W = int(FreeImage_GetWidth(floats.get())), H = int(FreeImage_GetHeight(floats.get()));
+    wxPoint best(-1, -1);
+    float most = -1;
+    for (int line = 0; line < H; ++line) {
+        const FIRGBF* p = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(floats.get(), line));
+        for (int x = 0; x < W; ++x) {
+            const float sum = p[x].red + p[x].green + p[x].blue;
+            if (sum > most) {
+                most = sum;
+                best = wxPoint(x, H - 1 - line);
+            }
+        }
+    }
+    return best;
+}
+
+wxString WriteImageFile(const testsupport::TempDir& dir, const wxString& name, FIBITMAP* image,
+                        FREE_IMAGE_FORMAT fif)
+{
+    const wxString path = dir.File(name);
+    FreeImage_Save(fif, image, path.fn_str(), fif == FIF_EXR ? EXR_FLOAT : 0);
+    return path;
+}
+
+void ResetImportSettings(const wxString& collection)
+{
+    static bool skins = false;
+    if (!skins) {
+        SkinBitmaps::Load(wxString(LANTERRA_BUILD_DIR) + "/img/");
+        skins = true;
+    }
+    SetDefaultColours();
+    SetConfigurationDefaults();
+    if (!collection.empty()) g_collectionFolders = {collection};
+    g_collectionIndex = 0;
+    g_importFolder.clear();
+    g_lastImagePath.clear();
+}
+
+std::unique_ptr<ImportDialog> OpenDialog(const wxString& panorama, bool shown)
+{
+    auto dialog = std::make_unique<ImportDialog>(nullptr, wxID_ANY, panorama, "HDR to Qavel", wxDefaultPosition,
+                                                 wxSize(540, 600), wxDEFAULT_DIALOG_STYLE, "MAKE Qavel");
+    dialog->SetBackgroundColour(g_colourScheme.Cbg);
+    dialog->SetForegroundColour(g_colourScheme.Cfg);
+    if (shown) {
+        dialog->Move(30, 30);
+        dialog->Show();
+        testsupport::Pump(150);
+    }
+    return dialog;
+}
+
+void Press(wxWindow* control, bool alt)
+{
+    if (auto* button = dynamic_cast<ApplyButton*>(control)) button->altDown = alt ? 1 : 0;
+    wxCommandEvent click(wxEVT_BUTTON, control->GetId());
+    click.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(click);
+}
+
+void Pick(MyPopup* popup, int entry)
+{
+    popup->SetSelection(entry);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, popup->GetId());
+    chosen.SetEventObject(popup);
+    popup->GetEventHandler()->ProcessEvent(chosen);
+}
+
+wxColour BytePixel(FIBITMAP* image, int x, int y)
+{
+    const int H = int(FreeImage_GetHeight(image));
+    const int step = int(FreeImage_GetBPP(image) / 8);
+    const BYTE* p = FreeImage_GetScanLine(image, H - 1 - y) + x * step;
+    return wxColour(p[FI_RGBA_RED], p[FI_RGBA_GREEN], p[FI_RGBA_BLUE]);
+}
+
+FIRGBF FloatPixel(FIBITMAP* image, int x, int y)
+{
+    const int H = int(FreeImage_GetHeight(image));
+    return reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(image, H - 1 - y))[x];
+}
+
+} // namespace importtest

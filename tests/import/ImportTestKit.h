@@ -1,0 +1,47 @@
+// Helpers of the import tests: panoramas with a known sun, the dialog as the
+// program builds it, and events sent the way its controls send them.
+#pragma once
+#include "imaging/ImageHandle.h"
+#include "import/ImportDialog.h"
+#include "tests/support/TestSupport.h"
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <memory>
+
+namespace importtest {
+
+// A W x H float RGB panorama: a dim sky brighter towards the top, and a
+// 5 x 5 sun of 1000 centred on column sunX, row sunY counted from the top.
+ImagePtr SunPanorama(int W, int H, int sunX, int sunY);
+
+// The brightest pixel by R + G + B, its row counted from the top; (-1, -1)
+// for an image of no known type.
+wxPoint BrightestPixel(FIBITMAP* image);
+
+// Writes `image` through FreeImage itself into `dir`, returns the path.
+wxString WriteImageFile(const testsupport::TempDir& dir, const wxString& name, FIBITMAP* image,
+                        FREE_IMAGE_FORMAT fif);
+
+// Default configuration and colours, the skins loaded once, the configured
+// collection `collection` (none when empty) and no plug-in folder.
+void ResetImportSettings(const wxString& collection = wxString());
+
+// The dialog as the program's runner builds it, not yet modal; shown at a
+// fixed place when `shown`.
+std::unique_ptr<ImportDialog> OpenDialog(const wxString& panorama, bool shown = true);
+
+// A click of `control` as the control raises it; with `alt` the click of
+// an operation button held with Alt.
+void Press(wxWindow* control, bool alt = false);
+// A pick of entry `entry` in a popup.
+void Pick(MyPopup* popup, int entry);
+
+// Pixels (R, G, B as bytes) of a 24-bit or 32-bit image at column x, row y
+// from the top.
+wxColour BytePixel(FIBITMAP* image, int x, int y);
+// The float pixel at column x, row y from the top of a float RGB image.
+FIRGBF FloatPixel(FIBITMAP* image, int x, int y);
+
+} // namespace importtest

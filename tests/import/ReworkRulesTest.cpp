@@ -1,0 +1,226 @@
+// The rules of the reworking buttons without a window: choices matched by
+// name, fields read as numbers, sizes, the pick on the large view, the image
+// steps and the hue and saturation transfer against HSV worked out here.
+#include "tests/import/ImportTestKit.h"
+
+#include "import/ImportRework.h"
+#include "settings/ConfigValues.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace importtest;
+
+TEST(ReworkRules, ChoicesAreTheLastNameThatOccurs)
+{
+    const struct
+    {
+        const char* text;
+        const char* const* names;
+        int count;
+        int index;
+    } cases[] = {
+        {"straight", kToneOperatorNames, 9, 0},
+        {"straight L", kToneOperatorNames, 9, 3},
+        {"Hable", kToneOperatorNames, 9, 4},
+        {"Acc Hable", kToneOperatorNames, 9, 6},
+        {"Acc ch5", kToneOperatorNames, 9, 8},
+        {"none", kToneOperatorNames, 9, -1},
+        {"Long/Lat", kReprojectionNames, 5, 0},
+        {"C_HCross", kReprojectionNames, 5, 4},
+        {"C_SlicedMap1", kReprojectionNames, 5, -1}, // the sliced layouts are not offered
+        {"", kReprojectionNames, 5, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LastNameIn(c.text, c.names, c.count), c.index) << c.text;
+}
+
+TEST(ReworkRules, FieldsAndSizes)
+{
+    const struct
+    {
+        const char* text;
+        int integer;
+        double number;
+    } fields[] = {{"10.9", 10, 10.9}, {"abc", 0, 0.0}, {" 42px", 42, 42.0}, {"-3.5", -3, -3.5}, {"", 0, 0.0}};
+    for (const auto& f : fields) {
+        EXPECT_EQ(FieldInteger(f.text), f.integer) << f.text;
+        EXPECT_DOUBLE_EQ(FieldNumber(f.text), f.number) << f.text;
+    }
+
+    EXPECT_EQ(FixedDecimalPrefix(30.0, 5), "30.00");
+    EXPECT_EQ(FixedDecimalPrefix(12.5, 6), "12.500");
+    EXPECT_EQ(FixedDecimalPrefix(123.456789, 6), "123.45");
+
+    const struct
+    {
+        int item, refW, refH;
+        bool given;
+        int w, h;
+    } sizes[] = {
+        {0, 1000, 500, false, 0, 0},   {1, 1000, 500, true, 1000, 500}, {2, 1000, 500, true, 500, 250},
+        {5, 1000, 500, true, 62, 31},  {5, 8, 8, true, 1, 1},            {6, 1000, 500, true, 4096, 2048},
+        {10, 1000, 500, true, 360, 180}, {11, 1000, 500, true, 256, 128}, {12, 1000, 500, false, 0, 0},
+    };
+    for (const auto& s : sizes) {
+        int w = 0, h = 0;
+        EXPECT_EQ(SizeOfChoice(s.item, s.refW, s.refH, w, h), s.given) << s.item;
+        if (!s.given) continue;
+        EXPECT_EQ(w, s.w) << s.item;
+        EXPECT_EQ(h, s.h) << s.item;
+    }
+}
+
+TEST(ReworkRules, APickMapsFromTheFrameOntoTheSource)
+{
+    const struct
+    {
+        int W, H, cw, ch;
+        double x, y;
+        bool inside;
+        int px, py;
+    } cases[] = {
+        {1000, 500, 500, 250, 250, 125, true, 500, 250},
+        {1000, 500, 500, 250, 0, 0, true, 0, 0},
+        {1000, 500, 500, 250, 499.9, 249.9, true, 999, 499},
+        {1000, 500, 500, 250, 500, 10, false, 0, 0}, // the frame's right edge lies past the source
+        {1000, 500, 500, 250, -1, 10, false, 0, 0},
+        {1000, 500, 0, 250, 10, 10, false, 0, 0},
+        {0, 500, 500, 250, 10, 10, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int px = -1, py = -1;
+        EXPECT_EQ(PickedSourcePoint(c.W, c.H, c.cw, c.ch, c.x, c.y, px, py), c.inside) << c.x << "," << c.y;
+        if (!c.inside) continue;
+        EXPECT_EQ(px, c.px);
+        EXPECT_EQ(py, c.py);
+    }
+}
+
+TEST(ReworkRules, ImageStepsGiveNothingRatherThanABrokenImage)
+{
+    ImagePtr source = SunPanorama(64, 32, 10, 10);
+    ImagePtr bytes(FreeImage_Allocate(64, 32, 32));
+    // FreeImage cannot make 0 x 0 or 100000 x 50000 images.
+    EXPECT_FALSE(ScaleImage(source.get(), 0, 10));
+    EXPECT_FALSE(ScaleImage(source.get(), 100000, 50000));
+    EXPECT_FALSE(RemakeFromSource(source.get(), 10, 0));
+    EXPECT_FALSE(ScaleImage(nullptr, 10, 10));
+
+    ImagePtr scaled = ScaleImage(source.get(), 10, 7);
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(FreeImage_GetWidth(scaled.get()), 10u);
+    EXPECT_EQ(FreeImage_GetHeight(scaled.get()), 7u);
+    // Scaling keeps the pixel type; remaking from the source gives floats.
+    ImagePtr scaledBytes = ScaleImage(bytes.get(), 10, 7);
+    ASSERT_TRUE(scaledBytes);
+    EXPECT_EQ(FreeImage_GetBPP(scaledBytes.get()), 32u);
+    ImagePtr remade = RemakeFromSource(source.get(), 64, 32);
+    ASSERT_TRUE(remade);
+    EXPECT_EQ(FreeImage_GetImageType(remade.get()), FIT_RGBF);
+    EXPECT_NE(remade.get(), source.get());
+    EXPECT_FLOAT_EQ(FloatPixel(remade.get(), 10, 10).red, 1000.0f);
+}
+
+namespace {
+
+// Fills a float RGB image with one colour.
+ImagePtr FloatImage(int W, int H, FIRGBF colour)
+{
+    ImagePtr image(FreeImage_AllocateT(FIT_RGBF, W, H));
+    for (int line = 0; line < H; ++line) {
+        FIRGBF* p = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), line));
+        for (int x = 0; x < W; ++x) p[x] = colour;
+    }
+    return image;
+}
+
+// A 24-bit image of one colour, with its `topRows` top rows in `other`.
+ImagePtr ByteImage(int W, int H, wxColour colour, int topRows = 0, wxColour other = wxColour())
+{
+    ImagePtr image(FreeImage_Allocate(W, H, 24));
+    for (int line = 0; line < H; ++line) {
+        BYTE* p = FreeImage_GetScanLine(image.get(), line);
+        const wxColour& c = line >= H - topRows ? other : colour;
+        for (int x = 0; x < W; ++x, p += 3) {
+            p[FI_RGBA_RED] = c.Red();
+            p[FI_RGBA_GREEN] = c.Green();
+            p[FI_RGBA_BLUE] = c.Blue();
+        }
+    }
+    return image;
+}
+
+void ExpectColour(const FIRGBF& got, float r, float g, float b, const char* what)
+{
+    EXPECT_NEAR(got.red, r, 1e-4) << what;
+    EXPECT_NEAR(got.green, g, 1e-4) << what;
+    EXPECT_NEAR(got.blue, b, 1e-4) << what;
+}
+
+} // namespace
+
+TEST(HueSaturationTransfer, CarriesTheChosenPartsAndKeepsTheValue)
+{
+    // Source (0.2, 0.4, 0.8): hue 2/3 - 1/12, saturation 0.75, value 0.8.
+    const FIRGBF blueish{0.2f, 0.4f, 0.8f};
+    const struct
+    {
+        const char* what;
+        wxColour background;
+        bool hue, saturation;
+        float r, g, b;
+    } cases[] = {
+        // Red: hue 0, saturation 1.
+        {"red, both", wxColour(255, 0, 0), true, true, 0.8f, 0.0f, 0.0f},
+        // Grey gives hue 0; the source keeps saturation 0.75 and value 0.8.
+        {"grey, hue only", wxColour(128, 128, 128), true, false, 0.8f, 0.2f, 0.2f},
+        // Grey's saturation 0 with the source's hue: the value alone.
+        {"grey, saturation only", wxColour(128, 128, 128), false, true, 0.8f, 0.8f, 0.8f},
+        {"neither", wxColour(255, 0, 0), false, false, 0.2f, 0.4f, 0.8f},
+    };
+    for (const auto& c : cases) {
+        ImagePtr source = FloatImage(8, 4, blueish);
+        ImagePtr background = ByteImage(8, 4, c.background);
+        ASSERT_TRUE(TransferHueSaturation(source.get(), background.get(), 2.2, c.hue, c.saturation)) << c.what;
+        ExpectColour(FloatPixel(source.get(), 3, 2), c.r, c.g, c.b, c.what);
+    }
+}
+
+TEST(HueSaturationTransfer, ReadsOnlyInsideTheBackgroundAndOnlyWritesFloats)
+{
+    // Same width, half the height. Pixels pair by scan line from the bottom;
+    // the source's top rows lie past the background and keep the colour
+    // read last, the end of the background's top row (green here).
+    ImagePtr source = FloatImage(6, 8, {0.2f, 0.4f, 0.8f});
+    ImagePtr background = ByteImage(6, 4, wxColour(255, 0, 0), 1, wxColour(0, 255, 0));
+    ASSERT_TRUE(TransferHueSaturation(source.get(), background.get(), 1.0, true, true));
+    ExpectColour(FloatPixel(source.get(), 2, 7), 0.8f, 0.0f, 0.0f, "bottom row, red");
+    ExpectColour(FloatPixel(source.get(), 2, 4), 0.0f, 0.8f, 0.0f, "the background's top row, green");
+    ExpectColour(FloatPixel(source.get(), 0, 1), 0.0f, 0.8f, 0.0f, "past the background");
+
+    // A float background is read through its bytes.
+    ImagePtr floats = FloatImage(6, 8, {0.2f, 0.4f, 0.8f});
+    ImagePtr floatBackground = FloatImage(6, 8, {2.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(TransferHueSaturation(floats.get(), floatBackground.get(), 1.0, true, true));
+    ExpectColour(FloatPixel(floats.get(), 1, 1), 0.8f, 0.0f, 0.0f, "float background");
+
+    // Nothing is written into a source of another pixel type, nor from a
+    // background that shares neither width nor height.
+    ImagePtr bytes = ByteImage(6, 8, wxColour(10, 20, 30));
+    EXPECT_FALSE(TransferHueSaturation(bytes.get(), background.get(), 1.0, true, true));
+    EXPECT_EQ(BytePixel(bytes.get(), 0, 0), wxColour(10, 20, 30));
+    ImagePtr apart = ByteImage(5, 5, wxColour(255, 0, 0));
+    EXPECT_FALSE(CanTransferColour(source.get(), apart.get()));
+    EXPECT_FALSE(TransferHueSaturation(source.get(), apart.get(), 1.0, true, true));
+
+    // A gamma of 0 or below counts as 1.
+    for (double gamma : {0.0, -2.0}) EXPECT_DOUBLE_EQ(TransferGamma(gamma), 1.0);
+    EXPECT_DOUBLE_EQ(TransferGamma(1.8), 1.8);
+    ImagePtr dark = FloatImage(2, 2, {0.2f, 0.4f, 0.8f});
+    ImagePtr black = ByteImage(2, 2, wxColour(0, 0, 0));
+    ASSERT_TRUE(TransferHueSaturation(dark.get(), black.get(), -1.0, true, true));
+    const FIRGBF kept = FloatPixel(dark.get(), 0, 0);
+    EXPECT_TRUE(std::isfinite(kept.red) && std::isfinite(kept.green) && std::isfinite(kept.blue));
+    ExpectColour(kept, 0.8f, 0.8f, 0.8f, "black background with a negative gamma");
+}
