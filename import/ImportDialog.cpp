@@ -125,7 +125,7 @@ private:
         line->SetFont(SkinFont(points));
         line->SetForegroundColour(g_colourScheme.Cfg);
         line->SetBackgroundColour(g_colourScheme.Cbg);
-        line->SetSize(line->GetBestSize());
+        line->SetSize(line->GetTextExtent(text));
         return line;
     }
 
@@ -190,8 +190,11 @@ void ImportDialog::BuildLists()
     for (int i = 0; i < 3; ++i) m_hdrFormatLabels[i] = FormatLabel(hdrFormats[i]);
     for (int i = 0; i < kImportSizeLabelCount; ++i) m_sizeLabels[i] = kImportSizeLabels[i];
 
+    // No plug-in folder set means no plug-ins, never the programs of
+    // whatever folder the program happens to run in.
     const wxCharBuffer folder = g_pluginFolder.fn_str();
-    const std::vector<std::string> plugins = ListPlugins(folder.data() ? folder.data() : "");
+    const std::vector<std::string> plugins =
+        g_pluginFolder.empty() || !folder.data() ? std::vector<std::string>() : ListPlugins(folder.data());
     m_pluginCount = std::min(kMaxPlugins, static_cast<int>(plugins.size()));
     for (int i = 0; i < m_pluginCount; ++i) m_pluginNames[i] = wxString(plugins[i].c_str(), wxConvFile);
 }
@@ -260,8 +263,9 @@ wxStaticText* ImportDialog::AddLabel(const wxString& text, const wxPoint& pos, i
     label->SetFont(wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL));
     label->SetForegroundColour(fg);
     label->SetBackgroundColour(bg);
-    // Its natural size in its own font: the columns are measured from it.
-    label->SetSize(label->GetBestSize());
+    // Its natural size in its own font (the best size is still the default
+    // font's here): the columns are measured from it.
+    label->SetSize(label->GetTextExtent(text));
     return label;
 }
 

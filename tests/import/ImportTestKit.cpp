@@ -6,6 +6,8 @@
 #include "widgets/PushButtons.h"
 #include "widgets/SkinBitmaps.h"
 
+#include <algorithm>
+
 namespace importtest {
 
 ImagePtr SunPanorama(int W, int H, int sunX, int sunY)
@@ -28,19 +30,23 @@ wxPoint BrightestPixel(FIBITMAP* image)
     ImagePtr floats(FreeImage_ConvertToRGBF(image));
     if (!floats) return wxPoint(-1, -1);
     const int W = int(FreeImage_GetWidth(floats.get())), H = int(FreeImage_GetHeight(floats.get()));
-    wxPoint best(-1, -1);
+    auto sum = [&](int x, int line) {
+        const FIRGBF& p = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(floats.get(), line))[x];
+        return p.red + p.green + p.blue;
+    };
     float most = -1;
-    for (int line = 0; line < H; ++line) {
-        const FIRGBF* p = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(floats.get(), line));
-        for (int x = 0; x < W; ++x) {
-            const float sum = p[x].red + p[x].green + p[x].blue;
-            if (sum > most) {
-                most = sum;
-                best = wxPoint(x, H - 1 - line);
+    for (int line = 0; line < H; ++line)
+        for (int x = 0; x < W; ++x) most = std::max(most, sum(x, line));
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int line = 0; line < H; ++line)
+        for (int x = 0; x < W; ++x)
+            if (sum(x, line) >= 0.5f * most) {
+                sx += x;
+                sy += H - 1 - line;
+                ++n;
             }
-        }
-    }
-    return best;
+    return n ? wxPoint(int(sx / n + 0.5), int(sy / n + 0.5)) : wxPoint(-1, -1);
 }
 
 wxString WriteImageFile(const testsupport::TempDir& dir, const wxString& name, FIBITMAP* image,

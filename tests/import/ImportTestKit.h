@@ -16,8 +16,9 @@ namespace importtest {
 // 5 x 5 sun of 1000 centred on column sunX, row sunY counted from the top.
 ImagePtr SunPanorama(int W, int H, int sunX, int sunY);
 
-// The brightest pixel by R + G + B, its row counted from the top; (-1, -1)
-// for an image of no known type.
+// Where the sun is: the mean position of the pixels at least half as bright
+// (by R + G + B) as the brightest, rows counted from the top; (-1, -1) for an
+// image of no known type.
 wxPoint BrightestPixel(FIBITMAP* image);
 
 // Writes `image` through FreeImage itself into `dir`, returns the path.

@@ -15,6 +15,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
 #include <wx/window.h>
 
 namespace testsupport {
@@ -75,6 +76,30 @@ std::string FileBytes(const wxString& path)
 {
     std::ifstream in(path.fn_str(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+DuringModal::DuringModal(std::function<void()> step, int delayMs) : m_step(std::move(step)) { StartOnce(delayMs); }
+
+void DuringModal::Notify()
+{
+    m_ran = true;
+    m_step();
+    for (wxWindow* w : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(w);
+        if (dialog && dialog->IsModal()) {
+            m_forced = true;
+            dialog->EndModal(wxID_CANCEL);
+        }
+    }
+}
+
+wxDialog* RunningModalDialog()
+{
+    for (wxWindow* w : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(w);
+        if (dialog && dialog->IsModal()) return dialog;
+    }
+    return nullptr;
 }
 
 } // namespace testsupport

@@ -4,8 +4,12 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <wx/timer.h>
+
+#include <functional>
 #include <string>
 
+class wxDialog;
 class wxWindow;
 
 namespace testsupport {
@@ -41,5 +45,25 @@ std::string FileBytes(const wxString& path);
 
 // Number of toolkit assertions that failed since the start of the test binary.
 int AssertCount();
+
+// Runs `step` once from inside the next modal loop (a timer fires there), so
+// a test that opens a modal dialog never blocks: whatever the step did, any
+// modal dialog still open afterwards is ended (Forced() tells).
+class DuringModal : public wxTimer
+{
+public:
+    explicit DuringModal(std::function<void()> step, int delayMs = 100);
+    void Notify() override;
+    bool Ran() const { return m_ran; }
+    bool Forced() const { return m_forced; }
+
+private:
+    std::function<void()> m_step;
+    bool m_ran = false;
+    bool m_forced = false;
+};
+
+// The modal dialog running now, or null.
+wxDialog* RunningModalDialog();
 
 } // namespace testsupport

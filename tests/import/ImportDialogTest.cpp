@@ -1,0 +1,348 @@
+// The import dialog under Xvfb: its controls per tab against the visibility
+// table, its layout, the tab strip, previews and their discard, the Export
+// box, its paint, and the runner's empty and failed runs.
+#include "tests/import/ImportTestKit.h"
+
+#include "import/ImportRunner.h"
+#include "settings/ConfigValues.h"
+#include "widgets/Checkbox.h"
+#include "widgets/ImageFrames.h"
+#include "widgets/PopupList.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/PushButtons.h"
+#include "widgets/Slider.h"
+#include "widgets/UiServices.h"
+
+#include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <map>
+
+#include <sys/stat.h>
+
+using namespace importtest;
+using testsupport::Pump;
+
+namespace {
+
+class ImportDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetImportSettings(m_collection.Path());
+        ImagePtr pano = SunPanorama(256, 128, 64, 64);
+        m_panorama = WriteImageFile(m_files, "my sky.hdr", pano.get(), FIF_HDR);
+    }
+    void TearDown() override
+    {
+        InstallUiServices(UiServices());
+        ResetImportSettings();
+    }
+
+    testsupport::TempDir m_files, m_collection;
+    wxString m_panorama;
+};
+
+// Presses the tab button of `tab`.
+void EnterTab(ImportDialog* d, int tab) { Press(d->FindWindow(ID_IMPORT_TAB_SOURCE + tab)); }
+
+int Width(FIBITMAP* image) { return int(FreeImage_GetWidth(image)); }
+int Height(FIBITMAP* image) { return int(FreeImage_GetHeight(image)); }
+
+// Every control of every row is shown exactly as the table says.
+void ExpectRowsAsTable(ImportDialog* d)
+{
+    const bool pair = Width(d->m_sourceImage.get()) == Width(d->m_backgroundImage.get()) ||
+                      Height(d->m_sourceImage.get()) == Height(d->m_backgroundImage.get());
+    for (int row = 0; row < kImportRowCount; ++row) {
+        const bool shown = ShownOnTab(ImportRow(row), d->m_currentTab, d->m_pluginCount, pair);
+        for (wxWindow* control : d->RowControls(ImportRow(row))) {
+            ASSERT_TRUE(control) << "row " << row;
+            EXPECT_EQ(control->IsShown(), shown) << "row " << row << " tab " << d->m_currentTab;
+        }
+    }
+}
+
+// Messages the dialog shows, counted.
+struct MessageLog
+{
+    MessageLog()
+    {
+        UiServices fakes;
+        fakes.showMessage = [this](wxWindow*, MessageKind, const wxString& text, const wxString&) {
+            texts.push_back(text);
+        };
+        InstallUiServices(fakes);
+    }
+    std::vector<wxString> texts;
+};
+
+} // namespace
+
+TEST_F(ImportDialogTest, EachTabShowsTheControlsOfTheTable)
+{
+    // Two plug-ins, so that their row shows where the table has it.
+    testsupport::TempDir plugins;
+    for (const char* name : {"a.exe", "b.exe"}) {
+        testsupport::PutFile(plugins.File(name), "#!/bin/sh\n");
+        chmod(plugins.File(name).fn_str(), 0755);
+    }
+    g_pluginFolder = plugins.Path();
+    auto dialog = OpenDialog(m_panorama);
+    ImportDialog* d = dialog.get();
+    ASSERT_TRUE(d->m_okButton);
+    EXPECT_EQ(d->m_pluginCount, 2);
+    EXPECT_EQ(d->m_currentTab, IMPORT_TAB_SOURCE);
+    ExpectRowsAsTable(d);
+
+    for (int tab : {1, 2, 3, 4, 0, 2}) {
+        EnterTab(d, tab);
+        EXPECT_EQ(d->m_currentTab, tab);
+        ExpectRowsAsTable(d);
+        // The large view is unlocked for the icon's pick only; the icon view shows on its tab alone.
+        EXPECT_EQ(d->m_thumbFrame->locked, tab == IMPORT_TAB_ICON ? 0 : 1) << tab;
+        EXPECT_EQ(d->m_iconView->IsShown(), tab == IMPORT_TAB_ICON) << tab;
+        for (wxWindow* discard : {d->m_discardBlurButton, d->m_discardToneButton, d->m_discardPluginButton,
+                                  d->m_discardReprojectButton, d->m_discardScaleButton})
+            EXPECT_FALSE(discard->IsShown());
+        const wxStaticText* captions[] = {d->m_tabLabelSource, d->m_tabLabelIcon, d->m_tabLabelBackground,
+                                          d->m_tabLabelEnvironment, d->m_tabLabelReflection};
+        for (int t = 0; t < kImportTabCount; ++t)
+            EXPECT_EQ(captions[t]->GetForegroundColour(), t == tab ? g_colourScheme.Cinputsel : g_colourScheme.Cfg);
+    }
+
+    // A background of another size hides the ToneHDR row; the same width alone shows it.
+    d->m_backgroundImage.reset(FreeImage_AllocateT(FIT_RGBF, 100, 50));
+    EnterTab(d, IMPORT_TAB_BACKGROUND);
+    EXPECT_FALSE(d->m_transferButton->IsShown());
+    d->m_backgroundImage.reset(FreeImage_AllocateT(FIT_RGBF, 256, 50));
+    EnterTab(d, IMPORT_TAB_BACKGROUND);
+    EXPECT_TRUE(d->m_transferButton->IsShown());
+    ExpectRowsAsTable(d);
+
+    // Without plug-ins the "Filter" label stays and the popup and button go.
+    g_pluginFolder.clear();
+    auto bare = OpenDialog(m_panorama);
+    EXPECT_EQ(bare->m_pluginCount, 0);
+    EXPECT_EQ(bare->m_pluginPopup->GetString(0), "none");
+    EnterTab(bare.get(), IMPORT_TAB_ICON);
+    EXPECT_TRUE(bare->m_filterLabel->IsShown());
+    EXPECT_FALSE(bare->m_pluginPopup->IsShown());
+    EXPECT_FALSE(bare->m_pluginButton->IsShown());
+}
+
+TEST_F(ImportDialogTest, ControlsStandAtTheirPlacesWithTheirIds)
+{
+    auto dialog = OpenDialog(m_panorama);
+    ImportDialog* d = dialog.get();
+    const int x1 = 180 + d->m_toneMappingLabel->GetSize().x;
+    const int x2 = x1 + d->m_bloomCheck->GetSize().x + 155;
+    EXPECT_EQ(d->m_bloomCheck->GetSize().x, d->m_bloomCheck->label->GetSize().x + 20);
+    const struct
+    {
+        wxWindow* control;
+        int x, y;
+    } places[] = {
+        {d->m_backgroundFormatPopup, x1, 396}, {d->m_iconFormatPopup, x1, 396}, {d->m_hdrFormatPopup, x1, 396},
+        {d->m_sizePopup, 360, 414},            {d->m_projectionFromPopup, x1, 432}, {d->m_tonePopup, x1, 468},
+        {d->m_fileNameText, x1, 378},          {d->m_widthText, x1, 414},    {d->m_heightText, 306, 414},
+        {d->m_toneButton, x2, 468},            {d->m_reprojectButton, x2, 432}, {d->m_scaleButton, x2, 414},
+        {d->m_discardScaleButton, x2 + 53, 414}, {d->m_discardBlurButton, x2 + 53, 486},
+        {d->m_applySizeButton, 157, 360},      {d->m_iconCropButton, 230, 360}, {d->m_exportCheck, 15, 360},
+        {d->m_blurSlider, 292, 486},           {d->m_thumbFrame, 20, 100},   {d->m_tabButtonReflection, 280, 28},
+        {d->m_progressBar, 120, 6},
+    };
+    for (const auto& p : places) EXPECT_EQ(p.control->GetPosition(), wxPoint(p.x, p.y)) << p.control->GetId();
+
+    // OK and close sit inside the client area, the set name above its bottom.
+    const wxSize client = d->GetClientSize();
+    for (wxWindow* w : {static_cast<wxWindow*>(d->m_okButton), static_cast<wxWindow*>(d->m_closeButton),
+                        static_cast<wxWindow*>(d->m_setNameText)}) {
+        const wxRect r = w->GetRect();
+        EXPECT_GE(r.x, 0);
+        EXPECT_LE(r.GetRight(), client.x + 15) << w->GetId(); // the OK button may overhang its panel
+        EXPECT_LE(r.GetBottom(), client.y - 1) << w->GetId();
+    }
+    EXPECT_EQ(d->m_okButton->GetPosition().y, client.y - 28);
+    EXPECT_EQ(d->m_setNameText->GetPosition().y, client.y - 31);
+
+    // Only the icon and HDR format popups share an id.
+    std::map<int, int> ids;
+    for (wxWindow* child : d->GetChildren())
+        if (child->GetId() >= ID_IMPORT_TAB_SOURCE && child->GetId() <= ID_IMPORT_GAMMA) ++ids[child->GetId()];
+    for (const auto& id : ids) EXPECT_EQ(id.second, id.first == ID_IMPORT_FORMAT ? 2 : 1) << id.first;
+    for (int id = ID_IMPORT_TAB_SOURCE; id <= ID_IMPORT_GAMMA; ++id) EXPECT_EQ(ids.count(id), 1u) << id;
+
+    // The popups' lists and first values.
+    EXPECT_EQ(d->m_sizePopup->count, 12);
+    EXPECT_EQ(d->m_sizePopup->GetString(6), "4096x2048");
+    EXPECT_EQ(d->m_projectionToPopup->count, 5);
+    EXPECT_EQ(d->m_tonePopup->selection, g_mapSettings[MAP_BACKGROUND].ToneTMO);
+    EXPECT_EQ(d->m_backgroundFormatPopup->GetString(2), "Truevision Targa (tga,targa)");
+    EXPECT_EQ(d->m_hdrFormatPopup->GetString(1), "ILM OpenEXR (exr)");
+    EXPECT_EQ(d->m_sourceFormatLabel->GetLabel(), "hdr");
+    EXPECT_EQ(d->m_gammaText->GetValue(), "2.200");
+    EXPECT_EQ(d->m_blurRadiusText->GetValue(), "30.00");
+    EXPECT_EQ(d->m_setNameText->GetValue(), "my_sky");
+}
+
+TEST_F(ImportDialogTest, TabsKeepEachTargetsImageAndRecord)
+{
+    auto dialog = OpenDialog(m_panorama);
+    ImportDialog* d = dialog.get();
+    FIBITMAP* images[kImportTabCount];
+    ImportTarget records[kImportTabCount];
+    for (int tab = 0; tab < kImportTabCount; ++tab) {
+        images[tab] = d->ImageOf(tab).get();
+        records[tab] = d->TargetOf(tab);
+    }
+    EXPECT_EQ(records[IMPORT_TAB_ICON].baseName, "my_sky_Thumb");
+
+    for (int tab : {4, 3, 2, 1, 0, 1}) {
+        EnterTab(d, tab);
+        EXPECT_EQ(d->m_fileNameText->GetValue(), records[tab].baseName) << tab;
+        EXPECT_EQ(d->m_widthText->GetValue(), wxString::Format("%i", records[tab].width)) << tab;
+        EXPECT_EQ(d->m_heightText->GetValue(), wxString::Format("%i", records[tab].height)) << tab;
+        EXPECT_EQ(d->m_exportCheck->state, tab == 0 ? 0 : 1) << tab;
+    }
+    for (int tab = 0; tab < kImportTabCount; ++tab) {
+        EXPECT_EQ(d->ImageOf(tab).get(), images[tab]) << tab;
+        EXPECT_EQ(d->TargetOf(tab).baseName, records[tab].baseName) << tab;
+        EXPECT_EQ(d->TargetOf(tab).width, records[tab].width) << tab;
+        EXPECT_EQ(d->TargetOf(tab).formatIndex, records[tab].formatIndex) << tab;
+    }
+
+    // A name typed on a tab is that target's; typed on "Original" it is nobody's.
+    d->m_fileNameText->SetValue("sky icon");
+    EnterTab(d, IMPORT_TAB_SOURCE);
+    d->m_fileNameText->SetValue("lost");
+    EXPECT_EQ(d->m_iconTarget.baseName, "sky icon");
+    for (int tab = 0; tab < kImportTabCount; ++tab)
+        if (tab != IMPORT_TAB_ICON) EXPECT_EQ(d->TargetOf(tab).baseName, records[tab].baseName) << tab;
+}
+
+TEST_F(ImportDialogTest, TheExportBoxTogglesTheCurrentTargetsFlag)
+{
+    auto dialog = OpenDialog(m_panorama);
+    ImportDialog* d = dialog.get();
+    EnterTab(d, IMPORT_TAB_ENVIRONMENT);
+    Press(d->m_exportCheck);
+    EXPECT_EQ(d->m_environmentTarget.exportFlag, 0);
+    EXPECT_EQ(d->m_exportCheck->state, 0);
+    EnterTab(d, IMPORT_TAB_ICON);
+    EXPECT_EQ(d->m_exportCheck->state, 1);
+    Press(d->m_exportCheck);
+    Press(d->m_exportCheck);
+    EXPECT_EQ(d->m_iconTarget.exportFlag, 1);
+    EnterTab(d, IMPORT_TAB_ENVIRONMENT);
+    EXPECT_EQ(d->m_exportCheck->state, 0);
+    EXPECT_EQ(d->m_backgroundTarget.exportFlag, 1);
+    EXPECT_EQ(d->m_reflectionTarget.exportFlag, 1);
+}
+
+TEST_F(ImportDialogTest, APreviewShowsWithoutKeepingAndGoesOnDiscardOrTabEntry)
+{
+    auto dialog = OpenDialog(m_panorama);
+    ImportDialog* d = dialog.get();
+    for (int tab : {IMPORT_TAB_BACKGROUND, IMPORT_TAB_REFLECTION}) {
+        EnterTab(d, tab);
+        FIBITMAP* kept = d->ImageOf(tab).get();
+        const wxSize shown = d->m_thumbFrame->GetSize();
+        d->m_widthText->ChangeValue("100");
+        d->m_heightText->ChangeValue("20");
+        Press(d->m_scaleButton, true);
+        EXPECT_EQ(d->ImageOf(tab).get(), kept);
+        EXPECT_EQ(Width(kept), tab == IMPORT_TAB_BACKGROUND ? 256 : 128);
+        EXPECT_EQ(d->m_previewShown, 1);
+        EXPECT_TRUE(d->m_discardScaleButton->IsShown());
+        EXPECT_EQ(d->m_thumbFrame->GetSize(), wxSize(100, 20));
+        // The discard button puts the kept image back.
+        Press(d->m_discardScaleButton);
+        EXPECT_EQ(d->m_previewShown, 0);
+        EXPECT_FALSE(d->m_discardScaleButton->IsShown());
+        EXPECT_EQ(d->m_thumbFrame->GetSize(), shown);
+        // Entering the tab that is current discards too.
+        Press(d->m_scaleButton, true);
+        EnterTab(d, tab);
+        EXPECT_EQ(d->m_previewShown, 0);
+        EXPECT_FALSE(d->m_discardScaleButton->IsShown());
+        EXPECT_EQ(d->m_thumbFrame->GetSize(), shown);
+    }
+    // After a stored operation the tab buttons stand at their places, resized to their pictures.
+    d->m_widthText->ChangeValue("100");
+    d->m_heightText->ChangeValue("20");
+    Press(d->m_scaleButton);
+    EXPECT_EQ(Width(d->m_reflectionImage.get()), 100);
+    EXPECT_EQ(d->m_tabButtonReflection->GetPosition(), wxPoint(280, 28));
+    EXPECT_EQ(d->m_tabButtonSource->GetPosition(), wxPoint(20, 28));
+    EXPECT_EQ(d->m_tabButtonReflection->GetSize(), wxSize(50, 50));
+}
+
+TEST_F(ImportDialogTest, PaintDrawsTheRowBarsAndTheButtonPanel)
+{
+    auto dialog = OpenDialog(m_panorama);
+    ImportDialog* d = dialog.get();
+    EnterTab(d, IMPORT_TAB_BACKGROUND);
+    d->Refresh();
+    Pump(200);
+    const wxImage shot = testsupport::Grab(d);
+    const wxSize client = d->GetClientSize();
+    const ColourScheme& c = g_colourScheme;
+    EXPECT_EQ(testsupport::PixelAt(shot, 164, 385), c.CE1bg);                 // the "Filename" bar
+    EXPECT_EQ(testsupport::PixelAt(shot, 150, 366), c.CE1bg);                 // behind "Export "
+    EXPECT_EQ(testsupport::PixelAt(shot, 470, client.y - 3), c.COk);         // the panel
+    EXPECT_EQ(testsupport::PixelAt(shot, 8, 300), c.Cbg);
+}
+
+TEST_F(ImportDialogTest, TheRunnerAsksForThePanoramaAndShowsNothingAfterAFailure)
+{
+    // Cancelled "Load Image" dialog: an empty dialog that its close box ends.
+    FileRequest asked;
+    int asks = 0;
+    wxString answer;
+    UiServices fakes;
+    fakes.chooseFile = [&](wxWindow*, const FileRequest& request) {
+        asked = request;
+        ++asks;
+        return answer;
+    };
+    std::vector<wxString> messages;
+    fakes.showMessage = [&](wxWindow*, MessageKind, const wxString& text, const wxString&) { messages.push_back(text); };
+    InstallUiServices(fakes);
+    g_importFolder = m_files.Path();
+
+    bool empty = false;
+    testsupport::DuringModal closeBox([&] {
+        wxDialog* shown = testsupport::RunningModalDialog();
+        ASSERT_TRUE(shown);
+        empty = shown->GetName() == "MAKE Qavel" && !shown->FindWindow(ID_IMPORT_OK);
+        shown->Close();
+    });
+    HdrImportOutcome outcome = RunImportDialog(nullptr, wxString());
+    EXPECT_TRUE(closeBox.Ran());
+    EXPECT_FALSE(closeBox.Forced());
+    EXPECT_TRUE(empty);
+    EXPECT_EQ(outcome.done, 0);
+    EXPECT_EQ(asks, 1);
+    EXPECT_EQ(asked.title, "Load Image");
+    EXPECT_EQ(asked.folder, m_files.Path());
+    EXPECT_EQ(asked.wildcard, "all files (*.*)|*.*");
+    EXPECT_TRUE(messages.empty());
+
+    // A file that is no picture: one message, and no dialog is shown at all.
+    testsupport::PutFile(m_files.File("notes.hdr"), "#?RADIANCE\nno picture here\n");
+    answer = m_files.File("notes.hdr");
+    testsupport::DuringModal never([] {});
+    outcome = RunImportDialog(nullptr, wxString());
+    EXPECT_EQ(outcome.done, 0);
+    EXPECT_EQ(outcome.modalCode, wxID_CANCEL);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains("notes.hdr"));
+    Pump(150);
+    EXPECT_FALSE(never.Ran() && never.Forced());
+    // The folder of a confirmed choice is where the next one starts.
+    EXPECT_EQ(g_importFolder, m_files.Path());
+}
