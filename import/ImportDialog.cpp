@@ -463,16 +463,16 @@ void ImportDialog::BuildControls()
 
 void ImportDialog::MakeDisplays()
 {
-    MakeDisplayBitmap(m_sourceImage.get(), &m_viewSource, 0, 0);
-    MakeDisplayBitmap(m_backgroundImage.get(), &m_viewBackground, 0, 0);
-    MakeDisplayBitmap(m_reflectionImage.get(), &m_viewReflection, 0, 0);
-    MakeDisplayBitmap(m_environmentImage.get(), &m_viewEnvironment, 0, 0);
-    MakeDisplayBitmap(m_iconImage.get(), &m_viewIcon, 128, 128);
-    MakeDisplayBitmap(m_sourceImage.get(), &m_thumbSource, 50, 50);
-    MakeDisplayBitmap(m_backgroundImage.get(), &m_thumbBackground, 50, 50);
-    MakeDisplayBitmap(m_reflectionImage.get(), &m_thumbReflection, 50, 50);
-    MakeDisplayBitmap(m_environmentImage.get(), &m_thumbEnvironment, 50, 50);
-    MakeDisplayBitmap(m_iconImage.get(), &m_thumbIcon, 50, 50);
+    MakeTargetDisplay(m_sourceImage.get(), &m_viewSource, 0, 0);
+    MakeTargetDisplay(m_backgroundImage.get(), &m_viewBackground, 0, 0);
+    MakeTargetDisplay(m_reflectionImage.get(), &m_viewReflection, 0, 0);
+    MakeTargetDisplay(m_environmentImage.get(), &m_viewEnvironment, 0, 0);
+    MakeTargetDisplay(m_iconImage.get(), &m_viewIcon, 128, 128);
+    MakeTargetDisplay(m_sourceImage.get(), &m_thumbSource, 50, 50);
+    MakeTargetDisplay(m_backgroundImage.get(), &m_thumbBackground, 50, 50);
+    MakeTargetDisplay(m_reflectionImage.get(), &m_thumbReflection, 50, 50);
+    MakeTargetDisplay(m_environmentImage.get(), &m_thumbEnvironment, 50, 50);
+    MakeTargetDisplay(m_iconImage.get(), &m_thumbIcon, 50, 50);
 }
 
 void ImportDialog::OnPaint(wxPaintEvent&)

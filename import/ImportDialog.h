@@ -70,6 +70,10 @@ enum ImportDialogId
 // step keeps the event loop from running; user input waits until it ends.
 void PaintPendingWindows();
 
+// The display bitmap of a target's image (TargetDisplayImage) in *out; false
+// and *out unchanged when none can be made.
+bool MakeTargetDisplay(FIBITMAP* image, wxBitmap* out, int width, int height);
+
 // An operation button pressed with Alt held: its result is only shown.
 bool AltHeld(const ApplyButton* button);
 

@@ -91,7 +91,7 @@ void ImportDialog::OnApplySize(wxCommandEvent&)
         m_sourceImage = std::move(reloaded);
         m_sourceTarget.width = Width(m_sourceImage.get());
         m_sourceTarget.height = Height(m_sourceImage.get());
-        MakeDisplayBitmap(m_sourceImage.get(), &m_viewSource, 0, 0);
+        MakeTargetDisplay(m_sourceImage.get(), &m_viewSource, 0, 0);
         RemakeTabButton(IMPORT_TAB_SOURCE);
         ShowInLargeView(m_viewSource, false);
         return;
@@ -145,7 +145,7 @@ void ImportDialog::OnPickIconCentre(wxCommandEvent&)
     m_iconCropSide = std::max(1, FieldInteger(m_widthText->GetValue()));
     m_iconTarget.width = m_iconTarget.height = m_iconCropSide;
     CropIconAtPick();
-    MakeDisplayBitmap(m_iconImage.get(), &m_viewIcon, 128, 128);
+    MakeTargetDisplay(m_iconImage.get(), &m_viewIcon, 128, 128);
     ShowIconView();
     RemakeTabButton(IMPORT_TAB_ICON);
     ShowInLargeView(m_viewSource, true);
@@ -275,7 +275,7 @@ void ImportDialog::OnTransferColour(wxCommandEvent&)
         Fail("The colours of the background could not be carried onto the panorama.");
         return;
     }
-    MakeDisplayBitmap(m_sourceImage.get(), &m_viewSource, 0, 0);
+    MakeTargetDisplay(m_sourceImage.get(), &m_viewSource, 0, 0);
     RemakeTabButton(IMPORT_TAB_SOURCE);
     m_tabButtonSource->Update();
 }

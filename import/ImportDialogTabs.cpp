@@ -24,6 +24,16 @@ const wxPoint kIconViewPlace(20, 390);
 
 bool AltHeld(const ApplyButton* button) { return button && button->altDown == 1; }
 
+bool MakeTargetDisplay(FIBITMAP* image, wxBitmap* out, int width, int height)
+{
+    const wxImage shown = ToWxImage(TargetDisplayImage(image, width, height).get());
+    if (!shown.IsOk()) return false;
+    const wxBitmap bitmap(shown);
+    if (!bitmap.IsOk()) return false;
+    *out = bitmap;
+    return true;
+}
+
 ImportTarget& ImportDialog::TargetOf(int tab)
 {
     switch (tab) {
@@ -190,7 +200,7 @@ void ImportDialog::ShowIconView()
 void ImportDialog::RemakeTabButton(int tab)
 {
     wxBitmap& thumb = ThumbOf(tab);
-    MakeDisplayBitmap(ImageOf(tab).get(), &thumb, 50, 50);
+    MakeTargetDisplay(ImageOf(tab).get(), &thumb, 50, 50);
     wxBitmapButton* button = TabButtonOf(tab);
     button->SetBitmapLabel(thumb);
     button->SetSize(kTabButtonPlaces[tab].x, kTabButtonPlaces[tab].y, thumb.GetWidth(), thumb.GetHeight());
@@ -237,11 +247,11 @@ void ImportDialog::RefreshTarget()
     }
     RemakeTabButton(tab);
     if (tab == IMPORT_TAB_ICON) {
-        MakeDisplayBitmap(image, &m_viewIcon, 128, 128);
+        MakeTargetDisplay(image, &m_viewIcon, 128, 128);
         ShowIconView();
         ShowInLargeView(m_viewSource, true);
     } else {
-        MakeDisplayBitmap(image, &ViewOf(tab), 0, 0);
+        MakeTargetDisplay(image, &ViewOf(tab), 0, 0);
         ShowInLargeView(ViewOf(tab), false);
     }
     WriteSizeFields(target.width, target.height);
@@ -255,14 +265,14 @@ void ImportDialog::RefreshAllTargets()
 {
     m_previewShown = 0;
     HideDiscardButtons();
-    MakeDisplayBitmap(m_iconImage.get(), &m_viewIcon, 128, 128);
+    MakeTargetDisplay(m_iconImage.get(), &m_viewIcon, 128, 128);
     m_iconView->SetBitmapLabel(m_viewIcon);
     RemakeTabButton(IMPORT_TAB_ICON);
     for (int tab : {IMPORT_TAB_BACKGROUND, IMPORT_TAB_ENVIRONMENT, IMPORT_TAB_REFLECTION}) {
         FIBITMAP* image = ImageOf(tab).get();
         TargetOf(tab).width = static_cast<int>(FreeImage_GetWidth(image));
         TargetOf(tab).height = static_cast<int>(FreeImage_GetHeight(image));
-        MakeDisplayBitmap(image, &ViewOf(tab), 0, 0);
+        MakeTargetDisplay(image, &ViewOf(tab), 0, 0);
         RemakeTabButton(tab);
     }
     WriteSizeFields(m_environmentTarget.width, m_environmentTarget.height);
@@ -275,10 +285,10 @@ void ImportDialog::DiscardPreview()
     if (m_previewShown != 1) return;
     const int tab = m_currentTab;
     if (tab == IMPORT_TAB_ICON) {
-        MakeDisplayBitmap(m_iconImage.get(), &m_viewIcon, 128, 128);
+        MakeTargetDisplay(m_iconImage.get(), &m_viewIcon, 128, 128);
         ShowIconView();
     } else if (tab != IMPORT_TAB_SOURCE) {
-        MakeDisplayBitmap(ImageOf(tab).get(), &ViewOf(tab), 0, 0);
+        MakeTargetDisplay(ImageOf(tab).get(), &ViewOf(tab), 0, 0);
         ShowInLargeView(ViewOf(tab), false);
     }
     HideDiscardButtons();
@@ -296,11 +306,11 @@ void ImportDialog::ShowPreview(FIBITMAP* result, ApplyButton* discard)
     if (discard) discard->Show();
     m_previewShown = 1;
     if (m_currentTab == IMPORT_TAB_ICON) {
-        MakeDisplayBitmap(result, &m_viewIcon, 128, 128);
+        MakeTargetDisplay(result, &m_viewIcon, 128, 128);
         ShowIconView();
         m_tabButtonIcon->Refresh();
     } else {
-        MakeDisplayBitmap(result, &ViewOf(m_currentTab), 0, 0);
+        MakeTargetDisplay(result, &ViewOf(m_currentTab), 0, 0);
         ShowInLargeView(ViewOf(m_currentTab), false);
     }
 }

@@ -4,6 +4,7 @@
 #include "imaging/ColourMeasures.h"
 #include "imaging/FloatToBytes.h"
 #include "imaging/RowThreads.h"
+#include "imaging/Thumbnails.h"
 #include "import/ImportTargets.h"
 #include "sets/ValueParsers.h"
 
@@ -77,6 +78,21 @@ ImagePtr RemakeFromSource(FIBITMAP* source, int w, int h)
     if (!source || w < 1 || h < 1) return nullptr;
     if (w == Width(source) && h == Height(source)) return CopyAsFloatRGB(source);
     return BoxRescaleToFloat(source, w, h);
+}
+
+ImagePtr TargetDisplayImage(FIBITMAP* image, int width, int height)
+{
+    const unsigned bpp = image ? FreeImage_GetBPP(image) : 0;
+    if (image && FreeImage_GetImageType(image) == FIT_BITMAP && (bpp == 24 || bpp == 32)) {
+        const int W = Width(image), H = Height(image);
+        int w = width, h = height;
+        if (w == 0 || h == 0) DisplayFitSize(W, H, w, h);
+        if (w > 0 && h > 0 && (W > w || H > h)) {
+            ImagePtr small(FreeImage_Rescale(image, w, h, FILTER_BOX));
+            if (small) return PrepareDisplayImage(small.get(), w, h);
+        }
+    }
+    return PrepareDisplayImage(image, width, height);
 }
 
 bool CanTransferColour(FIBITMAP* source, FIBITMAP* background)

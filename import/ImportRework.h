@@ -39,6 +39,12 @@ ImagePtr ScaleImage(FIBITMAP* image, int w, int h);
 // the source's own size). Null for a size below 1 or on failure.
 ImagePtr RemakeFromSource(FIBITMAP* source, int w, int h);
 
+// The picture a display of a target shows, by the sizes of the display
+// bitmaps (0: fitted into 500 x 250). A large byte image is first reduced as
+// bytes, so that no float copy of a panorama-sized background is made only
+// to be shown.
+ImagePtr TargetDisplayImage(FIBITMAP* image, int width, int height);
+
 // Whether the hue and saturation transfer can run: the source and the
 // background share their width or their height.
 bool CanTransferColour(FIBITMAP* source, FIBITMAP* background);

@@ -174,6 +174,31 @@ TEST(Plugins, NoFreshResultLeavesTheImageAsItWas)
     EXPECT_FALSE(fs::exists(marker.File("ran")));
 }
 
+TEST(Plugins, ARunTellsWhetherItsResultIsFreshAndWaitsWithTheCaller)
+{
+    ImagePtr image = Sample();
+    const struct
+    {
+        const char* script;
+        bool fresh;
+    } cases[] = {{"cp \"$1\" \"$2\"\n", true}, {"exit 0\n", false}, {"exit 3\n", false}};
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        folder.Write("plug", std::string("#!/bin/sh\n") + c.script, true);
+        bool fresh = !c.fresh;
+        ImagePtr result = RunPlugin(image.get(), folder.Path(), PluginArguments(folder.Path(), "plug"), &fresh);
+        ASSERT_TRUE(result) << c.script;
+        EXPECT_EQ(fresh, c.fresh) << c.script;
+    }
+
+    // While a program runs the caller's waiting step repeats; the status is the program's.
+    ScratchFolder folder;
+    folder.Write("slow", "#!/bin/sh\nsleep 0.3\nexit 4\n", true);
+    int waits = 0;
+    EXPECT_EQ(4, RunProgramAndWait({folder.File("slow")}, [&waits] { ++waits; }));
+    EXPECT_GE(waits, 5);
+}
+
 TEST(Plugins, ProgramsGetTheirArgumentsVerbatim)
 {
     ScratchFolder folder;

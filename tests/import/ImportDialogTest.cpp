@@ -220,8 +220,11 @@ TEST_F(ImportDialogTest, TabsKeepEachTargetsImageAndRecord)
     EnterTab(d, IMPORT_TAB_SOURCE);
     d->m_fileNameText->SetValue("lost");
     EXPECT_EQ(d->m_iconTarget.baseName, "sky icon");
-    for (int tab = 0; tab < kImportTabCount; ++tab)
-        if (tab != IMPORT_TAB_ICON) EXPECT_EQ(d->TargetOf(tab).baseName, records[tab].baseName) << tab;
+    for (int tab = 0; tab < kImportTabCount; ++tab) {
+        if (tab != IMPORT_TAB_ICON) {
+            EXPECT_EQ(d->TargetOf(tab).baseName, records[tab].baseName) << tab;
+        }
+    }
 }
 
 TEST_F(ImportDialogTest, TheExportBoxTogglesTheCurrentTargetsFlag)

@@ -346,8 +346,11 @@ TEST_F(ReworkDialogTest, EachToneOperatorMapsTheBackgroundAsDefined)
         const wxColour grey = BytePixel(toned, 3, 1), bright = BytePixel(toned, 0, 0);
         const int got[6] = {grey.Red(), grey.Green(), grey.Blue(), bright.Red(), bright.Green(), bright.Blue()};
         const int want[6] = {c.aR, c.aG, c.aB, c.bR, c.bG, c.bB};
-        for (int i = 0; i < 6; ++i)
-            if (want[i] >= 0) EXPECT_NEAR(got[i], want[i], 1) << "operator " << c.op << " value " << i;
+        for (int i = 0; i < 6; ++i) {
+            if (want[i] >= 0) {
+                EXPECT_NEAR(got[i], want[i], 1) << "operator " << c.op << " value " << i;
+            }
+        }
     }
 
     // Tone mapping stored on the Background tab sets the gamma the set file

@@ -224,3 +224,39 @@ TEST(HueSaturationTransfer, ReadsOnlyInsideTheBackgroundAndOnlyWritesFloats)
     EXPECT_TRUE(std::isfinite(kept.red) && std::isfinite(kept.green) && std::isfinite(kept.blue));
     ExpectColour(kept, 0.8f, 0.8f, 0.8f, "black background with a negative gamma");
 }
+
+TEST(ReworkRules, DisplaysOfByteImagesAreReducedAsBytes)
+{
+    const struct
+    {
+        int W, H, bpp, width, height, w, h;
+    } cases[] = {
+        {1000, 500, 32, 0, 0, 500, 250}, {1000, 500, 24, 50, 50, 50, 50}, {40, 20, 24, 0, 0, 40, 20},
+        {1000, 500, 96, 0, 0, 500, 250}, {300, 300, 32, 128, 128, 128, 128},
+    };
+    for (const auto& c : cases) {
+        ImagePtr image(c.bpp == 96 ? FreeImage_AllocateT(FIT_RGBF, c.W, c.H) : FreeImage_Allocate(c.W, c.H, c.bpp));
+        for (int line = 0; line < c.H; ++line) {
+            BYTE* p = FreeImage_GetScanLine(image.get(), line);
+            if (c.bpp == 96) {
+                for (int x = 0; x < c.W; ++x) reinterpret_cast<FIRGBF*>(p)[x] = {0.4f, 0.2f, 0.8f};
+                continue;
+            }
+            for (int x = 0; x < c.W; ++x, p += c.bpp / 8) {
+                p[FI_RGBA_RED] = 102;
+                p[FI_RGBA_GREEN] = 51;
+                p[FI_RGBA_BLUE] = 204;
+            }
+        }
+        ImagePtr shown = TargetDisplayImage(image.get(), c.width, c.height);
+        ASSERT_TRUE(shown) << c.W << "x" << c.H << " " << c.bpp;
+        EXPECT_EQ(int(FreeImage_GetWidth(shown.get())), c.w);
+        EXPECT_EQ(int(FreeImage_GetHeight(shown.get())), c.h);
+        ImagePtr floats(FreeImage_ConvertToRGBF(shown.get()));
+        const FIRGBF p = FloatPixel(floats.get(), c.w / 2, c.h / 2);
+        EXPECT_NEAR(p.red, 0.4f, 0.005f);
+        EXPECT_NEAR(p.green, 0.2f, 0.005f);
+        EXPECT_NEAR(p.blue, 0.8f, 0.005f);
+    }
+    EXPECT_FALSE(TargetDisplayImage(nullptr, 0, 0));
+}

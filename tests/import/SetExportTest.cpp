@@ -1,0 +1,393 @@
+// The set the import writes: the set file's lines, the names that may become
+// files, and the export through the dialog's OK button into a real
+// collection folder, with its failures.
+#include "tests/import/ImportTestKit.h"
+
+#include "import/SetExport.h"
+#include "settings/ConfigValues.h"
+#include "widgets/Checkbox.h"
+#include "widgets/PopupList.h"
+#include "widgets/PushButtons.h"
+#include "widgets/UiServices.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/textctrl.h>
+
+#include <set>
+
+using namespace importtest;
+using testsupport::FileBytes;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    EXPECT_EQ(start, bytes.size()) << "a line without CR LF";
+    return lines;
+}
+
+std::set<wxString> FilesIn(const wxString& folder)
+{
+    std::set<wxString> names;
+    wxDir dir(folder);
+    wxString name;
+    for (bool more = dir.IsOpened() && dir.GetFirst(&name); more; more = dir.GetNext(&name)) names.insert(name);
+    return names;
+}
+
+ImportTarget Target(const char* name, int format, int flag)
+{
+    ImportTarget t;
+    t.baseName = name;
+    t.formatIndex = format;
+    t.exportFlag = flag;
+    return t;
+}
+
+} // namespace
+
+TEST(SetFileLines, FollowWhatWasWritten)
+{
+    WrittenSet all;
+    all.setName = "sky";
+    all.icon = all.preview = all.background = all.environment = all.reflection = true;
+    all.iconFile = "sky_Thumb.jpg";
+    all.previewFile = "sky_Prev.jpg";
+    all.backgroundFile = "sky_Bg.jpg";
+    all.environmentFile = "sky_Env.hdr";
+    all.reflectionFile = "sky_Ref.exr";
+    all.backgroundHeight = 128;
+    all.environmentHeight = 180;
+    all.reflectionHeight = 64;
+    all.gamma = 2.2;
+    const std::vector<wxString> expected = {
+        "[Header]", "ICOfile = \"sky_Thumb.jpg\"", "Name = \"sky\"", "PREVIEWfile = \"sky_Prev.jpg\"",
+        "[Background]", "BGfile = \"sky_Bg.jpg\"", "BGheight = 128",
+        "[Enviroment]", "EVfile = \"sky_Env.hdr\"", "EVheight = 180", "EVgamma  = 2.200000",
+        "[Reflection]", "REFfile = \"sky_Ref.exr\"", "REFheight = 64", "REFgamma  = 2.200000", ""};
+    EXPECT_EQ(ImportSetFileLines(all), expected);
+
+    // Nothing but the preview: the name is there all the same.
+    WrittenSet none;
+    none.setName = "none";
+    none.preview = true;
+    none.previewFile = "_Prev.png";
+    EXPECT_EQ(ImportSetFileLines(none),
+              (std::vector<wxString>{"[Header]", "Name = \"none\"", "PREVIEWfile = \"_Prev.png\"", ""}));
+
+    WrittenSet background;
+    background.setName = "b";
+    background.background = true;
+    background.backgroundFile = "b_Bg.tga";
+    background.backgroundHeight = 7;
+    EXPECT_EQ(ImportSetFileLines(background), (std::vector<wxString>{"[Header]", "Name = \"b\"", "[Background]",
+                                                                     "BGfile = \"b_Bg.tga\"", "BGheight = 7", ""}));
+}
+
+TEST(SetExportPlan, NamesThatWouldLeaveTheCollectionAreRefused)
+{
+    const struct
+    {
+        const char* setName;
+        const char* iconName;
+        int iconFlag;
+        bool planned;
+        const char* folder;
+    } cases[] = {
+        {"sky", "sky_Thumb", 1, true, "/c/sky"},
+        {"", "x_Thumb", 1, true, "/c/none"},
+        {"../evil", "x_Thumb", 1, false, ""},
+        {"a/b", "x_Thumb", 1, false, ""},
+        {"..", "x_Thumb", 1, false, ""},
+        {".", "x_Thumb", 1, false, ""},
+        {"sky", "../x", 1, false, ""},
+        {"sky", "sub/x", 1, false, ""},
+        {"sky", "", 1, false, ""},
+        {"sky", "../x", 0, true, "/c/sky"}, // an image not exported names no file
+    };
+    for (const auto& c : cases) {
+        SetExportPlan plan;
+        wxString problem;
+        const bool planned =
+            PlanSetExport(c.setName, "/c", Target(c.iconName, 0, c.iconFlag), Target("b", 0, 1), Target("e", 0, 1),
+                          Target("r", 0, 1), "p", 2.2, plan, problem);
+        EXPECT_EQ(planned, c.planned) << c.setName << " " << c.iconName;
+        if (planned) {
+            EXPECT_EQ(plan.setFolder, c.folder);
+        } else {
+            EXPECT_FALSE(problem.empty());
+        }
+    }
+    wxString folder;
+    EXPECT_FALSE(CollectionAt({}, 0, folder));
+    EXPECT_FALSE(CollectionAt({"/a"}, 1, folder));
+    EXPECT_FALSE(CollectionAt({"/a"}, -1, folder));
+    EXPECT_TRUE(CollectionAt({"/a", "/b"}, 1, folder));
+    EXPECT_EQ(folder, "/b");
+}
+
+namespace {
+
+class SetExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetImportSettings(m_collection.Path());
+        ImagePtr pano = SunPanorama(256, 128, 64, 64);
+        m_panorama = WriteImageFile(m_files, "my sky.hdr", pano.get(), FIF_HDR);
+        UiServices fakes;
+        fakes.askAreYouSure = [this](wxWindow*, const wxString& statement) {
+            m_questions.push_back(statement);
+            return m_yes;
+        };
+        fakes.showMessage = [this](wxWindow*, MessageKind, const wxString& text, const wxString&) {
+            m_messages.push_back(text);
+        };
+        fakes.chooseFile = [this](wxWindow*, const FileRequest&) { return m_answer; };
+        InstallUiServices(fakes);
+    }
+    void TearDown() override
+    {
+        InstallUiServices(UiServices());
+        ResetImportSettings();
+    }
+    wxString SetFolder(const wxString& name = "my_sky") const { return m_collection.File(name); }
+    void EnterTab(ImportDialog* d, int tab) { Press(d->FindWindow(ID_IMPORT_TAB_SOURCE + tab)); }
+
+    testsupport::TempDir m_files, m_collection;
+    wxString m_panorama, m_answer;
+    bool m_yes = true;
+    std::vector<wxString> m_questions, m_messages;
+};
+
+// The image file at path: its format by content, pixel type and size.
+struct OnDisk
+{
+    FREE_IMAGE_FORMAT fif;
+    FREE_IMAGE_TYPE type;
+    int width, height;
+};
+OnDisk Read(const wxString& path)
+{
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path.fn_str(), 0);
+    ImagePtr image(fif == FIF_UNKNOWN ? nullptr : FreeImage_Load(fif, path.fn_str(), 0));
+    if (!image) return {fif, FIT_UNKNOWN, 0, 0};
+    return {fif, FreeImage_GetImageType(image.get()), int(FreeImage_GetWidth(image.get())),
+            int(FreeImage_GetHeight(image.get()))};
+}
+
+} // namespace
+
+TEST_F(SetExportTest, ADefaultImportWritesEveryFileAndTheSetFile)
+{
+    auto dialog = OpenDialog(m_panorama);
+    ImportDialog* d = dialog.get();
+    Press(d->m_okButton);
+    ASSERT_EQ(d->m_done, 1) << (m_messages.empty() ? wxString() : m_messages[0]);
+    EXPECT_FALSE(d->IsShown());
+    EXPECT_EQ(d->m_resultFolder, SetFolder());
+    EXPECT_EQ(d->m_resultPath, SetFolder() + "/my_sky.ibl");
+    for (int tab = 0; tab < kImportTabCount; ++tab) EXPECT_FALSE(d->ImageOf(tab)) << tab;
+
+    EXPECT_EQ(FilesIn(SetFolder()), (std::set<wxString>{"my_sky.ibl", "my_sky_Thumb.jpg", "my_sky_Prev.jpg",
+                                                       "my_sky_Bg.jpg", "my_sky_Env.hdr", "my_sky_Ref.hdr"}));
+    const struct
+    {
+        const char* name;
+        FREE_IMAGE_FORMAT fif;
+        FREE_IMAGE_TYPE type;
+        int width, height;
+    } files[] = {
+        {"my_sky_Thumb.jpg", FIF_JPEG, FIT_BITMAP, 128, 128}, {"my_sky_Prev.jpg", FIF_JPEG, FIT_BITMAP, 600, 300},
+        {"my_sky_Bg.jpg", FIF_JPEG, FIT_BITMAP, 256, 128},    {"my_sky_Env.hdr", FIF_HDR, FIT_RGBF, 360, 180},
+        {"my_sky_Ref.hdr", FIF_HDR, FIT_RGBF, 128, 64},
+    };
+    for (const auto& f : files) {
+        const OnDisk got = Read(SetFolder() + "/" + f.name);
+        EXPECT_EQ(got.fif, f.fif) << f.name;
+        EXPECT_EQ(got.type, f.type) << f.name;
+        EXPECT_EQ(got.width, f.width) << f.name;
+        EXPECT_EQ(got.height, f.height) << f.name;
+    }
+    const std::string bytes = FileBytes(d->m_resultPath);
+    EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    const std::vector<std::string> expected = {
+        "[Header]", "ICOfile = \"my_sky_Thumb.jpg\"", "Name = \"my_sky\"", "PREVIEWfile = \"my_sky_Prev.jpg\"",
+        "[Background]", "BGfile = \"my_sky_Bg.jpg\"", "BGheight = 128",
+        "[Enviroment]", "EVfile = \"my_sky_Env.hdr\"", "EVheight = 180", "EVgamma  = 2.200000",
+        "[Reflection]", "REFfile = \"my_sky_Ref.hdr\"", "REFheight = 64", "REFgamma  = 2.200000", ""};
+    EXPECT_EQ(Lines(bytes), expected);
+    EXPECT_EQ(g_lastImagePath, SetFolder() + "/my_sky_Ref.hdr");
+    EXPECT_TRUE(m_questions.empty());
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(SetExportTest, EveryFormatOfEveryKindIsWrittenAsChosen)
+{
+    const struct
+    {
+        int icon, background, environment, reflection;
+    } rows[] = {{1, 1, 1, 1}, {0, 2, 2, 2}, {1, 3, 0, 1}};
+    const FREE_IMAGE_FORMAT ldr[] = {FIF_JPEG, FIF_PNG, FIF_TARGA, FIF_TIFF};
+    const FREE_IMAGE_FORMAT hdr[] = {FIF_HDR, FIF_EXR, FIF_PFM};
+    const char* ldrExt[] = {"jpg", "png", "tga", "tiff"};
+    const char* hdrExt[] = {"hdr", "exr", "pfm"};
+    int n = 0;
+    for (const auto& r : rows) {
+        auto dialog = OpenDialog(m_panorama);
+        ImportDialog* d = dialog.get();
+        const struct
+        {
+            int tab;
+            MyPopup* popup;
+            int entry;
+        } picks[] = {{IMPORT_TAB_ICON, d->m_iconFormatPopup, r.icon},
+                     {IMPORT_TAB_BACKGROUND, d->m_backgroundFormatPopup, r.background},
+                     {IMPORT_TAB_ENVIRONMENT, d->m_hdrFormatPopup, r.environment},
+                     {IMPORT_TAB_REFLECTION, d->m_hdrFormatPopup, r.reflection}};
+        for (const auto& p : picks) {
+            EnterTab(d, p.tab);
+            Pick(p.popup, p.entry);
+        }
+        const wxString name = wxString::Format("set%d", n++);
+        d->m_setNameText->SetValue(name);
+        Press(d->m_okButton);
+        ASSERT_EQ(d->m_done, 1);
+        const wxString base = SetFolder(name) + "/my_sky_";
+        const struct
+        {
+            wxString path;
+            FREE_IMAGE_FORMAT fif;
+            bool floats;
+        } files[] = {{base + "Thumb." + ldrExt[r.icon], ldr[r.icon], false},
+                     {base + "Prev." + ldrExt[r.icon], ldr[r.icon], false},
+                     {base + "Bg." + ldrExt[r.background], ldr[r.background], false},
+                     {base + "Env." + hdrExt[r.environment], hdr[r.environment], true},
+                     {base + "Ref." + hdrExt[r.reflection], hdr[r.reflection], true}};
+        for (const auto& f : files) {
+            const OnDisk got = Read(f.path);
+            EXPECT_EQ(got.fif, f.fif) << f.path;
+            EXPECT_EQ(got.type, f.floats ? FIT_RGBF : FIT_BITMAP) << f.path;
+        }
+        EXPECT_TRUE(wxFileName::FileExists(SetFolder(name) + "/" + name + ".ibl"));
+    }
+}
+
+TEST_F(SetExportTest, FlagsNamesGammaAndAnLdrMapDecideWhatIsWritten)
+{
+    // The environment replaced by a JPEG picture, the icon and reflection
+    // not exported, the background tone mapped with gamma 1.8, no set name.
+    ImagePtr photo(FreeImage_Allocate(40, 20, 24));
+    m_answer = WriteImageFile(m_files, "photo.jpg", photo.get(), FIF_JPEG);
+    auto dialog = OpenDialog(m_panorama);
+    ImportDialog* d = dialog.get();
+    EnterTab(d, IMPORT_TAB_ENVIRONMENT);
+    Press(d->m_loadSingleButton);
+    ASSERT_EQ(FreeImage_GetImageType(d->m_environmentImage.get()), FIT_BITMAP);
+    EnterTab(d, IMPORT_TAB_ICON);
+    Press(d->m_exportCheck);
+    EnterTab(d, IMPORT_TAB_REFLECTION);
+    Press(d->m_exportCheck);
+    EnterTab(d, IMPORT_TAB_BACKGROUND);
+    d->m_toneGammaText->ChangeValue("1.8");
+    Press(d->m_toneButton);
+    d->m_setNameText->SetValue("");
+    Press(d->m_okButton);
+    ASSERT_EQ(d->m_done, 1);
+
+    const wxString folder = SetFolder("none");
+    EXPECT_EQ(FilesIn(folder),
+              (std::set<wxString>{"none.ibl", "my_sky_Prev.jpg", "my_sky_Bg.jpg", "my_sky_Env.hdr"}));
+    // The picture is written as a map that reads back as floats.
+    const OnDisk env = Read(folder + "/my_sky_Env.hdr");
+    EXPECT_EQ(env.type, FIT_RGBF);
+    EXPECT_EQ(env.width, 40);
+    EXPECT_EQ(Read(folder + "/my_sky_Prev.jpg").width, 600);
+    const std::vector<std::string> expected = {
+        "[Header]", "Name = \"none\"", "PREVIEWfile = \"my_sky_Prev.jpg\"", "[Background]",
+        "BGfile = \"my_sky_Bg.jpg\"", "BGheight = 128", "[Enviroment]", "EVfile = \"my_sky_Env.hdr\"",
+        "EVheight = 20", "EVgamma  = 1.800000", ""};
+    EXPECT_EQ(Lines(FileBytes(folder + "/none.ibl")), expected);
+    EXPECT_EQ(g_lastImagePath, folder + "/my_sky_Prev.jpg");
+}
+
+TEST_F(SetExportTest, AnExistingSetIsReplacedOnlyAfterTheQuestion)
+{
+    const wxString folder = SetFolder();
+    wxMkdir(folder);
+    testsupport::PutFile(folder + "/my_sky.ibl", "[Header]\r\nName = \"old\"\r\n[Sun]\r\n");
+    testsupport::PutFile(folder + "/keep.txt", "mine");
+
+    auto dialog = OpenDialog(m_panorama);
+    ImportDialog* d = dialog.get();
+    m_yes = false;
+    Press(d->m_okButton);
+    ASSERT_EQ(m_questions.size(), 1u);
+    EXPECT_TRUE(m_questions[0].Contains("my_sky.ibl"));
+    EXPECT_EQ(d->m_done, 0);
+    EXPECT_TRUE(d->m_sourceImage);
+    EXPECT_EQ(FilesIn(folder), (std::set<wxString>{"my_sky.ibl", "keep.txt"}));
+    EXPECT_EQ(FileBytes(folder + "/my_sky.ibl"), "[Header]\r\nName = \"old\"\r\n[Sun]\r\n");
+
+    m_yes = true;
+    Press(d->m_okButton);
+    EXPECT_EQ(m_questions.size(), 2u);
+    EXPECT_EQ(d->m_done, 1);
+    EXPECT_EQ(FileBytes(folder + "/keep.txt"), "mine");
+    EXPECT_EQ(Lines(FileBytes(folder + "/my_sky.ibl"))[2], "Name = \"my_sky\"");
+}
+
+TEST_F(SetExportTest, AnExportThatCannotBeCompleteIsRefusedAndTold)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(ImportDialog*)> prepare;
+        wxString outside; // a path that must not appear
+    } cases[] = {
+        {"no collection", [](ImportDialog*) { g_collectionFolders.clear(); }, ""},
+        {"index past the list", [](ImportDialog*) { g_collectionIndex = 3; }, ""},
+        {"collection gone",
+         [this](ImportDialog*) { g_collectionFolders = {m_collection.File("gone")}; }, m_collection.File("gone")},
+        {"a set name with a separator", [](ImportDialog* d) { d->m_setNameText->SetValue("../evil"); },
+         m_collection.Path() + "/../evil"},
+        {"an image name with a separator",
+         [this](ImportDialog* d) {
+             EnterTab(d, IMPORT_TAB_REFLECTION);
+             d->m_fileNameText->SetValue("../../ref");
+         },
+         m_collection.Path() + "/../ref.hdr"},
+        {"the set folder is a file",
+         [this](ImportDialog*) { testsupport::PutFile(SetFolder(), "in the way"); }, ""},
+        {"an image cannot be written",
+         [this](ImportDialog*) {
+             wxMkdir(SetFolder());
+             wxMkdir(SetFolder() + "/my_sky_Env.hdr");
+         },
+         SetFolder() + "/my_sky.ibl"},
+    };
+    for (const auto& c : cases) {
+        ResetImportSettings(m_collection.Path());
+        m_messages.clear();
+        auto dialog = OpenDialog(m_panorama, false);
+        ImportDialog* d = dialog.get();
+        c.prepare(d);
+        Press(d->m_okButton);
+        EXPECT_EQ(d->m_done, 0) << c.what;
+        EXPECT_EQ(m_messages.size(), 1u) << c.what;
+        EXPECT_TRUE(d->m_sourceImage && d->m_environmentImage) << c.what; // ready to try again
+        if (!c.outside.empty()) {
+            EXPECT_FALSE(wxFileName::Exists(c.outside)) << c.what;
+        }
+        EXPECT_FALSE(wxFileName::Exists(SetFolder() + "/my_sky.ibl")) << c.what;
+        if (wxFileName::DirExists(SetFolder())) wxFileName::Rmdir(SetFolder(), wxPATH_RMDIR_RECURSIVE);
+        if (wxFileName::FileExists(SetFolder())) wxRemoveFile(SetFolder());
+    }
+}

@@ -1,0 +1,257 @@
+// The import dialog's format popups, single images saved and loaded through
+// the file chooser, and real plug-in programs (small shell scripts) run over
+// the current target.
+#include "tests/import/ImportTestKit.h"
+
+#include "settings/ConfigValues.h"
+#include "widgets/PopupList.h"
+#include "widgets/PushButtons.h"
+#include "widgets/UiServices.h"
+
+#include <gtest/gtest.h>
+#include <wx/textctrl.h>
+
+#include <fstream>
+
+#include <sys/stat.h>
+
+using namespace importtest;
+using testsupport::FileBytes;
+using testsupport::PutFile;
+
+namespace {
+
+int Width(FIBITMAP* image) { return int(FreeImage_GetWidth(image)); }
+
+FREE_IMAGE_FORMAT FormatOnDisk(const wxString& path) { return FreeImage_GetFileType(path.fn_str(), 0); }
+
+class SingleImagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetImportSettings(m_collection.Path());
+        g_importFolder = m_files.Path();
+        ImagePtr pano = SunPanorama(256, 128, 64, 64);
+        m_panorama = WriteImageFile(m_files, "sky.hdr", pano.get(), FIF_HDR);
+        UiServices fakes;
+        fakes.chooseFile = [this](wxWindow*, const FileRequest& request) {
+            m_requests.push_back(request);
+            return m_answer;
+        };
+        fakes.askAreYouSure = [this](wxWindow*, const wxString& statement) {
+            m_questions.push_back(statement);
+            return m_yes;
+        };
+        fakes.showMessage = [this](wxWindow*, MessageKind, const wxString& text, const wxString&) {
+            m_messages.push_back(text);
+        };
+        InstallUiServices(fakes);
+    }
+    void TearDown() override
+    {
+        m_dialog.reset();
+        InstallUiServices(UiServices());
+        ResetImportSettings();
+    }
+    ImportDialog* Open()
+    {
+        m_dialog = OpenDialog(m_panorama);
+        return m_dialog.get();
+    }
+    void EnterTab(int tab) { Press(m_dialog->FindWindow(ID_IMPORT_TAB_SOURCE + tab)); }
+
+    testsupport::TempDir m_files, m_collection;
+    wxString m_panorama;
+    wxString m_answer;
+    bool m_yes = true;
+    std::vector<FileRequest> m_requests;
+    std::vector<wxString> m_questions, m_messages;
+    std::unique_ptr<ImportDialog> m_dialog;
+};
+
+} // namespace
+
+TEST_F(SingleImagesTest, ExportWritesTheChosenFormatUnderTheChosenNameAndAsksBeforeReplacing)
+{
+    ImportDialog* d = Open();
+    EnterTab(IMPORT_TAB_ICON);
+    EXPECT_EQ(d->m_iconFormatPopup->count, 2); // JPEG and PNG only
+    EnterTab(IMPORT_TAB_BACKGROUND);
+    Pick(d->m_backgroundFormatPopup, 1);
+    EXPECT_EQ(d->m_backgroundTarget.formatIndex, 1);
+
+    m_answer = m_files.File("x.jpg");
+    Press(d->m_exportSingleButton);
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].title, "Export single Image");
+    EXPECT_EQ(m_requests[0].wildcard, "png (*.png)|*.png");
+    EXPECT_EQ(m_requests[0].folder, m_files.Path());
+    EXPECT_EQ(m_requests[0].mode, FileRequest::SAVE);
+    EXPECT_EQ(FormatOnDisk(m_answer), FIF_PNG); // PNG under exactly the chosen name
+    EXPECT_EQ(g_lastImagePath, m_answer);
+    EXPECT_TRUE(m_questions.empty());
+
+    // A file that is there already is replaced only on Yes.
+    const std::string before = FileBytes(m_answer);
+    Pick(d->m_backgroundFormatPopup, 3);
+    m_yes = false;
+    Press(d->m_exportSingleButton);
+    EXPECT_EQ(m_questions.size(), 1u);
+    EXPECT_EQ(FileBytes(m_answer), before);
+    m_yes = true;
+    Press(d->m_exportSingleButton);
+    EXPECT_EQ(FormatOnDisk(m_answer), FIF_TIFF);
+
+    // The maps in their HDR formats, the dialog's image untouched.
+    EnterTab(IMPORT_TAB_REFLECTION);
+    FIBITMAP* reflection = d->m_reflectionImage.get();
+    Pick(d->m_hdrFormatPopup, 2);
+    m_answer = m_files.File("ref");
+    Press(d->m_exportSingleButton);
+    EXPECT_EQ(m_requests.back().wildcard, "pfm (*.pfm)|*.pfm");
+    EXPECT_EQ(FormatOnDisk(m_answer), FIF_PFM);
+    EXPECT_EQ(d->m_reflectionImage.get(), reflection);
+
+    // Cancelled: nothing.
+    m_answer.clear();
+    Press(d->m_exportSingleButton);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(g_importFolder, m_files.Path());
+}
+
+TEST_F(SingleImagesTest, LoadReplacesTheTabsImageOnlyWithAnImage)
+{
+    ImagePtr photo(FreeImage_Allocate(40, 30, 24));
+    const wxString jpeg = WriteImageFile(m_files, "photo.jpg", photo.get(), FIF_JPEG);
+    // A JPEG signature with nothing decodable behind it, and a text file.
+    PutFile(m_files.File("broken.jpg"), std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(64, 'x'));
+    PutFile(m_files.File("notes.txt"), "just words");
+
+    ImportDialog* d = Open();
+    EnterTab(IMPORT_TAB_ENVIRONMENT);
+    FIBITMAP* environment = d->m_environmentImage.get();
+    for (const wxString& bad : {m_files.File("broken.jpg"), m_files.File("notes.txt")}) {
+        m_answer = bad;
+        Press(d->m_loadSingleButton);
+        EXPECT_EQ(d->m_environmentImage.get(), environment) << bad;
+        EXPECT_EQ(g_lastImagePath, bad);
+    }
+    EXPECT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_requests.back().title, "Load single Image");
+    EXPECT_EQ(m_requests.back().mode, FileRequest::OPEN);
+
+    // A picture stays as it is; the target and fields follow its size.
+    m_answer = jpeg;
+    Press(d->m_loadSingleButton);
+    ASSERT_NE(d->m_environmentImage.get(), environment);
+    EXPECT_EQ(FreeImage_GetImageType(d->m_environmentImage.get()), FIT_BITMAP);
+    EXPECT_EQ(Width(d->m_environmentImage.get()), 40);
+    EXPECT_EQ(d->m_environmentTarget.width, 40);
+    EXPECT_EQ(d->m_environmentTarget.height, 30);
+    EXPECT_EQ(d->m_widthText->GetValue(), "40");
+    EXPECT_EQ(d->m_environmentTarget.formatIndex, 0);
+    EXPECT_EQ(g_importFolder, m_files.Path());
+    EXPECT_EQ(m_messages.size(), 2u);
+}
+
+namespace {
+
+class PluginsTest : public SingleImagesTest
+{
+protected:
+    void SetUp() override
+    {
+        SingleImagesTest::SetUp();
+        m_plugins = m_pluginRoot.File("plug ins");
+        wxMkdir(m_plugins);
+        g_pluginFolder = m_plugins;
+        // A 2 x 1 float picture some plug-ins hand back.
+        ImagePtr small(FreeImage_AllocateT(FIT_RGBF, 2, 1));
+        FreeImage_Save(FIF_PFM, small.get(), (m_plugins + "/small.data").fn_str(), 0);
+        Script("copy.exe", "cp \"$1\" \"$2\"");
+        Script("none.exe", "exit 0");
+        Script("fails.exe", "echo broken > \"$2\"; exit 3");
+        Script("half.exe", "cp \"$(dirname \"$0\")/small.data\" \"$2\"");
+        Script("blur.exe", "cp \"$1\" \"$2\"");
+        Script("ablur.exe", "cp \"$(dirname \"$0\")/small.data\" \"$2\"");
+        Script("args.exe", "printf '%s\\n' \"$0\" \"$@\" > \"$(dirname \"$0\")/args.txt\"; cp \"$1\" \"$2\"");
+    }
+    void Script(const char* name, const std::string& body)
+    {
+        const wxString path = m_plugins + "/" + name;
+        PutFile(path, "#!/bin/sh\n" + body + "\n");
+        chmod(path.fn_str(), 0755);
+    }
+    // Picks the plug-in of that name and presses the run button.
+    void Run(ImportDialog* d, const wxString& name, bool alt = false)
+    {
+        int entry = -1;
+        for (int i = 0; i < d->m_pluginPopup->count; ++i)
+            if (d->m_pluginPopup->GetString(i) == name) entry = i;
+        ASSERT_GE(entry, 0) << name;
+        Pick(d->m_pluginPopup, entry);
+        Press(d->m_pluginButton, alt);
+    }
+
+    testsupport::TempDir m_pluginRoot;
+    wxString m_plugins;
+};
+
+} // namespace
+
+TEST_F(PluginsTest, APluginReplacesTheTargetOnlyWithAFreshResult)
+{
+    ImportDialog* d = Open();
+    ASSERT_EQ(d->m_pluginCount, 7);
+    EXPECT_EQ(d->m_pluginNames[0], "ablur.exe"); // sorted by name
+    EnterTab(IMPORT_TAB_REFLECTION);
+    ASSERT_TRUE(d->m_pluginButton->IsShown());
+
+    // The command: the program, then the hand-over files, all in the plug-in folder.
+    FIBITMAP* before = d->m_reflectionImage.get();
+    const float sky = FloatPixel(before, 32, 32).red;
+    Run(d, "args.exe");
+    std::ifstream args((m_plugins + "/args.txt").fn_str());
+    std::string line;
+    for (const wxString& expected : {m_plugins + "/args.exe", m_plugins + "/test.pfm", m_plugins + "/out.pfm"}) {
+        ASSERT_TRUE(std::getline(args, line));
+        EXPECT_EQ(wxString::FromUTF8(line), expected);
+    }
+    ASSERT_NE(d->m_reflectionImage.get(), before);
+    EXPECT_EQ(Width(d->m_reflectionImage.get()), 128);
+    EXPECT_FLOAT_EQ(FloatPixel(d->m_reflectionImage.get(), 32, 32).red, sky);
+
+    // A smaller result changes the size, and the fields follow.
+    Run(d, "half.exe");
+    EXPECT_EQ(Width(d->m_reflectionImage.get()), 2);
+    EXPECT_EQ(d->m_reflectionTarget.width, 2);
+    EXPECT_EQ(d->m_widthText->GetValue(), "2");
+    EXPECT_TRUE(m_messages.empty());
+
+    // Nothing fresh: the image stays, and the user hears it once per run;
+    // the earlier run's result is never taken for this one's.
+    Run(d, "copy.exe");
+    FIBITMAP* copied = d->m_reflectionImage.get();
+    for (const char* name : {"none.exe", "fails.exe"}) {
+        Run(d, name);
+        EXPECT_EQ(d->m_reflectionImage.get(), copied) << name;
+    }
+    EXPECT_EQ(m_messages.size(), 2u);
+
+    // The exact name runs: "ablur.exe" is not "blur.exe", nor the other way round.
+    Run(d, "blur.exe");
+    EXPECT_EQ(Width(d->m_reflectionImage.get()), 2);
+    Run(d, "ablur.exe");
+    EXPECT_EQ(Width(d->m_reflectionImage.get()), 2);
+    EnterTab(IMPORT_TAB_BACKGROUND);
+    Run(d, "blur.exe");
+    EXPECT_EQ(Width(d->m_backgroundImage.get()), 256);
+
+    // With Alt the result is only shown.
+    FIBITMAP* background = d->m_backgroundImage.get();
+    Run(d, "half.exe", true);
+    EXPECT_EQ(d->m_backgroundImage.get(), background);
+    EXPECT_EQ(d->m_previewShown, 1);
+    EXPECT_TRUE(d->m_discardPluginButton->IsShown());
+}
