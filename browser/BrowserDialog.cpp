@@ -2,6 +2,7 @@
 // switch, closing and the runner the main window calls.
 #include "browser/BrowserDialog.h"
 
+#include "browser/BrowserControls.h"
 #include "browser/BrowserModal.h"
 #include "config/ConfigFile.h"
 #include "imaging/ImageFiles.h"
@@ -26,54 +27,14 @@ wxString& ImageFolderSetting()
     return folder;
 }
 
-wxFont TextFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
-{
-    return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight);
-}
-
-// Shows `value` as it stands ("&" is no mnemonic, "%" no format) in a text
-// sized to it: GTK sizes a label before its font takes effect and would wrap it.
-void SetStaticText(wxStaticText* text, const wxString& value)
-{
-    text->SetLabelText(value);
-    wxClientDC dc(text);
-    dc.SetFont(text->GetFont());
-    text->SetSize(value.empty() ? wxSize(1, 1) : dc.GetMultiLineTextExtent(value) + wxSize(4, 2));
-}
-
 // A detail longer than 40 characters goes on two lines.
 void ShowDetail(wxStaticText* text, const wxString& value)
 {
     const auto parts = SplitLongText(value, 40);
-    SetStaticText(text, parts.second.empty() ? parts.first : parts.first + "\n" + parts.second);
+    SetLiteralText(text, parts.second.empty() ? parts.first : parts.first + "\n" + parts.second);
 }
 
 } // namespace
-
-// ---- the picture frames ---------------------------------------------------------------
-
-wxBEGIN_EVENT_TABLE(BrowserPicture, SkinnedControl)
-    EVT_MOUSE_EVENTS(BrowserPicture::OnMouse)
-wxEND_EVENT_TABLE()
-
-BrowserPicture::BrowserPicture(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : SkinnedControl(parent, id, pos, size, wxBORDER_NONE, wxDefaultValidator, "button")
-{
-    SetClickable(false);
-}
-
-void BrowserPicture::SetPicture(const wxBitmap& bitmap)
-{
-    m_bitmap = bitmap;
-    Refresh();
-}
-
-void BrowserPicture::Draw(wxDC& dc)
-{
-    dc.SetBackground(wxBrush(GetBackgroundColour()));
-    dc.Clear();
-    if (m_bitmap.IsOk()) dc.DrawBitmap(m_bitmap, 0, 0, false);
-}
 
 // ---- thumbnails ----------------------------------------------------------------------------
 
@@ -158,7 +119,7 @@ void MyBD::CreateControls()
     };
 
     // Construction order is the tab and stacking order.
-    previewFrame = new BrowserPicture(this, ID_BROWSER_PREVIEW_FRAME, wxPoint(356, 395), wxSize(256, 128));
+    previewFrame = new BrowserPicture(this, ID_BROWSER_PREVIEW_FRAME, wxNullBitmap, wxPoint(356, 395), wxSize(256, 128));
     previewFrame->SetBackgroundColour(cs.CE1bg);
 
     // On the panel in the bottom-right corner, placed from the client area.
@@ -201,7 +162,7 @@ void MyBD::CreateControls()
 
     filterField = new wxTextCtrl(this, ID_BROWSER_FILTER_TEXT, wxEmptyString, wxPoint(10, 20), wxSize(200, 15),
                                  wxBORDER_NONE);
-    filterField->SetFont(TextFont(8));
+    filterField->SetFont(BrowserFont(8));
     filterField->SetForegroundColour(cs.Cinputfg);
     filterField->SetBackgroundColour(cs.Cinputbg);
 
@@ -233,13 +194,7 @@ void MyBD::CreateControls()
         b->Hide();
 
     const auto text = [&](const wxString& label, int x, int y, int points, wxFontWeight weight) {
-        auto* t = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(x, y), wxDefaultSize,
-                                   wxBORDER_NONE | wxST_NO_AUTORESIZE);
-        t->SetFont(TextFont(points, weight));
-        t->SetForegroundColour(cs.Cfg);
-        t->SetBackgroundColour(cs.Cbg);
-        SetStaticText(t, label);
-        return t;
+        return MakeBrowserText(this, label, wxPoint(x, y), points, weight);
     };
     text("Browse Qavel-collection", 10, 2, 12, wxFONTWEIGHT_BOLD);
     nameText = text(wxEmptyString, 350, 40, 12, wxFONTWEIGHT_BOLD);
@@ -259,7 +214,7 @@ void MyBD::CreateControls()
     viewFlatButton->SetBackgroundColour(cs.Cbg);
     viewFlatButton->Hide();
 
-    thumbnailFrame = new BrowserPicture(this, wxID_ANY, wxPoint(380, 66), wxSize(128, 128));
+    thumbnailFrame = new BrowserPicture(this, wxID_ANY, wxNullBitmap, wxPoint(380, 66), wxSize(128, 128));
     thumbnailFrame->SetBackgroundColour(cs.CE1bg);
 
     list = new MyBrowseCanvas(this, wxID_ANY, wxPoint(0, 40), wxSize(335, 483));
@@ -459,7 +414,7 @@ void MyBD::OnCollectionPicked(wxCommandEvent&)
     list->Refresh();
 }
 
-// Commands of the sheets, the copies and the views.
+// The previews and views.
 void MyBD::OnShowIcon(wxCommandEvent&) {}
 void MyBD::OnShowPreview(wxCommandEvent&) {}
 void MyBD::OnShowBackground(wxCommandEvent&) {}
@@ -469,10 +424,6 @@ void MyBD::OnShowLocation(wxCommandEvent&) {}
 void MyBD::OnViewFlat(wxCommandEvent&) {}
 void MyBD::OnView3D(wxCommandEvent&) {}
 void MyBD::OnOpenMap(wxCommandEvent&) {}
-void MyBD::OnDuplicate(wxCommandEvent&) {}
-void MyBD::OnDelete(wxCommandEvent&) {}
-void MyBD::OnContentSheet(wxCommandEvent&) {}
-void MyBD::OnContactSheet(wxCommandEvent&) {}
 
 // ---- the runner ---------------------------------------------------------------------------
 

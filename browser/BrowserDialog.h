@@ -3,6 +3,7 @@
 // buttons that open, start, duplicate or delete a set or write HTML sheets.
 #pragma once
 #include "browser/BrowseList.h"
+#include "browser/BrowserControls.h"
 #include "sets/BrowseResult.h"
 #include "widgets/SkinnedControl.h"
 #include "widgets/UiServices.h"
@@ -11,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+struct SheetThumbnails;
 class ApplyButton;
 class MyCheckbox;
 class MyIcns;
@@ -40,24 +42,6 @@ enum BrowserId
     ID_BROWSER_CONTACT_SHEET = 420,
     ID_BROWSER_COLLECTION = 422,
     ID_BROWSER_PREVIEW = 423,
-};
-
-// A picture on a plain background that is no button: presses end here.
-class BrowserPicture : public SkinnedControl
-{
-public:
-    BrowserPicture(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
-    void SetPicture(const wxBitmap& bitmap);
-    const wxBitmap& Picture() const { return m_bitmap; }
-
-protected:
-    void Draw(wxDC& dc) override;
-
-private:
-    void OnMouse(wxMouseEvent&) {}
-
-    wxBitmap m_bitmap;
-    wxDECLARE_EVENT_TABLE();
 };
 
 // The icon of an image file reduced to fit side x side, upright, in the
@@ -150,6 +134,14 @@ private:
     void ShowPreviewButtons(const SetSummary* record);
     // Result set: thumbnails go and the dialog closes, ending its modal loop.
     void CloseWith(BrowseResult result);
+    // The selected record, or null.
+    const SetSummary* SelectedRecord() const;
+    // Asks for the page file of a sheet, starting at `defaultName` in the
+    // collection; empty when cancelled.
+    wxString ChooseSheetFile(const wxString& message, const wxString& defaultName);
+    // Writes a sheet's page and shows it in the default web browser; a page
+    // that cannot be written is told once.
+    void PublishSheet(const wxString& path, const std::vector<wxString>& lines, const SheetThumbnails& made);
 
     wxDECLARE_EVENT_TABLE();
 };

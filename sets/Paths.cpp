@@ -18,6 +18,19 @@ bool IsSinglePathComponent(const wxString& name)
     return name.find(wxUniChar(0)) == wxString::npos;
 }
 
+bool IsInnerRelativePath(const wxString& name)
+{
+    if (name.empty()) return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = name.find('/', start);
+        if (!IsSinglePathComponent(name.substr(start, slash == wxString::npos ? wxString::npos : slash - start)))
+            return false;
+        if (slash == wxString::npos) return true;
+        start = slash + 1;
+    }
+}
+
 wxString SetFileImagePath(const wxString& folder, const wxString& name)
 {
     return IsSinglePathComponent(name) ? JoinPath(folder, name) : wxString();

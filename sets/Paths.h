@@ -13,6 +13,10 @@ wxString JoinPath(const wxString& folder, const wxString& name);
 // A name read from a set file that is to become a path: not empty, no
 // separator, no NUL, not "." or "..".
 bool IsSinglePathComponent(const wxString& name);
+// A name from a set file that may lead into sub-folders of the set folder:
+// "/"-separated parts that are each one path component, not absolute.
+bool IsInnerRelativePath(const wxString& name);
+
 // Folder joined with an image name from the set file; empty (nothing to
 // load) when the name is not a single path component.
 wxString SetFileImagePath(const wxString& folder, const wxString& name);

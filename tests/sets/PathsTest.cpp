@@ -14,6 +14,25 @@ TEST(Paths, JoinPathUsesTheSeparatorAndKeepsBareNamesRelative)
     EXPECT_EQ(JoinPath("", "icon.jpg"), "icon.jpg");
 }
 
+TEST(Paths, NamesThatStayInsideTheSetFolder)
+{
+    const struct
+    {
+        const char* name;
+        bool component, inner;
+    } cases[] = {
+        {"icon.jpg", true, true},    {"with blank.jpg", true, true}, {"plates/p1.jpg", false, true},
+        {"a/b/c.jpg", false, true},  {"", false, false},             {".", false, false},
+        {"..", false, false},        {"../x.jpg", false, false},     {"plates/../../x.jpg", false, false},
+        {"/etc/passwd", false, false}, {"plates/", false, false},    {"a//b", false, false},
+        {"./x.jpg", false, false},   {"...", true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsSinglePathComponent(c.name), c.component) << c.name;
+        EXPECT_EQ(IsInnerRelativePath(c.name), c.inner) << c.name;
+    }
+}
+
 TEST(Paths, PreviewNameFromTheBackgroundFileName)
 {
     const struct

@@ -1,0 +1,151 @@
+// The browser's commands that write: the HTML content and contact sheets,
+// duplicating a set and deleting one.
+#include "browser/BrowserDialog.h"
+
+#include "browser/BrowserModal.h"
+#include "browser/CopyDialogs.h"
+#include "browser/HtmlSheets.h"
+#include "browser/SetCopies.h"
+#include "sets/TextFiles.h"
+#include "settings/ConfigValues.h"
+
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+namespace {
+
+// At most a few names of a long list, one to a line.
+wxString FewNames(const std::vector<wxString>& names)
+{
+    const size_t shown = std::min<size_t>(names.size(), 8);
+    wxString text;
+    for (size_t i = 0; i < shown; ++i) text << "\n" << names[i];
+    if (names.size() > shown) text << wxString::Format("\n... and %d more", int(names.size() - shown));
+    return text;
+}
+
+} // namespace
+
+const SetSummary* MyBD::SelectedRecord() const
+{
+    if (m_selectedRecord < 0 || m_selectedRecord >= list->setCount) return nullptr;
+    return &list->records[size_t(m_selectedRecord)];
+}
+
+// ---- HTML sheets -----------------------------------------------------------------------------
+
+wxString MyBD::ChooseSheetFile(const wxString& message, const wxString& defaultName)
+{
+    FileRequest request;
+    request.title = message;
+    request.folder = g_currentCollectionFolder;
+    request.defaultName = defaultName;
+    request.wildcard = "all files (*.*)|*"; // every name, with a dot or without
+    request.mode = FileRequest::SAVE_ASKING_TO_REPLACE;
+    return ChooseFile(this, request);
+}
+
+void MyBD::PublishSheet(const wxString& path, const std::vector<wxString>& lines, const SheetThumbnails& made)
+{
+    if (!WriteTextFileLines(path, lines)) {
+        ShowError(this, wxString::Format("The page could not be written to %s.", path), "HTML sheet");
+        return;
+    }
+    if (!made.unreadable.empty())
+        wxLogWarning("No thumbnail could be made of %d images:%s", int(made.unreadable.size()),
+                     FewNames(made.unreadable));
+    // A file URL with its blanks, "#" and "%" encoded, as one argument.
+    LaunchOnDesktop(WebPageLaunch(wxFileSystem::FileNameToURL(wxFileName(path))));
+}
+
+void MyBD::OnContentSheet(wxCommandEvent&)
+{
+    if (m_chosenPath.empty()) return;
+    const wxString path = ChooseSheetFile("Choose HTML Output Dir for content sheet",
+                                          wxFileName(m_chosenPath).GetName() + ".html");
+    if (path.empty()) return;
+    wxBusyCursor busy;
+    SheetThumbnails made;
+    const std::vector<wxString> lines = ContentSheetLines(m_chosenPath, m_chosenFolder, path, made);
+    PublishSheet(path, lines, made);
+}
+
+void MyBD::OnContactSheet(wxCommandEvent&)
+{
+    const wxString path = ChooseSheetFile("Choose HTML Output Dir for Contact Sheet", "index.html");
+    if (path.empty()) return;
+    wxBusyCursor busy;
+    // Every set of the collection, whether the filter lists it or not.
+    std::vector<SheetSet> sets;
+    for (const SetSummary& s : list->records) sets.push_back({s.setFile, s.setFolder});
+    SheetThumbnails made;
+    const std::vector<wxString> lines = ContactSheetLines(sets, g_currentCollectionFolder, path, made);
+    PublishSheet(path, lines, made);
+}
+
+// ---- duplicate and delete -----------------------------------------------------------------------
+
+void MyBD::OnDuplicate(wxCommandEvent&)
+{
+    const SetSummary* r = SelectedRecord();
+    if (!r) return;
+    MyDupliDialog dialog(this, wxID_ANY, "duplicate", wxDefaultPosition, wxSize(320, 220), wxDEFAULT_DIALOG_STYLE,
+                         "ConfigDialog");
+    dialog.SetBackgroundColour(g_colourScheme.Cbg);
+    dialog.SetForegroundColour(g_colourScheme.Cfg);
+    SetLiteralText(dialog.m_sourceText, r->setFile);
+    dialog.m_destination = g_currentCollectionFolder;
+    dialog.m_destinationField->ChangeValue(dialog.m_destination);
+    RunBrowserModal(dialog);
+    if (dialog.m_confirmed != 1) return; // the browser stays as it was
+
+    // A folder typed without a leading "/" lies in the collection.
+    wxFileName folder = wxFileName::DirName(dialog.m_destination);
+    folder.MakeAbsolute(g_currentCollectionFolder);
+    const wxString destination = folder.GetPath();
+    if (IsSameFolder(destination, r->setFolder)) {
+        ShowError(this, "The copy cannot go into the set's own folder: choose another folder.", "Duplicate");
+        return;
+    }
+    const DuplicatePlan plan = PlanDuplicate(r->setFile, destination);
+    if (!plan.existing.empty() &&
+        !AskAreYouSure(this, wxString::Format("%d files of that name in %s will be replaced:%s",
+                                              int(plan.existing.size()), destination, FewNames(plan.existing))))
+        return;
+    const std::vector<wxString> failed = CarryOutDuplicate(r->setFile, plan);
+    if (!failed.empty())
+        ShowError(this, wxString::Format("%d files could not be written:%s", int(failed.size()), FewNames(failed)),
+                  "Duplicate");
+    CloseWith(BROWSE_REOPEN);
+}
+
+void MyBD::OnDelete(wxCommandEvent&)
+{
+    const SetSummary* r = SelectedRecord();
+    if (!r) return;
+    MyDelDiag dialog(this, wxID_ANY, "Delete", wxDefaultPosition, wxSize(320, 220), wxDEFAULT_DIALOG_STYLE,
+                     "ConfigDialog");
+    dialog.SetBackgroundColour(g_colourScheme.Cbg);
+    dialog.SetForegroundColour(g_colourScheme.Cfg);
+    SetLiteralText(dialog.m_folderText, r->setFolder);
+    dialog.m_confirmed = 0;
+    RunBrowserModal(dialog);
+    if (dialog.m_confirmed == 1) {
+        const wxString folder = r->setFolder;
+        const DeleteOutcome out = DeleteSet(r->setFile, g_currentCollectionFolder);
+        if (!out.refusal.empty())
+            ShowError(this, out.refusal + "\nNothing was removed.", "Delete");
+        else if (!out.notRemoved.empty())
+            ShowError(this, wxString::Format("%d files of the set could not be removed:%s",
+                                             int(out.notRemoved.size()), FewNames(out.notRemoved)),
+                      "Delete");
+        else if (!out.folderRemoved)
+            ShowInformation(this, wxString::Format("The set's files were removed; the folder %s stays, as it holds "
+                                                   "other files.", folder),
+                            "Delete");
+    }
+    // Confirmed or not, a new browser lists the collection as it now is.
+    CloseWith(BROWSE_REOPEN);
+}

@@ -1,0 +1,114 @@
+// The delete and duplicate questions.
+#include "browser/CopyDialogs.h"
+
+#include "browser/BrowserControls.h"
+#include "settings/ConfigValues.h"
+#include "widgets/DialogPaint.h"
+#include "widgets/PushButtons.h"
+#include "widgets/SkinBitmaps.h"
+#include "widgets/UiServices.h"
+
+namespace {
+
+// OK and Cancel on the panel in the bottom-right corner of the client area.
+void AddOkAndCancel(wxDialog* dialog, ApplyButton*& ok, ApplyButton*& cancel)
+{
+    const wxSize client = dialog->GetClientSize();
+    const wxBitmap& okPicture = SkinBitmaps::Get("butok");
+    const wxBitmap& cancelPicture = SkinBitmaps::Get("butcancel");
+    ok = new ApplyButton(dialog, ID_COPY_OK, okPicture, SkinBitmaps::Get("butok_mo"), 0,
+                         wxPoint(client.x - 38, client.y - 43), SizeOrBitmap(wxDefaultSize, okPicture), wxBORDER_NONE,
+                         wxDefaultValidator, wxEmptyString);
+    ok->SetBackgroundColour(g_colourScheme.COk);
+    cancel = new ApplyButton(dialog, ID_COPY_CANCEL, cancelPicture, SkinBitmaps::Get("butcancel_mo"), 0,
+                             wxPoint(client.x - 90, client.y - 43), SizeOrBitmap(wxDefaultSize, cancelPicture),
+                             wxBORDER_NONE, wxDefaultValidator, wxEmptyString);
+    cancel->SetBackgroundColour(g_colourScheme.COk);
+}
+
+void Confirm(wxDialog* dialog, int& confirmed, int value)
+{
+    confirmed = value;
+    dialog->Close(true);
+}
+
+} // namespace
+
+// ---- delete -------------------------------------------------------------------------
+
+wxBEGIN_EVENT_TABLE(MyDelDiag, wxDialog)
+    EVT_BUTTON(ID_COPY_OK, MyDelDiag::OnOK)
+    EVT_BUTTON(wxID_OK, MyDelDiag::OnOK)
+    EVT_BUTTON(ID_COPY_CANCEL, MyDelDiag::OnCancel)
+    EVT_BUTTON(wxID_EXIT, MyDelDiag::OnCancel)
+wxEND_EVENT_TABLE()
+
+MyDelDiag::MyDelDiag(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                     const wxSize& size, long style, const wxString& name)
+    : wxDialog(parent, id, title, pos, size, style, name)
+{
+    SetBackgroundColour(g_colourScheme.Cinputbg);
+    Bind(wxEVT_PAINT, &PaintSkinnedDialog);
+    MakeBrowserText(this, "Remove Qavel", wxPoint(10, 10), 14);
+    MakeBrowserText(this, "Remove:", wxPoint(60, 50), 8);
+    m_folderText = MakeBrowserText(this, wxEmptyString, wxPoint(60, 70), 8);
+    MakeBrowserText(this, "Are you sure ?", wxPoint(60, 100), 8);
+    AddOkAndCancel(this, okButton, cancelButton);
+    auto* picture = new BrowserPicture(this, wxID_ANY, SkinBitmaps::Get("binbigger"), wxPoint(10, 50),
+                                       wxDefaultSize);
+    picture->SetBackgroundColour(g_colourScheme.Cbg);
+}
+
+void MyDelDiag::OnOK(wxCommandEvent&) { Confirm(this, m_confirmed, 1); }
+
+void MyDelDiag::OnCancel(wxCommandEvent&) { Confirm(this, m_confirmed, 0); }
+
+// ---- duplicate --------------------------------------------------------------------------
+
+wxBEGIN_EVENT_TABLE(MyDupliDialog, wxDialog)
+    EVT_BUTTON(ID_COPY_OK, MyDupliDialog::OnOK)
+    EVT_BUTTON(wxID_OK, MyDupliDialog::OnOK)
+    EVT_BUTTON(ID_COPY_CANCEL, MyDupliDialog::OnCancel)
+    EVT_BUTTON(wxID_EXIT, MyDupliDialog::OnCancel)
+    EVT_BUTTON(ID_COPY_CHOOSE_DESTINATION, MyDupliDialog::OnSelectDestination)
+wxEND_EVENT_TABLE()
+
+MyDupliDialog::MyDupliDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                             const wxSize& size, long style, const wxString& name)
+    : wxDialog(parent, id, title, pos, size, style, name)
+{
+    const ColourScheme& cs = g_colourScheme;
+    Bind(wxEVT_PAINT, &PaintSkinnedDialog);
+    MakeBrowserText(this, "Duplicate Qavel", wxPoint(10, 10), 14);
+    m_sourceText = MakeBrowserText(this, wxEmptyString, wxPoint(30, 50), 8);
+    MakeBrowserText(this, "Destination", wxPoint(30, 90), 8);
+    m_destinationField = new wxTextCtrl(this, ID_COPY_DESTINATION_FIELD, wxEmptyString, wxPoint(30, 107),
+                                        wxSize(250, 15), wxBORDER_NONE | wxTE_PROCESS_ENTER, wxDefaultValidator,
+                                        "text");
+    m_destinationField->SetFont(BrowserFont(8));
+    m_destinationField->SetForegroundColour(cs.Cinputfg);
+    m_destinationField->SetBackgroundColour(cs.Cinputbg);
+    const wxBitmap& folderPicture = SkinBitmaps::Get("filebutton_mo");
+    chooseButton = new ApplyButton(this, ID_COPY_CHOOSE_DESTINATION, folderPicture, folderPicture, 0,
+                                   wxPoint(282, 107), SizeOrBitmap(wxDefaultSize, folderPicture), wxBORDER_NONE,
+                                   wxDefaultValidator, wxEmptyString);
+    chooseButton->SetBackgroundColour(cs.Cinputbg);
+    AddOkAndCancel(this, okButton, cancelButton);
+}
+
+void MyDupliDialog::OnOK(wxCommandEvent&)
+{
+    // The copy goes where the field says, typed or chosen.
+    const wxString typed = wxString(m_destinationField->GetValue()).Trim().Trim(false);
+    if (!typed.empty()) m_destination = typed;
+    Confirm(this, m_confirmed, 1);
+}
+
+void MyDupliDialog::OnCancel(wxCommandEvent&) { Confirm(this, m_confirmed, 0); }
+
+void MyDupliDialog::OnSelectDestination(wxCommandEvent&)
+{
+    wxString folder = m_destination;
+    if (ChooseFolder(this, "Select Destination Dir", folder) && !folder.empty()) m_destination = folder;
+    m_destinationField->ChangeValue(m_destination);
+}

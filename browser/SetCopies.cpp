@@ -1,0 +1,167 @@
+// Duplicating and deleting sets on disk.
+#include "browser/SetCopies.h"
+
+#include "imaging/AtomicFile.h"
+#include "sets/Paths.h"
+#include "sets/SetFileFormat.h"
+#include "sets/TextFiles.h"
+#include "sets/ValueParsers.h"
+
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kFileKeys[] = {"ICOfile",  "PREVIEWfile", "BGfile",    "EVfile",     "REFfile",     "BGobject",
+                                 "EVobject", "REFobject",   "PLATEfile", "PLATEthumb", "PLATEpreview"};
+
+fs::path Fs(const wxString& path) { return fs::path(std::string(path.fn_str())); }
+
+wxString Wx(const fs::path& path) { return wxString(path.c_str(), *wxConvFileName); }
+
+std::string Narrow(const wxString& path) { return std::string(path.fn_str()); }
+
+bool Exists(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// `path` is `folder` or lies below it; both canonical.
+bool IsWithin(const fs::path& path, const fs::path& folder)
+{
+    auto p = path.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p)
+        if (p == path.end() || *p != *f) return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<wxString> SetOwnFileNames(const std::vector<wxString>& lines)
+{
+    std::vector<wxString> names;
+    std::set<wxString> seen;
+    for (const wxString& line : lines) {
+        const wxString key = SetFileLineKey(line);
+        if (std::find(std::begin(kFileKeys), std::end(kFileKeys), key) == std::end(kFileKeys)) continue;
+        const wxString name = ParseTextValue(line);
+        if (IsInnerRelativePath(name) && seen.insert(name).second) names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<wxString> DuplicateSetLines(const std::vector<wxString>& lines, const wxString& fileName)
+{
+    std::vector<wxString> copy;
+    copy.reserve(lines.size() + 1);
+    for (const wxString& line : lines)
+        copy.push_back(SetFileLineKey(line) == "Name" ? "Name = \"" + fileName + "_copy\"" : line);
+    copy.push_back(wxString());
+    return copy;
+}
+
+bool IsSameFolder(const wxString& a, const wxString& b)
+{
+    std::error_code ec;
+    return fs::equivalent(Fs(a), Fs(b), ec) && !ec;
+}
+
+DuplicatePlan PlanDuplicate(const wxString& setFile, const wxString& destination)
+{
+    DuplicatePlan plan;
+    const wxFileName file(setFile);
+    plan.copyPath = JoinPath(destination, file.GetFullName());
+    if (Exists(Fs(plan.copyPath))) plan.existing.push_back(plan.copyPath);
+    std::vector<wxString> lines;
+    ReadTextFileLines(setFile, lines);
+    for (const wxString& name : SetOwnFileNames(lines)) {
+        const wxString source = JoinPath(file.GetPath(), name);
+        std::error_code ec;
+        if (!fs::is_regular_file(Fs(source), ec)) continue; // missing, or a folder
+        const wxString target = JoinPath(destination, name);
+        plan.sources.push_back(source);
+        plan.targets.push_back(target);
+        if (Exists(Fs(target))) plan.existing.push_back(target);
+    }
+    return plan;
+}
+
+std::vector<wxString> CarryOutDuplicate(const wxString& setFile, const DuplicatePlan& plan)
+{
+    std::vector<wxString> failed;
+    std::vector<wxString> lines;
+    ReadTextFileLines(setFile, lines); // a file that cannot be read has no lines
+    std::error_code ec;
+    fs::create_directories(Fs(plan.copyPath).parent_path(), ec);
+    if (!WriteTextFileLines(plan.copyPath, DuplicateSetLines(lines, wxFileName(setFile).GetFullName())))
+        failed.push_back(plan.copyPath);
+    for (size_t i = 0; i < plan.sources.size(); ++i) {
+        fs::create_directories(Fs(plan.targets[i]).parent_path(), ec);
+        if (!CopyFileAtomically(Narrow(plan.sources[i]), Narrow(plan.targets[i]))) failed.push_back(plan.targets[i]);
+    }
+    return failed;
+}
+
+DeleteOutcome DeleteSet(const wxString& setFile, const wxString& collectionFolder)
+{
+    DeleteOutcome out;
+    const wxFileName name(setFile);
+    if (name.GetPath().empty() || collectionFolder.empty()) {
+        out.refusal = "The set has no folder inside a collection.";
+        return out;
+    }
+    const fs::path folder = Fs(name.GetPath());
+    const fs::path file = Fs(setFile);
+    std::error_code ec;
+    const fs::file_status folderStatus = fs::symlink_status(folder, ec);
+    const fs::path realFolder = fs::canonical(folder, ec);
+    const fs::path realCollection = ec ? fs::path() : fs::canonical(Fs(collectionFolder), ec);
+    if (ec || !fs::is_directory(folderStatus) || realFolder == realCollection ||
+        realFolder.parent_path() != realCollection) {
+        out.refusal = wxString::Format("%s is not a folder of the collection %s.", name.GetPath(), collectionFolder);
+        return out;
+    }
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) {
+        out.refusal = wxString::Format("%s is no set file.", setFile);
+        return out;
+    }
+    // An .ibl and an .sdr set share their folder: removing one set's files
+    // must not take the other's.
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const wxString other = Wx(entry.path().filename());
+        if (entry.path().filename() != file.filename() && HasSetFileExtension(other)) {
+            out.refusal = wxString::Format("%s holds another set, %s.", name.GetPath(), other);
+            return out;
+        }
+    }
+
+    std::vector<wxString> lines;
+    ReadTextFileLines(setFile, lines);
+    std::set<fs::path> subFolders;
+    for (const wxString& own : SetOwnFileNames(lines)) {
+        const fs::path path = folder / Fs(own);
+        const fs::file_status status = fs::symlink_status(path, ec);
+        if (!fs::exists(status) || fs::is_directory(status)) continue;
+        // A sub-folder that is a link may lead anywhere: nothing through it.
+        const fs::path parent = fs::canonical(path.parent_path(), ec);
+        if (ec || !IsWithin(parent, realFolder)) {
+            out.notRemoved.push_back(Wx(path));
+            continue;
+        }
+        if (!fs::remove(path, ec)) out.notRemoved.push_back(Wx(path));
+        for (fs::path up = path.parent_path(); up != folder && IsWithin(up, folder); up = up.parent_path())
+            subFolders.insert(up);
+    }
+    if (!fs::remove(file, ec)) out.notRemoved.push_back(setFile);
+    // Deepest first; a folder that still holds anything stays.
+    for (auto it = subFolders.rbegin(); it != subFolders.rend(); ++it) fs::remove(*it, ec);
+    out.folderRemoved = fs::remove(folder, ec) && !ec;
+    return out;
+}

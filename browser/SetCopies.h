@@ -1,0 +1,49 @@
+// Duplicating and deleting a set on disk, window-free: the files a set names,
+// the copy's set file, and a delete that removes only the set's own files
+// inside a direct sub-folder of the collection.
+#pragma once
+#include <wx/string.h>
+
+#include <vector>
+
+// The files a set file names on any of its lines, as relative names inside
+// its folder (icon, preview, maps and their objects, plates with their
+// thumbnails and previews), each once. Absolute names and names that lead out
+// of the folder are no files of the set.
+std::vector<wxString> SetOwnFileNames(const std::vector<wxString>& lines);
+
+// The copy's lines: every line as it is, a "Name" key line replaced by
+// Name = "<fileName>_copy", and one empty line at the end.
+std::vector<wxString> DuplicateSetLines(const std::vector<wxString>& lines, const wxString& fileName);
+
+// True when both name the same existing folder (symbolic links followed).
+bool IsSameFolder(const wxString& a, const wxString& b);
+
+// What a duplicate into a folder writes: the copy of the set file and every
+// named file that exists, each at its own name (sub-folders kept).
+struct DuplicatePlan
+{
+    wxString copyPath;             // destination + the set file's name
+    std::vector<wxString> sources; // named files that exist
+    std::vector<wxString> targets; // where each goes
+    std::vector<wxString> existing; // targets, the copy's path included, that are there already
+};
+DuplicatePlan PlanDuplicate(const wxString& setFile, const wxString& destination);
+
+// Writes the plan; the paths that could not be written, in plan order.
+std::vector<wxString> CarryOutDuplicate(const wxString& setFile, const DuplicatePlan& plan);
+
+// What a delete did.
+struct DeleteOutcome
+{
+    wxString refusal;                 // why nothing was removed; empty when it went ahead
+    std::vector<wxString> notRemoved; // files of the set that stay
+    bool folderRemoved = false;
+};
+
+// Removes a set: its set file and the files it names inside its folder, then
+// the sub-folders and the folder when that leaves them empty. Refused, with
+// nothing removed, unless the set file lies directly in a folder (no link)
+// that is a direct sub-folder of `collectionFolder`, and that folder holds no
+// other set file.
+DeleteOutcome DeleteSet(const wxString& setFile, const wxString& collectionFolder);
