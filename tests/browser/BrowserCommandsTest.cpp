@@ -1,0 +1,299 @@
+// The browser's writing commands under Xvfb: the sheets through the save
+// dialog and the desktop, duplicate and delete through their questions.
+#include "browser/BrowserDialog.h"
+#include "browser/BrowserModal.h"
+#include "browser/CopyDialogs.h"
+#include "settings/ConfigValues.h"
+#include "tests/config/ConfigDialogTestKit.h"
+#include "tests/support/CollectionFiles.h"
+#include "widgets/PushButtons.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include <functional>
+
+using cfgtest::Input;
+using cfgtest::Press;
+using testsupport::Collection;
+using testsupport::CrLfText;
+using testsupport::FileBytes;
+using testsupport::PutFile;
+
+namespace {
+
+class Commands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        cfgtest::LoadSkinsOnce();
+        SetDefaultColours();
+        SetConfigurationDefaults();
+        g_collectionFolders = {c.Folder()};
+        g_currentCollectionFolder = c.Folder();
+        m_set = c.AddSet("Beach", "Beach.ibl",
+                         CrLfText({"[Header]", "ICOfile = \"icon.png\"", "Name = \"Beach\"", "Comment = \"warm\""}));
+        testsupport::WriteImage(c.SetFolder("Beach") + "/icon.png", 32, 32, FIF_PNG, 200, 10, 10);
+        c.AddSet("Dunes", "Dunes.ibl", CrLfText({"Name = \"Dunes\""}));
+
+        UiServices fakes;
+        fakes.chooseFile = [this](wxWindow*, const FileRequest& request) {
+            requests.push_back(request);
+            return chosenFile;
+        };
+        fakes.chooseFolder = [this](wxWindow*, const wxString&, wxString& folder) {
+            if (chosenFolder.empty()) return false;
+            folder = chosenFolder;
+            return true;
+        };
+        fakes.askAreYouSure = [this](wxWindow*, const wxString& statement) {
+            questions.push_back(statement);
+            return answer;
+        };
+        fakes.showMessage = [this](wxWindow*, MessageKind, const wxString& text, const wxString&) {
+            messages.push_back(text);
+        };
+        fakes.launch = [this](const DesktopLaunch& launch) {
+            launches.push_back(launch.target);
+            return true;
+        };
+        InstallUiServices(fakes);
+        // The duplicate and delete questions: shown, then answered by `answerDialog`.
+        SetBrowserModalRunner([this](wxDialog& dialog) {
+            dialogs.push_back(dialog.GetTitle());
+            dialog.Move(60, 60);
+            dialog.Show();
+            testsupport::Pump(80);
+            if (answerDialog) answerDialog(dialog);
+            EXPECT_FALSE(dialog.IsShown()) << "the answer closes the question";
+            dialog.Hide();
+            return int(wxID_OK);
+        });
+        m_browser = new MyBD(nullptr, wxID_ANY, "Browse", wxDefaultPosition, wxSize(640, 600),
+                             wxDEFAULT_DIALOG_STYLE, "dialogBox");
+        m_browser->Move(20, 20);
+        m_browser->Show();
+        testsupport::Pump(120);
+    }
+    void TearDown() override
+    {
+        SetBrowserModalRunner(nullptr);
+        InstallUiServices(UiServices());
+        m_browser->Destroy();
+        testsupport::Pump(20);
+        SetConfigurationDefaults();
+    }
+
+    void SelectBeach() { input.ClickAt(m_browser->list, 150, 30); }
+
+    Collection c;
+    wxString m_set;
+    MyBD* m_browser = nullptr;
+    Input input;
+    wxString chosenFile, chosenFolder;
+    bool answer = true;
+    std::function<void(wxDialog&)> answerDialog;
+    std::vector<FileRequest> requests;
+    std::vector<wxString> questions, messages, launches, dialogs;
+};
+
+} // namespace
+
+TEST_F(Commands, ContentSheetAsksWhereWritesOncePageAndOpensItInTheWebBrowser)
+{
+    SelectBeach();
+    const wxString page = c.Parent() + "/my pages #1/Beach.html";
+    wxFileName::Mkdir(wxFileName(page).GetPath());
+    chosenFile = page;
+    Press(m_browser, ID_BROWSER_CONTENT_SHEET);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "Choose HTML Output Dir for content sheet");
+    EXPECT_EQ(requests[0].folder, c.Folder());
+    EXPECT_EQ(requests[0].defaultName, "Beach.html");
+    EXPECT_EQ(requests[0].mode, FileRequest::SAVE_ASKING_TO_REPLACE);
+    const std::string bytes = FileBytes(page);
+    EXPECT_EQ(bytes.rfind("<!DOCTYPE", 0), 0u) << "no byte-order mark";
+    EXPECT_NE(bytes.find("<TITLE>Beach</TITLE>\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.size() - 11), "</HTML>\r\n\r\n");
+    EXPECT_TRUE(wxFileName::FileExists(wxFileName(page).GetPath() + "/html_icon.jpg"));
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_TRUE(launches[0].StartsWith("file:///")) << launches[0];
+    EXPECT_TRUE(launches[0].EndsWith("/my%20pages%20%231/Beach.html")) << launches[0];
+    EXPECT_TRUE(m_browser->IsShown()) << "the browser stays open";
+    EXPECT_EQ(m_browser->m_result, BROWSE_CANCEL);
+
+    // Cancelled: nothing written, nothing opened. A page that cannot be written: one message.
+    chosenFile.clear();
+    Press(m_browser, ID_BROWSER_CONTENT_SHEET);
+    chosenFile = c.Parent() + "/no such folder/Beach.html";
+    Press(m_browser, ID_BROWSER_CONTENT_SHEET);
+    EXPECT_EQ(launches.size(), 1u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains("no such folder")) << messages[0];
+}
+
+TEST_F(Commands, ContactSheetTakesEverySetWhateverTheFilterLists)
+{
+    m_browser->filterField->SetValue("Dun");
+    ASSERT_EQ(m_browser->list->ListedFlags(), (std::vector<bool>{false, true}));
+    chosenFile = c.Parent() + "/index.html";
+    Press(m_browser, ID_BROWSER_CONTACT_SHEET);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "Choose HTML Output Dir for Contact Sheet");
+    EXPECT_EQ(requests[0].defaultName, "index.html");
+    const std::string bytes = FileBytes(chosenFile);
+    EXPECT_NE(bytes.find("<b>Beach</b>"), std::string::npos);
+    EXPECT_NE(bytes.find("<b>Dunes</b>"), std::string::npos);
+    EXPECT_NE(bytes.find("<img src=\"html_icon0.jpg\">"), std::string::npos);
+    EXPECT_EQ(launches.size(), 1u);
+}
+
+TEST_F(Commands, DuplicateGoesWhereTheFieldSaysAndReopens)
+{
+    PutFile(c.SetFolder("Beach") + "/notes.txt", "not the set's");
+    SelectBeach();
+    answerDialog = [&](wxDialog& d) {
+        auto& dup = dynamic_cast<MyDupliDialog&>(d);
+        EXPECT_EQ(d.GetName(), "ConfigDialog");
+        EXPECT_EQ(dup.m_sourceText->GetLabelText(), m_set);
+        EXPECT_EQ(dup.m_destinationField->GetValue(), c.Folder()) << "the field shows where the copy goes";
+        // Typed, not chosen: the copy goes into a new folder of the collection.
+        dup.m_destinationField->SetValue("Beach copy");
+        input.ClickAt(dup.okButton, 10, 10);
+        EXPECT_EQ(dup.m_confirmed, 1);
+    };
+    Press(m_browser, ID_BROWSER_DUPLICATE);
+    EXPECT_EQ(dialogs, (std::vector<wxString>{"duplicate"}));
+    const wxString copy = c.SetFolder("Beach copy");
+    EXPECT_NE(FileBytes(copy + "/Beach.ibl").find("Name = \"Beach.ibl_copy\"\r\n"), std::string::npos);
+    EXPECT_EQ(FileBytes(copy + "/icon.png"), FileBytes(c.SetFolder("Beach") + "/icon.png"));
+    EXPECT_FALSE(wxFileName::FileExists(copy + "/notes.txt"));
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(m_browser->m_result, BROWSE_REOPEN);
+    EXPECT_FALSE(m_browser->IsShown());
+}
+
+TEST_F(Commands, DuplicateRefusesItsOwnFolderAndAsksBeforeReplacing)
+{
+    const std::string before = FileBytes(m_set);
+    SelectBeach();
+    answerDialog = [&](wxDialog& d) {
+        auto& dup = dynamic_cast<MyDupliDialog&>(d);
+        chosenFolder = c.SetFolder("Beach") + "/.";
+        input.ClickAt(dup.chooseButton, 5, 5);
+        EXPECT_EQ(dup.m_destinationField->GetValue(), chosenFolder);
+        input.ClickAt(dup.okButton, 10, 10);
+    };
+    Press(m_browser, ID_BROWSER_DUPLICATE);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains("own folder")) << messages[0];
+    EXPECT_EQ(FileBytes(m_set), before);
+    EXPECT_TRUE(m_browser->IsShown());
+
+    // Into the other set's folder, where a file of that name is: asked first, No keeps it.
+    PutFile(c.SetFolder("Dunes") + "/icon.png", "the other set's icon");
+    answerDialog = [&](wxDialog& d) {
+        chosenFolder = c.SetFolder("Dunes");
+        Press(&d, ID_COPY_CHOOSE_DESTINATION);
+        Press(&d, ID_COPY_OK);
+    };
+    answer = false;
+    Press(m_browser, ID_BROWSER_DUPLICATE);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].Contains(c.SetFolder("Dunes") + "/icon.png")) << questions[0];
+    EXPECT_EQ(FileBytes(c.SetFolder("Dunes") + "/icon.png"), "the other set's icon");
+    EXPECT_FALSE(wxFileName::FileExists(c.SetFolder("Dunes") + "/Beach.ibl"));
+    EXPECT_TRUE(m_browser->IsShown());
+    answer = true;
+    Press(m_browser, ID_BROWSER_DUPLICATE);
+    EXPECT_EQ(FileBytes(c.SetFolder("Dunes") + "/icon.png"), FileBytes(c.SetFolder("Beach") + "/icon.png"));
+    EXPECT_EQ(m_browser->m_result, BROWSE_REOPEN);
+}
+
+TEST_F(Commands, DuplicateCancelOrCloseBoxCopiesNothingAndAFailedCopyIsTold)
+{
+    SelectBeach();
+    for (int way = 0; way < 2; ++way) {
+        answerDialog = [&](wxDialog& d) {
+            auto& dup = dynamic_cast<MyDupliDialog&>(d);
+            dup.m_destinationField->SetValue(c.SetFolder("copy"));
+            if (way == 0)
+                input.ClickAt(dup.cancelButton, 10, 10);
+            else
+                d.Close();
+            EXPECT_EQ(dup.m_confirmed, 0);
+        };
+        Press(m_browser, ID_BROWSER_DUPLICATE);
+        EXPECT_FALSE(wxDirExists(c.SetFolder("copy"))) << way;
+        EXPECT_TRUE(m_browser->IsShown());
+        EXPECT_EQ(m_browser->m_selectedRecord, 0) << "the browser is as it was";
+    }
+    PutFile(c.Parent() + "/a file", "x");
+    answerDialog = [&](wxDialog& d) {
+        dynamic_cast<MyDupliDialog&>(d).m_destinationField->SetValue(c.Parent() + "/a file/copy");
+        Press(&d, ID_COPY_OK);
+    };
+    Press(m_browser, ID_BROWSER_DUPLICATE);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains("could not be written")) << messages[0];
+}
+
+TEST_F(Commands, DeleteAsksAndReopensEitherWayAndTellsWhatStays)
+{
+    PutFile(c.SetFolder("Beach") + "/notes.txt", "mine");
+    SelectBeach();
+    answerDialog = [&](wxDialog& d) {
+        auto& del = dynamic_cast<MyDelDiag&>(d);
+        EXPECT_EQ(del.m_folderText->GetLabelText(), c.SetFolder("Beach"));
+        input.ClickAt(del.cancelButton, 10, 10);
+        EXPECT_EQ(del.m_confirmed, 0);
+    };
+    Press(m_browser, ID_BROWSER_DELETE);
+    EXPECT_EQ(dialogs, (std::vector<wxString>{"Delete"}));
+    EXPECT_TRUE(wxFileName::FileExists(m_set));
+    EXPECT_EQ(m_browser->m_result, BROWSE_REOPEN) << "cancelled, the browser is built again";
+    EXPECT_FALSE(m_browser->IsShown());
+
+    m_browser->Show();
+    testsupport::Pump(50);
+    SelectBeach();
+    answerDialog = [&](wxDialog& d) { input.ClickAt(dynamic_cast<MyDelDiag&>(d).okButton, 10, 10); };
+    Press(m_browser, ID_BROWSER_DELETE);
+    EXPECT_FALSE(wxFileName::FileExists(m_set));
+    EXPECT_FALSE(wxFileName::FileExists(c.SetFolder("Beach") + "/icon.png"));
+    EXPECT_EQ(FileBytes(c.SetFolder("Beach") + "/notes.txt"), "mine");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains("stays")) << messages[0];
+    EXPECT_TRUE(wxFileName::FileExists(c.SetFolder("Dunes") + "/Dunes.ibl"));
+}
+
+TEST_F(Commands, DeleteOfASetSharingItsFolderIsRefused)
+{
+    c.AddSet("Beach", "Beach.sdr", "");
+    m_browser->ScanCollection();
+    ASSERT_EQ(m_browser->list->setCount, 3);
+    SelectBeach();
+    answerDialog = [&](wxDialog& d) { Press(&d, ID_COPY_OK); };
+    Press(m_browser, ID_BROWSER_DELETE);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains("Nothing was removed")) << messages[0];
+    EXPECT_TRUE(wxFileName::FileExists(m_set));
+    EXPECT_TRUE(wxFileName::FileExists(c.SetFolder("Beach") + "/icon.png"));
+}
+
+TEST_F(Commands, WithoutASelectionDuplicateAndDeleteDoNothing)
+{
+    SelectBeach();
+    g_collectionFolders.push_back(c.Parent());
+    m_browser->collectionPopup->list->items.Add(c.Parent());
+    m_browser->collectionPopup->count = 2;
+    cfgtest::Pick(m_browser->collectionPopup, 1);
+    ASSERT_EQ(m_browser->m_selectedRecord, -1);
+    Press(m_browser, ID_BROWSER_DUPLICATE);
+    Press(m_browser, ID_BROWSER_DELETE);
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_TRUE(m_browser->IsShown());
+    EXPECT_TRUE(wxFileName::FileExists(m_set));
+}
