@@ -169,6 +169,27 @@ void AddPageEnd(std::vector<wxString>& page)
     page.push_back(wxString());
 }
 
+// The table of a set's description up to its location row: the picture cell
+// beside comment, author and location.
+void AddDescriptionRows(std::vector<wxString>& page, const SheetValues& v, const wxString& pictureCell,
+                        const char* locationEnd)
+{
+    page.push_back("<TABLE width=\"100%\">");
+    page.push_back("  <TBODY>");
+    page.push_back("  <TR>");
+    page.push_back(pictureCell);
+    page.push_back("    <TD>");
+    page.push_back("      <P>Comment</P></TD>");
+    page.push_back("    <TD>" + EscapeHtml(v.comment) + "</TD></TR>");
+    page.push_back("  <TR>");
+    page.push_back("    <TD>Author </TD>");
+    page.push_back("   <TD>" + EscapeHtml(v.author) + "</TD></TR>");
+    page.push_back("  <TR>");
+    page.push_back("    <TD>Location </TD>");
+    page.push_back("    <TD>" + EscapeHtml(v.location) + locationEnd);
+    page.push_back("  </TR>");
+}
+
 void AddContentPage(std::vector<wxString>& page, const SheetValues& v, const wxString& setFile, Thumbnails& thumbs)
 {
     const wxString icon = v.iconFound ? thumbs.Make(v.icon, StemName(v.icon, nullptr), StemName(v.icon, "icon"))
@@ -180,20 +201,7 @@ void AddContentPage(std::vector<wxString>& page, const SheetValues& v, const wxS
                                        StemName(v.maps[m].file, kMapRoles[m]));
 
     AddPageHead(page, v.name, setFile);
-    page.push_back("<TABLE width=\"100%\">");
-    page.push_back("  <TBODY>");
-    page.push_back("  <TR>");
-    page.push_back(PictureCell(icon, icon.empty() ? 6 : 4, "src"));
-    page.push_back("    <TD>");
-    page.push_back("      <P>Comment</P></TD>");
-    page.push_back("    <TD>" + EscapeHtml(v.comment) + "</TD></TR>");
-    page.push_back("  <TR>");
-    page.push_back("    <TD>Author </TD>");
-    page.push_back("   <TD>" + EscapeHtml(v.author) + "</TD></TR>");
-    page.push_back("  <TR>");
-    page.push_back("    <TD>Location </TD>");
-    page.push_back("    <TD>" + EscapeHtml(v.location) + "<BR></TD>");
-    page.push_back("  </TR>");
+    AddDescriptionRows(page, v, PictureCell(icon, icon.empty() ? 6 : 4, "src"), "<BR></TD>");
     if (v.distance != 0.0f) AddRow(page, "Distance from Ground", Fixed(v.distance));
     AddRow(page, "Filename", EscapeHtml(v.icon));
     page.push_back("   <TR>");
@@ -252,20 +260,7 @@ void AddContactCell(std::vector<wxString>& page, const SheetValues& v, const wxS
     const wxString icon = v.iconFound ? thumbs.Make(v.icon, iconName, iconName) : wxString();
     page.push_back("    <TD id=\"\">");
     page.push_back("    <b>" + EscapeHtml(v.name) + "</b>");
-    page.push_back("<TABLE width=\"100%\">");
-    page.push_back("  <TBODY>");
-    page.push_back("  <TR>");
-    page.push_back(PictureCell(icon, 6, "src"));
-    page.push_back("    <TD>");
-    page.push_back("      <P>Comment</P></TD>");
-    page.push_back("    <TD>" + EscapeHtml(v.comment) + "</TD></TR>");
-    page.push_back("  <TR>");
-    page.push_back("    <TD>Author </TD>");
-    page.push_back("   <TD>" + EscapeHtml(v.author) + "</TD></TR>");
-    page.push_back("  <TR>");
-    page.push_back("    <TD>Location </TD>");
-    page.push_back("    <TD>" + EscapeHtml(v.location) + "</TD>");
-    page.push_back("  </TR>");
+    AddDescriptionRows(page, v, PictureCell(icon, 6, "src"), "</TD>");
     // The set's own file, so that the cell says which file it shows.
     page.push_back("  <TR>");
     page.push_back("    <TD>Filename </TD>");
