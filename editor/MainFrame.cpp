@@ -151,10 +151,14 @@ MyFrame::MyFrame(const wxString& title)
 
 MyFrame::~MyFrame() = default;
 
+wxString MyFrame::PictureFolder()
+{
+    return s_iconFolder.empty() ? JoinPath(ProgramFolder(), "img") : s_iconFolder;
+}
+
 void MyFrame::SetWindowIcons()
 {
-    const wxString folder = s_iconFolder.empty() ? JoinPath(ProgramFolder(), "img") : s_iconFolder;
-    const wxIconBundle icons = LoadWindowIcons(folder);
+    const wxIconBundle icons = LoadWindowIcons(PictureFolder());
     if (!icons.IsEmpty()) SetIcons(icons);
 }
 

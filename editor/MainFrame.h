@@ -41,9 +41,10 @@ public:
     explicit MyFrame(const wxString& title);
     ~MyFrame() override;
 
-    // Folder of the window icon files; the program's img folder unless set
-    // before the frame is built.
+    // Folder of the window icon files and the world map; the program's img
+    // folder unless set before the frame is built.
     static void SetIconFolder(const wxString& folder);
+    static wxString PictureFolder();
 
     // Reads the configuration file; a missing file opens the configuration dialog.
     void LoadConfiguration();

@@ -4,6 +4,8 @@
 
 #include "lights/CoordinatesDialog.h"
 #include "lights/LightList.h"
+#include "lights/WorldMapDialog.h"
+#include "sets/Paths.h"
 #include "sets/ValueParsers.h"
 #include "widgets/BigImageView.h"
 #include "widgets/PushButtons.h"
@@ -21,7 +23,17 @@ void MyFrame::OnEditCoordinates(wxCommandEvent&)
 
 void MyFrame::OnAddMultipleLights(wxCommandEvent&) {}
 
-void MyFrame::OnWorldMap(wxCommandEvent&) {}
+void MyFrame::OnWorldMap(wxCommandEvent&)
+{
+    MyWorldDialog dialog(this, wxID_ANY, 0, JoinPath(PictureFolder(), "earthmap.jpg"), "Location", wxDefaultPosition,
+                         wxSize(600, 300), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "Location",
+                         ToFloat(m_header.GEOlat / 180.0), ToFloat(m_header.GEOlong / 360.0));
+    dialog.ShowModal();
+    if (dialog.confirmed != 1) return;
+    m_header.GEOlat = LimitLatitude(double(dialog.v) * 180.0);
+    m_header.GEOlong = WrapLongitude(double(dialog.u) * 360.0);
+    RefreshEditor();
+}
 
 void MyFrame::OnChooseSunColour(wxCommandEvent&) {}
 
