@@ -27,27 +27,7 @@ using testsupport::Pump;
 
 namespace {
 
-class ImportDialogTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ResetImportSettings(m_collection.Path());
-        ImagePtr pano = SunPanorama(256, 128, 64, 64);
-        m_panorama = WriteImageFile(m_files, "my sky.hdr", pano.get(), FIF_HDR);
-    }
-    void TearDown() override
-    {
-        InstallUiServices(UiServices());
-        ResetImportSettings();
-    }
-
-    testsupport::TempDir m_files, m_collection;
-    wxString m_panorama;
-};
-
-// Presses the tab button of `tab`.
-void EnterTab(ImportDialog* d, int tab) { Press(d->FindWindow(ID_IMPORT_TAB_SOURCE + tab)); }
+using ImportDialogTest = ImportFixture;
 
 int Width(FIBITMAP* image) { return int(FreeImage_GetWidth(image)); }
 int Height(FIBITMAP* image) { return int(FreeImage_GetHeight(image)); }
@@ -65,20 +45,6 @@ void ExpectRowsAsTable(ImportDialog* d)
         }
     }
 }
-
-// Messages the dialog shows, counted.
-struct MessageLog
-{
-    MessageLog()
-    {
-        UiServices fakes;
-        fakes.showMessage = [this](wxWindow*, MessageKind, const wxString& text, const wxString&) {
-            texts.push_back(text);
-        };
-        InstallUiServices(fakes);
-    }
-    std::vector<wxString> texts;
-};
 
 } // namespace
 
@@ -99,7 +65,7 @@ TEST_F(ImportDialogTest, EachTabShowsTheControlsOfTheTable)
     ExpectRowsAsTable(d);
 
     for (int tab : {1, 2, 3, 4, 0, 2}) {
-        EnterTab(d, tab);
+        importtest::EnterTab(d, tab);
         EXPECT_EQ(d->m_currentTab, tab);
         ExpectRowsAsTable(d);
         // The large view is unlocked for the icon's pick only; the icon view shows on its tab alone.
@@ -116,10 +82,10 @@ TEST_F(ImportDialogTest, EachTabShowsTheControlsOfTheTable)
 
     // A background of another size hides the ToneHDR row; the same width alone shows it.
     d->m_backgroundImage.reset(FreeImage_AllocateT(FIT_RGBF, 100, 50));
-    EnterTab(d, IMPORT_TAB_BACKGROUND);
+    importtest::EnterTab(d, IMPORT_TAB_BACKGROUND);
     EXPECT_FALSE(d->m_transferButton->IsShown());
     d->m_backgroundImage.reset(FreeImage_AllocateT(FIT_RGBF, 256, 50));
-    EnterTab(d, IMPORT_TAB_BACKGROUND);
+    importtest::EnterTab(d, IMPORT_TAB_BACKGROUND);
     EXPECT_TRUE(d->m_transferButton->IsShown());
     ExpectRowsAsTable(d);
 
@@ -128,7 +94,7 @@ TEST_F(ImportDialogTest, EachTabShowsTheControlsOfTheTable)
     auto bare = OpenDialog(m_panorama);
     EXPECT_EQ(bare->m_pluginCount, 0);
     EXPECT_EQ(bare->m_pluginPopup->GetString(0), "none");
-    EnterTab(bare.get(), IMPORT_TAB_ICON);
+    importtest::EnterTab(bare.get(), IMPORT_TAB_ICON);
     EXPECT_TRUE(bare->m_filterLabel->IsShown());
     EXPECT_FALSE(bare->m_pluginPopup->IsShown());
     EXPECT_FALSE(bare->m_pluginButton->IsShown());
@@ -202,7 +168,7 @@ TEST_F(ImportDialogTest, TabsKeepEachTargetsImageAndRecord)
     EXPECT_EQ(records[IMPORT_TAB_ICON].baseName, "my_sky_Thumb");
 
     for (int tab : {4, 3, 2, 1, 0, 1}) {
-        EnterTab(d, tab);
+        importtest::EnterTab(d, tab);
         EXPECT_EQ(d->m_fileNameText->GetValue(), records[tab].baseName) << tab;
         EXPECT_EQ(d->m_widthText->GetValue(), wxString::Format("%i", records[tab].width)) << tab;
         EXPECT_EQ(d->m_heightText->GetValue(), wxString::Format("%i", records[tab].height)) << tab;
@@ -217,7 +183,7 @@ TEST_F(ImportDialogTest, TabsKeepEachTargetsImageAndRecord)
 
     // A name typed on a tab is that target's; typed on "Original" it is nobody's.
     d->m_fileNameText->SetValue("sky icon");
-    EnterTab(d, IMPORT_TAB_SOURCE);
+    importtest::EnterTab(d, IMPORT_TAB_SOURCE);
     d->m_fileNameText->SetValue("lost");
     EXPECT_EQ(d->m_iconTarget.baseName, "sky icon");
     for (int tab = 0; tab < kImportTabCount; ++tab) {
@@ -231,16 +197,16 @@ TEST_F(ImportDialogTest, TheExportBoxTogglesTheCurrentTargetsFlag)
 {
     auto dialog = OpenDialog(m_panorama);
     ImportDialog* d = dialog.get();
-    EnterTab(d, IMPORT_TAB_ENVIRONMENT);
+    importtest::EnterTab(d, IMPORT_TAB_ENVIRONMENT);
     Press(d->m_exportCheck);
     EXPECT_EQ(d->m_environmentTarget.exportFlag, 0);
     EXPECT_EQ(d->m_exportCheck->state, 0);
-    EnterTab(d, IMPORT_TAB_ICON);
+    importtest::EnterTab(d, IMPORT_TAB_ICON);
     EXPECT_EQ(d->m_exportCheck->state, 1);
     Press(d->m_exportCheck);
     Press(d->m_exportCheck);
     EXPECT_EQ(d->m_iconTarget.exportFlag, 1);
-    EnterTab(d, IMPORT_TAB_ENVIRONMENT);
+    importtest::EnterTab(d, IMPORT_TAB_ENVIRONMENT);
     EXPECT_EQ(d->m_exportCheck->state, 0);
     EXPECT_EQ(d->m_backgroundTarget.exportFlag, 1);
     EXPECT_EQ(d->m_reflectionTarget.exportFlag, 1);
@@ -251,7 +217,7 @@ TEST_F(ImportDialogTest, APreviewShowsWithoutKeepingAndGoesOnDiscardOrTabEntry)
     auto dialog = OpenDialog(m_panorama);
     ImportDialog* d = dialog.get();
     for (int tab : {IMPORT_TAB_BACKGROUND, IMPORT_TAB_REFLECTION}) {
-        EnterTab(d, tab);
+        importtest::EnterTab(d, tab);
         FIBITMAP* kept = d->ImageOf(tab).get();
         const wxSize shown = d->m_thumbFrame->GetSize();
         d->m_widthText->ChangeValue("100");
@@ -269,7 +235,7 @@ TEST_F(ImportDialogTest, APreviewShowsWithoutKeepingAndGoesOnDiscardOrTabEntry)
         EXPECT_EQ(d->m_thumbFrame->GetSize(), shown);
         // Entering the tab that is current discards too.
         Press(d->m_scaleButton, true);
-        EnterTab(d, tab);
+        importtest::EnterTab(d, tab);
         EXPECT_EQ(d->m_previewShown, 0);
         EXPECT_FALSE(d->m_discardScaleButton->IsShown());
         EXPECT_EQ(d->m_thumbFrame->GetSize(), shown);
@@ -288,7 +254,7 @@ TEST_F(ImportDialogTest, PaintDrawsTheRowBarsAndTheButtonPanel)
 {
     auto dialog = OpenDialog(m_panorama);
     ImportDialog* d = dialog.get();
-    EnterTab(d, IMPORT_TAB_BACKGROUND);
+    importtest::EnterTab(d, IMPORT_TAB_BACKGROUND);
     d->Refresh();
     Pump(200);
     const wxImage shot = testsupport::Grab(d);
@@ -303,18 +269,6 @@ TEST_F(ImportDialogTest, PaintDrawsTheRowBarsAndTheButtonPanel)
 TEST_F(ImportDialogTest, TheRunnerAsksForThePanoramaAndShowsNothingAfterAFailure)
 {
     // Cancelled "Load Image" dialog: an empty dialog that its close box ends.
-    FileRequest asked;
-    int asks = 0;
-    wxString answer;
-    UiServices fakes;
-    fakes.chooseFile = [&](wxWindow*, const FileRequest& request) {
-        asked = request;
-        ++asks;
-        return answer;
-    };
-    std::vector<wxString> messages;
-    fakes.showMessage = [&](wxWindow*, MessageKind, const wxString& text, const wxString&) { messages.push_back(text); };
-    InstallUiServices(fakes);
     g_importFolder = m_files.Path();
 
     bool empty = false;
@@ -329,21 +283,21 @@ TEST_F(ImportDialogTest, TheRunnerAsksForThePanoramaAndShowsNothingAfterAFailure
     EXPECT_FALSE(closeBox.Forced());
     EXPECT_TRUE(empty);
     EXPECT_EQ(outcome.done, 0);
-    EXPECT_EQ(asks, 1);
-    EXPECT_EQ(asked.title, "Load Image");
-    EXPECT_EQ(asked.folder, m_files.Path());
-    EXPECT_EQ(asked.wildcard, "all files (*.*)|*.*");
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].title, "Load Image");
+    EXPECT_EQ(m_requests[0].folder, m_files.Path());
+    EXPECT_EQ(m_requests[0].wildcard, "all files (*.*)|*.*");
+    EXPECT_TRUE(m_messages.empty());
 
     // A file that is no picture: one message, and no dialog is shown at all.
     testsupport::PutFile(m_files.File("notes.hdr"), "#?RADIANCE\nno picture here\n");
-    answer = m_files.File("notes.hdr");
+    m_answer = m_files.File("notes.hdr");
     testsupport::DuringModal never([] {});
     outcome = RunImportDialog(nullptr, wxString());
     EXPECT_EQ(outcome.done, 0);
     EXPECT_EQ(outcome.modalCode, wxID_CANCEL);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].Contains("notes.hdr"));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_TRUE(m_messages[0].Contains("notes.hdr"));
     Pump(150);
     EXPECT_FALSE(never.Ran() && never.Forced());
     // The folder of a confirmed choice is where the next one starts.

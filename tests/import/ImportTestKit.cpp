@@ -86,6 +86,8 @@ std::unique_ptr<ImportDialog> OpenDialog(const wxString& panorama, bool shown)
     return dialog;
 }
 
+void EnterTab(ImportDialog* dialog, int tab) { Press(dialog->FindWindow(ID_IMPORT_TAB_SOURCE + tab)); }
+
 void Press(wxWindow* control, bool alt)
 {
     if (auto* button = dynamic_cast<ApplyButton*>(control)) button->altDown = alt ? 1 : 0;
@@ -114,6 +116,39 @@ FIRGBF FloatPixel(FIBITMAP* image, int x, int y)
 {
     const int H = int(FreeImage_GetHeight(image));
     return reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(image, H - 1 - y))[x];
+}
+
+void ImportFixture::SetUp()
+{
+    ResetImportSettings(m_collection.Path());
+    ImagePtr pano = SunPanorama(256, 128, 64, 64);
+    m_panorama = WriteImageFile(m_files, "my sky.hdr", pano.get(), FIF_HDR);
+    UiServices fakes;
+    fakes.chooseFile = [this](wxWindow*, const FileRequest& request) {
+        m_requests.push_back(request);
+        return m_answer;
+    };
+    fakes.askAreYouSure = [this](wxWindow*, const wxString& statement) {
+        m_questions.push_back(statement);
+        return m_yes;
+    };
+    fakes.showMessage = [this](wxWindow*, MessageKind, const wxString& text, const wxString&) {
+        m_messages.push_back(text);
+    };
+    InstallUiServices(fakes);
+}
+
+void ImportFixture::TearDown()
+{
+    m_dialog.reset();
+    InstallUiServices(UiServices());
+    ResetImportSettings();
+}
+
+ImportDialog* ImportFixture::Open()
+{
+    m_dialog = OpenDialog(m_panorama);
+    return m_dialog.get();
 }
 
 } // namespace importtest

@@ -4,11 +4,14 @@
 #include "imaging/ImageHandle.h"
 #include "import/ImportDialog.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/UiServices.h"
 
+#include <gtest/gtest.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <memory>
+#include <vector>
 
 namespace importtest {
 
@@ -33,6 +36,9 @@ void ResetImportSettings(const wxString& collection = wxString());
 // fixed place when `shown`.
 std::unique_ptr<ImportDialog> OpenDialog(const wxString& panorama, bool shown = true);
 
+// Presses the tab button of `tab`.
+void EnterTab(ImportDialog* dialog, int tab);
+
 // A click of `control` as the control raises it; with `alt` the click of
 // an operation button held with Alt.
 void Press(wxWindow* control, bool alt = false);
@@ -44,5 +50,28 @@ void Pick(MyPopup* popup, int entry);
 wxColour BytePixel(FIBITMAP* image, int x, int y);
 // The float pixel at column x, row y from the top of a float RGB image.
 FIRGBF FloatPixel(FIBITMAP* image, int x, int y);
+
+// The set-up of the dialog tests: default settings with the collection
+// m_collection, the 256 x 128 panorama "my sky.hdr" (sun at 64, 64) in
+// m_files, and the interface services answered here: every file chooser with
+// m_answer (requests kept), "Are you sure ?" with m_yes (statements kept),
+// messages kept.
+class ImportFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A dialog on the panorama, shown, kept in m_dialog.
+    ImportDialog* Open();
+    void EnterTab(int tab) { importtest::EnterTab(m_dialog.get(), tab); }
+
+    testsupport::TempDir m_files, m_collection;
+    wxString m_panorama;
+    wxString m_answer;
+    bool m_yes = true;
+    std::vector<FileRequest> m_requests;
+    std::vector<wxString> m_questions, m_messages;
+    std::unique_ptr<ImportDialog> m_dialog;
+};
 
 } // namespace importtest

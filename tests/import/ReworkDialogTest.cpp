@@ -26,39 +26,20 @@ namespace {
 int Width(FIBITMAP* image) { return int(FreeImage_GetWidth(image)); }
 int Height(FIBITMAP* image) { return int(FreeImage_GetHeight(image)); }
 
-class ReworkDialogTest : public ::testing::Test
+class ReworkDialogTest : public ImportFixture
 {
 protected:
     void SetUp() override
     {
-        ResetImportSettings(m_collection.Path());
-        ImagePtr pano = SunPanorama(256, 128, 64, 64);
-        m_panorama = WriteImageFile(m_files, "sky.hdr", pano.get(), FIF_HDR);
-        UiServices fakes;
-        fakes.showMessage = [this](wxWindow*, MessageKind, const wxString& text, const wxString&) {
-            m_messages.push_back(text);
-        };
-        InstallUiServices(fakes);
-        m_dialog = OpenDialog(m_panorama);
-        d = m_dialog.get();
+        ImportFixture::SetUp();
+        d = Open();
     }
-    void TearDown() override
-    {
-        m_dialog.reset();
-        InstallUiServices(UiServices());
-        ResetImportSettings();
-    }
-    void EnterTab(int tab) { Press(d->FindWindow(ID_IMPORT_TAB_SOURCE + tab)); }
     void Fields(const char* width, const char* height)
     {
         d->m_widthText->ChangeValue(width);
         d->m_heightText->ChangeValue(height);
     }
 
-    testsupport::TempDir m_files, m_collection;
-    wxString m_panorama;
-    std::vector<wxString> m_messages;
-    std::unique_ptr<ImportDialog> m_dialog;
     ImportDialog* d = nullptr;
 };
 
@@ -122,12 +103,7 @@ TEST_F(ReworkDialogTest, ApplyAndSourceButtonsRemakeFromThePanorama)
     EXPECT_EQ(FloatPixel(d->m_backgroundImage.get(), 64, 64).red, 1000.0f);
 
     // "Original" reloads the panorama, even after a single image was written elsewhere.
-    UiServices fakes;
-    fakes.chooseFile = [this](wxWindow*, const FileRequest&) { return m_files.File("icon.png"); };
-    fakes.showMessage = [this](wxWindow*, MessageKind, const wxString& text, const wxString&) {
-        m_messages.push_back(text);
-    };
-    InstallUiServices(fakes);
+    m_answer = m_files.File("icon.png");
     EnterTab(IMPORT_TAB_ICON);
     Press(d->m_exportSingleButton);
     EXPECT_EQ(g_lastImagePath, m_files.File("icon.png"));

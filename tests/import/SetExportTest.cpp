@@ -134,37 +134,10 @@ TEST(SetExportPlan, NamesThatWouldLeaveTheCollectionAreRefused)
 
 namespace {
 
-class SetExportTest : public ::testing::Test
+class SetExportTest : public ImportFixture
 {
 protected:
-    void SetUp() override
-    {
-        ResetImportSettings(m_collection.Path());
-        ImagePtr pano = SunPanorama(256, 128, 64, 64);
-        m_panorama = WriteImageFile(m_files, "my sky.hdr", pano.get(), FIF_HDR);
-        UiServices fakes;
-        fakes.askAreYouSure = [this](wxWindow*, const wxString& statement) {
-            m_questions.push_back(statement);
-            return m_yes;
-        };
-        fakes.showMessage = [this](wxWindow*, MessageKind, const wxString& text, const wxString&) {
-            m_messages.push_back(text);
-        };
-        fakes.chooseFile = [this](wxWindow*, const FileRequest&) { return m_answer; };
-        InstallUiServices(fakes);
-    }
-    void TearDown() override
-    {
-        InstallUiServices(UiServices());
-        ResetImportSettings();
-    }
     wxString SetFolder(const wxString& name = "my_sky") const { return m_collection.File(name); }
-    void EnterTab(ImportDialog* d, int tab) { Press(d->FindWindow(ID_IMPORT_TAB_SOURCE + tab)); }
-
-    testsupport::TempDir m_files, m_collection;
-    wxString m_panorama, m_answer;
-    bool m_yes = true;
-    std::vector<wxString> m_questions, m_messages;
 };
 
 // The image file at path: its format by content, pixel type and size.
@@ -253,7 +226,7 @@ TEST_F(SetExportTest, EveryFormatOfEveryKindIsWrittenAsChosen)
                      {IMPORT_TAB_ENVIRONMENT, d->m_hdrFormatPopup, r.environment},
                      {IMPORT_TAB_REFLECTION, d->m_hdrFormatPopup, r.reflection}};
         for (const auto& p : picks) {
-            EnterTab(d, p.tab);
+            importtest::EnterTab(d, p.tab);
             Pick(p.popup, p.entry);
         }
         const wxString name = wxString::Format("set%d", n++);
@@ -288,14 +261,14 @@ TEST_F(SetExportTest, FlagsNamesGammaAndAnLdrMapDecideWhatIsWritten)
     m_answer = WriteImageFile(m_files, "photo.jpg", photo.get(), FIF_JPEG);
     auto dialog = OpenDialog(m_panorama);
     ImportDialog* d = dialog.get();
-    EnterTab(d, IMPORT_TAB_ENVIRONMENT);
+    importtest::EnterTab(d, IMPORT_TAB_ENVIRONMENT);
     Press(d->m_loadSingleButton);
     ASSERT_EQ(FreeImage_GetImageType(d->m_environmentImage.get()), FIT_BITMAP);
-    EnterTab(d, IMPORT_TAB_ICON);
+    importtest::EnterTab(d, IMPORT_TAB_ICON);
     Press(d->m_exportCheck);
-    EnterTab(d, IMPORT_TAB_REFLECTION);
+    importtest::EnterTab(d, IMPORT_TAB_REFLECTION);
     Press(d->m_exportCheck);
-    EnterTab(d, IMPORT_TAB_BACKGROUND);
+    importtest::EnterTab(d, IMPORT_TAB_BACKGROUND);
     d->m_toneGammaText->ChangeValue("1.8");
     Press(d->m_toneButton);
     d->m_setNameText->SetValue("");
@@ -360,7 +333,7 @@ TEST_F(SetExportTest, AnExportThatCannotBeCompleteIsRefusedAndTold)
          m_collection.Path() + "/../evil"},
         {"an image name with a separator",
          [this](ImportDialog* d) {
-             EnterTab(d, IMPORT_TAB_REFLECTION);
+             importtest::EnterTab(d, IMPORT_TAB_REFLECTION);
              d->m_fileNameText->SetValue("../../ref");
          },
          m_collection.Path() + "/../ref.hdr"},

@@ -25,49 +25,14 @@ int Width(FIBITMAP* image) { return int(FreeImage_GetWidth(image)); }
 
 FREE_IMAGE_FORMAT FormatOnDisk(const wxString& path) { return FreeImage_GetFileType(path.fn_str(), 0); }
 
-class SingleImagesTest : public ::testing::Test
+class SingleImagesTest : public ImportFixture
 {
 protected:
     void SetUp() override
     {
-        ResetImportSettings(m_collection.Path());
+        ImportFixture::SetUp();
         g_importFolder = m_files.Path();
-        ImagePtr pano = SunPanorama(256, 128, 64, 64);
-        m_panorama = WriteImageFile(m_files, "sky.hdr", pano.get(), FIF_HDR);
-        UiServices fakes;
-        fakes.chooseFile = [this](wxWindow*, const FileRequest& request) {
-            m_requests.push_back(request);
-            return m_answer;
-        };
-        fakes.askAreYouSure = [this](wxWindow*, const wxString& statement) {
-            m_questions.push_back(statement);
-            return m_yes;
-        };
-        fakes.showMessage = [this](wxWindow*, MessageKind, const wxString& text, const wxString&) {
-            m_messages.push_back(text);
-        };
-        InstallUiServices(fakes);
     }
-    void TearDown() override
-    {
-        m_dialog.reset();
-        InstallUiServices(UiServices());
-        ResetImportSettings();
-    }
-    ImportDialog* Open()
-    {
-        m_dialog = OpenDialog(m_panorama);
-        return m_dialog.get();
-    }
-    void EnterTab(int tab) { Press(m_dialog->FindWindow(ID_IMPORT_TAB_SOURCE + tab)); }
-
-    testsupport::TempDir m_files, m_collection;
-    wxString m_panorama;
-    wxString m_answer;
-    bool m_yes = true;
-    std::vector<FileRequest> m_requests;
-    std::vector<wxString> m_questions, m_messages;
-    std::unique_ptr<ImportDialog> m_dialog;
 };
 
 } // namespace
