@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -34,7 +33,7 @@ long StatusBytes(const char* key)
 // Starts a new peak at what is resident now.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// An OpenEXR file of a W x H sky with a sun, written once per size.
+// An OpenEXR file of the benchmarks' panorama at W x H, written once per size.
 std::string PanoramaFile(int W, int H)
 {
     static std::map<int, std::string> files;
@@ -42,18 +41,7 @@ std::string PanoramaFile(int W, int H)
     if (!path.empty()) return path;
     path = "/tmp/lanterra-bench-import-" + std::to_string(W) + ".exr";
     if (access(path.c_str(), R_OK) == 0) return path;
-    ImagePtr image(FreeImage_AllocateT(FIT_RGBF, W, H));
-    for (int y = 0; y < H; ++y) {
-        FIRGBF* line = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), y));
-        for (int x = 0; x < W; ++x) {
-            const float sky = 0.2f + 0.8f * y / H;
-            line[x] = FIRGBF{sky * 0.6f, sky * 0.8f, sky + 0.1f * std::sin(x * 0.01f)};
-        }
-    }
-    const int sun = W / 400 + 1;
-    for (int y = H * 3 / 4; y < H * 3 / 4 + sun; ++y)
-        for (int x = W / 4; x < W / 4 + sun; ++x)
-            reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), y))[x] = FIRGBF{5e4f, 5e4f, 4e4f};
+    ImagePtr image = MakeBenchPanorama(W, H);
     SaveImage(image.get(), path, FIF_EXR);
     return path;
 }

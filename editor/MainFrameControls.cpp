@@ -104,10 +104,7 @@ ApplySwitchButton* MyFrame::AddSwitch(wxWindowID id, const char* picture, const 
 
 wxBitmapButton* MyFrame::AddPageButton(wxWindowID id, const wxBitmap& picture, const wxPoint& pos)
 {
-    auto* button =
-        new wxBitmapButton(this, id, picture, pos, wxSize(50, 50), wxBORDER_NONE, wxDefaultValidator, "button");
-    button->SetBackgroundColour(g_colourScheme.Cbut);
-    return button;
+    return NewPageButton(this, id, picture, pos);
 }
 
 MyPopup* MyFrame::AddPopup(wxWindowID id, const wxPoint& pos, const wxSize& size, int count, const wxString* items)

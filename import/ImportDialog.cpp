@@ -317,14 +317,6 @@ ApplyButton* ImportDialog::AddApplyButton(wxWindowID id, const char* picture, in
     return button;
 }
 
-wxBitmapButton* ImportDialog::AddTabButton(wxWindowID id, const wxBitmap& picture, const wxPoint& pos)
-{
-    auto* button =
-        new wxBitmapButton(this, id, picture, pos, wxSize(50, 50), wxBORDER_NONE, wxDefaultValidator, "button");
-    button->SetBackgroundColour(g_colourScheme.Cbut);
-    return button;
-}
-
 void ImportDialog::BuildControls()
 {
     const ColourScheme& c = g_colourScheme;
@@ -440,11 +432,11 @@ void ImportDialog::BuildControls()
     m_blurRadius = FieldNumber(m_blurRadiusText->GetValue());
 
     MakeDisplays();
-    m_tabButtonSource = AddTabButton(ID_IMPORT_TAB_SOURCE, m_thumbSource, wxPoint(20, 28));
-    m_tabButtonIcon = AddTabButton(ID_IMPORT_TAB_ICON, m_thumbIcon, wxPoint(100, 28));
-    m_tabButtonBackground = AddTabButton(ID_IMPORT_TAB_BACKGROUND, m_thumbBackground, wxPoint(160, 28));
-    m_tabButtonEnvironment = AddTabButton(ID_IMPORT_TAB_ENVIRONMENT, m_thumbEnvironment, wxPoint(220, 28));
-    m_tabButtonReflection = AddTabButton(ID_IMPORT_TAB_REFLECTION, m_thumbReflection, wxPoint(280, 28));
+    m_tabButtonSource = NewPageButton(this, ID_IMPORT_TAB_SOURCE, m_thumbSource, wxPoint(20, 28));
+    m_tabButtonIcon = NewPageButton(this, ID_IMPORT_TAB_ICON, m_thumbIcon, wxPoint(100, 28));
+    m_tabButtonBackground = NewPageButton(this, ID_IMPORT_TAB_BACKGROUND, m_thumbBackground, wxPoint(160, 28));
+    m_tabButtonEnvironment = NewPageButton(this, ID_IMPORT_TAB_ENVIRONMENT, m_thumbEnvironment, wxPoint(220, 28));
+    m_tabButtonReflection = NewPageButton(this, ID_IMPORT_TAB_REFLECTION, m_thumbReflection, wxPoint(280, 28));
     m_iconView = new wxBitmapButton(this, ID_IMPORT_ICON_VIEW, m_viewIcon, wxPoint(20, 390), wxSize(128, 128),
                                     wxBORDER_NONE, wxDefaultValidator, "button");
     m_iconView->Hide();

@@ -8,6 +8,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
+#include <wx/utils.h>
 
 #include <vector>
 
@@ -73,6 +74,14 @@ void PaintPendingWindows();
 // The display bitmap of a target's image (TargetDisplayImage) in *out; false
 // and *out unchanged when none can be made.
 bool MakeTargetDisplay(FIBITMAP* image, wxBitmap* out, int width, int height);
+
+// Runs a long step under the busy cursor; messages about its result come after.
+template <typename Step>
+auto WhileBusy(Step step)
+{
+    wxBusyCursor busy;
+    return step();
+}
 
 // An operation button pressed with Alt held: its result is only shown.
 bool AltHeld(const ApplyButton* button);
@@ -275,7 +284,6 @@ private:
                             int state);
     ApplyButton* AddApplyButton(wxWindowID id, const char* picture, int kind, const wxPoint& pos,
                                 const wxColour& bg);
-    wxBitmapButton* AddTabButton(wxWindowID id, const wxBitmap& picture, const wxPoint& pos);
 
     // Tab displays (ImportDialogTabs.cpp).
     wxBitmap& ThumbOf(int tab);

@@ -12,7 +12,6 @@
 
 #include <wx/filename.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
 
 namespace {
 
@@ -63,13 +62,11 @@ void ImportDialog::OnApplyPlugin(wxCommandEvent&)
 
     const std::string folder = Narrow(g_pluginFolder);
     bool fresh = false;
-    ImagePtr result;
-    {
-        wxBusyCursor busy;
-        // While the program runs the dialog still repaints; input waits.
-        result = RunPlugin(image, folder, PluginArguments(folder, Narrow(m_pluginNames[plugin])), &fresh,
-                           [] { PaintPendingWindows(); });
-    }
+    // While the program runs the dialog still repaints; input waits.
+    ImagePtr result = WhileBusy([&] {
+        return RunPlugin(image, folder, PluginArguments(folder, Narrow(m_pluginNames[plugin])), &fresh,
+                         [] { PaintPendingWindows(); });
+    });
     if (!fresh) {
         Fail(wxString::Format("The plug-in %s left no result; the %s stays as it was.", m_pluginNames[plugin],
                               kTabNouns[m_currentTab]));
@@ -100,7 +97,7 @@ void ImportDialog::OnExportSingleImage(wxCommandEvent&)
         return;
     g_lastImagePath = path;
     const FREE_IMAGE_FORMAT fif = IsMapTab(tab) ? HdrFormatToFif(target.formatIndex) : LdrFormatToFif(target.formatIndex);
-    if (!SaveImage(ImageOf(tab).get(), Narrow(path), fif))
+    if (!WhileBusy([&] { return SaveImage(ImageOf(tab).get(), Narrow(path), fif); }))
         Fail(wxString::Format("The %s could not be written to\n%s", kTabNouns[tab], path));
 }
 
@@ -114,7 +111,7 @@ void ImportDialog::OnLoadSingleImage(wxCommandEvent&)
     const wxString path = ChooseFile(nullptr, request);
     if (path.empty()) return;
     g_lastImagePath = path;
-    ImagePtr loaded = LoadImageFile(Narrow(path));
+    ImagePtr loaded = WhileBusy([&] { return LoadImageFile(Narrow(path)); });
     if (!loaded) {
         Fail(wxString::Format("%s\ncould not be read as an image; the %s stays as it was.", path, kTabNouns[tab]));
         return;
@@ -153,7 +150,7 @@ void ImportDialog::OnExport(wxCommandEvent&)
     images.environment = m_environmentImage.get();
     images.reflection = m_reflectionImage.get();
     wxString failure, lastWritten;
-    const bool written = WriteSetExport(plan, images, failure, &lastWritten, Progress());
+    const bool written = WhileBusy([&] { return WriteSetExport(plan, images, failure, &lastWritten, Progress()); });
     if (!lastWritten.empty()) g_lastImagePath = lastWritten;
     if (!written) {
         // The images stay, so the export can be tried again.

@@ -71,7 +71,7 @@ void ImportDialog::OnScale(wxCommandEvent&)
     const int h = FieldInteger(m_heightText->GetValue());
     FIBITMAP* image = ImageOf(m_currentTab).get();
     if (w < 1 || h < 1 || !image) return;
-    ImagePtr scaled = ScaleImage(image, w, h);
+    ImagePtr scaled = WhileBusy([&] { return ScaleImage(image, w, h); });
     if (AltHeld(m_scaleButton)) ShowPreview(scaled.get(), m_discardScaleButton);
     else StoreResult(std::move(scaled), "scaling");
 }
@@ -82,7 +82,7 @@ void ImportDialog::OnApplySize(wxCommandEvent&)
     if (!m_sourceImage) return;
     if (tab == IMPORT_TAB_SOURCE) {
         // The panorama the dialog was opened with, read afresh.
-        ImagePtr reloaded = LoadPanorama(m_sourcePath);
+        ImagePtr reloaded = WhileBusy([this] { return LoadPanorama(m_sourcePath); });
         if (!reloaded) {
             Fail(wxString::Format("The panorama\n%s\ncould not be read again; it stays as it was.", m_sourcePath));
             return;
@@ -102,7 +102,8 @@ void ImportDialog::OnApplySize(wxCommandEvent&)
         return;
     }
     const ImportTarget& target = TargetOf(tab);
-    StoreResult(RemakeFromSource(m_sourceImage.get(), target.width, target.height), "remake from the panorama");
+    StoreResult(WhileBusy([&] { return RemakeFromSource(m_sourceImage.get(), target.width, target.height); }),
+                "remake from the panorama");
 }
 
 void ImportDialog::OnResetFromSource(wxCommandEvent&)
@@ -114,7 +115,7 @@ void ImportDialog::OnResetFromSource(wxCommandEvent&)
         RefreshTarget();
         return;
     }
-    StoreResult(CopyAsFloatRGB(m_sourceImage.get()), "copy of the panorama");
+    StoreResult(WhileBusy([this] { return CopyAsFloatRGB(m_sourceImage.get()); }), "copy of the panorama");
 }
 
 bool ImportDialog::CropIconAtPick()
@@ -160,18 +161,19 @@ void ImportDialog::OnReproject(wxCommandEvent&)
     if (AltHeld(m_reprojectButton)) {
         // The source itself is never reprojected, so it has no preview.
         if (tab == IMPORT_TAB_SOURCE) return;
-        ImagePtr preview = ReprojectImage(ImageOf(tab).get(), from, to, Progress());
+        ImagePtr preview = WhileBusy([&] { return ReprojectImage(ImageOf(tab).get(), from, to, Progress()); });
         ShowPreview(preview.get(), m_discardReprojectButton);
         return;
     }
     if (tab != IMPORT_TAB_SOURCE) {
-        StoreResult(ReprojectImage(ImageOf(tab).get(), from, to, Progress()), "reprojection");
+        StoreResult(WhileBusy([&] { return ReprojectImage(ImageOf(tab).get(), from, to, Progress()); }),
+                    "reprojection");
         return;
     }
     // From the "Original" tab the four outputs are reprojected, the source is not.
     bool failed = false;
     for (int output : {IMPORT_TAB_ICON, IMPORT_TAB_BACKGROUND, IMPORT_TAB_ENVIRONMENT, IMPORT_TAB_REFLECTION}) {
-        ImagePtr result = ReprojectImage(ImageOf(output).get(), from, to, Progress());
+        ImagePtr result = WhileBusy([&] { return ReprojectImage(ImageOf(output).get(), from, to, Progress()); });
         if (result) ImageOf(output) = std::move(result);
         else failed = true;
     }
@@ -206,8 +208,10 @@ void ImportDialog::OnBlur(wxCommandEvent&)
     if (!ShownOnTab(ROW_BLUR, m_currentTab, m_pluginCount, true)) return;
     FIBITMAP* image = ImageOf(m_currentTab).get();
     if (!image) return;
-    ImagePtr blurred = m_blurMode == 0 ? BlurLatLongWithProgress(image, m_blurRadius, Progress())
-                                       : BlurAdaptiveWithProgress(image, m_blurRadius, m_blurMode, Progress());
+    ImagePtr blurred = WhileBusy([&] {
+        return m_blurMode == 0 ? BlurLatLongWithProgress(image, m_blurRadius, Progress())
+                               : BlurAdaptiveWithProgress(image, m_blurRadius, m_blurMode, Progress());
+    });
     if (AltHeld(m_blurButton)) {
         ShowPreview(blurred.get(), m_discardBlurButton);
         return;
@@ -219,7 +223,7 @@ void ImportDialog::OnBlur(wxCommandEvent&)
 void ImportDialog::OnAntiSpot(wxCommandEvent&)
 {
     if (m_currentTab != IMPORT_TAB_ENVIRONMENT || !m_environmentImage) return;
-    ImagePtr filtered = ApplyAntiSpot(m_environmentImage.get());
+    ImagePtr filtered = WhileBusy([this] { return ApplyAntiSpot(m_environmentImage.get()); });
     if (AltHeld(m_toneButton)) {
         ShowPreview(filtered.get(), nullptr);
         return;
@@ -255,7 +259,7 @@ void ImportDialog::OnToneMap(wxCommandEvent& event)
     ImportTarget& target = TargetOf(tab);
     const int op = ToneOperatorFromPopup();
     if (op >= 0) target.toneOperator = op;
-    ImagePtr toned = ApplyToneOperator(image, target.toneOperator, p1, p2, g);
+    ImagePtr toned = WhileBusy([&] { return ApplyToneOperator(image, target.toneOperator, p1, p2, g); });
     if (AltHeld(m_toneButton)) {
         ShowPreview(toned.get(), m_discardToneButton);
         return;
@@ -270,8 +274,10 @@ void ImportDialog::OnTransferColour(wxCommandEvent&)
     // 0 (or a negative gamma, which would turn black into infinity) counts as 1, and stays so.
     m_gamma = TransferGamma(m_gamma);
     if (!CanTransferColour(m_sourceImage.get(), m_backgroundImage.get())) return;
-    if (!TransferHueSaturation(m_sourceImage.get(), m_backgroundImage.get(), m_gamma, m_hueOn == 1,
-                               m_saturationOn == 1)) {
+    if (!WhileBusy([this] {
+            return TransferHueSaturation(m_sourceImage.get(), m_backgroundImage.get(), m_gamma, m_hueOn == 1,
+                                         m_saturationOn == 1);
+        })) {
         Fail("The colours of the background could not be carried onto the panorama.");
         return;
     }

@@ -1,8 +1,10 @@
 // The push and switch picture buttons.
 #include "widgets/PushButtons.h"
 
+#include "settings/ConfigValues.h"
 #include "widgets/SkinBitmaps.h"
 
+#include <wx/bmpbuttn.h>
 #include <wx/dc.h>
 
 namespace {
@@ -14,6 +16,14 @@ void DrawPicture(wxDC& dc, const wxWindow& window, const wxBitmap& picture)
     if (picture.IsOk()) dc.DrawBitmap(picture, 0, 0, true);
 }
 } // namespace
+
+wxBitmapButton* NewPageButton(wxWindow* parent, wxWindowID id, const wxBitmap& picture, const wxPoint& pos)
+{
+    auto* button =
+        new wxBitmapButton(parent, id, picture, pos, wxSize(50, 50), wxBORDER_NONE, wxDefaultValidator, "button");
+    button->SetBackgroundColour(g_colourScheme.Cbut);
+    return button;
+}
 
 const char* MapIconSkin(int mapIcon)
 {

@@ -3,6 +3,8 @@
 #pragma once
 #include "widgets/SkinnedControl.h"
 
+class wxBitmapButton;
+
 // Push button drawn from a normal and a mouse-over picture. It keeps the Alt
 // and Control state of the last mouse event over it, the release included,
 // for the owner's click handler.
@@ -58,6 +60,10 @@ protected:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+// A page button: the toolkit's picture button, 50 x 50, borderless, on Cbut,
+// showing a thumbnail of its page.
+wxBitmapButton* NewPageButton(wxWindow* parent, wxWindowID id, const wxBitmap& picture, const wxPoint& pos);
 
 // Name of the projection skin a kind-3 button draws for `mapIcon`, or null.
 const char* MapIconSkin(int mapIcon);
