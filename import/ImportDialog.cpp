@@ -159,8 +159,11 @@ ImportDialog::ImportDialog(wxWindow* parent, wxWindowID id, const wxString& sour
 
     m_sourcePath = sourcePath.empty() ? AskSourcePath() : sourcePath;
     if (m_sourcePath.empty()) return;
-    if (!LoadAndGenerate()) {
+    wxString failure;
+    if (!LoadAndGenerate(failure)) {
+        // Told once the "importing" window has gone.
         m_loadFailed = true;
+        Fail(failure);
         return;
     }
     BuildControls();
@@ -199,7 +202,7 @@ void ImportDialog::BuildLists()
     for (int i = 0; i < m_pluginCount; ++i) m_pluginNames[i] = wxString(plugins[i].c_str(), wxConvFile);
 }
 
-bool ImportDialog::LoadAndGenerate()
+bool ImportDialog::LoadAndGenerate(wxString& failure)
 {
     GenerationWindow window(GetParent());
     window.Step("Load Original", 40);
@@ -207,7 +210,7 @@ bool ImportDialog::LoadAndGenerate()
     int format = FIF_UNKNOWN;
     m_sourceImage = LoadPanorama(m_sourcePath, &format);
     if (!m_sourceImage) {
-        Fail(wxString::Format("The panorama\n%s\ncould not be read as an image.", m_sourcePath));
+        failure = wxString::Format("The panorama\n%s\ncould not be read as an image.", m_sourcePath);
         return false;
     }
     m_sourceTarget.width = static_cast<int>(FreeImage_GetWidth(m_sourceImage.get()));
@@ -233,7 +236,7 @@ bool ImportDialog::LoadAndGenerate()
         &failed);
     if (!generated) {
         m_sourceImage.reset();
-        Fail(wxString::Format("The %s of the new set could not be made from\n%s", failed, m_sourcePath));
+        failure = wxString::Format("The %s of the new set could not be made from\n%s", failed, m_sourcePath);
         return false;
     }
     m_iconImage = std::move(made.icon);

@@ -270,7 +270,7 @@ public:
 private:
     // First generation (ImportDialogBuild.cpp).
     void BuildLists();
-    bool LoadAndGenerate();
+    bool LoadAndGenerate(wxString& failure);
     void BuildControls();
     void MakeDisplays();
 
