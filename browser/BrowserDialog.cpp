@@ -4,7 +4,6 @@
 
 #include "browser/BrowserControls.h"
 #include "browser/BrowserModal.h"
-#include "config/ConfigFile.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/Thumbnails.h"
 #include "sets/Paths.h"
@@ -20,12 +19,6 @@
 #include <wx/log.h>
 
 namespace {
-
-wxString& ImageFolderSetting()
-{
-    static wxString folder;
-    return folder;
-}
 
 // A detail longer than 40 characters goes on two lines.
 void ShowDetail(wxStaticText* text, const wxString& value)
@@ -80,8 +73,6 @@ wxBEGIN_EVENT_TABLE(MyBD, wxDialog)
     EVT_BUTTON(ID_BROWSER_CONTENT_SHEET, MyBD::OnContentSheet)
     EVT_BUTTON(ID_BROWSER_CONTACT_SHEET, MyBD::OnContactSheet)
 wxEND_EVENT_TABLE()
-
-void MyBD::SetImageFolder(const wxString& folder) { ImageFolderSetting() = folder; }
 
 MyBD::MyBD(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
            long style, const wxString& name)
@@ -361,6 +352,7 @@ void MyBD::OnClose(wxCloseEvent& event)
     list->ReleaseThumbnails();
     thumbnailFrame->SetPicture(wxBitmap());
     previewFrame->SetPicture(wxBitmap());
+    m_workImage.Destroy();
     event.Skip(); // the toolkit's close ends the modal loop
 }
 
@@ -414,16 +406,6 @@ void MyBD::OnCollectionPicked(wxCommandEvent&)
     list->Refresh();
 }
 
-// The previews and views.
-void MyBD::OnShowIcon(wxCommandEvent&) {}
-void MyBD::OnShowPreview(wxCommandEvent&) {}
-void MyBD::OnShowBackground(wxCommandEvent&) {}
-void MyBD::OnShowEnvironment(wxCommandEvent&) {}
-void MyBD::OnShowReflection(wxCommandEvent&) {}
-void MyBD::OnShowLocation(wxCommandEvent&) {}
-void MyBD::OnViewFlat(wxCommandEvent&) {}
-void MyBD::OnView3D(wxCommandEvent&) {}
-void MyBD::OnOpenMap(wxCommandEvent&) {}
 
 // ---- the runner ---------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #pragma once
 #include "browser/BrowseList.h"
 #include "browser/BrowserControls.h"
+#include "imaging/ImageHandle.h"
 #include "sets/BrowseResult.h"
 #include "widgets/SkinnedControl.h"
 #include "widgets/UiServices.h"
@@ -62,12 +63,18 @@ public:
     void ScanCollection();
     // IconThumbnailImage as a bitmap; an empty bitmap (0 x 0) when unreadable.
     static wxBitmap LoadIconThumbnail(const wxString& path, int side);
+    // The preview frame's picture of an image file (kept as the work image,
+    // its path in g_lastImagePath); an empty bitmap when unreadable.
+    wxBitmap LoadPreviewImage(const wxString& path);
+    // The earth map's window around a place; an empty bitmap without a map.
+    wxBitmap MakeLocationPreview(float latitude, float longitude);
 
     BrowseResult m_result = BROWSE_CANCEL;
     wxString m_chosenPath;
     wxString m_chosenFolder;
     int m_selectedRecord = -1;
     int m_viewKind = 0;
+    wxImage m_workImage; // the picture the preview frame shows last
 
     MyBrowseCanvas* list = nullptr;
     MyPopup* collectionPopup = nullptr;
@@ -139,9 +146,17 @@ private:
     // Asks for the page file of a sheet, starting at `defaultName` in the
     // collection; empty when cancelled.
     wxString ChooseSheetFile(const wxString& message, const wxString& defaultName);
+    // The preview frame shows `bitmap` (hidden when empty); View Flat and
+    // View 3D follow `views`.
+    void ShowInPreview(const wxBitmap& bitmap, bool views);
+    // The map file that m_viewKind names for the views; empty for none.
+    wxString ViewedMapFile() const;
     // Writes a sheet's page and shows it in the default web browser; a page
     // that cannot be written is told once.
     void PublishSheet(const wxString& path, const std::vector<wxString>& lines, const SheetThumbnails& made);
+
+    ImagePtr m_earthMap; // decoded at the first location preview
+    bool m_earthMapRead = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -85,7 +85,9 @@ protected:
         SetConfigurationDefaults();
     }
 
-    void SelectBeach() { input.ClickAt(m_browser->list, 150, 30); }
+    // `x` apart from an earlier press, which a second one at the same place
+    // could turn into a double click.
+    void SelectBeach(int x = 150) { input.ClickAt(m_browser->list, x, 30); }
 
     Collection c;
     wxString m_set;
@@ -258,7 +260,7 @@ TEST_F(Commands, DeleteAsksAndReopensEitherWayAndTellsWhatStays)
 
     m_browser->Show();
     testsupport::Pump(50);
-    SelectBeach();
+    SelectBeach(250);
     answerDialog = [&](wxDialog& d) { input.ClickAt(dynamic_cast<MyDelDiag&>(d).okButton, 10, 10); };
     Press(m_browser, ID_BROWSER_DELETE);
     EXPECT_FALSE(wxFileName::FileExists(m_set));

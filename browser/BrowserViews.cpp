@@ -1,0 +1,148 @@
+// The browser's previews of the selected set (icon, preview, maps, place)
+// and the views it opens on a map: flat at full size, in 3-D and the world map.
+#include "browser/BrowserDialog.h"
+
+#include "browser/BrowserModal.h"
+#include "browser/BrowserPreviews.h"
+#include "config/ConfigFile.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/ViewImageSlot.h"
+#include "sets/Paths.h"
+#include "settings/ConfigValues.h"
+#include "widgets/FullImageView.h"
+#include "widgets/PushButtons.h"
+
+#include <wx/log.h>
+#include <wx/utils.h>
+
+namespace {
+
+wxString& ImageFolderSetting()
+{
+    static wxString folder;
+    return folder;
+}
+
+wxString EarthMapPath()
+{
+    const wxString folder = ImageFolderSetting().empty() ? JoinPath(ProgramFolder(), "img") : ImageFolderSetting();
+    return JoinPath(folder, "earthmap.jpg");
+}
+
+ImagePtr LoadImage(const wxString& path) { return LoadImageFile(std::string(path.fn_str())); }
+
+} // namespace
+
+void MyBD::SetImageFolder(const wxString& folder) { ImageFolderSetting() = folder; }
+
+wxBitmap MyBD::LoadPreviewImage(const wxString& path)
+{
+    g_lastImagePath = path;
+    const ImagePtr image = LoadImage(path);
+    m_workImage = PreviewPicture(image.get());
+    return m_workImage.IsOk() ? wxBitmap(m_workImage) : wxBitmap();
+}
+
+wxBitmap MyBD::MakeLocationPreview(float latitude, float longitude)
+{
+    // Decoded once for the browser, not at every press.
+    if (!m_earthMapRead) {
+        m_earthMapRead = true;
+        m_earthMap = CopyAsFloatRGB(LoadImage(EarthMapPath()).get());
+        if (!m_earthMap) wxLogWarning("The earth map %s could not be read.", EarthMapPath());
+    }
+    m_workImage = LocationPicture(m_earthMap.get(), latitude, longitude);
+    return m_workImage.IsOk() ? wxBitmap(m_workImage) : wxBitmap();
+}
+
+void MyBD::ShowInPreview(const wxBitmap& bitmap, bool views)
+{
+    previewFrame->SetPicture(bitmap);
+    previewFrame->Show(bitmap.IsOk());
+    viewFlatButton->Show(views);
+    view3DButton->Show(views);
+}
+
+void MyBD::OnShowIcon(wxCommandEvent&)
+{
+    if (const SetSummary* r = SelectedRecord()) ShowInPreview(LoadPreviewImage(r->iconFile), false);
+}
+
+void MyBD::OnShowPreview(wxCommandEvent&)
+{
+    const SetSummary* r = SelectedRecord();
+    if (!r) return;
+    m_viewKind = 5;
+    ShowInPreview(LoadPreviewImage(r->previewFile), false);
+}
+
+void MyBD::OnShowBackground(wxCommandEvent&)
+{
+    const SetSummary* r = SelectedRecord();
+    if (!r) return;
+    m_viewKind = 1;
+    ShowInPreview(LoadPreviewImage(r->backgroundFile), r->hasBackground == 1);
+}
+
+void MyBD::OnShowEnvironment(wxCommandEvent&)
+{
+    const SetSummary* r = SelectedRecord();
+    if (!r) return;
+    m_viewKind = 2;
+    ShowInPreview(LoadPreviewImage(r->environmentFile), r->hasEnvironment == 1);
+}
+
+void MyBD::OnShowReflection(wxCommandEvent&)
+{
+    const SetSummary* r = SelectedRecord();
+    if (!r) return;
+    m_viewKind = 3;
+    ShowInPreview(LoadPreviewImage(r->reflectionFile), r->hasReflection == 1);
+}
+
+void MyBD::OnShowLocation(wxCommandEvent&)
+{
+    const SetSummary* r = SelectedRecord();
+    if (!r) return;
+    m_viewKind = 4;
+    ShowInPreview(MakeLocationPreview(float(r->latitude), float(r->longitude)), false);
+}
+
+wxString MyBD::ViewedMapFile() const
+{
+    const SetSummary* r = SelectedRecord();
+    if (!r) return wxString();
+    switch (m_viewKind) {
+    case 1: return r->backgroundFile;
+    case 2: return r->environmentFile;
+    case 3: return r->reflectionFile;
+    default: return wxString();
+    }
+}
+
+void MyBD::OnViewFlat(wxCommandEvent&)
+{
+    const wxString file = ViewedMapFile();
+    if (file.empty()) return;
+    ImagePtr image;
+    {
+        wxBusyCursor busy;
+        image = LoadImage(file);
+        // A float RGB map is handed over as it is, without a second copy.
+        if (image && FreeImage_GetImageType(image.get()) != FIT_RGBF) image = CopyAsFloatRGB(image.get());
+    }
+    if (!image) {
+        ShowError(this, wxString::Format("%s could not be read as an image of a size the view can show.", file),
+                  "View Flat");
+        return;
+    }
+    g_viewImage = std::move(image);
+    MyFullDiag viewer(this, wxID_ANY, "View Flat", wxDefaultPosition, wxSize(500, 500),
+                      wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "View Pano");
+    RunBrowserModal(viewer);
+    g_viewImage.reset();
+}
+
+void MyBD::OnView3D(wxCommandEvent&) {}
+
+void MyBD::OnOpenMap(wxCommandEvent&) {}

@@ -1,0 +1,275 @@
+// The browser's previews: the fitted size, the preview picture, the earth
+// map's window around a place, and the show and view buttons under Xvfb.
+#include "browser/BrowserDialog.h"
+#include "browser/BrowserModal.h"
+#include "browser/BrowserPreviews.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/ViewImageSlot.h"
+#include "settings/ConfigValues.h"
+#include "tests/config/ConfigDialogTestKit.h"
+#include "tests/support/CollectionFiles.h"
+#include "widgets/FullImageView.h"
+#include "widgets/PushButtons.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filefn.h>
+
+#include <cmath>
+#include <functional>
+
+using cfgtest::Press;
+using testsupport::Collection;
+using testsupport::CrLfText;
+
+namespace {
+
+// A byte from a float channel as the preview defines it: x 255, capped, truncated.
+int Byte(float v) { return int(std::min(255.0, std::max(0.0, double(v) * 255.0))); }
+
+// A 2048 x 1024 map whose pixels say where they are: red the row from the top
+// modulo 256, green the column modulo 256, blue the column / 256.
+ImagePtr PlaceMap()
+{
+    ImagePtr map(FreeImage_AllocateT(FIT_RGBF, 2048, 1024));
+    for (int line = 0; line < 1024; ++line) {
+        const int top = 1023 - line;
+        FIRGBF* p = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(map.get(), line));
+        for (int x = 0; x < 2048; ++x)
+            p[x] = {(top % 256 + 0.5f) / 255.0f, (x % 256 + 0.5f) / 255.0f, (x / 256 + 0.5f) / 255.0f};
+    }
+    return map;
+}
+
+} // namespace
+
+TEST(PreviewSize, FitsThe256By128FrameAndNeverVanishes)
+{
+    const struct { int w, h, fitW, fitH; } cases[] = {
+        {1024, 512, 256, 128}, {600, 300, 256, 128}, {512, 512, 128, 128}, {800, 600, 170, 128},
+        {200, 100, 200, 100},  {256, 128, 256, 128}, {257, 128, 256, 127}, {1000, 3, 256, 1},
+        {3, 1000, 1, 128},     {1, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        int w = 0, h = 0;
+        PreviewFitSize(c.w, c.h, w, h);
+        EXPECT_EQ(w, c.fitW) << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.fitH) << c.w << "x" << c.h;
+    }
+}
+
+TEST(PreviewPicture, UprightBytesOfTheFittedImage)
+{
+    // Two rows: scan line 1 (the top) bright, scan line 0 dim and over-bright.
+    ImagePtr image(FreeImage_AllocateT(FIT_RGBF, 3, 2));
+    FIRGBF* bottom = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), 0));
+    FIRGBF* top = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), 1));
+    for (int x = 0; x < 3; ++x) {
+        top[x] = {0.9f, 0.5f, 0.25f};
+        bottom[x] = {3.0f, 0.1f, -1.0f};
+    }
+    const wxImage small = PreviewPicture(image.get());
+    ASSERT_TRUE(small.IsOk());
+    EXPECT_EQ(small.GetSize(), wxSize(3, 2));
+    EXPECT_EQ(testsupport::PixelAt(small, 1, 0), wxColour(Byte(0.9f), Byte(0.5f), Byte(0.25f)));
+    EXPECT_EQ(testsupport::PixelAt(small, 1, 1), wxColour(255, Byte(0.1f), 0));
+
+    ImagePtr wide(FreeImage_AllocateT(FIT_RGBF, 1000, 3));
+    const wxImage strip = PreviewPicture(wide.get());
+    EXPECT_EQ(strip.GetSize(), wxSize(256, 1));
+    EXPECT_FALSE(PreviewPicture(nullptr).IsOk());
+}
+
+TEST(LocationPicture, WindowAroundThePlaceRowsFromTheTopColumnsWrapped)
+{
+    const ImagePtr map = PlaceMap();
+    // The map pixel (x, y from the top) at window pixel (i, j), as bytes.
+    const auto expected = [](int x, int y) {
+        x = (x % 2048 + 2048) % 2048;
+        return wxColour(Byte((y % 256 + 0.5f) / 255.0f), Byte((x % 256 + 0.5f) / 255.0f),
+                        Byte((x / 256 + 0.5f) / 255.0f));
+    };
+    const struct { float lat, lon; int x0, y0; } cases[] = {
+        {0.0f, 0.0f, 896, 448},    // columns 896-1151, rows 448-575
+        {0.0f, -179.0f, -123, 448}, // left part from the right edge of the map
+        {0.0f, 179.5f, 1917, 448},  // right part from the left edge
+        {45.0f, 90.0f, 1408, 192},
+        {89.0f, 0.0f, 896, -59},    // above the pole: black
+    };
+    for (const auto& c : cases) {
+        const wxImage window = LocationPicture(map.get(), c.lat, c.lon);
+        ASSERT_TRUE(window.IsOk());
+        ASSERT_EQ(window.GetSize(), wxSize(256, 128));
+        for (int j : {0, 1, 40, 62, 66, 100, 127})
+            for (int i : {0, 5, 122, 123, 124, 126, 130, 200, 255}) {
+                const int y = c.y0 + j;
+                const wxColour want = y < 0 || y >= 1024 ? wxColour(0, 0, 0) : expected(c.x0 + i, y);
+                EXPECT_EQ(testsupport::PixelAt(window, i, j), want) << c.lat << "," << c.lon << " at " << i << "," << j;
+            }
+        // The place's pixel is the centre of the red square.
+        for (int j = 63; j <= 65; ++j)
+            for (int i = 127; i <= 129; ++i) EXPECT_EQ(testsupport::PixelAt(window, i, j), wxColour(255, 0, 0));
+        EXPECT_NE(testsupport::PixelAt(window, 126, 64), wxColour(255, 0, 0));
+        EXPECT_NE(testsupport::PixelAt(window, 130, 64), wxColour(255, 0, 0));
+        EXPECT_NE(testsupport::PixelAt(window, 128, 66), wxColour(255, 0, 0));
+    }
+    EXPECT_FALSE(LocationPicture(nullptr, 0.0f, 0.0f).IsOk());
+}
+
+namespace {
+
+class Previews : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        cfgtest::LoadSkinsOnce();
+        SetDefaultColours();
+        SetConfigurationDefaults();
+        g_collectionFolders = {c.Folder()};
+        g_currentCollectionFolder = c.Folder();
+        c.AddSet("a", "a.ibl",
+                 CrLfText({"Name = \"A\"", "ICOfile = \"icon.png\"", "PREVIEWfile = \"prev.jpg\"",
+                           "BGfile = \"bg.hdr\"", "BGmap = 1", "REFfile = \"refl.jpg\"", "GEOlat = 45",
+                           "GEOlong = 90"}));
+        testsupport::WriteImage(c.SetFolder("a") + "/icon.png", 100, 50, FIF_PNG, 200, 0, 0);
+        testsupport::WriteImage(c.SetFolder("a") + "/prev.jpg", 600, 300, FIF_JPEG, 0, 200, 0);
+        testsupport::WriteImage(c.SetFolder("a") + "/refl.jpg", 40, 20, FIF_JPEG, 0, 0, 200);
+        ImagePtr bg(FreeImage_AllocateT(FIT_RGBF, 1024, 512));
+        SaveImage(bg.get(), std::string((c.SetFolder("a") + "/bg.hdr").fn_str()), FIF_HDR);
+        wxFileName::Mkdir(c.Parent() + "/img");
+        testsupport::WriteImage(c.Parent() + "/img/earthmap.jpg", 512, 256, FIF_JPEG, 10, 60, 200);
+        MyBD::SetImageFolder(c.Parent() + "/img");
+
+        UiServices fakes;
+        fakes.showMessage = [this](wxWindow*, MessageKind, const wxString& text, const wxString&) {
+            messages.push_back(text);
+        };
+        InstallUiServices(fakes);
+        SetBrowserModalRunner([this](wxDialog& dialog) {
+            viewers.push_back(dialog.GetTitle());
+            if (onViewer) onViewer(dialog);
+            return int(wxID_OK);
+        });
+        b = new MyBD(nullptr, wxID_ANY, "Browse", wxDefaultPosition, wxSize(640, 600), wxDEFAULT_DIALOG_STYLE,
+                     "dialogBox");
+        b->Move(20, 20);
+        b->Show();
+        testsupport::Pump(120);
+        cfgtest::Input().ClickAt(b->list, 150, 30);
+    }
+    void TearDown() override
+    {
+        SetBrowserModalRunner(nullptr);
+        InstallUiServices(UiServices());
+        MyBD::SetImageFolder(wxString());
+        b->Destroy();
+        testsupport::Pump(20);
+        SetConfigurationDefaults();
+    }
+
+    wxSize Shown() const
+    {
+        return b->previewFrame->IsShown() && b->previewFrame->Picture().IsOk() ? b->previewFrame->Picture().GetSize()
+                                                                                : wxSize();
+    }
+    bool Views() const { return b->viewFlatButton->IsShown() && b->view3DButton->IsShown(); }
+
+    Collection c;
+    MyBD* b = nullptr;
+    std::vector<wxString> messages, viewers;
+    std::function<void(wxDialog&)> onViewer;
+};
+
+} // namespace
+
+TEST_F(Previews, ShowButtonsFillTheFrameAndSetTheViewKind)
+{
+    ASSERT_EQ(b->m_selectedRecord, 0);
+    EXPECT_TRUE(b->previewButton->IsShown());
+    EXPECT_FALSE(b->environmentButton->IsShown());
+
+    Press(b, ID_BROWSER_BACKGROUND);
+    EXPECT_EQ(Shown(), wxSize(256, 128));
+    EXPECT_EQ(b->m_viewKind, 1);
+    EXPECT_TRUE(Views());
+    EXPECT_EQ(g_lastImagePath, c.SetFolder("a") + "/bg.hdr");
+
+    Press(b, ID_BROWSER_ICON);
+    EXPECT_EQ(Shown(), wxSize(100, 50));
+    EXPECT_EQ(b->m_viewKind, 1) << "the icon leaves the kind";
+    EXPECT_FALSE(Views());
+    EXPECT_EQ(testsupport::PixelAt(b->m_workImage, 10, 10), wxColour(200, 0, 0));
+
+    Press(b, ID_BROWSER_PREVIEW);
+    EXPECT_EQ(Shown(), wxSize(256, 128));
+    EXPECT_EQ(b->m_viewKind, 5);
+    EXPECT_FALSE(Views());
+
+    Press(b, ID_BROWSER_REFLECTION);
+    EXPECT_EQ(Shown(), wxSize(40, 20));
+    EXPECT_EQ(b->m_viewKind, 3);
+    EXPECT_TRUE(Views());
+
+    // The set names no environment: nothing to show, no views.
+    Press(b, ID_BROWSER_ENVIRONMENT);
+    EXPECT_EQ(Shown(), wxSize());
+    EXPECT_FALSE(b->previewFrame->IsShown());
+    EXPECT_EQ(b->m_viewKind, 2);
+    EXPECT_FALSE(Views());
+
+    // The place, from the earth map decoded once: gone from disk, still shown.
+    Press(b, ID_BROWSER_LOCATION);
+    EXPECT_EQ(Shown(), wxSize(256, 128));
+    EXPECT_EQ(b->m_viewKind, 4);
+    EXPECT_EQ(testsupport::PixelAt(b->m_workImage, 128, 64), wxColour(255, 0, 0));
+    const wxColour sea = testsupport::PixelAt(b->m_workImage, 20, 20);
+    EXPECT_TRUE(std::abs(sea.Blue() - 200) < 8 && std::abs(sea.Green() - 60) < 8) << sea.GetAsString();
+    wxRemoveFile(c.Parent() + "/img/earthmap.jpg");
+    Press(b, ID_BROWSER_LOCATION);
+    EXPECT_EQ(Shown(), wxSize(256, 128));
+
+    // A new selection empties and hides the frame (away from the first
+    // click, which a second one there could make a double click).
+    cfgtest::Input().ClickAt(b->list, 250, 50);
+    EXPECT_TRUE(b->IsShown());
+    EXPECT_FALSE(b->previewFrame->IsShown());
+    EXPECT_FALSE(Views());
+}
+
+TEST_F(Previews, ViewFlatHandsTheWholeMapAsFloatsAndToldWhenItCannot)
+{
+    Press(b, ID_BROWSER_BACKGROUND);
+    onViewer = [&](wxDialog& d) {
+        EXPECT_NE(dynamic_cast<MyFullDiag*>(&d), nullptr);
+        EXPECT_EQ(d.GetName(), "View Pano");
+        ASSERT_TRUE(g_viewImage);
+        EXPECT_EQ(FreeImage_GetImageType(g_viewImage.get()), FIT_RGBF);
+        EXPECT_EQ(FreeImage_GetWidth(g_viewImage.get()), 1024u);
+        EXPECT_EQ(FreeImage_GetHeight(g_viewImage.get()), 512u);
+    };
+    Press(b, ID_BROWSER_VIEW_FLAT);
+    EXPECT_EQ(viewers, (std::vector<wxString>{"View Flat"}));
+    EXPECT_FALSE(g_viewImage) << "released after the view";
+
+    // A byte map is converted for the view.
+    Press(b, ID_BROWSER_REFLECTION);
+    onViewer = [&](wxDialog&) {
+        ASSERT_TRUE(g_viewImage);
+        EXPECT_EQ(FreeImage_GetImageType(g_viewImage.get()), FIT_RGBF);
+    };
+    Press(b, ID_BROWSER_VIEW_FLAT);
+    EXPECT_EQ(viewers.size(), 2u);
+
+    // The file became unreadable after the scan: told, no viewer.
+    testsupport::PutFile(c.SetFolder("a") + "/refl.jpg", "no longer a picture");
+    Press(b, ID_BROWSER_VIEW_FLAT);
+    EXPECT_EQ(viewers.size(), 2u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains("refl.jpg")) << messages[0];
+
+    // The preview is no map for the views.
+    Press(b, ID_BROWSER_PREVIEW);
+    Press(b, ID_BROWSER_VIEW_FLAT);
+    EXPECT_EQ(viewers.size(), 2u);
+}
