@@ -100,4 +100,10 @@ TEST(BrowseListPaint, RowsAlternateOverListedRecordsAndTheSelectionStillCounts)
     EXPECT_EQ(list->GetVirtualSize().y, 6 * 70);
     frame->Destroy();
     testsupport::Pump(20);
+
+    // The list can also be made by its class name, empty.
+    wxObject* made = wxCreateDynamicObject("MyBrowseCanvas");
+    ASSERT_NE(dynamic_cast<MyBrowseCanvas*>(made), nullptr);
+    EXPECT_EQ(static_cast<MyBrowseCanvas*>(made)->setCount, 0);
+    delete made;
 }
