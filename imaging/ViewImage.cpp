@@ -1,6 +1,8 @@
 // Texel conversion and the opener squares of the OpenGL views.
 #include "imaging/ViewImage.h"
 
+#include "imaging/ImageFiles.h"
+
 bool FillTexels(FIBITMAP* rgbf, bool mirror, float gain, std::vector<std::uint8_t>& out)
 {
     out.clear();
@@ -54,4 +56,19 @@ ImagePtr MakeSquareViewImage(FIBITMAP* image, int cap)
     if (w < 1 || h < 1) return nullptr;
     const int side = ViewSquareSide(w > h ? w : h, cap);
     return RescaleToFloatRGB(image, side, side);
+}
+
+ImagePtr LoadSquareViewImage(const std::string& path, int cap)
+{
+    ImagePtr loaded = LoadImageFile(path);
+    if (!loaded) return nullptr;
+    return MakeSquareViewImage(loaded.get(), cap);
+}
+
+float StepViewGain(float gain, int wheelRotation)
+{
+    if (wheelRotation > 0) gain = float(gain + gain * 0.2);
+    else if (wheelRotation < 0) gain = float(gain - gain * 0.2);
+    if (!(gain > 0.0f)) gain = 0.001f;
+    return gain;
 }

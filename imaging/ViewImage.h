@@ -5,6 +5,7 @@
 #include "imaging/ViewImageSlot.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // One colour channel as a texel byte: x * gain * 255, limited to 0..255 and
@@ -34,3 +35,18 @@ ImagePtr MakeSquareViewImage(FIBITMAP* image, int cap);
 // A rescaled float RGB copy of any image, w x h with the box filter; null when
 // FreeImage cannot rescale or convert it.
 ImagePtr RescaleToFloatRGB(FIBITMAP* image, int w, int h);
+
+// Largest square sides of the openers' view images.
+constexpr int kWorldMapViewCap = 2048;
+constexpr int kBrowserSphereViewCap = 1024;
+constexpr int kObjectMapViewCap = 4096;
+
+// The image file at `path` (file-system encoding) loaded by its content and
+// made the square view image of an opener with that cap; null when the file
+// cannot be read or recognised.
+ImagePtr LoadSquareViewImage(const std::string& path, int cap);
+
+// A view's brightness gain after one wheel step: a fifth more for a positive
+// rotation, a fifth less for a negative one; a gain that is not above 0
+// becomes 0.001.
+float StepViewGain(float gain, int wheelRotation);

@@ -12,7 +12,8 @@ namespace {
 
 // A new texture name, bound, with w x h RGB texels (rows tightly packed, so
 // unpack alignment 1 and no row length or skips left by other code), linear
-// filters and no mipmaps.
+// filters and no mipmaps. Columns wrap, as round a panorama; rows stop at the
+// edge, so the top row is never blended with the bottom one at a pole.
 GLuint UploadTexels(const std::uint8_t* texels, int w, int h)
 {
     GLuint name = 0;
@@ -25,6 +26,7 @@ GLuint UploadTexels(const std::uint8_t* texels, int w, int h)
     glTexImage2D(GL_TEXTURE_2D, 0, 3, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return name;
 }
 

@@ -1,10 +1,14 @@
 // Texel conversion and the opener squares of the views.
 #include "imaging/ViewImage.h"
 
+#include "tests/imaging/ImageTestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <vector>
 
 TEST(TexelByte, ScalesClampsAndTruncates)
 {
@@ -16,7 +20,7 @@ TEST(TexelByte, ScalesClampsAndTruncates)
     } cases[] = {
         {1.0f, 1.0f, 255}, {2.5f, 1.0f, 255}, {-0.3f, 1.0f, 0},  {0.5f, 1.0f, 127},
         {1.0f, 0.8f, 204}, {0.0f, 1.0f, 0},   {inf, 1.0f, 255},  {-inf, 1.0f, 0},
-        {std::nanf(""), 1.0f, 0},
+        {std::nanf(""), 1.0f, 0}, {0.5f, StepViewGain(StepViewGain(1.0f, 120), 120), 183},
     };
     for (const Case& c : cases) EXPECT_EQ(TexelByte(c.x, c.gain), c.want) << c.x << " gain " << c.gain;
 }
@@ -79,4 +83,51 @@ TEST(ViewSquare, OpenerImageIsFloatSquare)
 
     EXPECT_FALSE(MakeSquareViewImage(nullptr, 1024));
     EXPECT_FALSE(RescaleToFloatRGB(small.get(), 0, 10));
+}
+
+TEST(ViewGain, WheelStepsOfAFifth)
+{
+    struct Case
+    {
+        std::vector<int> steps;
+        float want;
+    } cases[] = {
+        {{120}, 1.2f},
+        {{120, 120}, 1.44f},     // 1.44000006 in single precision
+        {{120, -120}, 0.96f},    // not back at 1
+        {{-1}, 0.8f},            // any rotation counts as one step
+        {{0}, 1.0f},
+        {{-120, -120, -120}, 0.512f},
+    };
+    for (const Case& c : cases) {
+        float gain = 1.0f;
+        for (int r : c.steps) gain = StepViewGain(gain, r);
+        EXPECT_FLOAT_EQ(gain, c.want) << c.steps.size() << " steps";
+    }
+    EXPECT_FLOAT_EQ(StepViewGain(0.0f, 0), 0.001f);
+    EXPECT_FLOAT_EQ(StepViewGain(-2.0f, 120), 0.001f);
+    EXPECT_FLOAT_EQ(StepViewGain(std::nanf(""), -120), 0.001f);
+}
+
+TEST(ViewSquare, OpenerLoadsTheFileBySquareAndCap)
+{
+    testfiles::ScratchDir dir;
+    ImagePtr wide(FreeImage_Allocate(600, 300, 24));
+    const std::string png = dir.File("wide.png");
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, wide.get(), png.c_str(), 0));
+    struct Case
+    {
+        int cap, want;
+    } cases[] = {{kBrowserSphereViewCap, 512}, {kWorldMapViewCap, 512}, {256, 256}};
+    for (const Case& c : cases) {
+        ImagePtr sq = LoadSquareViewImage(png, c.cap);
+        ASSERT_TRUE(sq) << c.cap;
+        EXPECT_EQ(FreeImage_GetImageType(sq.get()), FIT_RGBF);
+        EXPECT_EQ(FreeImage_GetWidth(sq.get()), unsigned(c.want)) << c.cap;
+        EXPECT_EQ(FreeImage_GetHeight(sq.get()), unsigned(c.want)) << c.cap;
+    }
+    const std::string garbage = dir.File("garbage.hdr");
+    std::ofstream(garbage) << "not an image";
+    EXPECT_FALSE(LoadSquareViewImage(garbage, kObjectMapViewCap));
+    EXPECT_FALSE(LoadSquareViewImage(dir.File("missing.exr"), kObjectMapViewCap));
 }
