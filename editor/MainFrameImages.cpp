@@ -48,15 +48,6 @@ bool CopyOver(const wxString& source, const wxString& target)
     return !from.empty() && !to.empty() && CopyFileAtomically(from, to);
 }
 
-// True when nothing lies at `target` in the set's folder, or the user lets
-// the command replace it.
-bool MayReplace(wxWindow* parent, const wxString& target)
-{
-    if (!wxFileName::FileExists(target) && !wxFileName::DirExists(target)) return true;
-    return AskAreYouSure(parent, wxString::Format("%s already exists in the set's folder and will be replaced.",
-                                                  wxFileName(target).GetFullName()));
-}
-
 // The "Load Image" dialog of the page commands: the chosen path, or empty.
 wxString ChooseImage(MyFrame& frame)
 {
@@ -88,7 +79,7 @@ bool BringIntoSetFolder(MyFrame& frame, const wxString& chosen, wxString& path, 
     if (frame.m_imageFolder.empty()) return true;  // no set folder yet: read it where it lies
     const wxString target = JoinPath(frame.m_imageFolder, name);
     if (SameFile(path, target)) return true;
-    if (!MayReplace(&frame, target))
+    if (!MayReplaceInSetFolder(&frame, target))
         return false;
     if (!CopyOver(path, target)) return false;
     path = target;
@@ -294,7 +285,7 @@ void MyFrame::OnMakePreview(wxCommandEvent&)
         return;
     }
     const wxString target = JoinPath(m_imageFolder, previewName);
-    if (!MayReplace(this, target)) {
+    if (!MayReplaceInSetFolder(this, target)) {
         RefreshEditor();
         return;
     }

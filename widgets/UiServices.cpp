@@ -122,6 +122,13 @@ bool AskAreYouSure(wxWindow* parent, const wxString& statement)
     return dialog.ShowModal() == wxID_YES;
 }
 
+bool MayReplaceInSetFolder(wxWindow* parent, const wxString& path)
+{
+    if (!wxFileName::FileExists(path) && !wxFileName::DirExists(path)) return true;
+    return AskAreYouSure(parent, wxString::Format("%s already exists in the set's folder and will be replaced.",
+                                                  wxFileName(path).GetFullName()));
+}
+
 void ShowInformation(wxWindow* parent, const wxString& text, const wxString& caption)
 {
     ShowMessage(parent, MessageKind::Information, text, caption);

@@ -124,6 +124,9 @@ bool AskYesNo(wxWindow* parent, const wxString& question);
 // The program's "Are you sure ?" box: the statement, then "Are you sure ?",
 // Yes / No with No the default.
 bool AskAreYouSure(wxWindow* parent, const wxString& statement);
+// True when nothing lies at `path` in the set's folder, or the user lets the
+// command replace it (AskAreYouSure naming the file).
+bool MayReplaceInSetFolder(wxWindow* parent, const wxString& path);
 void ShowInformation(wxWindow* parent, const wxString& text, const wxString& caption);
 void ShowError(wxWindow* parent, const wxString& text, const wxString& caption);
 // Starts the desktop's program for the request without waiting for it
