@@ -2,6 +2,8 @@
 // the page commands share, the preview maker and the histogram.
 #include "editor/MainFrame.h"
 
+#include "editor/SetFolderCopy.h"
+
 #include "imaging/AtomicFile.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/MapImages.h"
@@ -18,35 +20,11 @@
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 namespace {
 
-std::string NarrowPath(const wxString& path)
-{
-    const wxCharBuffer name = path.fn_str();
-    return name.data() ? std::string(name.data()) : std::string();
-}
-
 ImagePtr LoadImageAt(const wxString& path) { return LoadImageFile(NarrowPath(path)); }
-
-bool SameFile(const wxString& a, const wxString& b)
-{
-    struct stat sa, sb;
-    if (::stat(NarrowPath(a).c_str(), &sa) != 0 || ::stat(NarrowPath(b).c_str(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-// Copies source over target through the atomic writer, so a failed copy
-// leaves an existing target as it was.
-bool CopyOver(const wxString& source, const wxString& target)
-{
-    const std::string from = NarrowPath(source);
-    const std::string to = NarrowPath(target);
-    return !from.empty() && !to.empty() && CopyFileAtomically(from, to);
-}
 
 // The "Load Image" dialog of the page commands: the chosen path, or empty.
 wxString ChooseImage(MyFrame& frame)
@@ -66,24 +44,11 @@ wxBitmap TakeHandOver(wxImage& handOver)
     return picture;
 }
 
-// The image the user chose, as the set will find it: a file from another
-// folder is copied into the set's folder first (asking before it replaces a
-// file there), because the set keeps only the bare name. False when nothing
-// is to be loaded.
+// The image the user chose, as the set will find it. False when nothing is
+// to be loaded.
 bool BringIntoSetFolder(MyFrame& frame, const wxString& chosen, wxString& path, wxString& name)
 {
-    const wxFileName chosenName(chosen);
-    name = chosenName.GetFullName();
-    path = JoinPath(chosenName.GetPath(), name);
-    if (name.empty()) return false;
-    if (frame.m_imageFolder.empty()) return true;  // no set folder yet: read it where it lies
-    const wxString target = JoinPath(frame.m_imageFolder, name);
-    if (SameFile(path, target)) return true;
-    if (!MayReplaceInSetFolder(&frame, target))
-        return false;
-    if (!CopyOver(path, target)) return false;
-    path = target;
-    return true;
+    return BringIntoFolder(&frame, frame.m_imageFolder, chosen, path, name) == BringOutcome::Ready;
 }
 
 } // namespace
