@@ -1,0 +1,209 @@
+// A map's object from the main window: the object dialog run modally on a set
+// read from its file, the export into the set's folder and the object path it
+// leaves, and an object picked from another folder copied in.
+#include "editor/FrameIds.h"
+#include "tests/editor/MainFrameTestKit.h"
+#include "tests/support/TestSupport.h"
+#include "views3d/ObjectView.h"
+#include "widgets/UiServices.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+
+using namespace frametest;
+using testsupport::FileBytes;
+using testsupport::Pump;
+using testsupport::PutFile;
+using testsupport::TempDir;
+
+namespace {
+
+class ObjectCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
+        ImagePtr map(FreeImage_AllocateT(FIT_RGBF, 64, 32));
+        for (int y = 0; y < 32; ++y) {
+            FIRGBF* row = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(map.get(), y));
+            for (int x = 0; x < 64; ++x) row[x] = y < 16 ? FIRGBF{0, 0, 1} : FIRGBF{1, 0, 0};
+        }
+        ASSERT_TRUE(FreeImage_Save(FIF_HDR, map.get(), set.File("sky.hdr").fn_str(), 0));
+        PutFile(set.File("harbour.ibl"), "[Header]\r\nName = \"Harbour\"\r\nHeight = 12345.000000\r\n\r\n"
+                                         "[Background]\r\nBGfile = \"sky.hdr\"\r\nBGmap = 5\r\n\r\n");
+    }
+    void TearDown() override { InstallUiServices(UiServices()); }
+
+    // The set read from its file, on its background page.
+    void Open(MyFrame* f)
+    {
+        f->ReadSetFile(set.File("harbour.ibl"), set.Path());
+        PressPage(f, ID_TAB_BACKGROUND);
+        ASSERT_EQ(f->m_setFolder, set.Path());
+    }
+
+    TempDir set;
+};
+
+MyObjectDialog* OpenObjectDialog()
+{
+    for (wxWindow* w : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<MyObjectDialog*>(w);
+        if (dialog && dialog->IsModal()) return dialog;
+    }
+    return nullptr;
+}
+
+// Presses the frame's button `id`; `step` acts inside the modal loop of the
+// object dialog, which is ended if the step leaves it open. The dialog seen,
+// or null when none opened.
+bool RunObjectMap(MyFrame* f, std::function<void(MyObjectDialog*)> step)
+{
+    bool ran = false;
+    wxTheApp->CallAfter([&] {
+        Pump(100);
+        MyObjectDialog* dialog = OpenObjectDialog();
+        ran = dialog != nullptr;
+        if (dialog) step(dialog);
+        Pump(50);
+        if ((dialog = OpenObjectDialog())) dialog->EndModal(wxID_ABORT);
+    });
+    wxCommandEvent click(wxEVT_BUTTON, ID_OBJECT_MAP);
+    click.SetEventObject(f);
+    f->GetEventHandler()->ProcessEvent(click);
+    Pump(150);
+    return ran;
+}
+
+void Press(wxWindow* window, int id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(click);
+    Pump(30);
+}
+
+} // namespace
+
+TEST_F(ObjectCommands, ExportIntoTheSetFolderSetsTheObjectPath)
+{
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    Open(f);
+    // The folder images are read from may differ from the set's own.
+    TempDir elsewhere;
+    f->m_imageFolder = elsewhere.Path();
+
+    wxString distance, name;
+    const bool ran = RunObjectMap(f, [&](MyObjectDialog* dialog) {
+        distance = dialog->heightText->GetValue();
+        name = dialog->fileNameText->GetValue();
+        Press(dialog, ID_OBJ_EXPORT);
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(distance, "12345.000000");
+    EXPECT_EQ(name, "sky_OBJ.obj");
+    EXPECT_EQ(FileBytes(set.File("sky_OBJ.obj")).rfind("# Lanterra 1.2: export map as object\r\nmtllib sky_OBJ.mtl\r\n", 0),
+              0u);
+    EXPECT_NE(FileBytes(set.File("sky_OBJ.mtl")).find("map_Ka ./sky.hdr\r\n"), std::string::npos);
+    EXPECT_EQ(f->m_maps[0].object, "sky_OBJ.obj");
+    EXPECT_EQ(f->m_objectText->GetValue(), "sky_OBJ.obj");
+    EXPECT_TRUE(FileBytes(elsewhere.File("sky_OBJ.obj")).empty());
+
+    // Cancel writes nothing and keeps the object path.
+    ASSERT_TRUE(RunObjectMap(f, [&](MyObjectDialog* dialog) {
+        dialog->fileNameText->SetValue("other.obj");
+        Press(dialog, ID_OBJ_CANCEL);
+    }));
+    EXPECT_TRUE(FileBytes(set.File("other.obj")).empty());
+    EXPECT_EQ(f->m_maps[0].object, "sky_OBJ.obj");
+    EXPECT_EQ(testsupport::AssertCount(), 0);
+}
+
+TEST_F(ObjectCommands, NoDialogWithoutAMapPageAReadableMapOrASetFolder)
+{
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    int errors = 0;
+    UiServices fakes;
+    fakes.showMessage = [&](wxWindow*, MessageKind kind, const wxString&, const wxString&) {
+        errors += kind == MessageKind::Error;
+    };
+    InstallUiServices(fakes);
+
+    // A new set has no folder to write into.
+    PressPage(f, ID_TAB_BACKGROUND);
+    EXPECT_FALSE(RunObjectMap(f, [](MyObjectDialog*) {}));
+    EXPECT_EQ(errors, 1);
+
+    Open(f);
+    PressPage(f, ID_TAB_ICON);
+    EXPECT_FALSE(RunObjectMap(f, [](MyObjectDialog*) {}));
+    EXPECT_EQ(errors, 1) << "the icon page has no map";
+
+    PressPage(f, ID_TAB_BACKGROUND);
+    PutFile(set.File("sky.hdr"), "no longer an image");
+    EXPECT_FALSE(RunObjectMap(f, [](MyObjectDialog*) {}));
+    EXPECT_EQ(errors, 2);
+    EXPECT_TRUE(f->m_maps[0].object.empty());
+}
+
+TEST_F(ObjectCommands, LoadObjectBringsAFileFromElsewhereIntoTheSetFolder)
+{
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    Open(f);
+    TempDir elsewhere;
+    PutFile(elsewhere.File("boat.obj"), "# boat\r\n");
+    PutFile(set.File("inside.obj"), "# inside\r\n");
+
+    wxString chosen;
+    FileRequest asked;
+    int questions = 0;
+    bool answer = false;
+    UiServices fakes;
+    fakes.chooseFile = [&](wxWindow*, const FileRequest& request) {
+        asked = request;
+        return chosen;
+    };
+    fakes.askAreYouSure = [&](wxWindow*, const wxString&) {
+        ++questions;
+        return answer;
+    };
+    InstallUiServices(fakes);
+
+    chosen = elsewhere.File("boat.obj");
+    Press(f, ID_LOAD_OBJECT);
+    EXPECT_EQ(asked.title, "Load Object");
+    EXPECT_EQ(asked.folder, set.Path());
+    EXPECT_EQ(asked.wildcard, "Wavefront obj(*.obj)|*.obj");
+    EXPECT_EQ(FileBytes(set.File("boat.obj")), "# boat\r\n");
+    EXPECT_EQ(f->m_maps[0].object, "boat.obj");
+    EXPECT_EQ(f->m_objectText->GetValue(), "boat.obj");
+    EXPECT_EQ(questions, 0);
+
+    // A file of that name in the set's folder is replaced only on Yes.
+    PutFile(elsewhere.File("boat.obj"), "# a newer boat\r\n");
+    f->m_maps[0].object = "";
+    Press(f, ID_LOAD_OBJECT);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(FileBytes(set.File("boat.obj")), "# boat\r\n");
+    EXPECT_TRUE(f->m_maps[0].object.empty());
+    answer = true;
+    Press(f, ID_LOAD_OBJECT);
+    EXPECT_EQ(FileBytes(set.File("boat.obj")), "# a newer boat\r\n");
+    EXPECT_EQ(f->m_maps[0].object, "boat.obj");
+
+    // One already in the set's folder is taken as it is; Cancel keeps the object.
+    chosen = set.File("inside.obj");
+    Press(f, ID_LOAD_OBJECT);
+    EXPECT_EQ(f->m_maps[0].object, "inside.obj");
+    chosen.clear();
+    Press(f, ID_LOAD_OBJECT);
+    EXPECT_EQ(f->m_maps[0].object, "inside.obj");
+    EXPECT_EQ(questions, 2);
+}
