@@ -72,7 +72,10 @@ void MyFrame::OnObjectMap(wxCommandEvent&)
         image = LoadSquareViewImage(NarrowPath(path), kObjectMapViewCap);
     }
     if (!image) {
-        ShowError(this, wxString::Format("The map image could not be read:\n%s", path.empty() ? map.file : path),
+        ShowError(this,
+                  map.file.empty() ? wxString("This page has no map image to make an object of.")
+                                   : wxString::Format("The map image could not be read:\n%s",
+                                                      path.empty() ? map.file : path),
                   "Object Map");
         return;
     }

@@ -149,6 +149,9 @@ TEST_F(ObjectCommands, NoDialogWithoutAMapPageAReadableMapOrASetFolder)
     PutFile(set.File("sky.hdr"), "no longer an image");
     EXPECT_FALSE(RunObjectMap(f, [](MyObjectDialog*) {}));
     EXPECT_EQ(errors, 2);
+    f->m_maps[0].file.clear();
+    EXPECT_FALSE(RunObjectMap(f, [](MyObjectDialog*) {}));
+    EXPECT_EQ(errors, 3) << "no map on the page";
     EXPECT_TRUE(f->m_maps[0].object.empty());
 }
 

@@ -47,9 +47,15 @@ struct SphereFixture
     MyGLDiag* dialog = nullptr;
     GLCanvas* view = nullptr;
 
+    testsupport::TempDir dir;
+
+    // The browser's way in: the map file opened as a square view image.
     SphereFixture()
     {
-        g_viewImage = BandedPanorama();
+        const wxString map = dir.File("banded.hdr");
+        EXPECT_TRUE(FreeImage_Save(FIF_HDR, BandedPanorama().get(), map.fn_str(), 0));
+        g_viewImage = LoadSquareViewImage(std::string(map.fn_str()), kBrowserSphereViewCap);
+        EXPECT_TRUE(g_viewImage);
         dialog = new MyGLDiag(nullptr, wxID_ANY, "View 3D", wxPoint(0, 0));
         view = dialog->canvas;
         dialog->Show();
