@@ -1,6 +1,6 @@
 // The configuration dialog's map-defaults page under Xvfb: what the popups
 // and fields show for the stored defaults, and what picks and typing store.
-#include "tests/config/ConfigDialogTestKit.h"
+#include "tests/config/ConfigDialogFixture.h"
 
 #include "config/ConfigDialogRules.h"
 #include "config/ConfigFile.h"
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-using namespace cfgtest;
+using namespace testsupport;
 
 namespace {
 
@@ -130,7 +130,7 @@ TEST_F(ConfigDialogMapPage, TypedWidthKeepsTheHeightTheFileWillStore)
     // The environment's default height is 0; the file stores the width for it.
     auto dialog = MakeDialog(true);
     Press(dialog.get(), ID_CFG_MAP_PAGE);
-    testsupport::Pump(50);
+    Pump(50);
     Input input;
     input.ClickAt(dialog->widthField[MAP_ENVIRONMENT], 10, 7);
     input.Type("1024");
@@ -167,7 +167,7 @@ TEST_F(ConfigDialogMapPage, IconHeightFollowsTheWidthField)
 {
     auto dialog = MakeDialog(true);
     Press(dialog.get(), ID_CFG_MAP_PAGE);
-    testsupport::Pump(50);
+    Pump(50);
     wxTextCtrl* width = dialog->widthField[MAP_ICON];
     wxTextCtrl* height = dialog->heightField[MAP_ICON];
     width->SetValue("256");
@@ -195,19 +195,19 @@ TEST_F(ConfigDialogMapPage, RealPickInALayoutPopup)
 {
     auto dialog = MakeDialog(true);
     Press(dialog.get(), ID_CFG_MAP_PAGE);
-    testsupport::Pump(50);
+    Pump(50);
     MyPopup* popup = dialog->projToPopup[MAP_REFLECTION];
     Input input;
     input.MoveTo(popup, 20, 7);
-    input.sim().MouseDown();
-    testsupport::Pump(80);
+    input.Down();
+    Pump(40);
     ASSERT_TRUE(popup->list->IsShown());
     // Entry 2 ("Angular") is the third row below the list's header.
     const int rowY = PopupRowTop(2, popup->fontSize) + 4;
-    input.sim().MouseMove(popup->list->ClientToScreen(wxPoint(20, rowY)));
-    testsupport::Pump(60);
-    input.sim().MouseUp();
-    testsupport::Pump(80);
+    input.MoveTo(popup->list, 20, rowY);
+    Pump(20);
+    input.Up();
+    Pump(20);
     EXPECT_EQ(popup->selection, 2);
     EXPECT_EQ(dialog->mapSettings[MAP_REFLECTION].ProjTo, 1);
 }

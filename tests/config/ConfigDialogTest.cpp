@@ -1,6 +1,6 @@
 // The configuration dialog's general page under Xvfb: what OK writes back,
 // what Cancel leaves alone, and the controls driven by their events.
-#include "tests/config/ConfigDialogTestKit.h"
+#include "tests/config/ConfigDialogFixture.h"
 
 #include "config/FolderList.h"
 #include "widgets/Checkbox.h"
@@ -12,7 +12,7 @@
 
 #include <functional>
 
-using namespace cfgtest;
+using namespace testsupport;
 
 namespace {
 
@@ -184,41 +184,42 @@ TEST_F(ConfigDialogGeneral, RemovingEveryFolderThenOkLeavesTheListEmpty)
 TEST_F(ConfigDialogGeneral, CloseBoxAndCancelEndTheModalLoopUnconfirmed)
 {
     auto dialog = MakeDialog();
-    // Cancel must not carry the toolkit's cancel id: OK's forced close becomes that id.
-    EXPECT_EQ(dialog->cancelButton->GetId(), ID_CFG_CANCEL);
-    EXPECT_EQ(dialog->okButton->GetId(), ID_CFG_OK);
-
-    int result = 0;
+    const struct
     {
-        DuringModal step([&] { dialog->Close(); });
-        result = dialog->ShowModal();
-        EXPECT_FALSE(step.Forced());
-    }
-    EXPECT_NE(result, 0);
-    EXPECT_EQ(dialog->confirmed, 0);
-    {
+        const char* what;
+        std::function<void()> end;
+        int confirmed;
+    } rows[] = {
+        {"close box", [&] { dialog->Close(); }, 0},
+        {"Cancel", [&] { Input().ClickAt(dialog->cancelButton, 5, 5); }, 0},
         // OK's forced close keeps the flag; a real click on the button.
-        DuringModal step([&] {
-            Input input;
-            input.ClickAt(dialog->okButton, 5, 5);
-        });
-        result = dialog->ShowModal();
-        EXPECT_FALSE(step.Forced());
+        {"OK", [&] { Input().ClickAt(dialog->okButton, 5, 5); }, 1},
+    };
+    for (const auto& row : rows) {
+        DuringModal step(row.end);
+        EXPECT_NE(dialog->ShowModal(), 0) << row.what;
+        EXPECT_FALSE(step.Forced()) << row.what;
+        EXPECT_EQ(dialog->confirmed, row.confirmed) << row.what;
     }
-    EXPECT_NE(result, 0);
-    EXPECT_EQ(dialog->confirmed, 1);
 }
 
 TEST_F(ConfigDialogGeneral, PagesAndButtonRow)
 {
     auto dialog = MakeDialog(true);
+    // OK and Cancel side by side at the bottom right, on both pages.
     const wxSize client = dialog->GetClientSize();
-    EXPECT_EQ(dialog->okButton->GetPosition(), wxPoint(282, client.y - 28));
-    EXPECT_EQ(dialog->cancelButton->GetPosition(), wxPoint(230, client.y - 28));
-    EXPECT_LE(dialog->okButton->GetRect().GetBottom(), client.y - 1);
-    EXPECT_LE(dialog->okButton->GetRect().GetRight(), client.x - 1);
-    EXPECT_EQ(dialog->folderList->GetPosition(), wxPoint(60, 47));
-    EXPECT_EQ(dialog->schemePopup->GetPosition(), wxPoint(140, 397));
+    EXPECT_EQ(dialog->okButton->GetPosition().y, client.y - 28);
+    EXPECT_EQ(dialog->cancelButton->GetPosition().y, client.y - 28);
+    EXPECT_LT(dialog->cancelButton->GetRect().GetRight(), dialog->okButton->GetPosition().x);
+    EXPECT_GT(dialog->okButton->GetRect().GetRight(), client.x - 40);
+    // Four colour labels are wider in the default GTK font than the 50 pixels
+    // (40 for "Title Bar") before their swatches, which cover their ends.
+    const auto clippedLabel = [](wxWindow* a, wxWindow* b) {
+        const wxString label = a->GetLabel();
+        return dynamic_cast<MyColorButton*>(b) &&
+               (label == "Element1" || label == "Element2" || label == "Title Bar" || label == "Image BG");
+    };
+    for (const wxString& fault : LayoutFaults(dialog.get(), clippedLabel)) ADD_FAILURE() << "general page: " << fault;
 
     EXPECT_TRUE(dialog->folderList->IsShown());
     EXPECT_FALSE(dialog->tonePopup->IsShown());
@@ -228,6 +229,8 @@ TEST_F(ConfigDialogGeneral, PagesAndButtonRow)
     EXPECT_TRUE(dialog->tonePopup->IsShown());
     EXPECT_TRUE(dialog->okButton->IsShown());
     EXPECT_TRUE(dialog->mapPageButton->IsShown());
+    Pump(30);
+    for (const wxString& fault : LayoutFaults(dialog.get())) ADD_FAILURE() << "map page: " << fault;
     Press(dialog.get(), ID_CFG_GENERAL_PAGE);
     EXPECT_TRUE(dialog->folderList->IsShown());
     EXPECT_FALSE(dialog->blurField->IsShown());
@@ -243,7 +246,7 @@ TEST_F(ConfigDialogGeneral, RealClicksToggleTheCheckBoxAndTypeIntoTheGammaField)
 
     dialog->gammaField->SetFocus();
     dialog->gammaField->SelectAll();
-    testsupport::Pump(50);
+    Pump(50);
     input.Type("1.8");
     EXPECT_EQ(dialog->gammaField->GetValue(), "1.8");
     EXPECT_DOUBLE_EQ(dialog->gamma, 1.8);

@@ -1,7 +1,7 @@
 // The collection-folder list in the shown configuration dialog: real clicks
 // and typing, the double click on the remove icon, painting, the wheel and
 // the row-picked notification.
-#include "tests/config/ConfigDialogTestKit.h"
+#include "tests/config/ConfigDialogFixture.h"
 
 #include "config/FolderList.h"
 #include "widgets/CommandIds.h"
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace cfgtest;
+using namespace testsupport;
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST_F(FolderListWindow, ClickOpensTheFieldAndTypingEditsThatFolder)
     ASSERT_TRUE(list->editField->IsShown());
     EXPECT_EQ(list->editField->GetPosition(), wxPoint(20, 17 + 2));
     EXPECT_EQ(list->editField->GetValue(), "/sets/two");
-    testsupport::Pump(100);
+    Pump(100);
     input.Type("/x");
     EXPECT_EQ(list->folders[1], "/sets/two/x");
     EXPECT_EQ(list->folders[0], "/sets/one");
@@ -58,7 +58,7 @@ TEST_F(FolderListWindow, RealDoubleClickOnTheSelectedRowsRemoveIconRemovesOneFol
     Input input;
     input.ClickAt(list, 120, RowY(0));
     ASSERT_EQ(list->selected, 0);
-    testsupport::Pump(600); // far enough apart not to make a double click
+    Pump(600); // far enough apart not to make a double click
     input.DoubleClickAt(list, 10, RowY(0));
     EXPECT_EQ(list->folders, (std::vector<wxString>{"/sets/two", "/sets/three"}));
     EXPECT_FALSE(list->editField->IsShown());
@@ -69,7 +69,7 @@ TEST_F(FolderListWindow, RealDoubleClickOnTheSelectedRowsRemoveIconRemovesOneFol
 
 TEST_F(FolderListWindow, RowsAlternateAndTheSelectedRowShowsItsIcons)
 {
-    testsupport::Pump(100);
+    Pump(100);
     const int w = list->GetClientSize().x;
     wxImage shot = Grab(list);
     EXPECT_TRUE(SameRgb(PixelAt(shot, w - 40, RowY(0)), g_colourScheme.CE1bg));
@@ -78,7 +78,7 @@ TEST_F(FolderListWindow, RowsAlternateAndTheSelectedRowShowsItsIcons)
 
     SendMouse(list, wxEVT_LEFT_DOWN, 120, RowY(1));
     list->Update();
-    testsupport::Pump(100);
+    Pump(100);
     shot = Grab(list);
     EXPECT_TRUE(SameRgb(PixelAt(shot, w - 30, RowY(1)), g_colourScheme.Cinputsel));
     EXPECT_TRUE(SameRgb(PixelAt(shot, 0, RowY(1)), g_colourScheme.Cbg));     // square behind the remove icon
@@ -93,7 +93,7 @@ TEST_F(FolderListWindow, RowPickedIsQueuedAndReachesTheDialog)
     dialog->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++picked; }, ID_ROW_PICKED);
     SendMouse(list, wxEVT_LEFT_DOWN, 120, RowY(2));
     EXPECT_EQ(picked, 0);
-    testsupport::Pump(50);
+    Pump(50);
     EXPECT_EQ(picked, 1);
 }
 

@@ -3,23 +3,20 @@
 // every section and name.
 #include "editor/MainFrame.h"
 #include "sets/SetFileFormat.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 
 #include <gtest/gtest.h>
 
 #include "imaging/ImageFiles.h"
 #include "tests/imaging/BadImageFiles.h"
 
-#include <fstream>
 #include <string>
 
 using namespace badfiles;
-using testsupport::Pump;
-using testsupport::TempDir;
+using namespace testsupport;
 
-using testsupport::FileBytes;
-using testsupport::PutFile;
 
 namespace {
 
@@ -34,12 +31,13 @@ std::string SetNaming(const std::string& image)
 
 } // namespace
 
-TEST(BadImageSet, DamagedImagesLoadAsNothingAndSaveKeepsEveryName)
+using BadImageSet = SkinnedTest;
+
+TEST_F(BadImageSet, DamagedImagesLoadAsNothingAndSaveKeepsEveryName)
 {
-    ASSERT_TRUE(frametest::LoadSkins());
     InitImageFileIO();
     TempDir dir;
-    frametest::ShownFrame f;
+    ShownFrame f;
     int tried = 0;
     for (const Format& format : Formats()) {
         const std::string valid = ValidFile(format, std::string(dir.File("valid").fn_str()));

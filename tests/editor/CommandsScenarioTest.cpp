@@ -4,77 +4,29 @@
 #include "sets/TextFiles.h"
 #include "sets/SetFileFormat.h"
 #include "lights/LightList.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
+#include "tests/support/FakeUi.h"
+#include "tests/support/SetFolder.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "widgets/BigImageView.h"
 #include "widgets/PushButtons.h"
 #include "widgets/Slider.h"
-#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
-using namespace frametest;
-using testsupport::Pump;
-using testsupport::TempDir;
+using namespace testsupport;
 
-namespace {
-
-class CommandsScenario : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
-    }
-    void TearDown() override { InstallUiServices(UiServices()); }
-};
-
-void ClickAt(wxWindow* w, const wxPoint& p)
-{
-    wxUIActionSimulator sim;
-    sim.MouseMove(w->ClientToScreen(p));
-    Pump(40);
-    sim.MouseClick();
-    Pump(80);
-}
-
-void TypeInto(wxTextCtrl* field, const char* text)
-{
-    field->SetValue(wxEmptyString);
-    ClickAt(field, wxPoint(field->GetClientSize().x / 2, field->GetClientSize().y / 2));
-    field->SetInsertionPointEnd();
-    wxUIActionSimulator sim;
-    sim.Text(text);
-    Pump(80);
-}
-
-void Menu(MyFrame* f, int id)
-{
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(f);
-    f->GetEventHandler()->ProcessEvent(event);
-    Pump(100);
-}
-
-// A 500 x 250 environment map, dark on the left half and bright on the right.
-bool WriteEnvironmentMap(const wxString& path)
-{
-    ImagePtr image(FreeImage_AllocateT(FIT_RGBF, 500, 250));
-    for (int y = 0; y < 250; ++y) {
-        auto* line = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), y));
-        for (int x = 0; x < 500; ++x) line[x] = x < 250 ? FIRGBF{0.5f, 0.25f, 0.1f} : FIRGBF{2.0f, 1.0f, 0.5f};
-    }
-    return FreeImage_Save(FIF_HDR, image.get(), path.fn_str(), 0) != 0;
-}
-
-} // namespace
+using CommandsScenario = SkinnedTest;
 
 TEST_F(CommandsScenario, OpenEditPickAndSaveASet)
 {
     TempDir dir;
-    ASSERT_TRUE(WriteEnvironmentMap(dir.File("env.hdr")));
+    // A 500 x 250 environment map, dark on the left half and bright on the right.
+    ASSERT_TRUE(WriteFloatImage(dir.File("env.hdr"), 500, 250, [](int x, int) {
+        return x < 250 ? FloatRgb{0.5f, 0.25f, 0.1f} : FloatRgb{2.0f, 1.0f, 0.5f};
+    }));
     SetFileData start;
     start.header.Name = "Lake";
     start.maps[MAP_INDEX_ENVIRONMENT].file = "env.hdr";
@@ -95,10 +47,9 @@ TEST_F(CommandsScenario, OpenEditPickAndSaveASet)
     MyFrame* f = frame.get();
 
     // Open, answering the "Load Qavel" dialog with the set file.
-    UiServices fakes;
-    fakes.chooseFile = [&](wxWindow*, const FileRequest&) { return setPath; };
-    InstallUiServices(fakes);
-    Menu(f, ID_OPEN_SET);
+    FakeUi ui;
+    ui.file = setPath;
+    SendCommand(f, wxEVT_MENU, ID_OPEN_SET);
     ASSERT_EQ(f->m_setPath, setPath);
     ASSERT_EQ(f->m_hasSetPath, 1);
     ASSERT_EQ(f->m_header.Name, "Lake");
@@ -106,21 +57,22 @@ TEST_F(CommandsScenario, OpenEditPickAndSaveASet)
     ASSERT_EQ(f->m_envImageLoaded, 1);
 
     // The header, typed on the icon page.
-    TypeInto(f->m_nameText, "Lake at dawn");
-    TypeInto(f->m_authorText, "Ann");
-    TypeInto(f->m_yearText, "2021");
-    TypeInto(f->m_latText, "46.5");
+    Input input;
+    input.Retype(f->m_nameText, "Lake at dawn");
+    input.Retype(f->m_authorText, "Ann");
+    input.Retype(f->m_yearText, "2021");
+    input.Retype(f->m_latText, "46.5");
 
     // The environment map: typed multiplier and gamma, a dragged shift.
     PressPage(f, ID_TAB_ENVIRONMENT);
     ASSERT_TRUE(f->m_bigView->IsShownOnScreen());
-    TypeInto(f->m_multiplyText, "1.5");
-    TypeInto(f->m_gammaText, "1");
-    TypeInto(f->m_commentText, "blurred");
+    input.Retype(f->m_multiplyText, "1.5");
+    input.Retype(f->m_gammaText, "1");
+    input.Retype(f->m_commentText, "blurred");
     // Shift v runs from -1 to 1 over the track (x 12 to 126); a click is a
     // one-step drag and its release.
     const double shiftV = -1.0 + 2.0 * (98 - 12) / 114.0;
-    ClickAt(f->m_shiftVSlider, wxPoint(98, 7));
+    input.ClickAt(f->m_shiftVSlider, 98, 7);
     EXPECT_NEAR(f->m_maps[MAP_INDEX_ENVIRONMENT].v, shiftV, 1e-6);
 
     // The sun's place picked on the map: the pick switch's state, then a real drag.
@@ -130,23 +82,11 @@ TEST_F(CommandsScenario, OpenEditPickAndSaveASet)
     f->m_bigView->dragState = 0.0;
     f->m_bigView->moveMode = 1;
     f->m_pickMode = 1;
-    {
-        MyBigFrame* view = f->m_bigView;
-        wxUIActionSimulator sim;
-        sim.MouseMove(view->ClientToScreen(wxPoint(50, 25)));
-        Pump(40);
-        sim.MouseDown();
-        Pump(40);
-        sim.MouseMove(view->ClientToScreen(wxPoint(200, 100)));
-        Pump(40);
-        sim.MouseMove(view->ClientToScreen(wxPoint(375, 125)));
-        Pump(40);
-        sim.MouseUp();
-        Pump(150);
-    }
+    input.Drag(f->m_bigView, {50, 25}, {{200, 100}, {375, 125}});
+    Pump(100);
     EXPECT_EQ(f->m_pickMode, 0);
 
-    Menu(f, ID_SAVE_SET);
+    SendCommand(f, wxEVT_MENU, ID_SAVE_SET);
 
     SetFileData saved;
     ASSERT_TRUE(LoadSetFile(setPath, saved));

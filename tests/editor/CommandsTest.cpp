@@ -3,13 +3,14 @@
 // Exit and the close box, and what the folder and web commands launch.
 #include "editor/HelpPages.h"
 #include "sets/SetFileFormat.h"
-#include "sets/TextFiles.h"
 #include "settings/ConfigValues.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
+#include "tests/support/FakeUi.h"
+#include "tests/support/SetFolder.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "views3d/PlateView.h"
 #include "widgets/PopupList.h"
-#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
@@ -17,25 +18,22 @@
 
 #include <vector>
 
-using namespace frametest;
-using testsupport::Pump;
-using testsupport::TempDir;
+using namespace testsupport;
 
 namespace {
 
-class Commands : public ::testing::Test
+class Commands : public SkinnedTest
 {
 protected:
     void SetUp() override
     {
-        if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
+        SkinnedTest::SetUp();
         m_folders = g_collectionFolders;
         m_current = g_currentCollectionFolder;
         m_index = g_collectionIndex;
     }
     void TearDown() override
     {
-        InstallUiServices(UiServices());
         g_collectionFolders = m_folders;
         g_currentCollectionFolder = m_current;
         g_collectionIndex = m_index;
@@ -45,24 +43,6 @@ protected:
     wxString m_current;
     int m_index = 0;
 };
-
-// A set file named `name` in `folder` whose set is called `setName`.
-wxString WriteSet(const wxString& folder, const wxString& name, const wxString& setName)
-{
-    SetFileData data;
-    data.header.Name = setName;
-    const wxString path = folder + "/" + name;
-    EXPECT_TRUE(WriteTextFileLines(path, BuildSetFileLines(data, 0)));
-    return path;
-}
-
-void Command(MyFrame* f, wxEventType type, int id)
-{
-    wxCommandEvent event(type, id);
-    event.SetEventObject(f);
-    f->GetEventHandler()->ProcessEvent(event);
-    Pump(20);
-}
 
 // A shown main window that the test itself may close; it tells when it is gone.
 struct ClosableFrame
@@ -96,9 +76,9 @@ struct ClosableFrame
 
 TEST_F(Commands, OpenReadsTheChosenSetAndTiesItToItsFileOnlyWhenRead)
 {
-    TempDir dir;
+    SetFolder dir;
     g_currentCollectionFolder = dir.Path();
-    const wxString sdr = WriteSet(dir.Path(), "old style.sdr", "Bergsee");
+    const wxString sdr = dir.Write("old style.sdr", HarbourSetText());
     const wxString missing = dir.File("gone.ibl");
 
     ShownFrame frame;
@@ -107,66 +87,57 @@ TEST_F(Commands, OpenReadsTheChosenSetAndTiesItToItsFileOnlyWhenRead)
     f->m_setFolder = "/elsewhere";
     f->m_hasSetPath = 1;
 
-    wxString answer;
-    int result = wxID_CANCEL;
-    int asked = 0;
-    UiServices fakes;
-    fakes.chooseFile = [&](wxWindow* parent, const FileRequest& request) {
-        ++asked;
-        EXPECT_EQ(parent, f);
-        EXPECT_EQ(request.title, "Load Qavel");
-        EXPECT_EQ(request.wildcard, "Qavel files (*.ibl)|*.ibl;*.sdr");
-        EXPECT_EQ(request.folder, dir.Path());
-        EXPECT_EQ(request.mode, FileRequest::OPEN);
-        return result == wxID_OK ? answer : wxString();
-    };
-    InstallUiServices(fakes);
-
+    FakeUi ui;
     // Cancel changes nothing.
-    Command(f, wxEVT_MENU, ID_OPEN_SET);
-    EXPECT_EQ(asked, 1);
+    SendCommand(f, wxEVT_MENU, ID_OPEN_SET);
+    ASSERT_EQ(ui.Count(FakeUi::ChooseFile), 1);
+    const FakeUi::Call asked = ui.calls[0];
+    EXPECT_EQ(asked.parent, f);
+    EXPECT_EQ(asked.request.title, "Load Qavel");
+    EXPECT_EQ(asked.request.wildcard, "Qavel files (*.ibl)|*.ibl;*.sdr");
+    EXPECT_EQ(asked.request.folder, dir.Path());
+    EXPECT_EQ(asked.request.mode, FileRequest::OPEN);
     EXPECT_EQ(f->m_setPath, "/elsewhere/current.ibl");
     EXPECT_EQ(f->m_hasSetPath, 1);
 
     // A file that cannot be read is not the set's file: Save asks.
-    answer = missing;
-    result = wxID_OK;
-    Command(f, wxEVT_MENU, ID_OPEN_SET);
+    ui.file = missing;
+    SendCommand(f, wxEVT_MENU, ID_OPEN_SET);
     EXPECT_EQ(f->m_hasSetPath, 0);
     EXPECT_NE(f->m_setPath, missing);
 
     // A ".sdr" set reads like any other and is saved back to its own path.
-    answer = sdr;
-    Command(f, wxEVT_MENU, ID_OPEN_SET);
-    EXPECT_EQ(f->m_header.Name, "Bergsee");
+    ui.file = sdr;
+    SendCommand(f, wxEVT_MENU, ID_OPEN_SET);
+    EXPECT_EQ(f->m_header.Name, "Harbour");
     EXPECT_EQ(f->m_setPath, sdr);
     EXPECT_EQ(f->m_setFolder, dir.Path());
     EXPECT_EQ(f->m_hasSetPath, 1);
-    f->m_nameText->SetValue("Bergsee 2");
-    result = wxID_CANCEL;
-    Command(f, wxEVT_MENU, ID_SAVE_SET);
+    f->m_nameText->SetValue("Harbour 2");
+    ui.file.clear();
+    SendCommand(f, wxEVT_MENU, ID_SAVE_SET);
     SetFileData saved;
     ASSERT_TRUE(LoadSetFile(sdr, saved));
-    EXPECT_EQ(saved.header.Name, "Bergsee 2");
+    EXPECT_EQ(saved.header.Name, "Harbour 2");
     EXPECT_FALSE(wxFileName::FileExists(missing));
-    EXPECT_EQ(asked, 3);  // Save wrote without asking
+    EXPECT_EQ(ui.Count(FakeUi::ChooseFile), 3);  // Save wrote without asking
 }
 
 TEST_F(Commands, TheBrowserRunsAgainWhileItAsksToAndActsOnItsResult)
 {
-    TempDir dir;
-    const wxString set = WriteSet(dir.Path(), "lake.ibl", "Lake");
+    SetFolder dir;
+    const wxString set = dir.SetFile();
     ShownFrame frame;
     MyFrame* f = frame.get();
 
     std::vector<SetBrowserOutcome> script;
     size_t shown = 0;
-    UiServices fakes;
-    fakes.runSetBrowser = [&](wxWindow* parent) {
+    FakeUi ui;
+    ui.services.runSetBrowser = [&](wxWindow* parent) {
         EXPECT_EQ(parent, f);
         return shown < script.size() ? script[shown++] : SetBrowserOutcome();
     };
-    InstallUiServices(fakes);
+    ui.Install();
     auto outcome = [](int code, BrowseResult result, const wxString& path = {}, const wxString& folder = {}) {
         SetBrowserOutcome o;
         o.modalCode = code;
@@ -178,14 +149,14 @@ TEST_F(Commands, TheBrowserRunsAgainWhileItAsksToAndActsOnItsResult)
 
     script = {outcome(wxID_OK, BROWSE_REOPEN), outcome(wxID_OK, BROWSE_REOPEN), outcome(wxID_OK, BROWSE_REOPEN),
               outcome(wxID_CANCEL, BROWSE_CANCEL)};
-    Command(f, wxEVT_MENU, ID_BROWSE_SETS);
+    SendCommand(f, wxEVT_MENU, ID_BROWSE_SETS);
     EXPECT_EQ(shown, 4u);
     EXPECT_EQ(f->m_hasSetPath, 0);
 
     shown = 0;
     script = {outcome(wxID_OK, BROWSE_OPEN, set, dir.Path())};
     EXPECT_EQ(f->RunBrowser(), BROWSE_OPEN);
-    EXPECT_EQ(f->m_header.Name, "Lake");
+    EXPECT_EQ(f->m_header.Name, "Harbour");
     EXPECT_EQ(f->m_setPath, set);
     EXPECT_EQ(f->m_setFolder, dir.Path());
     EXPECT_EQ(f->m_hasSetPath, 1);
@@ -194,7 +165,7 @@ TEST_F(Commands, TheBrowserRunsAgainWhileItAsksToAndActsOnItsResult)
     shown = 0;
     script = {outcome(0, BROWSE_NEW)};
     EXPECT_EQ(f->RunBrowser(), BROWSE_CANCEL);
-    EXPECT_EQ(f->m_header.Name, "Lake");
+    EXPECT_EQ(f->m_header.Name, "Harbour");
     EXPECT_EQ(f->m_hasSetPath, 1);
 
     // "New": an empty set whose next Save asks for a file.
@@ -214,20 +185,13 @@ TEST_F(Commands, TheBrowserRunsAgainWhileItAsksToAndActsOnItsResult)
 
 TEST_F(Commands, AnImportOpensTheSetItWroteAndOnlyThat)
 {
-    TempDir dir;
-    const wxString set = WriteSet(dir.Path(), "new.ibl", "From HDR");
+    SetFolder dir;
+    const wxString set = dir.SetFile();
     ShownFrame frame;
     MyFrame* f = frame.get();
 
-    HdrImportOutcome next;
-    wxString source = "unset";
-    UiServices fakes;
-    fakes.runHdrImport = [&](wxWindow* parent, const wxString& panorama) {
-        EXPECT_EQ(parent, f);
-        source = panorama;
-        return next;
-    };
-    InstallUiServices(fakes);
+    FakeUi ui;
+    HdrImportOutcome& next = ui.import;
 
     const struct
     {
@@ -245,9 +209,12 @@ TEST_F(Commands, AnImportOpensTheSetItWroteAndOnlyThat)
         next.resultFolder = dir.Path();
         g_collectionIndex = 2;
         f->ImportHdr("/pano/sky.hdr");
-        EXPECT_EQ(source, "/pano/sky.hdr");
+        ASSERT_FALSE(ui.calls.empty());
+        EXPECT_EQ(ui.calls.back().service, FakeUi::RunHdrImport);
+        EXPECT_EQ(ui.calls.back().parent, f);
+        EXPECT_EQ(ui.calls.back().text, "/pano/sky.hdr");
         EXPECT_EQ(g_collectionIndex, 2);  // the command line's import keeps the collection
-        EXPECT_EQ(f->m_header.Name, row.opened ? "From HDR" : "before") << row.code << row.done;
+        EXPECT_EQ(f->m_header.Name, row.opened ? "Harbour" : "before") << row.code << row.done;
         EXPECT_EQ(f->m_hasSetPath, row.opened ? 1 : 0);
         if (row.opened) {
             EXPECT_EQ(f->m_setPath, set);
@@ -257,8 +224,8 @@ TEST_F(Commands, AnImportOpensTheSetItWroteAndOnlyThat)
     // The menu command writes into the first collection and lets the dialog ask.
     g_collectionIndex = 2;
     next.done = 0;
-    Command(f, wxEVT_MENU, ID_NEW_SET_FROM_HDR);
-    EXPECT_EQ(source, "");
+    SendCommand(f, wxEVT_MENU, ID_NEW_SET_FROM_HDR);
+    EXPECT_EQ(ui.calls.back().text, "");
     EXPECT_EQ(g_collectionIndex, 0);
 }
 
@@ -287,24 +254,23 @@ TEST_F(Commands, ExitAndTheCloseBoxAskAndNoKeepsTheProgramRunning)
         if (row.platesPage) PressPage(f, ID_TAB_PLATES);
         ASSERT_EQ(f->m_plateView->IsShown(), row.platesPage);
 
-        int asked = 0;
         bool viewShownDuringQuestion = true;
-        UiServices fakes;
-        fakes.askYesNo = [&](wxWindow* parent, const wxString& question) {
-            EXPECT_EQ(parent, f);
-            EXPECT_EQ(question, "Really Quit ?");
-            ++asked;
+        FakeUi ui;
+        ui.yes = row.answer == wxID_YES;
+        ui.services.askYesNo = [&, ask = ui.services.askYesNo](wxWindow* parent, const wxString& question) {
             viewShownDuringQuestion = f->m_plateView->IsShown();
-            return row.answer == wxID_YES;
+            return ask(parent, question);
         };
-        InstallUiServices(fakes);
+        ui.Install();
         if (row.how == 0)
-            Command(f, wxEVT_MENU, wxID_EXIT);
+            SendCommand(f, wxEVT_MENU, wxID_EXIT);
         else
             f->Close(row.how == 2);
         Pump(50);
 
-        EXPECT_EQ(asked, 1);
+        ASSERT_EQ(ui.Count(FakeUi::AskYesNo), 1);
+        EXPECT_EQ(ui.calls[0].parent, f);
+        EXPECT_EQ(ui.calls[0].text, "Really Quit ?");
         EXPECT_EQ(window.Gone(), row.gone);
         if (window.Gone()) continue;
         EXPECT_TRUE(f->IsShown());
@@ -321,13 +287,11 @@ TEST_F(Commands, BeforeStartUpIsThroughTheWindowCannotBeClosed)
 {
     ClosableFrame window;
     window.frame->m_startupDone = 0;
-    int asked = 0;
-    UiServices fakes;
-    fakes.askYesNo = [&](wxWindow*, const wxString&) { return ++asked, true; };
-    InstallUiServices(fakes);
+    FakeUi ui;
+    ui.yes = true;
     EXPECT_FALSE(window.frame->Close(false));
     Pump(30);
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(ui.Count(FakeUi::AskYesNo), 0);
     EXPECT_FALSE(window.Gone());
 }
 
@@ -335,25 +299,21 @@ TEST_F(Commands, TheFolderAndWebCommandsLaunchOneArgumentEach)
 {
     ShownFrame frame;
     MyFrame* f = frame.get();
-    std::vector<DesktopLaunch> launched;
-    UiServices fakes;
-    fakes.launch = [&](const DesktopLaunch& l) {
-        launched.push_back(l);
-        return false;  // a failed launch shows nothing
-    };
-    InstallUiServices(fakes);
+    FakeUi ui;
+    ui.launched = false;  // a failed launch shows nothing
     f->m_setFolder = "/sets/two words";
-    Command(f, wxEVT_BUTTON, ID_OPEN_SET_FOLDER);
-    Command(f, wxEVT_MENU, ID_VISIT_UPDATES);
-    Command(f, wxEVT_MENU, ID_VISIT_FORUM);
-    Command(f, wxEVT_MENU, ID_VISIT_MAIN_SITE);
-    ASSERT_EQ(launched.size(), 4u);
-    EXPECT_EQ(launched[0].kind, DesktopLaunch::FOLDER);
-    EXPECT_EQ(launched[0].target, "/sets/two words");
+    SendCommand(f, wxEVT_BUTTON, ID_OPEN_SET_FOLDER);
+    SendCommand(f, wxEVT_MENU, ID_VISIT_UPDATES);
+    SendCommand(f, wxEVT_MENU, ID_VISIT_FORUM);
+    SendCommand(f, wxEVT_MENU, ID_VISIT_MAIN_SITE);
+    ASSERT_EQ(ui.calls.size(), 4u);
+    EXPECT_EQ(ui.Count(FakeUi::Launch), 4);
+    EXPECT_EQ(ui.calls[0].launch.kind, DesktopLaunch::FOLDER);
+    EXPECT_EQ(ui.calls[0].launch.target, "/sets/two words");
     const wxString pages[] = {kUpdatesPageAddress, kForumIndexAddress, kForumSiteAddress};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(launched[size_t(i) + 1].kind, DesktopLaunch::WEB_PAGE);
-        EXPECT_EQ(launched[size_t(i) + 1].target, pages[i]);
+        EXPECT_EQ(ui.calls[size_t(i) + 1].launch.kind, DesktopLaunch::WEB_PAGE);
+        EXPECT_EQ(ui.calls[size_t(i) + 1].launch.target, pages[i]);
         EXPECT_TRUE(pages[i].StartsWith("https://")) << pages[i];
     }
 }
@@ -374,7 +334,7 @@ TEST_F(Commands, ACollectionChoiceMakesThatCollectionCurrent)
     for (const auto& row : rows) {
         g_collectionIndex = row.indexBefore;
         f->m_collectionPopup->selection = row.selection;
-        Command(f, wxEVT_COMBOBOX, ID_COLLECTION_POPUP);
+        SendCommand(f, wxEVT_COMBOBOX, ID_COLLECTION_POPUP);
         EXPECT_EQ(g_currentCollectionFolder, row.current) << row.selection;
         EXPECT_EQ(g_collectionIndex, row.indexAfter) << row.selection;
     }

@@ -4,8 +4,9 @@
 #include "editor/EditFieldRules.h"
 #include "sets/OpenSet.h"
 #include "lights/LightList.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "sets/ValueParsers.h"
 #include "widgets/BigImageView.h"
 #include "widgets/Checkbox.h"
@@ -18,44 +19,14 @@
 #include <wx/datetime.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include <functional>
 
-using namespace frametest;
-using testsupport::Pump;
+using namespace testsupport;
 
 namespace {
 
-class FieldsEditing : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
-    }
-};
-
-void ClickOn(wxWindow* w, int x = -1, int y = -1)
-{
-    wxUIActionSimulator sim;
-    const wxSize size = w->GetClientSize();
-    sim.MouseMove(w->ClientToScreen(wxPoint(x < 0 ? size.x / 2 : x, y < 0 ? size.y / 2 : y)));
-    Pump(40);
-    sim.MouseClick();
-    Pump(80);
-}
-
-// Empties the field, then types into it key by key.
-void TypeInto(wxTextCtrl* field, const char* text)
-{
-    field->SetValue(wxEmptyString);
-    ClickOn(field);
-    field->SetInsertionPointEnd();
-    wxUIActionSimulator sim;
-    sim.Text(text);
-    Pump(80);
-}
+using FieldsEditing = SkinnedTest;
 
 MapRecord& Map(MyFrame* f, int index) { return f->m_maps[size_t(index)]; }
 
@@ -141,12 +112,13 @@ TEST_F(FieldsEditing, TypedTextIsStoredReParsedAsTheFieldShowsIt)
         {ID_TAB_REFLECTION, &MyFrame::m_fileText, "refl.hdr", "refl.hdr",
          [](MyFrame* f) { EXPECT_EQ(Map(f, MAP_INDEX_REFLECTION).file, "refl.hdr"); }},
     };
+    Input input;
     int page = -1;
     for (const auto& row : rows) {
         if (row.page != page) PressPage(f, page = row.page);
         wxTextCtrl* field = f->*row.field;
         ASSERT_TRUE(field->IsShownOnScreen()) << row.typed;
-        TypeInto(field, row.typed);
+        input.Retype(field, row.typed);
         EXPECT_EQ(field->GetValue(), row.shown) << row.typed;
         SCOPED_TRACE(row.typed);
         row.stored(f);
@@ -163,15 +135,14 @@ TEST_F(FieldsEditing, PastedTextPassesTheNumberFilterOnlyWhenTheReaderReadsItWho
         const char* pasted;
         const char* shown;
     } rows[] = {{"1,5", ""}, {"12.5", "12.5"}, {"7 m", ""}, {"-2e1", "-2e1"}};
+    Input input;
     for (const auto& row : rows) {
         ASSERT_TRUE(wxTheClipboard->Open());
         wxTheClipboard->SetData(new wxTextDataObject(row.pasted));
         wxTheClipboard->Close();
         f->m_heightText->SetValue(wxEmptyString);
-        ClickOn(f->m_heightText);
-        wxUIActionSimulator sim;
-        sim.Char('v', wxMOD_CONTROL);
-        Pump(100);
+        input.ClickOn(f->m_heightText);
+        input.Char('v', wxMOD_CONTROL);
         EXPECT_EQ(f->m_heightText->GetValue(), row.shown) << row.pasted;
         EXPECT_DOUBLE_EQ(f->m_header.Height, LeadingDecimal(row.shown)) << row.pasted;
     }
@@ -185,21 +156,20 @@ TEST_F(FieldsEditing, AnOverflowingDatePartCarriesItsLastCharacterIntoTheNextFie
     f->m_monthText->SetValue("07");
     ASSERT_EQ(f->m_header.month, 7);
 
-    TypeInto(f->m_yearText, "20120");
+    Input input;
+    input.Retype(f->m_yearText, "20120");
     EXPECT_EQ(f->m_yearText->GetValue(), "2012");
     EXPECT_EQ(f->m_header.year, 2012);
     EXPECT_EQ(f->m_monthText->GetValue(), "0");
     EXPECT_EQ(f->m_header.month, 0);  // stored as it is shown
     EXPECT_EQ(wxWindow::FindFocus(), f->m_monthText);
     // Typing goes on in the month field after the carried digit.
-    wxUIActionSimulator sim;
-    sim.Text("3");
-    Pump(80);
+    input.Type("3");
     EXPECT_EQ(f->m_monthText->GetValue(), "03");
     EXPECT_EQ(f->m_header.month, 3);
 
     f->m_secondText->SetValue("00");
-    TypeInto(f->m_minuteText, "123");
+    input.Retype(f->m_minuteText, "123");
     EXPECT_EQ(f->m_minuteText->GetValue(), "12");
     EXPECT_EQ(f->m_header.minute, 12);
     EXPECT_EQ(f->m_secondText->GetValue(), "3");
@@ -353,25 +323,20 @@ TEST_F(FieldsEditing, SliderDragWithAndWithoutAlt)
         };
         slider->Bind(wxEVT_BUTTON, counter);
 
-        wxUIActionSimulator sim;
-        sim.MouseMove(slider->ClientToScreen(wxPoint(30, 7)));
-        Pump(40);
-        if (row.alt) sim.KeyDown(WXK_ALT);
+        Input input;
+        input.MoveTo(slider, 30, 7);
+        if (row.alt) input.KeyDown(WXK_ALT);
+        input.Down();
+        input.MoveTo(slider, 50, 7);
+        input.MoveTo(slider, row.toX, 7);
         Pump(20);
-        sim.MouseDown();
-        Pump(40);
-        sim.MouseMove(slider->ClientToScreen(wxPoint(50, 7)));
-        Pump(40);
-        sim.MouseMove(slider->ClientToScreen(wxPoint(row.toX, 7)));
-        Pump(60);
         // Mid-drag: the environment has the value, and with Alt the reflection.
         EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_ENVIRONMENT).multi, float(row.value)) << row.alt;
         EXPECT_FLOAT_EQ(Map(f, MAP_INDEX_REFLECTION).multi, row.alt ? float(row.value) : 3.0f) << row.alt;
         EXPECT_EQ(slider->altDown, row.alt ? 1 : 0);
-        sim.MouseUp();
-        Pump(60);
-        if (row.alt) sim.KeyUp(WXK_ALT);
-        Pump(60);
+        input.Up();
+        if (row.alt) input.KeyUp(WXK_ALT);
+        Pump(30);
         slider->Unbind(wxEVT_BUTTON, counter);
 
         EXPECT_EQ(releases, 1) << row.alt;
@@ -389,18 +354,12 @@ TEST_F(FieldsEditing, ProjectionDateButtonAndApplyToAllMaps)
     ShownFrame frame;
     MyFrame* f = frame.get();
     PressPage(f, ID_TAB_BACKGROUND);
-    auto choose = [f](int k) {
-        f->m_projectionPopup->selection = k;
-        wxCommandEvent pick(wxEVT_COMBOBOX, ID_PROJECTION_POPUP);
-        pick.SetEventObject(f->m_projectionPopup);
-        f->m_projectionPopup->GetEventHandler()->ProcessEvent(pick);
-    };
-    choose(4);
+    Pick(f->m_projectionPopup, 4);
     EXPECT_EQ(Map(f, MAP_INDEX_BACKGROUND).map, 5);
     for (wxWindow* w : {(wxWindow*)f->m_objectText, (wxWindow*)f->m_loadObjectButton, (wxWindow*)f->m_objectLabel,
                         (wxWindow*)f->m_objectMapButton})
         EXPECT_TRUE(w->IsShown());
-    choose(1);
+    Pick(f->m_projectionPopup, 1);
     EXPECT_EQ(Map(f, MAP_INDEX_BACKGROUND).map, 2);
     EXPECT_FALSE(f->m_objectText->IsShown());
 

@@ -1,12 +1,14 @@
 // The main window's configuration commands under Xvfb: the first-run dialog,
 // the file its OK writes, the start-up read, and the about box.
-#include "tests/config/ConfigDialogTestKit.h"
-
 #include "config/AboutDialog.h"
+#include "config/ConfigDialog.h"
 #include "config/ConfigFile.h"
 #include "config/FolderList.h"
-#include "sets/TextFiles.h"
 #include "editor/MainFrame.h"
+#include "sets/TextFiles.h"
+#include "settings/ConfigValues.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "widgets/ColourSwatch.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,7 @@
 
 #include <algorithm>
 
-using namespace cfgtest;
+using namespace testsupport;
 
 namespace {
 
@@ -24,13 +26,13 @@ protected:
     void SetUp() override
     {
         ResetConfiguration();
-        LoadSkinsOnce();
+        UseBuiltSkins();
         frame = new MyFrame("Lanterra");
     }
     void TearDown() override
     {
         frame->Destroy();
-        testsupport::Pump(20);
+        Pump(20);
         ResetConfiguration();
     }
     wxString ConfigPath() const { return dir.File("lT.ini"); }
@@ -45,7 +47,7 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
-    testsupport::TempDir dir;
+    TempDir dir;
     MyFrame* frame = nullptr;
 };
 
@@ -113,7 +115,7 @@ TEST_F(FrameConfiguration, FirstRunOkWritesTheFileAndTheCallerTakesItsShare)
     bool sawDialog = false;
     DuringModal none([&] { sawDialog = OpenModalDialog("ConfigDialog") != nullptr; });
     frame->LoadConfigurationFrom(dir.Path());
-    testsupport::Pump(150); // let the timer look for a dialog
+    Pump(150); // let the timer look for a dialog
     EXPECT_FALSE(sawDialog);
     EXPECT_DOUBLE_EQ(g_globalGamma, 3.0);
     EXPECT_EQ(g_collectionFolders.size(), 2u);
@@ -155,7 +157,7 @@ TEST_F(FrameConfiguration, AboutBoxClosesOnAClickAndLeavesNoWindowBehind)
             EXPECT_FALSE(about->HasFlag(wxCAPTION));
             EXPECT_EQ(about->GetClientSize(), wxSize(350, 450));
             about->Update();
-            testsupport::Pump(100);
+            Pump(100);
             // Away from the text lines the picture shows as it is.
             const wxImage shot = Grab(about);
             for (const wxPoint& p : {wxPoint(340, 50), wxPoint(300, 350)})
@@ -176,6 +178,6 @@ TEST_F(FrameConfiguration, AboutBoxClosesOnAClickAndLeavesNoWindowBehind)
         EXPECT_TRUE(checked);
         EXPECT_FALSE(step.Forced()) << "the click did not close the box";
     }
-    testsupport::Pump(50);
+    Pump(50);
     EXPECT_EQ(wxTopLevelWindows.GetCount(), windowsBefore);
 }

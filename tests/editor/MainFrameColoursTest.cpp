@@ -3,8 +3,9 @@
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
 #include "settings/ConfigValues.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "views3d/PlateView.h"
 #include "widgets/BigImageView.h"
 #include "widgets/Checkbox.h"
@@ -20,7 +21,7 @@
 
 #include <map>
 
-using namespace frametest;
+using namespace testsupport;
 
 namespace {
 
@@ -44,13 +45,9 @@ std::map<wxWindow*, Colours> AllColours(wxWindow* top)
     return all;
 }
 
-class MainFrameColours : public ::testing::Test
+class MainFrameColours : public SkinnedTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
-    }
     void TearDown() override { SetDefaultColours(); }
 };
 

@@ -1,110 +1,92 @@
-// The main window's static event table, its menus and their shortcuts: each
-// id, raised where the program raises it, reaches the frame, and the table
-// sends it to one handler.
+// The main window's events, its menus and their shortcuts: each id, raised
+// where the program raises it, reaches the frame, and each menu command does
+// its work.
+#include "editor/HelpPages.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
+#include "tests/support/FakeUi.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "views3d/PlateView.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
-#include <wx/uiaction.h>
+#include <functional>
 
-using namespace frametest;
-using testsupport::Pump;
+using namespace testsupport;
 
 namespace {
 
-// The frame's own static table, which its event-table macros keep protected.
-struct FrameTable : MyFrame
-{
-    static const wxEventTable& Get() { return sm_eventTable; }
-};
-
-// Handlers the table binds to (type, id); each entry counts once.
-std::vector<wxObjectEventFunction> HandlersOf(wxEventType type, int id)
-{
-    std::vector<wxObjectEventFunction> found;
-    for (const wxEventTableEntry* e = FrameTable::Get().entries; e->m_fn; ++e) {
-        if (e->m_eventType != type) continue;
-        const bool matches = e->m_id == wxID_ANY || (e->m_lastId == wxID_ANY ? e->m_id == id
-                                                                               : id >= e->m_id && id <= e->m_lastId);
-        if (matches) found.push_back(e->m_fn->GetEvtMethod());
-    }
-    return found;
-}
-
 enum Source { FRAME, CONTROL, LIGHT_LIST, PLATE_LIST, PLATE_VIEW };
 
-struct Binding
+struct Raised
 {
     int id;
     const wxEventTypeTag<wxCommandEvent>& type;
-    wxObjectEventFunction handler;
     Source source;  // the window that raises the event
 };
 
-#define MENU(id, fn) {id, wxEVT_MENU, wxCommandEventHandler(MyFrame::fn), FRAME}
-#define BUTTON(id, fn, source) {id, wxEVT_BUTTON, wxCommandEventHandler(MyFrame::fn), source}
-#define TEXT(id) {id, wxEVT_TEXT, wxCommandEventHandler(MyFrame::OnTextEdited), CONTROL}
+#define MENU(id) {id, wxEVT_MENU, FRAME}
+#define BUTTON(id, source) {id, wxEVT_BUTTON, source}
+#define TEXT(id) {id, wxEVT_TEXT, CONTROL}
 
-const Binding kBindings[] = {
-    MENU(ID_NEW_SET_FROM_HDR, OnNewSetFromHdr),
-    MENU(ID_BROWSE_SETS, OnBrowseSets),
-    MENU(ID_OPEN_SET, OnOpenSet),
-    MENU(ID_SAVE_SET, OnSaveSet),
-    MENU(ID_SAVE_SET_AS, OnSaveSetAs),
-    MENU(wxID_EXIT, OnExit),
-    MENU(ID_CONFIG, OnConfig),
-    MENU(ID_EXPORT_AREA_LIGHTS, OnExportAreaLights),
-    MENU(ID_ADD_MULTIPLE_LIGHTS, OnAddMultipleLights),
-    MENU(wxID_ABOUT, OnAbout),
-    MENU(ID_VISIT_UPDATES, OnVisitUpdates),
-    MENU(ID_VISIT_FORUM, OnVisitForum),
-    MENU(ID_VISIT_MAIN_SITE, OnVisitMainSite),
-    {ID_PROJECTION_POPUP, wxEVT_COMBOBOX, wxCommandEventHandler(MyFrame::OnProjectionChosen), CONTROL},
-    {ID_COLLECTION_POPUP, wxEVT_COMBOBOX, wxCommandEventHandler(MyFrame::OnCollectionChosen), CONTROL},
-    BUTTON(ID_TAB_ICON, OnTab, CONTROL),
-    BUTTON(ID_TAB_PLATES, OnTab, CONTROL),
-    BUTTON(ID_TAB_BACKGROUND, OnTab, CONTROL),
-    BUTTON(ID_TAB_ENVIRONMENT, OnTab, CONTROL),
-    BUTTON(ID_TAB_REFLECTION, OnTab, CONTROL),
-    BUTTON(ID_SUN_COLOUR, OnChooseSunColour, FRAME),
-    BUTTON(ID_LOAD_MAP_IMAGE, OnLoadMapImage, CONTROL),
-    BUTTON(ID_LOAD_PREVIEW_IMAGE, OnLoadPreviewImage, CONTROL),
-    BUTTON(ID_PICK_POSITION, OnPickPosition, CONTROL),
-    BUTTON(ID_PICK_POSITION, OnPickPosition, LIGHT_LIST),
-    BUTTON(ID_DETECT_LIGHTS, OnDetectLights, CONTROL),
-    BUTTON(ID_SUN_SWITCH, OnToggleSun, CONTROL),
-    BUTTON(ID_SLIDER_SHIFT_U, OnSlider, CONTROL),
-    BUTTON(ID_SLIDER_SHIFT_V, OnSlider, CONTROL),
-    BUTTON(ID_SLIDER_MULTIPLY, OnSlider, CONTROL),
-    BUTTON(ID_SLIDER_GAMMA, OnSlider, CONTROL),
-    BUTTON(ID_SLIDER_LAT, OnSlider, CONTROL),
-    BUTTON(ID_SLIDER_LON, OnSlider, CONTROL),
-    BUTTON(ID_SLIDER_NORTH, OnSlider, CONTROL),
-    BUTTON(ID_SLIDER_HEIGHT, OnSlider, CONTROL),
-    BUTTON(ID_OPEN_SET_FOLDER, OnOpenSetFolder, CONTROL),
-    BUTTON(ID_APPLY_TO_ALL_MAPS, OnApplyToAllMaps, CONTROL),
-    BUTTON(ID_APPLY_TO_LIGHT, OnApplyShiftToLights, CONTROL),
-    BUTTON(ID_HISTOGRAM_SWITCH, OnHistogramSwitch, CONTROL),
-    BUTTON(ID_DATE_TIME_NOW, OnDateTimeNow, CONTROL),
-    BUTTON(ID_LIST_CHANGED, OnListChanged, LIGHT_LIST),
-    BUTTON(ID_LIST_CHANGED, OnListChanged, PLATE_LIST),
-    BUTTON(ID_PLATES_CHANGED, OnPlatesChanged, PLATE_LIST),
-    BUTTON(ID_PLATE_DRAGGED, OnPlateDragged, PLATE_VIEW),
-    BUTTON(ID_PLATE_RELOAD, OnPlateReload, FRAME),
-    BUTTON(ID_PLATE_IMPORT, OnImportPlate, PLATE_LIST),
-    BUTTON(ID_PLATE_MATCH_MAPS, OnMatchMapsToPlate, PLATE_LIST),
-    BUTTON(ID_PLATE_MATCH_PLATE, OnMatchPlateToMaps, PLATE_LIST),
-    BUTTON(ID_PLATE_ADDED, OnPlateAdded, PLATE_LIST),
-    BUTTON(ID_PLATE_ROW_CLICKED, OnPlateRowClicked, PLATE_LIST),
-    BUTTON(ID_MAKE_PREVIEW, OnMakePreview, CONTROL),
-    BUTTON(ID_LOAD_OBJECT, OnLoadObject, CONTROL),
-    BUTTON(ID_OBJECT_MAP, OnObjectMap, CONTROL),
-    BUTTON(ID_WORLD_MAP, OnWorldMap, CONTROL),
-    BUTTON(ID_COORDINATES, OnEditCoordinates, CONTROL),
+const Raised kRaised[] = {
+    MENU(ID_NEW_SET_FROM_HDR),
+    MENU(ID_BROWSE_SETS),
+    MENU(ID_OPEN_SET),
+    MENU(ID_SAVE_SET),
+    MENU(ID_SAVE_SET_AS),
+    MENU(wxID_EXIT),
+    MENU(ID_CONFIG),
+    MENU(ID_EXPORT_AREA_LIGHTS),
+    MENU(ID_ADD_MULTIPLE_LIGHTS),
+    MENU(wxID_ABOUT),
+    MENU(ID_VISIT_UPDATES),
+    MENU(ID_VISIT_FORUM),
+    MENU(ID_VISIT_MAIN_SITE),
+    {ID_PROJECTION_POPUP, wxEVT_COMBOBOX, CONTROL},
+    {ID_COLLECTION_POPUP, wxEVT_COMBOBOX, CONTROL},
+    BUTTON(ID_TAB_ICON, CONTROL),
+    BUTTON(ID_TAB_PLATES, CONTROL),
+    BUTTON(ID_TAB_BACKGROUND, CONTROL),
+    BUTTON(ID_TAB_ENVIRONMENT, CONTROL),
+    BUTTON(ID_TAB_REFLECTION, CONTROL),
+    BUTTON(ID_SUN_COLOUR, FRAME),
+    BUTTON(ID_LOAD_MAP_IMAGE, CONTROL),
+    BUTTON(ID_LOAD_PREVIEW_IMAGE, CONTROL),
+    BUTTON(ID_PICK_POSITION, CONTROL),
+    BUTTON(ID_PICK_POSITION, LIGHT_LIST),
+    BUTTON(ID_DETECT_LIGHTS, CONTROL),
+    BUTTON(ID_SUN_SWITCH, CONTROL),
+    BUTTON(ID_SLIDER_SHIFT_U, CONTROL),
+    BUTTON(ID_SLIDER_SHIFT_V, CONTROL),
+    BUTTON(ID_SLIDER_MULTIPLY, CONTROL),
+    BUTTON(ID_SLIDER_GAMMA, CONTROL),
+    BUTTON(ID_SLIDER_LAT, CONTROL),
+    BUTTON(ID_SLIDER_LON, CONTROL),
+    BUTTON(ID_SLIDER_NORTH, CONTROL),
+    BUTTON(ID_SLIDER_HEIGHT, CONTROL),
+    BUTTON(ID_OPEN_SET_FOLDER, CONTROL),
+    BUTTON(ID_APPLY_TO_ALL_MAPS, CONTROL),
+    BUTTON(ID_APPLY_TO_LIGHT, CONTROL),
+    BUTTON(ID_HISTOGRAM_SWITCH, CONTROL),
+    BUTTON(ID_DATE_TIME_NOW, CONTROL),
+    BUTTON(ID_LIST_CHANGED, LIGHT_LIST),
+    BUTTON(ID_LIST_CHANGED, PLATE_LIST),
+    BUTTON(ID_PLATES_CHANGED, PLATE_LIST),
+    BUTTON(ID_PLATE_DRAGGED, PLATE_VIEW),
+    BUTTON(ID_PLATE_RELOAD, FRAME),
+    BUTTON(ID_PLATE_IMPORT, PLATE_LIST),
+    BUTTON(ID_PLATE_MATCH_MAPS, PLATE_LIST),
+    BUTTON(ID_PLATE_MATCH_PLATE, PLATE_LIST),
+    BUTTON(ID_PLATE_ADDED, PLATE_LIST),
+    BUTTON(ID_PLATE_ROW_CLICKED, PLATE_LIST),
+    BUTTON(ID_MAKE_PREVIEW, CONTROL),
+    BUTTON(ID_LOAD_OBJECT, CONTROL),
+    BUTTON(ID_OBJECT_MAP, CONTROL),
+    BUTTON(ID_WORLD_MAP, CONTROL),
+    BUTTON(ID_COORDINATES, CONTROL),
     TEXT(ID_TEXT_NAME),
     TEXT(ID_TEXT_GAMMA),
     TEXT(ID_TEXT_MAP_HEIGHT),
@@ -133,11 +115,11 @@ const Binding kBindings[] = {
     TEXT(ID_TEXT_OBJECT),
 };
 
-wxWindow* SourceOf(MyFrame* frame, const Binding& b)
+wxWindow* SourceOf(MyFrame* frame, const Raised& r)
 {
-    switch (b.source) {
+    switch (r.source) {
     case FRAME: return frame;
-    case CONTROL: return frame->FindWindow(b.id);
+    case CONTROL: return frame->FindWindow(r.id);
     case LIGHT_LIST: return frame->m_lightCanvas;
     case PLATE_LIST: return frame->m_plateCanvas;
     case PLATE_VIEW: return frame->m_plateView;
@@ -145,8 +127,8 @@ wxWindow* SourceOf(MyFrame* frame, const Binding& b)
     return nullptr;
 }
 
-// Catches (type, id) when it reaches the frame, before the static table, so
-// that the handler's own work (dialogs, closing) does not run in the test.
+// Catches (type, id) when it reaches the frame, before the frame's own
+// handler, so that the handler's work (dialogs, closing) does not run.
 class Catcher
 {
 public:
@@ -165,66 +147,82 @@ private:
     int m_id;
 };
 
-class MainFrameEvents : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
-    }
-};
+using MainFrameEvents = SkinnedTest;
 
 } // namespace
 
-TEST_F(MainFrameEvents, EveryBoundIdIsRaisedWhereItComesFromAndReachesItsOneHandler)
+TEST_F(MainFrameEvents, EveryIdRaisedWhereItComesFromReachesTheFrame)
 {
     ShownFrame frame;
-    for (const Binding& b : kBindings) {
-        const wxString row = wxString::Format("id %d", b.id);
-        const std::vector<wxObjectEventFunction> handlers = HandlersOf(b.type, b.id);
-        ASSERT_EQ(handlers.size(), 1u) << row;
-        EXPECT_TRUE(handlers[0] == b.handler) << row << ": another handler";
-
-        wxWindow* source = SourceOf(frame.get(), b);
+    for (const Raised& r : kRaised) {
+        const wxString row = wxString::Format("id %d", r.id);
+        wxWindow* source = SourceOf(frame.get(), r);
         ASSERT_NE(source, nullptr) << row << ": no control carries the id";
-        Catcher catcher(frame.get(), b.type, b.id);
-        auto* event = new wxCommandEvent(b.type, b.id);
+        Catcher catcher(frame.get(), r.type, r.id);
+        auto* event = new wxCommandEvent(r.type, r.id);
         event->SetEventObject(source);
         source->GetEventHandler()->QueueEvent(event);
         Pump(5);
         EXPECT_EQ(catcher.count, 1) << row << " did not arrive at the frame";
     }
-    // The preview field has no handler, and nothing else is bound to its id.
-    EXPECT_TRUE(HandlersOf(wxEVT_TEXT, ID_TEXT_PREVIEW).empty());
-    EXPECT_TRUE(HandlersOf(wxEVT_COMBOBOX, 422).empty());
 }
 
-TEST_F(MainFrameEvents, FrameEventsHaveTheirHandlers)
+// What each menu command does first, seen through the interface services,
+// the dialog it opens or the state it changes; the commands whose work is
+// not built yet are at least taken by the frame.
+TEST_F(MainFrameEvents, EachMenuCommandReachesItsHandler)
 {
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    FakeUi ui;
+    const auto asked = [&ui](FakeUi::Service service, const wxString& text) {
+        return [&ui, service, text] {
+            return ui.calls.size() == 1 && ui.calls[0].service == service && ui.calls[0].text == text;
+        };
+    };
     const struct
     {
-        wxEventType type;
-        wxObjectEventFunction handler;
+        int id;
+        std::function<bool()> done;  // null: taken, nothing to see yet
+        const char* what;
     } rows[] = {
-        {wxEVT_PAINT, wxPaintEventHandler(MyFrame::OnPaint)},
-        {wxEVT_SIZE, wxSizeEventHandler(MyFrame::OnSize)},
-        {wxEVT_CLOSE_WINDOW, wxCloseEventHandler(MyFrame::OnClose)},
+        {ID_NEW_SET_FROM_HDR, asked(FakeUi::RunHdrImport, ""), "runs the import"},
+        {ID_BROWSE_SETS, asked(FakeUi::RunSetBrowser, ""), "runs the browser"},
+        {ID_OPEN_SET, asked(FakeUi::ChooseFile, "Load Qavel"), "asks for a set"},
+        {ID_SAVE_SET, asked(FakeUi::ChooseFile, "Save Qavel as..."), "asks where to save a set without a file"},
+        {ID_SAVE_SET_AS, asked(FakeUi::ChooseFile, "Save Qavel as..."), "asks where to save"},
+        {wxID_EXIT, asked(FakeUi::AskYesNo, "Really Quit ?"), "asks before quitting"},
+        {ID_VISIT_UPDATES, asked(FakeUi::Launch, kUpdatesPageAddress), "opens the updates page"},
+        {ID_VISIT_FORUM, asked(FakeUi::Launch, kForumIndexAddress), "opens the forum"},
+        {ID_VISIT_MAIN_SITE, asked(FakeUi::Launch, kForumSiteAddress), "opens the main site"},
+        {ID_EXPORT_AREA_LIGHTS, nullptr, "area-light export"},
+        {ID_ADD_MULTIPLE_LIGHTS, nullptr, "adding lights"},
     };
     for (const auto& row : rows) {
-        const auto handlers = HandlersOf(row.type, wxID_ANY);
-        ASSERT_EQ(handlers.size(), 1u);
-        EXPECT_TRUE(handlers[0] == row.handler);
+        SCOPED_TRACE(row.what);
+        ui.calls.clear();
+        EXPECT_TRUE(SendCommand(f, wxEVT_MENU, row.id));
+        if (row.done) {
+            EXPECT_TRUE(row.done());
+        }
+        EXPECT_TRUE(f->IsShown());
     }
-    const wxEventType mouse[] = {
-        wxEVT_LEFT_DOWN,    wxEVT_LEFT_UP,      wxEVT_LEFT_DCLICK,   wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
-        wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN,  wxEVT_RIGHT_UP,      wxEVT_RIGHT_DCLICK, wxEVT_AUX1_DOWN,
-        wxEVT_AUX1_UP,      wxEVT_AUX1_DCLICK,  wxEVT_AUX2_DOWN,     wxEVT_AUX2_UP,     wxEVT_AUX2_DCLICK,
-        wxEVT_MOTION,       wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW,  wxEVT_MOUSEWHEEL};
-    for (wxEventType type : mouse) {
-        const auto handlers = HandlersOf(type, wxID_ANY);
-        ASSERT_EQ(handlers.size(), 1u) << "mouse event " << type;
-        EXPECT_TRUE(handlers[0] == wxMouseEventHandler(MyFrame::OnMouse));
+
+    // The configuration dialog and the about box open modally.
+    const struct
+    {
+        int id;
+        const char* dialog;
+    } modal[] = {{ID_CONFIG, "ConfigDialog"}, {wxID_ABOUT, "About"}};
+    for (const auto& row : modal) {
+        bool seen = false;
+        DuringModal look([&] { seen = OpenModalDialog(row.dialog) != nullptr; });
+        SendCommand(f, wxEVT_MENU, row.id);
+        EXPECT_TRUE(seen) << row.dialog;
     }
+
+    // An id the window does not know goes by.
+    EXPECT_FALSE(SendCommand(f, wxEVT_MENU, 4242));
 }
 
 TEST_F(MainFrameEvents, MenusCarryTheirLabelsHelpTextsAndShortcuts)
@@ -284,10 +282,9 @@ TEST_F(MainFrameEvents, EachShortcutRunsItsMenuCommand)
 {
     ShownFrame frame;
     frame->Raise();
-    wxUIActionSimulator sim;
-    // Keys go to the window under the pointer (no window manager).
-    sim.MouseMove(frame->ClientToScreen(wxPoint(300, 200)));
-    Pump(60);
+    Input input;
+    input.MoveTo(frame.get(), 300, 200);
+    Pump(20);
     const struct
     {
         int key;
@@ -303,8 +300,7 @@ TEST_F(MainFrameEvents, EachShortcutRunsItsMenuCommand)
     };
     for (const auto& row : rows) {
         Catcher catcher(frame.get(), wxEVT_MENU, row.id);
-        sim.Char(row.key, row.modifiers);
-        Pump(100);
+        input.Char(row.key, row.modifiers);
         EXPECT_EQ(catcher.count, 1) << "shortcut of menu id " << row.id;
     }
 }

@@ -4,16 +4,17 @@
 #include "lights/LightList.h"
 #include "sets/Paths.h"
 #include "settings/ConfigValues.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
+#include "tests/support/FakeUi.h"
+#include "tests/support/SetFolder.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "widgets/BigImageView.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/PushButtons.h"
-#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
-#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/stattext.h>
@@ -26,43 +27,28 @@
 #include "imaging/MapImages.h"
 #include "imaging/ImageFiles.h"
 
-using namespace frametest;
-using testsupport::Pump;
-using testsupport::TempDir;
+using namespace testsupport;
 
 namespace {
 
 std::string Narrow(const wxString& path) { return std::string(path.fn_str()); }
 
 // A float panorama: a gradient across, brighter at the top, a hot spot.
-void WriteFloatMap(const wxString& path, int w, int h, FREE_IMAGE_FORMAT fif)
+void WriteFloatMap(const wxString& path, int w, int h)
 {
-    ImagePtr image(FreeImage_AllocateT(FIT_RGBF, w, h));
-    for (int y = 0; y < h; ++y) {
-        FIRGBF* p = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), y));
-        for (int x = 0; x < w; ++x) {
-            const float t = float(x) / w, s = float(y) / h;
-            p[x] = {0.2f + t, 0.1f + 0.8f * s, 0.6f * (1.0f - t)};
-        }
-    }
-    FIRGBF* spot = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), h - 1 - h / 4));
-    spot[w / 3] = {40.0f, 30.0f, 20.0f};
-    ASSERT_TRUE(FreeImage_Save(fif, image.get(), Narrow(path).c_str(), 0)) << path;
+    ASSERT_TRUE(WriteFloatImage(path, w, h, [w, h](int x, int row) {
+        if (row == h / 4 && x == w / 3) return FloatRgb{40.0f, 30.0f, 20.0f};
+        const float t = float(x) / w, s = float(h - 1 - row) / h;
+        return FloatRgb{0.2f + t, 0.1f + 0.8f * s, 0.6f * (1.0f - t)};
+    })) << path;
 }
 
-// A 24-bit picture (JPEG, PNG): red across, green down.
-void WriteBytes(const wxString& path, int w, int h, FREE_IMAGE_FORMAT fif)
+// A 24-bit picture (JPEG, PNG): red across, green upwards.
+void WriteBytes(const wxString& path, int w, int h)
 {
-    ImagePtr image(FreeImage_Allocate(w, h, 24));
-    for (int y = 0; y < h; ++y) {
-        BYTE* p = FreeImage_GetScanLine(image.get(), y);
-        for (int x = 0; x < w; ++x, p += 3) {
-            p[FI_RGBA_RED] = BYTE(255 * x / w);
-            p[FI_RGBA_GREEN] = BYTE(255 * y / h);
-            p[FI_RGBA_BLUE] = 90;
-        }
-    }
-    ASSERT_TRUE(FreeImage_Save(fif, image.get(), Narrow(path).c_str(), 0)) << path;
+    ASSERT_TRUE(WriteByteImage(path, w, h, [w, h](int x, int row) {
+        return ByteRgb{static_cast<unsigned char>(255 * x / w), static_cast<unsigned char>(255 * (h - 1 - row) / h), 90};
+    })) << path;
 }
 
 void WriteGreyPng(const wxString& path, int w, int h, BYTE value)
@@ -72,20 +58,6 @@ void WriteGreyPng(const wxString& path, int w, int h, BYTE value)
     for (int i = 0; i < 256; ++i) palette[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
     for (int y = 0; y < h; ++y) std::fill_n(FreeImage_GetScanLine(image.get(), y), w, value);
     ASSERT_TRUE(FreeImage_Save(FIF_PNG, image.get(), Narrow(path).c_str(), 0)) << path;
-}
-
-void WriteText(const wxString& path, const char* text)
-{
-    wxFFile file(path, "wb");
-    file.Write(text, strlen(text));
-}
-
-wxString Contents(const wxString& path)
-{
-    wxFFile file(path, "rb");
-    wxString text;
-    file.ReadAll(&text, wxConvISO8859_1);
-    return text;
 }
 
 // The statistics by their definition, straight from the file as it reads back.
@@ -139,14 +111,6 @@ void ExpectStats(const MapStats& got, const MapStats& want)
     EXPECT_DOUBLE_EQ(got.peakV, want.peakV);
 }
 
-void Press(wxWindow* button)
-{
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
-    Pump(30);
-}
-
 bool IsBlack(const wxImage& image, int x, int y)
 {
     return image.GetRed(x, y) == 0 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0;
@@ -159,36 +123,25 @@ void SaveShot(wxWindow* window, const char* name)
     EXPECT_TRUE(Grab(window).SaveFile(wxFileName(folder, name).GetFullPath(), wxBITMAP_TYPE_PNG));
 }
 
-class MainFrameImages : public ::testing::Test
+class MainFrameImages : public SkinnedTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
-        UiServices fakes;
-        fakes.chooseFile = [this](wxWindow*, const FileRequest& request) {
-            titles.push_back(request.title);
-            return chosen;
-        };
-        fakes.askAreYouSure = [this](wxWindow*, const wxString& statement) {
-            asked.push_back(statement);
-            return replace;
-        };
-        InstallUiServices(fakes);
-    }
-    void TearDown() override { InstallUiServices(UiServices()); }
-
     // Picks `path` with the load button of `page`.
     void LoadOnPage(MyFrame* frame, int page, const wxString& path)
     {
         PressPage(frame, page);
-        chosen = path;
+        ui.file = path;
         Press(frame->m_loadMapImageButton);
     }
+    // The statements of the "Are you sure ?" questions so far.
+    std::vector<wxString> Asked() const
+    {
+        std::vector<wxString> texts;
+        for (const FakeUi::Call& call : ui.Calls(FakeUi::AskAreYouSure)) texts.push_back(call.text);
+        return texts;
+    }
 
-    wxString chosen;
-    bool replace = false;
-    std::vector<wxString> titles, asked;
+    FakeUi ui;
 };
 
 } // namespace
@@ -196,14 +149,14 @@ protected:
 TEST_F(MainFrameImages, PickedMapsShowThumbnailFittedPreviewAndWholeImageStatistics)
 {
     TempDir set;
-    WriteFloatMap(set.File("env.hdr"), 1200, 600, FIF_HDR);
-    WriteBytes(set.File("bg.jpg"), 554, 277, FIF_JPEG);
-    WriteBytes(set.File("icon.png"), 128, 128, FIF_PNG);
+    WriteFloatMap(set.File("env.hdr"), 1200, 600);
+    WriteBytes(set.File("bg.jpg"), 554, 277);
+    WriteBytes(set.File("icon.png"), 128, 128);
     ShownFrame frame;
     frame->m_imageFolder = set.Path();
 
     LoadOnPage(frame.get(), ID_TAB_ENVIRONMENT, set.File("env.hdr"));
-    EXPECT_EQ(titles.back(), "Load Image");
+    EXPECT_EQ(ui.calls.back().request.title, "Load Image");
     const MapRecord& env = frame->m_maps[1];
     EXPECT_EQ(env.file, "env.hdr");
     EXPECT_EQ(env.loaded, 1);
@@ -260,8 +213,8 @@ TEST_F(MainFrameImages, GreyscaleAndUndecodableFiles)
 {
     TempDir set;
     WriteGreyPng(set.File("grey.png"), 300, 150, 170);
-    WriteText(set.File("broken.png"), "\x89PNG\r\n\x1a\n not really a picture");
-    WriteFloatMap(set.File("env.pfm"), 64, 32, FIF_PFM);
+    PutFile(set.File("broken.png"), "\x89PNG\r\n\x1a\n not really a picture");
+    WriteFloatMap(set.File("env.pfm"), 64, 32);
     ShownFrame frame;
     frame->m_imageFolder = set.Path();
 
@@ -298,42 +251,42 @@ TEST_F(MainFrameImages, GreyscaleAndUndecodableFiles)
 TEST_F(MainFrameImages, ImagesFromAnotherFolderAreCopiedIntoTheSet)
 {
     TempDir set, elsewhere;
-    WriteBytes(elsewhere.File("sky.jpg"), 200, 100, FIF_JPEG);
-    WriteBytes(elsewhere.File("look.png"), 100, 50, FIF_PNG);
+    WriteBytes(elsewhere.File("sky.jpg"), 200, 100);
+    WriteBytes(elsewhere.File("look.png"), 100, 50);
     ShownFrame frame;
     frame->m_imageFolder = set.Path();
 
     LoadOnPage(frame.get(), ID_TAB_BACKGROUND, elsewhere.File("sky.jpg"));
-    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(Asked().empty());
     ASSERT_TRUE(wxFileExists(set.File("sky.jpg")));
-    EXPECT_EQ(Contents(set.File("sky.jpg")), Contents(elsewhere.File("sky.jpg")));
+    EXPECT_EQ(FileBytes(set.File("sky.jpg")), FileBytes(elsewhere.File("sky.jpg")));
     EXPECT_EQ(frame->m_maps[0].file, "sky.jpg");
     EXPECT_EQ(frame->m_maps[0].loaded, 1);
     EXPECT_EQ(g_lastImagePath, set.File("sky.jpg"));
 
     // A different file of that name in the set: asked first; No keeps the
     // set's file and the map as they were.
-    WriteBytes(elsewhere.File("sky.jpg"), 300, 100, FIF_JPEG);
-    const wxString setFile = Contents(set.File("sky.jpg"));
-    replace = false;
+    WriteBytes(elsewhere.File("sky.jpg"), 300, 100);
+    const std::string setFile = FileBytes(set.File("sky.jpg"));
+    ui.yes = false;
     LoadOnPage(frame.get(), ID_TAB_BACKGROUND, elsewhere.File("sky.jpg"));
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "sky.jpg already exists in the set's folder and will be replaced.");
-    EXPECT_EQ(Contents(set.File("sky.jpg")), setFile);
+    ASSERT_EQ(Asked().size(), 1u);
+    EXPECT_EQ(Asked()[0], "sky.jpg already exists in the set's folder and will be replaced.");
+    EXPECT_EQ(FileBytes(set.File("sky.jpg")), setFile);
     EXPECT_EQ(frame->m_maps[0].imageWidth, 200);
-    replace = true;
+    ui.yes = true;
     LoadOnPage(frame.get(), ID_TAB_BACKGROUND, elsewhere.File("sky.jpg"));
-    EXPECT_EQ(asked.size(), 2u);
-    EXPECT_EQ(Contents(set.File("sky.jpg")), Contents(elsewhere.File("sky.jpg")));
+    EXPECT_EQ(Asked().size(), 2u);
+    EXPECT_EQ(FileBytes(set.File("sky.jpg")), FileBytes(elsewhere.File("sky.jpg")));
     EXPECT_EQ(frame->m_maps[0].imageWidth, 300);
 
     // Picking the set's own file copies nothing and asks nothing.
     LoadOnPage(frame.get(), ID_TAB_BACKGROUND, set.File("sky.jpg"));
-    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(Asked().size(), 2u);
 
     // The set preview the same way.
     PressPage(frame.get(), ID_TAB_ICON);
-    chosen = elsewhere.File("look.png");
+    ui.file = elsewhere.File("look.png");
     Press(frame->m_loadPreviewButton);
     EXPECT_TRUE(wxFileExists(set.File("look.png")));
     EXPECT_EQ(frame->m_header.PREVIEWfile, "look.png");
@@ -342,7 +295,7 @@ TEST_F(MainFrameImages, ImagesFromAnotherFolderAreCopiedIntoTheSet)
     EXPECT_EQ(frame->m_previewBitmaps[1].GetSize(), wxSize(100, 50));
 
     // Cancel changes nothing.
-    chosen.clear();
+    ui.file.clear();
     Press(frame->m_loadPreviewButton);
     EXPECT_EQ(frame->m_header.PREVIEWfile, "look.png");
 }
@@ -352,8 +305,8 @@ TEST_F(MainFrameImages, MadePreviewStaysInTheSetFolderAndAsksBeforeReplacing)
     TempDir parent;
     const wxString setFolder = JoinPath(parent.Path(), "set");
     ASSERT_TRUE(wxMkdir(setFolder));
-    WriteBytes(JoinPath(setFolder, "sky_Bg.jpg"), 400, 200, FIF_JPEG);
-    WriteBytes(parent.File("x_Bg.jpg"), 400, 200, FIF_JPEG);
+    WriteBytes(JoinPath(setFolder, "sky_Bg.jpg"), 400, 200);
+    WriteBytes(parent.File("x_Bg.jpg"), 400, 200);
     ShownFrame frame;
     frame->m_imageFolder = setFolder;
     LoadOnPage(frame.get(), ID_TAB_BACKGROUND, JoinPath(setFolder, "sky_Bg.jpg"));
@@ -373,15 +326,15 @@ TEST_F(MainFrameImages, MadePreviewStaysInTheSetFolderAndAsksBeforeReplacing)
     EXPECT_EQ(frame->m_currentTab, TAB_ICON);
     EXPECT_EQ(frame->m_previewText->GetValue(), "sky_Prev.jpg");
     EXPECT_EQ(frame->m_previewBitmaps[1].GetSize(), wxSize(500, 250));
-    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(Asked().empty());
 
     // It exists now: asked, and No leaves it.
-    WriteText(made, "keep me");
-    replace = false;
+    PutFile(made, "keep me");
+    ui.yes = false;
     Press(frame->m_makePreviewButton);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "sky_Prev.jpg already exists in the set's folder and will be replaced.");
-    EXPECT_EQ(Contents(made), "keep me");
+    ASSERT_EQ(Asked().size(), 1u);
+    EXPECT_EQ(Asked()[0], "sky_Prev.jpg already exists in the set's folder and will be replaced.");
+    EXPECT_EQ(FileBytes(made), "keep me");
 
     // A background name that leads out of the set folder writes nothing.
     frame->m_maps[0].file = "../x_Bg.jpg";
@@ -389,13 +342,13 @@ TEST_F(MainFrameImages, MadePreviewStaysInTheSetFolderAndAsksBeforeReplacing)
     Press(frame->m_makePreviewButton);
     EXPECT_FALSE(wxFileExists(parent.File("x_Prev.jpg")));
     EXPECT_EQ(frame->m_header.PREVIEWfile, "sky_Prev.jpg");
-    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(Asked().size(), 1u);
 }
 
 TEST_F(MainFrameImages, HistogramAndRetoneOfTheLightingMaps)
 {
     TempDir set;
-    WriteFloatMap(set.File("env.exr"), 1000, 500, FIF_EXR);
+    WriteFloatMap(set.File("env.exr"), 1000, 500);
     ShownFrame frame;
     frame->m_imageFolder = set.Path();
     LoadOnPage(frame.get(), ID_TAB_ENVIRONMENT, set.File("env.exr"));
@@ -435,10 +388,10 @@ TEST_F(MainFrameImages, HistogramAndRetoneOfTheLightingMaps)
 TEST_F(MainFrameImages, OpenedSetShowsItsMapsThumbnailsAndHistogram)
 {
     TempDir set;
-    WriteFloatMap(set.File("lake_Env.hdr"), 1024, 512, FIF_HDR);
-    WriteBytes(set.File("lake_Bg.jpg"), 1000, 500, FIF_JPEG);
-    WriteBytes(set.File("lake_Icon.png"), 200, 200, FIF_PNG);
-    WriteText(set.File("lake.ibl"),
+    WriteFloatMap(set.File("lake_Env.hdr"), 1024, 512);
+    WriteBytes(set.File("lake_Bg.jpg"), 1000, 500);
+    WriteBytes(set.File("lake_Icon.png"), 200, 200);
+    PutFile(set.File("lake.ibl"),
               "[Header]\r\nICOfile = \"lake_Icon.png\"\r\nName = \"Lake\"\r\n\r\n"
               "[Background]\r\nBGfile = \"lake_Bg.jpg\"\r\nBGmap = 1\r\n\r\n"
               "[Enviroment]\r\nEVfile = \"lake_Env.hdr\"\r\nEVmap = 1\r\nEVmulti = 1.0\r\nEVgamma = 1.0\r\n\r\n");

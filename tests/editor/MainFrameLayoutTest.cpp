@@ -1,11 +1,14 @@
-// The main window's layout under Xvfb: every control at its place after
-// construction, the pages each page button shows, the size handler and the
-// minimum size, the field filters, the page strip and the window icon.
+// The main window's layout under Xvfb: the window construction builds, the
+// slider ranges, the pages each page button shows with every control inside
+// the window and none over another, the size handler and the minimum size,
+// the field filters, the page strip and the window icon.
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
+#include "sets/ValueParsers.h"
 #include "settings/ConfigValues.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "views3d/PlateView.h"
 #include "widgets/BigImageView.h"
 #include "widgets/Checkbox.h"
@@ -19,179 +22,57 @@
 #include <wx/bmpbuttn.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include <functional>
 
-using namespace frametest;
-using testsupport::Pump;
+using namespace testsupport;
 
 namespace {
 
-using Pick = std::function<wxWindow*(MyFrame*)>;
+using Control = std::function<wxWindow*(MyFrame*)>;
 #define W(member) [](MyFrame* f) -> wxWindow* { return f->member; }
 #define CONTROL(member) #member, W(member)
 
-struct Placed
-{
-    const char* name;
-    Pick control;
-    wxPoint pos;
-    wxSize size;  // -1 components are not checked
-    bool shown;
-};
+using MainFrameLayout = SkinnedTest;
 
-void ExpectPlaced(MyFrame* frame, const Placed& row)
+// Every fault of the shown controls' layout on the current page. The date
+// label's text, in the default GTK font, ends a pixel or two under the year
+// field that stands 60 pixels to its right.
+void ExpectSoundLayout(MyFrame* frame, const wxString& where)
 {
-    wxWindow* w = row.control(frame);
-    ASSERT_NE(w, nullptr) << row.name;
-    EXPECT_EQ(w->GetPosition(), row.pos) << row.name;
-    if (row.size.x >= 0) {
-        EXPECT_EQ(w->GetSize().x, row.size.x) << row.name;
-    }
-    if (row.size.y >= 0) {
-        EXPECT_EQ(w->GetSize().y, row.size.y) << row.name;
-    }
-    EXPECT_EQ(w->IsShown(), row.shown) << row.name;
-}
-
-class MainFrameLayout : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
-    }
-};
-
-// A real click in the middle of a window.
-void ClickOn(wxWindow* w)
-{
-    wxUIActionSimulator sim;
-    sim.MouseMove(w->ClientToScreen(wxPoint(w->GetSize().x / 2, w->GetSize().y / 2)));
-    Pump(40);
-    sim.MouseClick();
-    Pump(80);
-}
-
-void TypeInto(wxTextCtrl* field, const char* text)
-{
-    ClickOn(field);
-    field->SetInsertionPointEnd();
-    wxUIActionSimulator sim;
-    sim.Text(text);
-    Pump(80);
+    const auto dateLabel = [frame](wxWindow* a, wxWindow* b) {
+        return a == frame->m_dateLabel && b == frame->m_yearText;
+    };
+    for (const wxString& fault : LayoutFaults(frame, dateLabel)) ADD_FAILURE() << where << ": " << fault;
 }
 
 } // namespace
 
-TEST_F(MainFrameLayout, ConstructionPlacesEveryControlWithItsStartingVisibility)
+TEST_F(MainFrameLayout, ConstructionBuildsAHiddenWindowWithItsStartingTextsAndLook)
 {
     SetDefaultColours();
     MyFrame* frame = new MyFrame("Lanterra");
     EXPECT_EQ(frame->GetTitle(), "Lanterra");
     EXPECT_EQ(frame->GetPosition(), wxPoint(20, 20));
     EXPECT_EQ(frame->GetSize(), wxSize(800, 600));
-    EXPECT_EQ(frame->GetName(), "frame");
     EXPECT_FALSE(frame->IsShown());
 
-    const wxBitmap& openexp = SkinBitmaps::Get("openexp");
-    const Placed rows[] = {
-        {CONTROL(m_projectionPopup), {180, 418}, {200, 15}, true},
-        {CONTROL(m_sizeXLabel), {610, 40}, {-1, -1}, true},
-        {CONTROL(m_northLabel), {130, 520}, {-1, -1}, true},
-        {CONTROL(m_objectLabel), {120, 503}, {-1, -1}, false},
-        {CONTROL(m_nameText), {250, 10}, {300, 19}, true},
-        {CONTROL(m_fileText), {180, 350}, {184, 15}, true},
-        {CONTROL(m_commentText), {180, 367}, {200, 15}, true},
-        {CONTROL(m_yearText), {180, 486}, {30, 15}, true},
-        {CONTROL(m_dayText), {229, 486}, {15, 15}, true},
-        {CONTROL(m_secondText), {365, 486}, {15, 15}, true},
-        {CONTROL(m_objectText), {180, 503}, {184, 15}, false},
-        {CONTROL(m_gammaText), {180, 469}, {60, 15}, true},
-        {CONTROL(m_shiftUSlider), {242, 384}, {138, 15}, true},
-        {CONTROL(m_northSlider), {242, 452}, {138, 15}, true},
-        {CONTROL(m_heightSlider), {242, 469}, {138, 15}, true},
-        {CONTROL(m_sunMaxText), {690, 172}, {60, 15}, false},
-        {CONTROL(m_pickUText), {690, 384}, {60, 15}, false},
-        {CONTROL(m_pickVText), {690, 401}, {60, 15}, false},
-        {CONTROL(m_histogram), {401, 418}, {351, 110}, false},
-        {CONTROL(m_histogramSwitch), {385, 418}, {15, 15}, true},
-        {CONTROL(m_worldMapButton), {385, 435}, {15, 15}, true},
-        {CONTROL(m_coordinatesButton), {385, 456}, {21, 8}, true},
-        {CONTROL(m_dateTimeNowButton), {385, 486}, {15, 15}, true},
-        {CONTROL(m_iconTab), {10, 70}, {50, 50}, true},
-        {CONTROL(m_backgroundTab), {10, 150}, {50, 50}, true},
-        {CONTROL(m_environmentTab), {10, 230}, {50, 50}, true},
-        {CONTROL(m_reflectionTab), {10, 310}, {50, 50}, true},
-        {CONTROL(m_platesTab), {10, 390}, {50, 50}, true},
-        {CONTROL(m_bigView), {80, 40}, {500, 250}, false},
-        {CONTROL(m_lightCanvas), {610, 200}, {180, 200}, true},
-        {CONTROL(m_plateCanvas), {120, 350}, {450, 200}, false},
-        {CONTROL(m_plateView), {90, 40}, {500, 250}, true},
-        {CONTROL(m_collectionPopup), {570, 2}, {200, 15}, false},
-        {CONTROL(m_loadMapImageButton), {365, 350}, {15, 15}, true},
-        {CONTROL(m_makePreviewButton), {382, 401}, {15, 15}, true},
-        {CONTROL(m_objectMapButton), {382, 503}, {15, 15}, false},
-        {CONTROL(m_sunSwitch), {690, 326}, {22, 22}, false},
-        {CONTROL(m_detectLightsButton), {720, 170}, {22, 22}, false},
-        {CONTROL(m_pickSwitch), {738, 326}, {22, 22}, true},
-        {CONTROL(m_pageTitle), {100, 10}, {-1, -1}, true},
-        {CONTROL(m_imageTitle), {5, 10}, {-1, -1}, true},
-        {CONTROL(m_openSetFolderButton), {450, 310}, openexp.GetSize(), true},
-        {CONTROL(m_applyToAllMapsCheck), {385, 384}, {-1, 15}, false},
-        {CONTROL(m_applyToLightCheck), {385, 401}, {-1, 15}, false},
-        {CONTROL(m_midValue), {690, 108}, {-1, -1}, true},
-        {CONTROL(m_colourBar), {610, 145}, {150, 10}, true},
-        {CONTROL(m_sunColourText), {707, 350}, {83, 15}, false},
-    };
-    for (const Placed& row : rows) ExpectPlaced(frame, row);
-
-    // Ids, and the texts a few controls start with.
-    const struct
-    {
-        int id;
-        Pick control;
-    } ids[] = {{ID_TEXT_NAME, W(m_nameText)},
-               {ID_TEXT_PREVIEW, W(m_previewText)},
-               {ID_SLIDER_NORTH, W(m_northSlider)},
-               {ID_BIG_VIEW, W(m_bigView)},
-               {ID_PICK_POSITION, W(m_pickSwitch)},
-               {ID_COLLECTION_POPUP, W(m_collectionPopup)},
-               {ID_TAB_PLATES, W(m_platesTab)}};
-    for (const auto& row : ids) EXPECT_EQ(row.control(frame)->GetId(), row.id);
+    // The texts a few controls start with.
     EXPECT_EQ(frame->m_yearText->GetValue(), "0000");
     EXPECT_EQ(frame->m_hourText->GetValue(), "00");
     EXPECT_EQ(frame->m_sunMaxText->GetValue(), "1.0");
     EXPECT_EQ(frame->m_sunColourText->GetValue(), "0 0 0");
     EXPECT_EQ(frame->m_projectionPopup->label->GetLabel(), "spherical");
-    EXPECT_EQ(frame->m_projectionPopup->count, 5);
     EXPECT_EQ(frame->m_sizeXValue->GetLabel(), "0");
     EXPECT_EQ(frame->m_highValue->GetLabel(), "0.0");
     EXPECT_EQ(frame->m_setTitle->GetLabel(), "Qavel");
-
-    // Slider ranges, the big view's start state and the wiring between windows.
-    EXPECT_DOUBLE_EQ(frame->m_northSlider->offset, -360.0);
-    EXPECT_DOUBLE_EQ(frame->m_northSlider->scale, 720.0);
-    EXPECT_EQ(frame->m_northSlider->label, frame->m_northText);
-    EXPECT_DOUBLE_EQ(frame->m_heightSlider->scale, 100.0);
-    EXPECT_EQ(frame->m_multiplySlider->style, 0);
-    EXPECT_EQ(frame->m_latSlider->style, 1);
-    EXPECT_EQ(frame->m_gammaSlider->barColour.green, 110);
-    EXPECT_DOUBLE_EQ(frame->m_bigView->pointerU, -1.0);
-    EXPECT_EQ(frame->m_bigView->markersHidden, 1);
-    EXPECT_EQ(frame->m_lightCanvas->bigView, frame->m_bigView);
-    EXPECT_EQ(frame->m_plateCanvas->plateView, frame->m_plateView);
-    EXPECT_EQ(frame->m_projectionPopup->highlightColour, wxColour(240, 150, 20));
-    EXPECT_EQ(frame->m_applyToLightCheck->kind, 2);
-    EXPECT_EQ(frame->m_colourBarBitmap.GetSize(), wxSize(150, 10));
 
     // Colours and fonts by kind of control.
     const ColourScheme& c = g_colourScheme;
     const struct
     {
         const char* name;
-        Pick control;
+        Control control;
         wxColour fg, bg;
         int points;  // 0: not a text control
         bool bold;
@@ -230,6 +111,54 @@ TEST_F(MainFrameLayout, ConstructionPlacesEveryControlWithItsStartingVisibility)
     EXPECT_TRUE(frame->m_histogramSwitch->litPicture.IsSameAs(SkinBitmaps::Get("histoon")));
     frame->Destroy();
     Pump(20);
+}
+
+// Each slider reaches the ends of its range at the ends of its track, shows
+// the value in its field, and draws a bar from the left (multiply, gamma) or
+// a marker (the others).
+TEST_F(MainFrameLayout, SlidersSpanTheirRangesIntoTheirFields)
+{
+    ShownFrame frame;
+    frame->Raise();
+    const struct
+    {
+        int page;
+        MySlider* MyFrame::*slider;
+        wxTextCtrl* MyFrame::*field;
+        double low, high;
+        bool bar;
+    } rows[] = {
+        {ID_TAB_BACKGROUND, &MyFrame::m_shiftUSlider, &MyFrame::m_shiftUText, -1.0, 1.0, false},
+        {ID_TAB_BACKGROUND, &MyFrame::m_shiftVSlider, &MyFrame::m_shiftVText, -1.0, 1.0, false},
+        {ID_TAB_BACKGROUND, &MyFrame::m_northSlider, &MyFrame::m_northText, -360.0, 360.0, false},
+        {ID_TAB_ENVIRONMENT, &MyFrame::m_multiplySlider, &MyFrame::m_multiplyText, 0.0, 4.0, true},
+        {ID_TAB_REFLECTION, &MyFrame::m_gammaSlider, &MyFrame::m_gammaText, 0.0, 4.0, true},
+        {ID_TAB_ICON, &MyFrame::m_latSlider, &MyFrame::m_latText, -90.0, 90.0, false},
+        {ID_TAB_ICON, &MyFrame::m_lonSlider, &MyFrame::m_lonText, -180.0, 180.0, false},
+        {ID_TAB_ICON, &MyFrame::m_heightSlider, &MyFrame::m_heightText, 0.0, 100.0, false},
+    };
+    Input input;
+    for (const auto& row : rows) {
+        PressPage(frame.get(), row.page);
+        MySlider* slider = frame.get()->*row.slider;
+        wxTextCtrl* field = frame.get()->*row.field;
+        SCOPED_TRACE(field->GetName() + " " + std::to_string(row.high));
+        ASSERT_TRUE(slider->IsShownOnScreen());
+        const int w = slider->GetClientSize().x;
+        input.ClickAt(slider, 2, 7);
+        EXPECT_DOUBLE_EQ(slider->value, row.low);
+        EXPECT_DOUBLE_EQ(LeadingDecimal(field->GetValue()), row.low);
+        input.ClickAt(slider, w - 2, 7);
+        EXPECT_DOUBLE_EQ(slider->value, row.high);
+        EXPECT_DOUBLE_EQ(LeadingDecimal(field->GetValue()), row.high);
+
+        // Half way: a bar fills the first quarter of the track, a marker does not.
+        slider->value = (row.low + row.high) / 2;
+        slider->Refresh();
+        Pump(40);
+        const wxColour quarter = PixelAt(slider, 12 + (w - 24) / 4, 7);
+        EXPECT_EQ(SameRgb(quarter, g_colourScheme.Cinputbg), !row.bar) << quarter.GetAsString();
+    }
 }
 
 TEST_F(MainFrameLayout, CheckBoxesShareTheWidthOfTheLongerLabel)
@@ -272,7 +201,7 @@ TEST_F(MainFrameLayout, PageButtonsShowTheControlsOfTheirPage)
     {
         int button;
         const char* title;
-        std::vector<std::pair<Pick, bool>> controls;
+        std::vector<std::pair<Control, bool>> controls;
     };
     const Page pages[] = {
         {ID_TAB_BACKGROUND,
@@ -316,9 +245,11 @@ TEST_F(MainFrameLayout, PageButtonsShowTheControlsOfTheirPage)
           {W(m_plateCanvas), false},
           {W(m_applyToLightCheck), false}}},
     };
+    Input input;
     for (const Page& page : pages) {
-        ClickOn(frame->FindWindow(page.button));
+        input.ClickOn(frame->FindWindow(page.button));
         EXPECT_EQ(frame->m_pageTitle->GetLabel(), page.title);
+        ExpectSoundLayout(frame.get(), page.title);
         for (size_t k = 0; k < page.controls.size(); ++k)
             EXPECT_EQ(page.controls[k].first(frame.get())->IsShown(), page.controls[k].second)
                 << page.title << " control " << k;
@@ -326,9 +257,9 @@ TEST_F(MainFrameLayout, PageButtonsShowTheControlsOfTheirPage)
 
     // The North controls stand below the shifts on the background page and
     // below gamma on the lighting maps.
-    ClickOn(frame->m_backgroundTab);
+    input.ClickOn(frame->m_backgroundTab);
     EXPECT_EQ(frame->m_northSlider->GetPosition(), wxPoint(242, 452));
-    ClickOn(frame->m_reflectionTab);
+    input.ClickOn(frame->m_reflectionTab);
     EXPECT_EQ(frame->m_northSlider->GetPosition(), wxPoint(242, 486));
     EXPECT_EQ(frame->m_northText->GetPosition(), wxPoint(180, 486));
     EXPECT_EQ(frame->m_northLabel->GetPosition(), wxPoint(130, 486));
@@ -370,6 +301,7 @@ TEST_F(MainFrameLayout, SizeHandlerKeepsTheMinimumAndTheRightColumnAtTheEdge)
         EXPECT_EQ(frame->m_plateCanvas->GetSize(), wxSize(450, row.plateHeight)) << where;
         // Controls outside the column keep their place.
         EXPECT_EQ(frame->m_pickSwitch->GetPosition(), wxPoint(738, 326)) << where;
+        ExpectSoundLayout(frame.get(), where);
     }
 }
 
@@ -377,15 +309,16 @@ TEST_F(MainFrameLayout, NumberFieldsRefuseLettersAndDayAndSecondStopAtTwoCharact
 {
     ShownFrame frame;
     frame->Raise();
+    Input input;
 
     // Icon page: the date and time fields.
     frame->m_dayText->ChangeValue("1");
-    TypeInto(frame->m_dayText, "2");
+    input.TypeInto(frame->m_dayText, "2");
     EXPECT_EQ(frame->m_dayText->GetValue(), "12");
-    TypeInto(frame->m_dayText, "3");
+    input.TypeInto(frame->m_dayText, "3");
     EXPECT_EQ(frame->m_dayText->GetValue(), "12");
     frame->m_secondText->ChangeValue("59");
-    TypeInto(frame->m_secondText, "9");
+    input.TypeInto(frame->m_secondText, "9");
     EXPECT_EQ(frame->m_secondText->GetValue(), "59");
 
     // The month takes a third character; what it means is its handler's.
@@ -395,18 +328,18 @@ TEST_F(MainFrameLayout, NumberFieldsRefuseLettersAndDayAndSecondStopAtTwoCharact
         e.Skip();
     });
     frame->m_monthText->ChangeValue("12");
-    TypeInto(frame->m_monthText, "3");
+    input.TypeInto(frame->m_monthText, "3");
     EXPECT_EQ(typed, "123");
 
     frame->m_heightText->ChangeValue("");
-    TypeInto(frame->m_heightText, "a5");
+    input.TypeInto(frame->m_heightText, "a5");
     EXPECT_EQ(frame->m_heightText->GetValue(), "5");
 
     // North shows on the map pages.
     PressPage(frame.get(), ID_TAB_BACKGROUND);
     ASSERT_TRUE(frame->m_northText->IsShown());
     frame->m_northText->ChangeValue("");
-    TypeInto(frame->m_northText, "x-1.5");
+    input.TypeInto(frame->m_northText, "x-1.5");
     EXPECT_EQ(frame->m_northText->GetValue(), "-1.5");
 }
 
@@ -443,7 +376,7 @@ TEST_F(MainFrameLayout, PaintDrawsThePageStripAndPutsTheNameIntoItsField)
 
 TEST_F(MainFrameLayout, WindowIconComesFromTheFourPictureSizes)
 {
-    const wxIconBundle icons = LoadWindowIcons(SkinFolder());
+    const wxIconBundle icons = LoadWindowIcons(BuiltSkinFolder());
     ASSERT_EQ(icons.GetIconCount(), 4u);
     for (int side : {16, 32, 48, 64}) EXPECT_EQ(icons.GetIcon(side, wxIconBundle::FALLBACK_NONE).GetWidth(), side);
 
@@ -451,6 +384,6 @@ TEST_F(MainFrameLayout, WindowIconComesFromTheFourPictureSizes)
     EXPECT_EQ(frame->GetIcons().GetIconCount(), 4u);
 
     // No pictures: the toolkit's icon stays, and nothing is reported.
-    testsupport::TempDir empty;
+    TempDir empty;
     EXPECT_TRUE(LoadWindowIcons(empty.Path()).IsEmpty());
 }

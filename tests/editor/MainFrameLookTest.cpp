@@ -4,8 +4,9 @@
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
 #include "settings/ConfigValues.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "views3d/PlateView.h"
 #include "widgets/BigImageView.h"
 
@@ -17,8 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 
-using namespace frametest;
-using testsupport::Pump;
+using namespace testsupport;
 
 namespace {
 
@@ -56,9 +56,10 @@ void Shoot(int page)
 
 } // namespace
 
-TEST(MainFrameLook, EachPageShowsItsPictureAndControls)
+using MainFrameLook = SkinnedTest;
+
+TEST_F(MainFrameLook, EachPageShowsItsPictureAndControls)
 {
-    if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
     ShownFrame frame;
 
     // A set as the reader and the image loader would leave it.

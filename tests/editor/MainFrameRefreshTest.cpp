@@ -3,8 +3,9 @@
 // markers, the page buttons and the panorama hand-over to the plate view.
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "views3d/PlateView.h"
 #include "widgets/BigImageView.h"
 #include "widgets/Checkbox.h"
@@ -17,14 +18,12 @@
 #include <wx/bmpbuttn.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include <functional>
 
 #include "imaging/ViewImageSlot.h"
 
-using namespace frametest;
-using testsupport::Pump;
+using namespace testsupport;
 
 namespace {
 
@@ -146,14 +145,7 @@ std::vector<Row> ShowStateTable()
     };
 }
 
-class MainFrameRefresh : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
-    }
-};
+using MainFrameRefresh = SkinnedTest;
 
 } // namespace
 
@@ -323,14 +315,7 @@ TEST_F(MainFrameRefresh, DatePartsNeverComeBackEmptyOrCut)
     frame->RefreshEditor();
     EXPECT_EQ(frame->m_dayText->GetValue(), "07");
     frame->Raise();
-    wxUIActionSimulator sim;
-    sim.MouseMove(frame->m_dayText->ClientToScreen(wxPoint(7, 7)));
-    Pump(40);
-    sim.MouseClick();
-    Pump(80);
-    frame->m_dayText->SetInsertionPointEnd();
-    sim.Text("3");
-    Pump(80);
+    Input().TypeInto(frame->m_dayText, "3");
     EXPECT_EQ(frame->m_dayText->GetValue(), "07");
     EXPECT_EQ(h.day, 7);
 }

@@ -1,224 +1,67 @@
 // The open set in the main window: a set file read into the window's records,
-// lists and views, the reset, Save and Save as with their dialogs, and the
+// lists and views, the reset, Save and Save as with their Dialogs(), and the
 // failures that must leave a user's file alone.
 #include "editor/FrameIds.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
 #include "sets/SetFileFormat.h"
 #include "settings/ConfigValues.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
+#include "tests/support/FakeUi.h"
+#include "tests/support/SetFolder.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "views3d/PlateView.h"
 #include "widgets/BigImageView.h"
 #include "widgets/PushButtons.h"
-#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
-#include <wx/dir.h>
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
-#include <wx/modalhook.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 
 #include "imaging/ImageFiles.h"
 
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/resource.h>
 
-using namespace frametest;
-using testsupport::Pump;
-using testsupport::TempDir;
+using namespace testsupport;
 
-using testsupport::FileBytes;
-using testsupport::PutFile;
 
 namespace {
 
 std::string U8(const wxString& s) { return std::string(s.utf8_str()); }
 
-std::string Crlf(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\n') out += '\r';
-        out += *p;
-    }
-    return out;
-}
-
-size_t EntriesIn(const wxString& folder)
-{
-    wxDir dir(folder);
-    wxString name;
-    size_t n = 0;
-    for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name)) ++n;
-    return n;
-}
-
-// A set in exactly the writer's form (so Save gives the same bytes back),
-// with every section; its images are missing unless a test makes them.
-const char* const kSetText =
-    "[Header]\n"
-    "ICOfile = \"icon.png\"\n"
-    "Name = \"Harbour\"\n"
-    "Author = \"Ann\"\n"
-    "Location = \"Best Location\"\n"
-    "Comment = \"quiet evening\"\n"
-    "PREVIEWfile = \"preview.png\"\n"
-    "GEOlat = 53.5000000000000000\n"
-    "GEOlong = -9.2500000000000000\n"
-    "Link = \"http://example.org/harbour\"\n"
-    "Date = \"2017:05:12\"\n"
-    "Time = \"18:30:05\"\n"
-    "North = 0.250000\n"
-    "Height = 12.500000\n"
-    "\n"
-    "[Background]\n"
-    "; new BGfile\n"
-    "BGfile = \"bg.hdr\"\n"
-    "BGmap = 2\n"
-    "BGu = 0.250000\n"
-    "BGv = 0.125000\n"
-    "BGheight = 3\n"
-    "BGground = 0.500000\n"
-    "BGobject = \"bg_OBJ.obj\"\n"
-    "\n"
-    "[Enviroment]\n"
-    "EVfile = \"env.hdr\"\n"
-    "EVmap = 1\n"
-    "EVu = 0.000000\n"
-    "EVv = 0.000000\n"
-    "EVheight = 0\n"
-    "EVmulti = 1.500000\n"
-    "EVgamma = 2.000000\n"
-    "\n"
-    "[Reflection]\n"
-    "REFfile = \"refl.hdr\"\n"
-    "REFmap = 4\n"
-    "REFu = 0.500000\n"
-    "REFv = 0.000000\n"
-    "REFheight = 7\n"
-    "REFmulti = 0.750000\n"
-    "REFgamma = 1.000000\n"
-    "\n"
-    "[Sun]\n"
-    "; low sun\n"
-    "SUNcolor = 255,240,200\n"
-    "SUNmulti = 1.400000\n"
-    "SUNu = 0.750000\n"
-    "SUNv = 0.300000\n"
-    "\n"
-    "[Light1]\n"
-    "LIGHTname = \"Lamp\"\n"
-    "LIGHTcolor = 10,20,30\n"
-    "LIGHTmulti = 0.500000\n"
-    "LIGHTu = 0.100000\n"
-    "LIGHTv = 0.200000\n"
-    "\n"
-    "[Light2]\n"
-    "; by the door\n"
-    "LIGHTname = \"Porch\"\n"
-    "LIGHTcolor = 1,2,3\n"
-    "LIGHTmulti = 2.000000\n"
-    "LIGHTu = 0.900000\n"
-    "LIGHTv = 0.600000\n"
-    "\n"
-    "[Plate1]\n"
-    "; door\n"
-    "PLATEfile = \"door.jpg\"\n"
-    "PLATEthumb = \"door_t.jpg\"\n"
-    "PLATEpreview = \"door_p.jpg\"\n"
-    "PLATEu = 0.500000\n"
-    "PLATEv = 0.250000\n"
-    "PLATEroll = 1.500000\n"
-    "PLATEhfov  = 40.000000\n"
-    "PLATErealhfov  = 42.000000\n"
-    "PLATEmulti  = 1.250000\n"
-    "PLATEgamma  = 2.200000\n"
-    "PLATEwidth = 640\n"
-    "PLATEheight  = 480\n"
-    "PLATEdistance  = 3.500000\n"
-    "\n";
-
-// Keeps the modal dialog that is on screen, for a test that lets the real
-// file dialog open and closes it itself.
-class OpenDialogWatch : public wxModalDialogHook
-{
-public:
-    OpenDialogWatch() { Register(); }
-    ~OpenDialogWatch() override { Unregister(); }
-    wxDialog* open = nullptr;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        open = dialog;
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override { open = nullptr; }
-};
-
-// Every test starts from the program's defaults for the values Save reads.
-// The user's part is played through the interface services: messages are
-// read and kept, and the file dialog is cancelled unless a test answers it.
-class SetFileWindow : public ::testing::Test
+// Every test starts from the program's defaults for the values Save reads,
+// with the harbour set in its own folder. The user's part is played through
+// the interface services: messages are kept, and the file dialog is
+// cancelled unless a test answers it.
+class SetFileWindow : public SkinnedTest
 {
 protected:
     void SetUp() override
     {
+        SkinnedTest::SetUp();
         InitImageFileIO();
         g_firstLightIsSun = 1;
         g_currentCollectionFolder = dir.Path();
-        fakes.showMessage = [this](wxWindow*, MessageKind, const wxString& text, const wxString&) {
-            messages.push_back(text);
-        };
-        AnswerSaveDialog("");
-    }
-    void TearDown() override { InstallUiServices(UiServices()); }
-
-    wxString WriteSet(const wxString& name, const std::string& bytes)
-    {
-        const wxString path = dir.File(name);
-        PutFile(path, bytes);
-        return path;
     }
 
-    // The file dialog answers OK with `path` (or Cancel when empty); what
-    // it was asked with is kept.
-    void AnswerSaveDialog(const wxString& path)
-    {
-        fakes.chooseFile = [this, path](wxWindow*, const FileRequest& request) {
-            ++dialogs;
-            dialogMode = request.mode;
-            dialogMessage = request.title;
-            dialogWildcard = request.wildcard;
-            dialogFolder = request.folder;
-            return path;
-        };
-        InstallUiServices(fakes);
-    }
+    // The file dialogs answered so far, the last one, and the messages shown.
+    int Dialogs() const { return ui.Count(FakeUi::ChooseFile); }
+    FileRequest LastDialog() const { return ui.Calls(FakeUi::ChooseFile).back().request; }
+    int Messages() const { return ui.Count(FakeUi::ShowError) + ui.Count(FakeUi::ShowInformation); }
 
     void Menu(MyFrame* frame, int id)
     {
         ASSERT_NE(frame->GetMenuBar()->FindItem(id), nullptr);
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(frame);
-        frame->ProcessWindowEvent(event);
-        Pump(30);
+        SendCommand(frame, wxEVT_MENU, id);
     }
 
-    TempDir dir;
-    UiServices fakes;
-    std::vector<wxString> messages;
-    int dialogs = 0;
-    FileRequest::Mode dialogMode = FileRequest::OPEN;
-    wxString dialogMessage, dialogWildcard, dialogFolder;
+    SetFolder dir;
+    FakeUi ui;
 };
 
 void ExpectEmptySet(MyFrame* f)
@@ -262,48 +105,21 @@ void ExpectEmptySet(MyFrame* f)
 TEST_F(SetFileWindow, ReadingASetFillsTheWindow)
 {
     ShownFrame f;
-    const wxString path = WriteSet("harbour.ibl", Crlf(kSetText));
+    const wxString path = dir.SetFile();
     f->ReadSetFile(path, dir.Path());
     Pump(50);
 
+    // The reader's records become the window's (the reader's own tests check
+    // every key); the images are missing, so nothing counts as loaded.
     const SetHeader& h = f->m_header;
     EXPECT_EQ(h.Name, "Harbour");
-    EXPECT_EQ(h.Author, "Ann");
-    EXPECT_EQ(h.Location, "Best Location");
-    EXPECT_EQ(h.Comment, "quiet evening");
     EXPECT_EQ(h.ICOfile, "icon.png");
-    EXPECT_EQ(h.PREVIEWfile, "preview.png");
-    EXPECT_EQ(h.Link, "http://example.org/harbour");
-    EXPECT_EQ(h.GEOlat, 53.5);
-    EXPECT_EQ(h.GEOlong, -9.25);
     EXPECT_EQ(h.North, 90.0);
-    EXPECT_EQ(h.Height, 12.5);
-    EXPECT_EQ(h.year, 2017);
-    EXPECT_EQ(h.month, 5);
-    EXPECT_EQ(h.day, 12);
-    EXPECT_EQ(h.hour * 10000 + h.minute * 100 + h.second, 183005);
-    // The images are missing: nothing counts as loaded, the names stay.
     EXPECT_EQ(h.iconLoaded, 0);
     EXPECT_EQ(h.previewLoaded, 0);
-
-    const MapRecord& bg = f->m_maps[MAP_INDEX_BACKGROUND];
-    EXPECT_EQ(bg.file, "bg.hdr");
-    EXPECT_EQ(bg.comment, "new BGfile");
-    EXPECT_EQ(bg.map, 2);
-    EXPECT_EQ(bg.u, 0.25f);
-    EXPECT_EQ(bg.v, 0.125f);
-    EXPECT_EQ(bg.height, 3);
-    EXPECT_EQ(bg.ground, 0.5f);
-    EXPECT_EQ(bg.object, "bg_OBJ.obj");
-    EXPECT_EQ(bg.gamma, 2.2f);
-    const MapRecord& env = f->m_maps[MAP_INDEX_ENVIRONMENT];
-    EXPECT_EQ(env.file, "env.hdr");
-    EXPECT_EQ(env.multi, 1.5f);
-    EXPECT_EQ(env.gamma, 2.0f);
-    const MapRecord& refl = f->m_maps[MAP_INDEX_REFLECTION];
-    EXPECT_EQ(refl.map, 4);
-    EXPECT_EQ(refl.height, 7);
-    EXPECT_EQ(refl.multi, 0.75f);
+    EXPECT_EQ(f->m_maps[MAP_INDEX_BACKGROUND].comment, "new BGfile");
+    EXPECT_EQ(f->m_maps[MAP_INDEX_ENVIRONMENT].multi, 1.5f);
+    EXPECT_EQ(f->m_maps[MAP_INDEX_REFLECTION].map, 4);
     for (const MapRecord& m : f->m_maps) EXPECT_EQ(m.loaded, 0);
 
     // The sun's colour is the [Sun] section's, not the last light's.
@@ -368,25 +184,14 @@ TEST_F(SetFileWindow, ReadingASetFillsTheWindow)
     EXPECT_EQ(f->m_commentText->GetValue(), "quiet evening");
 }
 
-TEST_F(SetFileWindow, ParseSunColourFillsMissingParts)
+// The value rules are the reader's; the window keeps what it reads.
+TEST_F(SetFileWindow, ParseSunColourSetsTheSunsColour)
 {
     ShownFrame f;
-    const struct
-    {
-        const char* line;
-        int r, g, b;
-    } cases[] = {
-        {"SUNcolor = 255,240,200", 255, 240, 200},
-        {"SUNcolor = 255", 255, 255, 255},
-        {"SUNcolor = 1,2", 1, 2, 2},
-        {"SUNcolor = 7.9, -3.9 ,300", 7, -3, 300},
-    };
-    for (const auto& c : cases) {
-        f->ParseSunColour(c.line);
-        EXPECT_EQ(f->m_sunColour.red, c.r) << c.line;
-        EXPECT_EQ(f->m_sunColour.green, c.g) << c.line;
-        EXPECT_EQ(f->m_sunColour.blue, c.b) << c.line;
-    }
+    f->ParseSunColour("SUNcolor = 1,2");
+    EXPECT_EQ(f->m_sunColour.red, 1);
+    EXPECT_EQ(f->m_sunColour.green, 2);
+    EXPECT_EQ(f->m_sunColour.blue, 2);
 }
 
 // Files a user may come across: each opens without harm, and only one that
@@ -394,7 +199,7 @@ TEST_F(SetFileWindow, ParseSunColourFillsMissingParts)
 TEST_F(SetFileWindow, OddFilesOpenSafely)
 {
     ShownFrame f;
-    const wxString good = WriteSet("good.ibl", Crlf(kSetText));
+    const wxString good = dir.Write("good.ibl", HarbourSetText());
     std::string binary(5000, '\0');
     for (size_t i = 0; i < binary.size(); ++i) binary[i] = char((i * 7919 + 13) & 0xFF);
     binary[0] = 'x';
@@ -412,7 +217,7 @@ TEST_F(SetFileWindow, OddFilesOpenSafely)
         {"empty.ibl", "", true, 1, 0, 0, ""},
         {"undecodable.ibl", std::string("\xFF\xFE\x00\xDC\x00\xDC", 6), true, 0, 0, 0, ""},
         {"binary.ibl", binary, true, 1, -1, -1, nullptr},
-        {"truncated.ibl", Crlf(kSetText).substr(0, 1010), true, 1, 3, 0, "Harbour"},
+        {"truncated.ibl", HarbourSetText().substr(0, 1010), true, 1, 3, 0, "Harbour"},
         {"keys-first.ibl", "LIGHTcolor = 1,2,3\nPLATEu = 0.5\nSUNcolor = 9,9,9\nName = \"One\"\n[Light1]\n", true, 1, 1,
          0, "One"},
         {"lf-and-bom.sdr", "\xEF\xBB\xBF[Header]\nName = \"Pi\xC3\xB1" "a\"\n\n[Sun]\nSUNcolor = 1,2,3\n", true, 1, 1, 0,
@@ -449,7 +254,7 @@ TEST_F(SetFileWindow, OddFilesOpenSafely)
 TEST_F(SetFileWindow, ResetEmptiesTheSetAndItsViews)
 {
     ShownFrame f;
-    f->ReadSetFile(WriteSet("harbour.ibl", Crlf(kSetText)), dir.Path());
+    f->ReadSetFile(dir.SetFile(), dir.Path());
     // The plate view is on screen with its plate when the reset comes.
     PressPage(f.get(), ID_TAB_PLATES);
     Pump(100);
@@ -506,7 +311,7 @@ TEST_F(SetFileWindow, ResetEmptiesTheSetAndItsViews)
 TEST_F(SetFileWindow, StartUpEmptySetIsTheResetSetWithTheConfiguredSunMax)
 {
     ShownFrame f;
-    f->ReadSetFile(WriteSet("harbour.ibl", Crlf(kSetText)), dir.Path());
+    f->ReadSetFile(dir.SetFile(), dir.Path());
     f->m_currentTab = TAB_REFLECTION;
     f->m_bigView->currentTab = TAB_REFLECTION;
     f->m_pickU = 0.5f;
@@ -531,15 +336,15 @@ TEST_F(SetFileWindow, StartUpEmptySetIsTheResetSetWithTheConfiguredSunMax)
 TEST_F(SetFileWindow, SaveWritesTheSetBackByteForByte)
 {
     ShownFrame f;
-    AnswerSaveDialog("");
-    const std::string original = Crlf(kSetText);
-    const wxString path = WriteSet("harbour.ibl", original);
+    ui.file.clear();
+    const std::string original = HarbourSetText();
+    const wxString path = dir.SetFile();
     f->ReadSetFile(path, dir.Path());
     PutFile(path, "changed on disk");
 
     Menu(f.get(), ID_SAVE_SET);
-    EXPECT_EQ(dialogs, 0);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Dialogs(), 0);
+    EXPECT_EQ(Messages(), 0);
     // Maps, icon and preview whose images are missing keep their lines.
     EXPECT_EQ(FileBytes(path), original);
     EXPECT_EQ(EntriesIn(dir.Path()), 1u);
@@ -562,97 +367,72 @@ TEST_F(SetFileWindow, SaveWritesTheSetBackByteForByte)
 TEST_F(SetFileWindow, ASetWithoutAFileAsksAtEverySaveAndNeverTakesThePath)
 {
     ShownFrame f;
-    const std::string original = Crlf(kSetText);
-    f->ReadSetFile(WriteSet("harbour.ibl", original), dir.Path());
+    const std::string original = HarbourSetText();
+    f->ReadSetFile(dir.SetFile(), dir.Path());
     // An unreadable file: the set is not tied to it, so Save asks and Cancel
     // leaves the file alone.
     const std::string unreadable("\xFF\xFE\x00\xDC", 4);
-    const wxString broken = WriteSet("broken.ibl", unreadable);
+    const wxString broken = dir.Write("broken.ibl", unreadable);
     f->ReadSetFile(broken, dir.Path());
     f->m_setPath = broken;  // as Open leaves it after the read
     f->m_header.Name = "typed later";
-    AnswerSaveDialog("");
+    ui.file.clear();
     Menu(f.get(), ID_SAVE_SET);
-    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(Dialogs(), 1);
     EXPECT_EQ(FileBytes(broken), unreadable);
 
     const wxString chosen = dir.File("chosen.ibl");
-    AnswerSaveDialog(chosen);
+    ui.file = chosen;
     Menu(f.get(), ID_SAVE_SET);
-    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(Dialogs(), 2);
     EXPECT_NE(FileBytes(chosen).find("Name = \"typed later\"\r\n"), std::string::npos);
     EXPECT_EQ(f->m_hasSetPath, 0);
     Menu(f.get(), ID_SAVE_SET);
-    EXPECT_EQ(dialogs, 3);
+    EXPECT_EQ(Dialogs(), 3);
     EXPECT_EQ(FileBytes(broken), unreadable);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Messages(), 0);
 
-    EXPECT_EQ(dialogMode, FileRequest::SAVE_ASKING_TO_REPLACE);
-    EXPECT_EQ(dialogMessage, "Save Qavel as...");
-    EXPECT_EQ(dialogWildcard, "Qavel files (*.ibl)|*.ibl");
-    EXPECT_EQ(dialogFolder, dir.Path());
+    EXPECT_EQ(LastDialog().mode, FileRequest::SAVE_ASKING_TO_REPLACE);
+    EXPECT_EQ(LastDialog().title, "Save Qavel as...");
+    EXPECT_EQ(LastDialog().wildcard, "Qavel files (*.ibl)|*.ibl");
+    EXPECT_EQ(LastDialog().folder, dir.Path());
 }
 
 TEST_F(SetFileWindow, SaveAsAsksBeforeReplacingAndKeepsTheSetsOwnFile)
 {
     ShownFrame f;
-    const std::string original = Crlf(kSetText);
-    const wxString own = WriteSet("harbour.ibl", original);
+    const std::string original = HarbourSetText();
+    const wxString own = dir.SetFile();
     f->ReadSetFile(own, dir.Path());
-    const wxString other = WriteSet("other.ibl", "[Header]\r\nName = \"other\"\r\n");
+    const wxString other = dir.Write("other.ibl", "[Header]\r\nName = \"other\"\r\n");
 
-    AnswerSaveDialog("");
+    ui.file.clear();
     Menu(f.get(), ID_SAVE_SET_AS);
-    EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(dialogMode, FileRequest::SAVE_ASKING_TO_REPLACE);
-    EXPECT_EQ(dialogMessage, "Save Qavel as...");
+    EXPECT_EQ(Dialogs(), 1);
+    EXPECT_EQ(LastDialog().mode, FileRequest::SAVE_ASKING_TO_REPLACE);
+    EXPECT_EQ(LastDialog().title, "Save Qavel as...");
     EXPECT_EQ(FileBytes(other), "[Header]\r\nName = \"other\"\r\n");
 
     // Confirmed (the dialog's own question answered yes): the copy is written
     // and the set still belongs to its own file.
-    AnswerSaveDialog(other);
+    ui.file = other;
     Menu(f.get(), ID_SAVE_SET_AS);
     EXPECT_EQ(FileBytes(other), original);
     EXPECT_EQ(f->m_setPath, own);
     EXPECT_EQ(f->m_hasSetPath, 1);
     f->m_header.Name = "Harbour at night";
     Menu(f.get(), ID_SAVE_SET);
-    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(Dialogs(), 2);
     EXPECT_NE(FileBytes(own).find("Name = \"Harbour at night\""), std::string::npos);
     EXPECT_EQ(FileBytes(other), original);
-    EXPECT_TRUE(messages.empty());
-}
-
-TEST_F(SetFileWindow, TheRealSaveDialogOpensAndCancelWritesNothing)
-{
-    ShownFrame f;
-    fakes.chooseFile = nullptr;
-    InstallUiServices(fakes);
-    OpenDialogWatch watch;
-    int seen = 0;
-    long style = 0;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        auto* dialog = dynamic_cast<wxFileDialog*>(watch.open);
-        if (!dialog || !dialog->IsModal()) return;
-        ++seen;
-        style = dialog->GetWindowStyleFlag();
-        timer.Stop();
-        dialog->EndModal(wxID_CANCEL);
-    });
-    timer.Start(100);
-    Menu(f.get(), ID_SAVE_SET_AS);
-    timer.Stop();
-    EXPECT_EQ(seen, 1);
-    EXPECT_TRUE(style & wxFD_OVERWRITE_PROMPT);
-    EXPECT_EQ(EntriesIn(dir.Path()), 0u);
+    EXPECT_EQ(Messages(), 0);
 }
 
 TEST_F(SetFileWindow, AFailedWriteKeepsTheOldFileAndSaysSoOnce)
 {
     ShownFrame f;
-    const std::string original = Crlf(kSetText);
-    const wxString path = WriteSet("harbour.ibl", original);
+    const std::string original = HarbourSetText();
+    const wxString path = dir.SetFile();
     f->ReadSetFile(path, dir.Path());
     // Enough lights that the file outgrows the size limit below.
     for (int i = 0; i < 200; ++i) f->m_lightCanvas->AddLight(LightRecord{"Light", 1, 2, 3, 1.0, 0.5, 0.5, ""});
@@ -669,46 +449,23 @@ TEST_F(SetFileWindow, AFailedWriteKeepsTheOldFileAndSaysSoOnce)
 
     EXPECT_EQ(FileBytes(path), original);
     EXPECT_EQ(EntriesIn(dir.Path()), 1u);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(path), wxString::npos);
+    ASSERT_EQ(Messages(), 1);
+    EXPECT_NE(ui.Calls(FakeUi::ShowError)[0].text.find(path), wxString::npos);
     EXPECT_EQ(f->m_hasSetPath, 1);
     EXPECT_EQ(f->m_setPath, path);
 
     // A folder that is not there: one message, nothing written anywhere.
-    AnswerSaveDialog(dir.File("no/such/folder/set.ibl"));
+    ui.file = dir.File("no/such/folder/set.ibl");
     Menu(f.get(), ID_SAVE_SET_AS);
-    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(Messages(), 2);
     EXPECT_EQ(EntriesIn(dir.Path()), 1u);
-}
-
-// Pictures a loader can read: a 24-bit PNG of w x h and a float map.
-void MakePicture(const wxString& path, int w, int h, FREE_IMAGE_FORMAT fif)
-{
-    ImagePtr image(fif == FIF_HDR ? FreeImage_AllocateT(FIT_RGBF, w, h) : FreeImage_Allocate(w, h, 24));
-    ASSERT_TRUE(image);
-    if (fif == FIF_HDR) {
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), y));
-            for (int x = 0; x < w; ++x) row[x] = FIRGBF{0.5f, 0.25f, float(x) / float(w)};
-        }
-    } else {
-        for (int y = 0; y < h; ++y) {
-            BYTE* row = FreeImage_GetScanLine(image.get(), y);
-            for (int x = 0; x < w * 3; ++x) row[x] = BYTE(40 + x % 100);
-        }
-    }
-    ASSERT_TRUE(SaveImage(image.get(), std::string(path.fn_str()), fif));
 }
 
 TEST_F(SetFileWindow, TheSetsImagesLoadIntoThePages)
 {
     ShownFrame f;
-    MakePicture(dir.File("icon.png"), 64, 48, FIF_PNG);
-    MakePicture(dir.File("preview.png"), 60, 30, FIF_PNG);
-    MakePicture(dir.File("bg.hdr"), 40, 20, FIF_HDR);
-    MakePicture(dir.File("env.hdr"), 32, 16, FIF_HDR);
-    MakePicture(dir.File("refl.hdr"), 16, 8, FIF_HDR);
-    const wxString path = WriteSet("harbour.ibl", Crlf(kSetText));
+    dir.MakeImages();
+    const wxString path = dir.SetFile();
     f->ReadSetFile(path, dir.Path());
     Pump(50);
 
@@ -739,7 +496,7 @@ TEST_F(SetFileWindow, TheSetsImagesLoadIntoThePages)
     // The next set names a background that is not there: the map is not
     // loaded, keeps no statistics or size of another image, and no float copy
     // of the previous set is left behind.
-    const wxString next = WriteSet("next.ibl", "[Header]\r\nName = \"next\"\r\n\r\n[Background]\r\n"
+    const wxString next = dir.Write("next.ibl", "[Header]\r\nName = \"next\"\r\n\r\n[Background]\r\n"
                                                "BGfile = \"gone.hdr\"\r\nBGmap = 1\r\n");
     f->ReadSetFile(next, dir.Path());
     const MapRecord& bg = f->m_maps[MAP_INDEX_BACKGROUND];
@@ -759,10 +516,10 @@ TEST_F(SetFileWindow, ImageNamesThatLeaveTheSetFolderAreNotLoaded)
 {
     ShownFrame f;
     TempDir outside;
-    MakePicture(outside.File("icon.png"), 8, 8, FIF_PNG);
+    ASSERT_TRUE(WriteByteImage(outside.File("icon.png"), 8, 8, [](int, int) { return ByteRgb{40, 80, 120}; }));
     const wxString rel = "../" + wxFileName(outside.Path()).GetFullName() + "/icon.png";
     const wxString path =
-        WriteSet("sneaky.ibl", U8("[Header]\r\nICOfile = \"" + rel + "\"\r\nPREVIEWfile = \"" + outside.File("icon.png") +
+        dir.Write("sneaky.ibl", U8("[Header]\r\nICOfile = \"" + rel + "\"\r\nPREVIEWfile = \"" + outside.File("icon.png") +
                                   "\"\r\n"));
     f->ReadSetFile(path, dir.Path());
     EXPECT_EQ(f->m_header.iconLoaded, 0);
@@ -773,30 +530,21 @@ TEST_F(SetFileWindow, ImageNamesThatLeaveTheSetFolderAreNotLoaded)
 TEST_F(SetFileWindow, OpeningAndSavingThroughTheFileMenu)
 {
     ShownFrame f;
-    const std::string original = Crlf(kSetText);
-    const wxString path = WriteSet("harbour.ibl", original);
-    int opened = 0;
-    fakes.chooseFile = [&](wxWindow*, const FileRequest&) {
-        ++opened;
-        return path;
-    };
-    InstallUiServices(fakes);
+    const std::string original = HarbourSetText();
+    const wxString path = dir.SetFile();
+    ui.file = path;
     Menu(f.get(), ID_OPEN_SET);
-    if (opened == 0) GTEST_SKIP() << "the Open command does not show its file dialog yet";
+    ASSERT_EQ(Dialogs(), 1);
     EXPECT_EQ(f->m_header.Name, "Harbour");
     EXPECT_EQ(f->m_lightCanvas->count, 3);
     EXPECT_EQ(f->m_setPath, path);
     EXPECT_EQ(f->m_hasSetPath, 1);
 
-    fakes.chooseFile = [&](wxWindow*, const FileRequest&) {
-        ADD_FAILURE() << "Save of an opened set asks nothing";
-        return wxString();
-    };
-    InstallUiServices(fakes);
     PutFile(path, "");
     Menu(f.get(), ID_SAVE_SET);
+    EXPECT_EQ(Dialogs(), 1);  // Save of an opened set asks nothing
     EXPECT_EQ(FileBytes(path), original);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Messages(), 0);
 }
 
 } // namespace

@@ -2,30 +2,22 @@
 // light follows the marker, takes the colour of the map under it on the
 // lighting pages, and the pick ends with the release.
 #include "lights/LightList.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "widgets/BigImageView.h"
 #include "widgets/PushButtons.h"
 
 #include <gtest/gtest.h>
-#include <wx/uiaction.h>
 
 #include <functional>
 #include <vector>
 
-using namespace frametest;
-using testsupport::Pump;
+using namespace testsupport;
 
 namespace {
 
-class MousePick : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
-    }
-};
+using MousePick = SkinnedTest;
 
 constexpr int kW = 500, kH = 250;
 
@@ -96,22 +88,15 @@ void StartPick(MyFrame* f)
     f->m_pickMode = 1;
 }
 
-// Press, drag along `path` and release at its end, in big-view pixels.
+// Press at (50, 25), drag along `path` and release at its end, in big-view
+// pixels, with Alt held throughout when `alt`.
 void Drag(MyBigFrame* view, const std::vector<wxPoint>& path, bool alt)
 {
-    wxUIActionSimulator sim;
-    sim.MouseMove(view->ClientToScreen(wxPoint(50, 25)));
-    Pump(40);
-    if (alt) sim.KeyDown(WXK_ALT);
-    sim.MouseDown();
-    Pump(40);
-    for (const wxPoint& p : path) {
-        sim.MouseMove(view->ClientToScreen(p));
-        Pump(40);
-    }
-    sim.MouseUp();
-    Pump(40);
-    if (alt) sim.KeyUp(WXK_ALT);
+    Input input;
+    input.MoveTo(view, 50, 25);
+    if (alt) input.KeyDown(WXK_ALT);
+    input.Drag(view, {50, 25}, path);
+    if (alt) input.KeyUp(WXK_ALT);
     Pump(100);
 }
 

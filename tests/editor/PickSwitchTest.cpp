@@ -2,30 +2,21 @@
 // for the light the list chose; ending it takes the picked point and clears
 // the list's pick.
 #include "lights/LightList.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "widgets/BigImageView.h"
 #include "widgets/CommandIds.h"
 #include "widgets/PushButtons.h"
 
 #include <gtest/gtest.h>
 
-using namespace frametest;
+using namespace testsupport;
 
-namespace {
+using PickSwitch = SkinnedTest;
 
-void PressPickSwitch(MyFrame* f)
+TEST_F(PickSwitch, StartsAndEndsThePositionPick)
 {
-    wxCommandEvent event(wxEVT_BUTTON, ID_PICK_POSITION);
-    event.SetEventObject(f->m_pickSwitch);
-    f->GetEventHandler()->ProcessEvent(event);
-}
-
-} // namespace
-
-TEST(PickSwitch, StartsAndEndsThePositionPick)
-{
-    if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
     ShownFrame f;
     MapRecord& map = f->m_maps[size_t(MapIndexOfTab(TAB_BACKGROUND))];
     map.file = "bg.jpg";
@@ -42,7 +33,7 @@ TEST(PickSwitch, StartsAndEndsThePositionPick)
     f->m_lightCanvas->pickLight = 1;
     f->m_lightCanvas->pickMode = 1;
 
-    PressPickSwitch(f.get());
+    SendCommand(f.get(), wxEVT_BUTTON, ID_PICK_POSITION);
     EXPECT_EQ(f->m_pickMode, 1);
     EXPECT_EQ(f->m_bigView->moveMode, 1);
     EXPECT_EQ(f->m_bigView->lightIndex, 1);
@@ -55,7 +46,7 @@ TEST(PickSwitch, StartsAndEndsThePositionPick)
     const wxSize size = f->m_bigView->GetClientSize();
     f->m_bigView->pointerU = 0.25;
     f->m_bigView->pointerY = size.y * 0.5;
-    PressPickSwitch(f.get());
+    SendCommand(f.get(), wxEVT_BUTTON, ID_PICK_POSITION);
     EXPECT_EQ(f->m_pickMode, 0);
     EXPECT_FLOAT_EQ(f->m_pickU, 0.25f);
     EXPECT_FLOAT_EQ(f->m_pickV, 0.5f);
@@ -66,15 +57,13 @@ TEST(PickSwitch, StartsAndEndsThePositionPick)
     EXPECT_EQ(f->m_lightCanvas->pickLight, -1);
 }
 
-TEST(PickSwitch, SunSwitchTogglesTheSun)
+TEST_F(PickSwitch, SunSwitchTogglesTheSun)
 {
-    if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
     ShownFrame f;
-    wxCommandEvent event(wxEVT_BUTTON, ID_SUN_SWITCH);
-    f->GetEventHandler()->ProcessEvent(event);
+    SendCommand(f.get(), wxEVT_BUTTON, ID_SUN_SWITCH);
     EXPECT_EQ(f->m_hasSun, 1);
     EXPECT_EQ(f->m_sunSwitch->latched, 1);
-    f->GetEventHandler()->ProcessEvent(event);
+    SendCommand(f.get(), wxEVT_BUTTON, ID_SUN_SWITCH);
     EXPECT_EQ(f->m_hasSun, 0);
     EXPECT_EQ(f->m_sunSwitch->latched, 0);
 }

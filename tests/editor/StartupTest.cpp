@@ -4,6 +4,7 @@
 #include "editor/MainFrame.h"
 #include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "widgets/SkinBitmaps.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,8 @@
 #include <wx/evtloop.h>
 #include <wx/ffile.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
+
+using namespace testsupport;
 
 namespace {
 
@@ -61,21 +63,6 @@ public:
     }
 };
 
-// Ends any modal dialog start-up opens (first-run configuration, browser), as
-// a user pressing Cancel would, so that a start-up test can never hang.
-class ModalCloser : public wxTimer
-{
-public:
-    ModalCloser() { Start(50); }
-    void Notify() override
-    {
-        for (wxWindow* w : wxTopLevelWindows) {
-            auto* dialog = dynamic_cast<wxDialog*>(w);
-            if (dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
-        }
-    }
-};
-
 class Startup : public ::testing::Test
 {
 protected:
@@ -88,12 +75,12 @@ protected:
     void TearDown() override
     {
         if (m_frame) m_frame->Destroy();
-        testsupport::Pump(20);
+        Pump(20);
     }
 
     void CopySkins()
     {
-        const wxString from = wxString(LANTERRA_BUILD_DIR) + "/img";
+        const wxString from = BuiltSkinFolder();
         ASSERT_TRUE(wxFileName::Mkdir(m_dir.File("img")));
         wxArrayString files;
         wxDir::GetAllFiles(from, &files, "*.png", wxDIR_FILES);
@@ -105,12 +92,12 @@ protected:
     {
         std::vector<wxString> args = {m_dir.File("lanterra")};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        ModalCloser closer;
+        CancelEveryModal closer;  // the first-run configuration, the browser
         m_frame = RunStartup(m_dir.Path(), args, rec);
         return m_frame;
     }
 
-    testsupport::TempDir m_dir;
+    TempDir m_dir;
     MyFrame* m_frame = nullptr;
 };
 
@@ -166,7 +153,7 @@ TEST_F(Startup, MissingSkinsAreShownInOneWindowThatDoesNotBlock)
     wxEventLoopActivator active(&loop);
     ScopedLog scoped(new ReportLog);
     MyFrame* frame = Start({});
-    testsupport::Pump(100);
+    Pump(100);
 
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
@@ -260,9 +247,9 @@ TEST(ReportLogTest, ShowsErrorsOnceWithoutBlocking)
     });
     wxLogError("first failure");
     wxLogError("second failure");
-    testsupport::Pump(100);
+    Pump(100);
     wxLogError("later failure");
-    testsupport::Pump(100);
+    Pump(100);
     wxLog::SetActiveTarget(old);
     delete report;
 
@@ -281,7 +268,7 @@ TEST(ReportLogTest, ShowsErrorsOnceWithoutBlocking)
     EXPECT_TRUE(text.Contains("second failure")) << text;
     EXPECT_TRUE(text.Contains("later failure")) << text;
     window->Destroy();
-    testsupport::Pump(20);
+    Pump(20);
     EXPECT_EQ(CurrentLogReportWindow(), nullptr);
 }
 

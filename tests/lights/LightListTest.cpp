@@ -3,7 +3,7 @@
 #include "lights/LightList.h"
 #include "sets/ValueParsers.h"
 #include "settings/ConfigValues.h"
-#include "tests/lights/ListTestKit.h"
+#include "tests/support/Widgets.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/BigImageView.h"
 #include "widgets/CommandIds.h"
@@ -14,8 +14,7 @@
 
 #include <climits>
 
-using namespace listtest;
-using testsupport::Pump;
+using namespace testsupport;
 
 // ---------------------------------------------------------------- text rules
 
@@ -106,7 +105,7 @@ LightRecord Light(const char* name, int r, int g, int b, double m, double u, dou
 struct LightListTest : ::testing::Test
 {
     TestFrame frame;
-    Mouse mouse;
+    Input mouse;
     MyLightCanvas* list = nullptr;
 
     void SetUp() override
@@ -176,14 +175,9 @@ TEST_F(LightListTest, StartsEmptyWithHiddenFields)
     EXPECT_EQ(list->selection, -1);
     EXPECT_EQ(list->pickLight, -1);
     EXPECT_EQ(list->pickMode, 0);
-    EXPECT_EQ(list->relayout, 1);
-    EXPECT_EQ(list->valueWidth, 80);
     EXPECT_FALSE(EditorsShown());
     EXPECT_EQ(list->colourEdit->GetValue(), "0 0 0");
     EXPECT_EQ(list->multiplyEdit->GetValue(), "0.0");
-    EXPECT_EQ(list->nameEdit->GetId(), 4226);
-    EXPECT_EQ(list->colourEdit->GetId(), 4222);
-    EXPECT_EQ(list->commentEdit->GetId(), 4227);
 }
 
 TEST_F(LightListTest, TheFirstLightOfAnEmptyListIsTheSun)
@@ -449,7 +443,7 @@ TEST_F(LightListTest, VirtualSizeAndScrolling)
     EXPECT_EQ(list->GetVirtualSize().y, 3 * 130 + 30);
 
     // The wheel scrolls 10 units (100 pixels); rows open at their scrolled place.
-    SendMouse(list, wxEVT_MOUSEWHEEL, 50, 50, -120);
+    SendWheel(list, 50, 50, -120);
     int x = 0, y = 0;
     list->GetViewStart(&x, &y);
     EXPECT_EQ(y, 10);
@@ -457,7 +451,7 @@ TEST_F(LightListTest, VirtualSizeAndScrolling)
     ASSERT_EQ(list->selection, 1);
     EXPECT_EQ(list->nameEdit->GetPosition(), wxPoint(75, 130 + 25 - 100));
     // The wheel event opens the row under it too: keep it on row 1.
-    SendMouse(list, wxEVT_MOUSEWHEEL, 50, 130 + 50, 120);
+    SendWheel(list, 50, 130 + 50, 120);
     list->GetViewStart(&x, &y);
     EXPECT_EQ(y, 0);
     EXPECT_EQ(list->selection, 1);

@@ -3,7 +3,7 @@
 #include "imaging/ImageHandle.h"
 #include "lights/PlateList.h"
 #include "settings/ConfigValues.h"
-#include "tests/lights/ListTestKit.h"
+#include "tests/support/Widgets.h"
 #include "tests/support/TestSupport.h"
 #include "views3d/PlateView.h"
 #include "widgets/CommandIds.h"
@@ -14,9 +14,7 @@
 
 #include <functional>
 
-using namespace listtest;
-using testsupport::Pump;
-using testsupport::TempDir;
+using namespace testsupport;
 
 namespace {
 

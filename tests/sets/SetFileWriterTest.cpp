@@ -1,5 +1,6 @@
 // The lines and bytes the set writer produces, and write/read round trips.
 #include "sets/SetFileFormat.h"
+#include "tests/support/SetFolder.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <random>
 #include <string>
 
+using testsupport::Crlf;
 using testsupport::FileBytes;
 using testsupport::PutFile;
 
@@ -22,17 +24,6 @@ std::string Bytes(const std::vector<wxString>& lines)
     std::string bytes;
     EXPECT_TRUE(EncodeTextLines(lines, bytes));
     return bytes;
-}
-
-// Joins lines given with "\n" into the writer's CR LF form.
-std::string Crlf(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\n') out += '\r';
-        out += *p;
-    }
-    return out;
 }
 
 // A set with a sun, two more lights (one unnamed), one plate, a loaded

@@ -1,24 +1,25 @@
-// Helpers shared by the GUI tests.
+// The test kit of the GUI tests: event loop, folders, files, frames, input,
+// modal dialogs, pixels and placement checks.
 #include "tests/support/TestSupport.h"
 
 #include <wx/app.h>
-#include <wx/dir.h>
-#include <wx/evtloop.h>
-#include <wx/filefn.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dialog.h>
 #include <wx/filename.h>
+#include <wx/stattext.h>
 #include <wx/stopwatch.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/dialog.h>
-#include <wx/window.h>
-
 namespace testsupport {
+
+// ---- event loop, folders and files ----------------------------------------------
 
 void Pump(int ms)
 {
@@ -48,8 +49,33 @@ TempDir::~TempDir()
 
 wxString TempDir::File(const wxString& name) const { return m_path + "/" + name; }
 
+void PutFile(const wxString& path, const std::string& bytes)
+{
+    std::ofstream out(path.fn_str(), std::ios::binary);
+    out << bytes;
+}
+
+std::string FileBytes(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// ---- pictures and pixels ------------------------------------------------------------
+
+wxBitmap SolidBitmap(int width, int height, const wxColour& colour)
+{
+    wxBitmap bitmap(width, height, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(colour));
+    dc.Clear();
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
 wxImage Grab(wxWindow* window)
 {
+    window->Update();
     const wxSize size = window->GetClientSize();
     wxClientDC source(window);
     wxBitmap bitmap(size.x, size.y, 24);
@@ -66,17 +92,230 @@ wxColour PixelAt(const wxImage& image, int x, int y)
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
-void PutFile(const wxString& path, const std::string& bytes)
+wxColour PixelAt(wxWindow* window, int x, int y) { return PixelAt(Grab(window), x, y); }
+
+bool SameRgb(const wxColour& a, const wxColour& b)
 {
-    std::ofstream out(path.fn_str(), std::ios::binary);
-    out << bytes;
+    return a.Red() == b.Red() && a.Green() == b.Green() && a.Blue() == b.Blue();
 }
 
-std::string FileBytes(const wxString& path)
+// ---- windows --------------------------------------------------------------------------
+
+TestFrame::TestFrame(const wxSize& size) : m_frame(new wxFrame(nullptr, wxID_ANY, "test", wxPoint(40, 40), size))
 {
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    m_frame->SetBackgroundColour(wxColour(255, 255, 255));
+    // A frame stretches a lone child over its client area; a hidden second
+    // child keeps the controls at the size they are given.
+    (new wxWindow(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(1, 1)))->Hide();
+    m_frame->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+        m_ids.push_back(e.GetId());
+        e.Skip();
+    });
+    m_frame->Show();
+    Pump(150);
 }
+
+TestFrame::~TestFrame()
+{
+    m_frame->Destroy();
+    Pump(30);
+}
+
+int TestFrame::Count(int id) const
+{
+    int n = 0;
+    for (int i : m_ids) n += i == id;
+    return n;
+}
+
+namespace {
+wxString Describe(wxWindow* w)
+{
+    const wxRect r = w->GetRect();
+    return wxString::Format("%s \"%s\" id %d at %d,%d %dx%d", w->GetClassInfo()->GetClassName(), w->GetLabel(),
+                            w->GetId(), r.x, r.y, r.width, r.height);
+}
+
+// The part of a child that shows: a label's text, a control's whole rectangle.
+wxRect DrawnRect(wxWindow* w)
+{
+    if (auto* label = dynamic_cast<wxStaticText*>(w))
+        return wxRect(w->GetPosition(), label->GetTextExtent(label->GetLabel()));
+    return w->GetRect();
+}
+} // namespace
+
+std::vector<wxString> LayoutFaults(wxWindow* window, const std::function<bool(wxWindow*, wxWindow*)>& mayOverlap)
+{
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : window->GetChildren())
+        if (child->IsShown() && !child->IsTopLevel()) shown.push_back(child);
+    std::vector<wxString> faults;
+    const wxRect client(wxPoint(0, 0), window->GetClientSize());
+    for (wxWindow* w : shown)
+        if (!client.Contains(DrawnRect(w))) faults.push_back(Describe(w) + " leaves the window");
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            wxWindow* a = shown[i];
+            wxWindow* b = shown[j];
+            if (!DrawnRect(a).Intersects(DrawnRect(b))) continue;
+            if (mayOverlap && (mayOverlap(a, b) || mayOverlap(b, a))) continue;
+            faults.push_back(Describe(a) + " overlaps " + Describe(b));
+        }
+    return faults;
+}
+
+// ---- input ------------------------------------------------------------------------------
+
+void Input::MoveTo(wxWindow* window, int x, int y)
+{
+    m_sim.MouseMove(window->ClientToScreen(wxPoint(x, y)));
+    Pump(40);
+}
+
+void Input::Down(int button)
+{
+    m_sim.MouseDown(button);
+    Pump(40);
+}
+
+void Input::Up(int button)
+{
+    m_sim.MouseUp(button);
+    Pump(60);
+}
+
+void Input::ClickAt(wxWindow* window, int x, int y)
+{
+    MoveTo(window, x, y);
+    Down();
+    Up();
+}
+
+void Input::ClickOn(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    ClickAt(window, size.x / 2, size.y / 2);
+}
+
+void Input::DoubleClickAt(wxWindow* window, int x, int y)
+{
+    MoveTo(window, x, y);
+    m_sim.MouseDblClick();
+    Pump(80);
+}
+
+void Input::Drag(wxWindow* window, const wxPoint& from, const std::vector<wxPoint>& path, int button)
+{
+    MoveTo(window, from.x, from.y);
+    Down(button);
+    for (const wxPoint& p : path) MoveTo(window, p.x, p.y);
+    Up(button);
+}
+
+void Input::KeyDown(int key)
+{
+    m_sim.KeyDown(key);
+    Pump(30);
+}
+
+void Input::KeyUp(int key)
+{
+    m_sim.KeyUp(key);
+    Pump(30);
+}
+
+void Input::Char(int key, int modifiers)
+{
+    m_sim.Char(key, modifiers);
+    Pump(100);
+}
+
+void Input::Type(const char* text)
+{
+    m_sim.Text(text);
+    Pump(80);
+}
+
+void Input::TypeInto(wxTextCtrl* field, const char* text)
+{
+    ClickOn(field);
+    field->SetInsertionPointEnd();
+    Type(text);
+}
+
+void Input::Retype(wxTextCtrl* field, const char* text)
+{
+    field->SetValue(wxEmptyString);
+    TypeInto(field, text);
+}
+
+void SendMouse(wxWindow* window, wxEventType type, int x, int y, bool leftHeld, bool alt)
+{
+    wxMouseEvent event(type);
+    event.SetEventObject(window);
+    event.SetId(window->GetId());
+    event.SetPosition(wxPoint(x, y));
+    event.SetLeftDown(leftHeld);
+    event.SetAltDown(alt);
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+void SendWheel(wxWindow* window, int x, int y, int rotation)
+{
+    wxMouseEvent event(wxEVT_MOUSEWHEEL);
+    event.SetEventObject(window);
+    event.SetId(window->GetId());
+    event.SetPosition(wxPoint(x, y));
+    event.m_wheelRotation = rotation;
+    event.m_wheelDelta = 120;
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+void SendKey(wxWindow* window, int key)
+{
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.SetEventObject(window);
+    event.m_keyCode = key;
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+void Press(wxWindow* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    Pump(30);
+}
+
+void Press(wxWindow* window, int id) { Press(window->FindWindow(id)); }
+
+bool SendCommand(wxWindow* window, wxEventType type, int id)
+{
+    wxCommandEvent event(type, id);
+    event.SetEventObject(window);
+    const bool handled = window->GetEventHandler()->ProcessEvent(event);
+    Pump(30);
+    return handled;
+}
+
+// ---- modal dialogs ----------------------------------------------------------------------
+
+namespace {
+// Ends every modal dialog with Cancel; true when there was one.
+bool CancelModals()
+{
+    bool any = false;
+    for (wxWindow* w : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(w);
+        if (dialog && dialog->IsModal()) {
+            any = true;
+            dialog->EndModal(wxID_CANCEL);
+        }
+    }
+    return any;
+}
+} // namespace
 
 DuringModal::DuringModal(std::function<void()> step, int delayMs) : m_step(std::move(step)) { StartOnce(delayMs); }
 
@@ -84,20 +323,27 @@ void DuringModal::Notify()
 {
     m_ran = true;
     m_step();
-    for (wxWindow* w : wxTopLevelWindows) {
-        auto* dialog = dynamic_cast<wxDialog*>(w);
-        if (dialog && dialog->IsModal()) {
-            m_forced = true;
-            dialog->EndModal(wxID_CANCEL);
-        }
-    }
+    if (CancelModals()) m_forced = true;
 }
+
+CancelEveryModal::CancelEveryModal() { Start(50); }
+
+void CancelEveryModal::Notify() { CancelModals(); }
 
 wxDialog* RunningModalDialog()
 {
     for (wxWindow* w : wxTopLevelWindows) {
         auto* dialog = dynamic_cast<wxDialog*>(w);
         if (dialog && dialog->IsModal()) return dialog;
+    }
+    return nullptr;
+}
+
+wxDialog* OpenModalDialog(const wxString& name)
+{
+    for (wxWindow* w : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(w);
+        if (dialog && dialog->IsModal() && dialog->GetName() == name) return dialog;
     }
     return nullptr;
 }

@@ -1,18 +1,52 @@
-// Helpers shared by the GUI tests: pumping the event loop and temporary folders.
+// The test kit of every GUI test binary: the event loop, temporary folders and
+// whole files, a shown host frame, real pointer and key input, events sent as
+// the toolkit sends them, modal dialogs that never block, screen grabs and
+// pixels, and the placement checks of a window's controls.
+//
+// Use (everything is in namespace testsupport):
+//
+//     #include "tests/support/TestSupport.h"   // this file: wx only
+//     #include "tests/support/Widgets.h"         // skins, default colours, SkinnedTest
+//     #include "tests/support/FakeUi.h"        // the interface services answered by the test
+//     #include "tests/support/SetFolder.h"     // a set folder on disk, image files
+//     using namespace testsupport;
+//
+//     TEST_F(SkinnedTest, Something)           // default colours, the built skins
+//     {
+//         TestFrame frame;                     // shown at (40, 40); logs button ids
+//         auto* control = new MyControl(frame.get(), ...);
+//         Input input;                         // real pointer and keys
+//         input.ClickAt(control, 5, 5);
+//         EXPECT_EQ(frame.Count(id), 1);
+//         EXPECT_EQ(PixelAt(control, 3, 3), wxColour(20, 40, 200));
+//     }
+//
+// Windows a test builds itself get Pump() after each step that should be seen
+// on screen. Dialogs that run modally are answered with DuringModal; the
+// interface services (choosers, questions, messages, runners) with FakeUi.
 #pragma once
+#include <wx/bitmap.h>
 #include <wx/colour.h>
+#include <wx/event.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/string.h>
-
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <functional>
+#include <initializer_list>
+#include <ostream>
 #include <string>
+#include <vector>
 
 class wxDialog;
+class wxTextCtrl;
 class wxWindow;
 
 namespace testsupport {
+
+// ---- event loop, folders and files ----------------------------------------------
 
 // Runs pending events, paints and idle handlers for about `ms` milliseconds.
 void Pump(int ms = 50);
@@ -33,12 +67,6 @@ private:
     wxString m_path;
 };
 
-// What the window shows now (client area, children included), read through
-// its own DC from the X server.
-wxImage Grab(wxWindow* window);
-// Pixel (x, y) of an image; an invalid colour outside it.
-wxColour PixelAt(const wxImage& image, int x, int y);
-
 // Whole files as bytes.
 void PutFile(const wxString& path, const std::string& bytes);
 std::string FileBytes(const wxString& path);
@@ -46,15 +74,107 @@ std::string FileBytes(const wxString& path);
 // Number of toolkit assertions that failed since the start of the test binary.
 int AssertCount();
 
-// Runs `step` once from inside the next modal loop (a timer fires there), so
-// a test that opens a modal dialog never blocks: whatever the step did, any
-// modal dialog still open afterwards is ended (Forced() tells).
+// ---- pictures and pixels ------------------------------------------------------------
+
+// A 24-bit bitmap of one colour.
+wxBitmap SolidBitmap(int width, int height, const wxColour& colour);
+
+// What the window shows now (client area, children included), read through
+// its own DC from the X server once pending paints are done.
+wxImage Grab(wxWindow* window);
+// Pixel (x, y) of an image, or of what the window shows; an invalid colour
+// outside it.
+wxColour PixelAt(const wxImage& image, int x, int y);
+wxColour PixelAt(wxWindow* window, int x, int y);
+// Red, green and blue alike (alpha aside).
+bool SameRgb(const wxColour& a, const wxColour& b);
+
+// ---- windows --------------------------------------------------------------------------
+
+// A plain white frame shown at (40, 40) that keeps its children at the size
+// they are given and logs the ids of the button-clicked events reaching it;
+// destroyed with the object.
+class TestFrame
+{
+public:
+    explicit TestFrame(const wxSize& size = wxSize(600, 700));
+    ~TestFrame();
+    TestFrame(const TestFrame&) = delete;
+    TestFrame& operator=(const TestFrame&) = delete;
+    wxFrame* operator->() const { return m_frame; }
+    wxFrame* get() const { return m_frame; }
+    // Button-clicked events with `id` that reached the frame.
+    int Count(int id) const;
+    void ClearLog() { m_ids.clear(); }
+
+private:
+    wxFrame* m_frame;
+    std::vector<int> m_ids;
+};
+
+// Where the shown children of `window` are wrong: one line for each child that
+// does not lie wholly inside the client area and for each pair that overlaps,
+// except the pairs `mayOverlap` allows. A label counts with its text only
+// (its window may reach under the field beside it). Empty when sound.
+std::vector<wxString> LayoutFaults(wxWindow* window,
+                                   const std::function<bool(wxWindow*, wxWindow*)>& mayOverlap = {});
+
+// ---- input ------------------------------------------------------------------------------
+
+// Real pointer and keys through the X test extension; every step pumps. Keys
+// go to the window under the pointer (there is no window manager).
+class Input
+{
+public:
+    void MoveTo(wxWindow* window, int x, int y);  // client coordinates of window
+    void Down(int button = wxMOUSE_BTN_LEFT);
+    void Up(int button = wxMOUSE_BTN_LEFT);
+    // Press and release at (x, y), or in the middle of the window.
+    void ClickAt(wxWindow* window, int x, int y);
+    void ClickOn(wxWindow* window);
+    void DoubleClickAt(wxWindow* window, int x, int y);
+    // Press at `from`, move through `path` and release at its end.
+    void Drag(wxWindow* window, const wxPoint& from, const std::vector<wxPoint>& path,
+              int button = wxMOUSE_BTN_LEFT);
+    void KeyDown(int key);
+    void KeyUp(int key);
+    // One key with modifiers (wxMOD_ALT, wxMOD_CONTROL...), pressed and released.
+    void Char(int key, int modifiers = wxMOD_NONE);
+    void Type(const char* text);
+    // Clicks into the field and types `text` key by key after what it holds.
+    void TypeInto(wxTextCtrl* field, const char* text);
+    // The same into the field emptied first (through SetValue, so its
+    // handler sees the empty text too).
+    void Retype(wxTextCtrl* field, const char* text);
+
+private:
+    wxUIActionSimulator m_sim;
+};
+
+// Sends an event straight to the window's handlers, as the toolkit would.
+void SendMouse(wxWindow* window, wxEventType type, int x, int y, bool leftHeld = false, bool alt = false);
+void SendWheel(wxWindow* window, int x, int y, int rotation);
+void SendKey(wxWindow* window, int key);
+// A button-clicked event from `button`, as a click would raise it.
+void Press(wxWindow* button);
+// The same from the child of `window` with `id`.
+void Press(wxWindow* window, int id);
+// A command event (menu item, button, combo box) of `id` with `window` as its
+// object; true when a handler took it.
+bool SendCommand(wxWindow* window, wxEventType type, int id);
+
+// ---- modal dialogs ----------------------------------------------------------------------
+
+// Runs `step` once from inside the next modal loop (a timer fires there,
+// `delayMs` after the object is made); whatever the step did, no modal dialog
+// stays open after it. So a test that opens a modal dialog can never block.
 class DuringModal : public wxTimer
 {
 public:
     explicit DuringModal(std::function<void()> step, int delayMs = 100);
     void Notify() override;
     bool Ran() const { return m_ran; }
+    // A modal dialog was still open after the step and had to be cancelled.
     bool Forced() const { return m_forced; }
 
 private:
@@ -63,7 +183,32 @@ private:
     bool m_forced = false;
 };
 
-// The modal dialog running now, or null.
+// Cancels every modal dialog as soon as it runs, for as long as it lives, as
+// a user pressing Cancel would.
+class CancelEveryModal : public wxTimer
+{
+public:
+    CancelEveryModal();
+    void Notify() override;
+};
+
+// The modal dialog running now, or the one with the window name `name`; null
+// when there is none.
 wxDialog* RunningModalDialog();
+wxDialog* OpenModalDialog(const wxString& name);
 
 } // namespace testsupport
+
+inline void PrintTo(const wxColour& c, std::ostream* os)
+{
+    if (c.IsOk())
+        *os << "(" << int(c.Red()) << "," << int(c.Green()) << "," << int(c.Blue()) << ")";
+    else
+        *os << "(invalid)";
+}
+
+inline bool operator==(const wxColour& a, std::initializer_list<int> rgb)
+{
+    const int* c = rgb.begin();
+    return a.Red() == c[0] && a.Green() == c[1] && a.Blue() == c[2];
+}

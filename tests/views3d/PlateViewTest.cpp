@@ -1,12 +1,12 @@
 // The plate view under Xvfb: set-up at the first paint, panorama and plate
 // pixels read back, the plate arrays and aspect rules, and mouse editing.
 #include "tests/support/GLWindowGrab.h"
+#include "tests/support/SetFolder.h"
 #include "tests/support/TestSupport.h"
 #include "views3d/PlateView.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
-#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "imaging/ViewImage.h"
@@ -85,17 +85,8 @@ ImagePtr QuadrantImage()
 // A 24-bit PNG of one colour, written for a plate texture.
 wxString WritePlateFile(const testsupport::TempDir& dir, const wxString& name, BYTE r, BYTE g, BYTE b)
 {
-    ImagePtr img(FreeImage_Allocate(16, 8, 24));
-    for (int y = 0; y < 8; ++y) {
-        BYTE* row = FreeImage_GetScanLine(img.get(), y);
-        for (int x = 0; x < 16; ++x, row += 3) {
-            row[FI_RGBA_RED] = r;
-            row[FI_RGBA_GREEN] = g;
-            row[FI_RGBA_BLUE] = b;
-        }
-    }
     const wxString path = dir.File(name);
-    EXPECT_TRUE(FreeImage_Save(FIF_PNG, img.get(), path.fn_str(), 0));
+    EXPECT_TRUE(testsupport::WriteByteImage(path, 16, 8, [=](int, int) { return testsupport::ByteRgb{r, g, b}; }));
     return path;
 }
 
@@ -395,42 +386,28 @@ TEST(PlateViewData, ZoomKeepsThePointUnderThePointer)
     EXPECT_FLOAT_EQ(v->panY, 0.0f);
 
     // The wheel reaches ZoomAt.
-    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
-    wheel.m_wheelRotation = 120;
-    wheel.m_wheelDelta = 120;
-    wheel.m_x = 250;
-    wheel.m_y = 125;
-    wheel.SetEventObject(v);
-    v->GetEventHandler()->ProcessEvent(wheel);
+    testsupport::SendWheel(v, 250, 125, 120);
     EXPECT_FLOAT_EQ(v->zoom, 1.25f);
 }
 
 namespace {
 
-// Real pointer events through the X server: move, press, drag, release.
+// Real pointer input on one window: a drag from `from` to `to` in four steps.
 struct Pointer
 {
-    wxUIActionSimulator sim;
+    testsupport::Input input;
     wxWindow* win;
     explicit Pointer(wxWindow* w) : win(w) {}
-    void MoveTo(int x, int y)
-    {
-        sim.MouseMove(win->ClientToScreen(wxPoint(x, y)));
-        Pump(30);
-    }
+    void MoveTo(int x, int y) { input.MoveTo(win, x, y); }
     void Drag(int button, wxPoint from, wxPoint to, int modifier = wxMOD_NONE)
     {
         MoveTo(from.x, from.y);
-        if (modifier != wxMOD_NONE) sim.KeyDown(WXK_ALT), Pump(20);
-        sim.MouseDown(button);
+        if (modifier != wxMOD_NONE) input.KeyDown(WXK_ALT);
+        std::vector<wxPoint> path;
+        for (int s = 1; s <= 4; ++s) path.push_back(from + (to - from) * s / 4);
+        input.Drag(win, from, path, button);
+        if (modifier != wxMOD_NONE) input.KeyUp(WXK_ALT);
         Pump(30);
-        const int steps = 4;
-        for (int s = 1; s <= steps; ++s)
-            MoveTo(from.x + (to.x - from.x) * s / steps, from.y + (to.y - from.y) * s / steps);
-        sim.MouseUp(button);
-        Pump(30);
-        if (modifier != wxMOD_NONE) sim.KeyUp(WXK_ALT), Pump(20);
-        Pump(50);
     }
 };
 
@@ -470,12 +447,10 @@ TEST(PlateViewMouse, LeftDragMovesThePlateAndReportsOnRelease)
     f.view->SetPlateU(0, 0.5);
     const double vBefore = f.view->v[0];
     ptr.MoveTo(250, 150);
-    ptr.sim.MouseDown();
-    Pump(30);
+    ptr.input.Down();
     ptr.MoveTo(600, 150);
     const double uOutside = f.view->u[0];
-    ptr.sim.MouseUp();
-    Pump(50);
+    ptr.input.Up();
     EXPECT_EQ(f.view->u[0], uOutside);
     EXPECT_EQ(f.view->v[0], vBefore);
     EXPECT_EQ(f.dragged, 2);

@@ -2,7 +2,7 @@
 // marker geometry, and marker moves with the real pointer in move mode.
 #include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
-#include "tests/widgets/WidgetTestKit.h"
+#include "tests/support/Widgets.h"
 #include "widgets/BigImageView.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,7 @@
 #include <cmath>
 #include <vector>
 
-using namespace widgettest;
-using testsupport::Pump;
+using namespace testsupport;
 
 namespace {
 constexpr int kW = 100, kH = 48;
@@ -200,7 +199,7 @@ TEST(BigView, MarkerMoveReportsDragStepsAndConsumesTheRelease)
         seen.push_back({e.GetEventType(), view->dragState, view->moveMode, view->pointerU, view->pointerY});
     });
     Pump(60);
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(view, 30, 24);
     seen.clear();
     // Outside move mode everything goes up with dragState 0.
@@ -261,7 +260,7 @@ TEST(BigView, DragOutOfTheViewEndsMoveMode)
                 seen.push_back({e.GetEventType(), view->dragState, view->moveMode, view->pointerU, view->pointerY});
         });
     Pump(60);
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(view, 40, 24);
     mouse.Down();
     mouse.MoveTo(view, 30, 30);

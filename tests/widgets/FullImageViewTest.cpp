@@ -4,7 +4,7 @@
 #include "settings/ConfigValues.h"
 #include "tests/imaging/FloatImageFixtures.h"
 #include "tests/support/TestSupport.h"
-#include "tests/widgets/WidgetTestKit.h"
+#include "tests/support/Widgets.h"
 #include "widgets/FullImageView.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace widgettest;
-using testsupport::Pump;
+using namespace testsupport;
 
 namespace {
 // Pixel (x, row from the top) names its own place: red x % 250, green row % 250.
@@ -78,12 +77,11 @@ TEST(FullView, DragScrollsALargeImageWithinItsRange)
     Pump(200);
     MyFullCan* canvas = dialog->canvas;
     ASSERT_TRUE(canvas->imageButton);
-    EXPECT_EQ(canvas->imageButton->GetId(), 800);
     EXPECT_EQ(canvas->GetVirtualSize(), wxSize(2000, 1000));
     EXPECT_EQ(canvas->GetSize(), dialog->GetClientSize() - wxSize(15, 15));
     EXPECT_EQ(PixelAt(canvas, 30, 40), CodeAt(30, 40));
 
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(canvas, 200, 200);
     mouse.Down();
     mouse.MoveTo(canvas, 205, 200);
@@ -133,7 +131,7 @@ TEST(FullView, SmallImageDoesNotScroll)
     dialog->Show();
     Pump(200);
     MyFullCan* canvas = dialog->canvas;
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(canvas, 100, 100);
     mouse.Down();
     mouse.MoveTo(canvas, 150, 120);

@@ -2,7 +2,7 @@
 // check: LANTERRA_GALLERY=<file.png> saves what the window shows.
 #include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
-#include "tests/widgets/WidgetTestKit.h"
+#include "tests/support/Widgets.h"
 #include "widgets/Checkbox.h"
 #include "widgets/ColourSwatch.h"
 #include "widgets/DialogPaint.h"
@@ -13,19 +13,16 @@
 #include "widgets/Slider.h"
 
 #include <gtest/gtest.h>
-#include <wx/filename.h>
 #include <wx/textctrl.h>
 
 #include <cstdlib>
 
-using namespace widgettest;
-using testsupport::Pump;
+using namespace testsupport;
 
-TEST(Gallery, EveryControlDrawsItsSkin)
+using Gallery = SkinnedTest;
+
+TEST_F(Gallery, EveryControlDrawsItsSkin)
 {
-    const wxString folder = wxString(LANTERRA_BUILD_DIR) + "/img/";
-    if (!wxFileName::FileExists(folder + "cboxon.png")) GTEST_SKIP() << "skin pictures not built in " << folder;
-    ASSERT_TRUE(SkinBitmaps::Load(folder).empty());
     const ColourScheme& c = g_colourScheme;
 
     TestFrame frame(wxSize(420, 200));

@@ -2,14 +2,13 @@
 // the crop box geometry, and presses with the frame locked and unlocked.
 #include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
-#include "tests/widgets/WidgetTestKit.h"
+#include "tests/support/Widgets.h"
 #include "widgets/ImageFrames.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 
-using namespace widgettest;
-using testsupport::Pump;
+using namespace testsupport;
 
 namespace {
 wxImage Rendered(SkinnedControl& control)
@@ -96,7 +95,7 @@ TEST(Histogram, ConsumesTheMouse)
     int clicks = 0;
     frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
     Pump(60);
-    Mouse mouse;
+    Input mouse;
     mouse.ClickAt(histo, 100, 50);
     mouse.ClickAt(histo, 100, 50);
     EXPECT_EQ(clicks, 0);
@@ -132,7 +131,7 @@ TEST(ThumbFrame, PressesMoveTheBoxOnlyWhenUnlocked)
     EXPECT_EQ(thumb->measuredHeight, 128);
     EXPECT_EQ(PixelAt(thumb, 120, 60), dark) << "locked: no box";
 
-    Mouse mouse;
+    Input mouse;
     mouse.ClickAt(thumb, 40, 30);
     EXPECT_EQ(thumb->centreX, 128.0);
     EXPECT_EQ(thumb->centreY, 64.0);

@@ -2,15 +2,14 @@
 // and state, the label's highlight, and clicks on the label itself.
 #include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
-#include "tests/widgets/WidgetTestKit.h"
+#include "tests/support/Widgets.h"
 #include "widgets/Checkbox.h"
 #include "widgets/IconButton.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 
-using namespace widgettest;
-using testsupport::Pump;
+using namespace testsupport;
 
 namespace {
 const wxColour kBack(10, 20, 30);
@@ -28,7 +27,7 @@ const SkinColour kBoxSkins[] = {{"cboxon", wxColour(0, 200, 0)},
 
 void SetBoxSkins()
 {
-    for (const SkinColour& s : kBoxSkins) SetSkin(s.name, s.colour, 14, 14);
+    for (const SkinColour& s : kBoxSkins) SetSolidSkin(s.name, s.colour, 14, 14);
 }
 
 wxColour RenderedAt(SkinnedControl& control, int x, int y)
@@ -103,7 +102,7 @@ TEST(Checkbox, OwnerCyclesTheStateOnClicksIncludingOnTheLabel)
         box->Refresh();
     });
     Pump(60);
-    Mouse mouse;
+    Input mouse;
     mouse.ClickAt(box, 7, 7);
     EXPECT_EQ(box->state, 1);
     const wxPoint onLabel = box->label->GetPosition() + wxPoint(3, 5);
@@ -122,7 +121,7 @@ TEST(Checkbox, LabelLightsWhileThePointerIsOver)
     box->highlightColour = wxColour(240, 150, 20);
     box->textColour = wxColour(1, 2, 3);
     Pump(40);
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(frame.get(), 300, 200);
     mouse.MoveTo(box, 4, 4);
     EXPECT_EQ(box->hover, 1);
@@ -161,7 +160,7 @@ TEST(IconButton, HighlightOffWhileAButtonIsHeldBackOnAfterwards)
     int clicks = 0;
     frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 500; });
     Pump(40);
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(frame.get(), 300, 200);
     mouse.MoveTo(b, 8, 8);
     EXPECT_EQ(b->hover, 1);

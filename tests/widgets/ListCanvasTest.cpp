@@ -5,15 +5,14 @@
 
 #include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
-#include "tests/widgets/WidgetTestKit.h"
+#include "tests/support/Widgets.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
 
 #include <vector>
 
-using namespace widgettest;
-using testsupport::Pump;
+using namespace testsupport;
 
 namespace {
 

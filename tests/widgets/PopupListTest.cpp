@@ -2,15 +2,14 @@
 // the list opens on the press, follows the pointer and picks on the release.
 #include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
-#include "tests/widgets/WidgetTestKit.h"
+#include "tests/support/Widgets.h"
 #include "widgets/CommandIds.h"
 #include "widgets/PopupList.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 
-using namespace widgettest;
-using testsupport::Pump;
+using namespace testsupport;
 
 namespace {
 const wxString kItems[] = {"spherical", "cylindrical", "angular map", "rectangular", "object", "f", "g", "h",
@@ -107,7 +106,7 @@ TEST(Popup, DirectSelectionWritesShowAtTheNextPaint)
     Pump(80);
     EXPECT_EQ(popup->label->GetLabel(), "");
     EXPECT_EQ(popup->GetString(-1), "");
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(popup, 30, 7);
     mouse.Down();
     EXPECT_TRUE(popup->list->IsShown());
@@ -128,7 +127,7 @@ TEST(Popup, PressOpensMoveHighlightsReleasePicks)
     Watch(frame.get(), popup, picks);
     Pump(60);
 
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(frame.get(), 400, 250);
     mouse.MoveTo(popup, 30, 7);
     EXPECT_EQ(popup->hover, 1);
@@ -176,7 +175,7 @@ TEST(Popup, ReleaseOnTheHeaderOrBelowTheRowsPicksNothing)
     Picks picks;
     Watch(frame.get(), popup, picks);
     Pump(60);
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(popup, 20, 7);
     mouse.Down();
     ASSERT_TRUE(popup->list->IsShown());
@@ -208,7 +207,7 @@ TEST(Popup, DragOffTheListClosesItAndTheReleaseGoesWhereThePointerIs)
     int besideUps = 0;
     beside->Bind(wxEVT_LEFT_UP, [&](wxMouseEvent&) { ++besideUps; });
     Pump(60);
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(popup, 30, 7);
     mouse.Down();
     mouse.MoveTo(popup, 30, RowY(1, 8));
@@ -232,7 +231,7 @@ TEST(Popup, PicksInsideAModalDialog)
     Watch(&dialog, popup, picks);
     dialog.CallAfter([&] {
         Pump(150);
-        Mouse mouse;
+        Input mouse;
         mouse.MoveTo(popup, 30, 7);
         mouse.Down();
         mouse.MoveTo(popup, 40, RowY(0, 8));

@@ -2,7 +2,7 @@
 // swatch (low 8 bits, chooser, busy guard) and the small dialogs' paint.
 #include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
-#include "tests/widgets/WidgetTestKit.h"
+#include "tests/support/Widgets.h"
 #include "widgets/ColourSwatch.h"
 #include "widgets/DialogPaint.h"
 #include "widgets/ProgressBar.h"
@@ -18,8 +18,7 @@
 #include <limits>
 #include <vector>
 
-using namespace widgettest;
-using testsupport::Pump;
+using namespace testsupport;
 
 namespace {
 const wxColour kBar(120, 160, 200);
@@ -92,7 +91,7 @@ TEST(ProgressBar, ShowsEachStepDuringABusyHandlerWithoutTheEventLoop)
         inLoop = false;
     });
     Pump(60);
-    Mouse mouse;
+    Input mouse;
     mouse.ClickAt(start, 5, 5);
     ASSERT_EQ(seen.size(), 4u);
     for (const Seen& s : seen) {
@@ -203,7 +202,7 @@ TEST_F(SwatchFixture, PressChoosesAColourAndCancelKeepsIt)
         c = wxColour(200, 100, 50);
         return true;
     });
-    Mouse mouse;
+    Input mouse;
     mouse.ClickAt(swatch, 7, 7);
     EXPECT_EQ(chooserRuns, 1);
     EXPECT_EQ(swatch->busy, 0);

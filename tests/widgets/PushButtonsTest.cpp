@@ -1,15 +1,14 @@
 // Push and switch buttons on the skinned-control base: clicks, pointer-over
 // pictures, Alt and Control at the release, latching, propagation.
 #include "tests/support/TestSupport.h"
-#include "tests/widgets/WidgetTestKit.h"
+#include "tests/support/Widgets.h"
 #include "widgets/PushButtons.h"
 #include "widgets/SkinBitmaps.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 
-using namespace widgettest;
-using testsupport::Pump;
+using namespace testsupport;
 
 namespace {
 const wxColour kNormal(200, 40, 40);
@@ -57,7 +56,7 @@ TEST_F(PushFixture, TakesItsSizeFromThePicture)
 
 TEST_F(PushFixture, PressAndReleaseInsideClicksOnceWithItsId)
 {
-    Mouse mouse;
+    Input mouse;
     mouse.ClickAt(button, 10, 10);
     EXPECT_EQ(log.clicks, 1);
     EXPECT_EQ(log.lastId, 304);
@@ -66,7 +65,7 @@ TEST_F(PushFixture, PressAndReleaseInsideClicksOnceWithItsId)
 
 TEST_F(PushFixture, ReleaseOutsideDoesNotClick)
 {
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(button, 10, 10);
     mouse.Down();
     mouse.MoveTo(button, 200, 150);
@@ -84,7 +83,7 @@ TEST_F(PushFixture, ReleaseOutsideDoesNotClick)
 
 TEST_F(PushFixture, DoubleClickGivesTwoClicks)
 {
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(button, 10, 10);
     wxUIActionSimulator().MouseDblClick();
     Pump(80);
@@ -105,7 +104,7 @@ TEST_F(PushFixture, SpaceAndEnterClickBeforeAnyMouseEventWithNoModifiers)
 
 TEST_F(PushFixture, AltAndControlAreThoseOfTheRelease)
 {
-    Mouse mouse;
+    Input mouse;
     // Alt only at the release.
     mouse.MoveTo(button, 10, 10);
     mouse.Down();
@@ -135,7 +134,7 @@ TEST_F(PushFixture, AltAndControlAreThoseOfTheRelease)
 
 TEST_F(PushFixture, MouseOverPictureFollowsThePointer)
 {
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(frame.get(), 300, 200);
     EXPECT_EQ(PixelAt(button, 20, 15), kNormal);
     mouse.MoveTo(button, 10, 10);
@@ -167,7 +166,7 @@ TEST_F(PushFixture, KindOnePassesMouseEventsToTheParentAndStillClicks)
     int parentMotions = 0, parentDowns = 0;
     frame->Bind(wxEVT_MOTION, [&](wxMouseEvent&) { ++parentMotions; });
     frame->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) { ++parentDowns; });
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(button, 10, 10);
     mouse.MoveTo(button, 12, 12);
     const int motionsOverFrame = parentMotions;
@@ -182,7 +181,7 @@ TEST_F(PushFixture, KindZeroKeepsMouseEventsToItself)
 {
     int parentDowns = 0;
     frame->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) { ++parentDowns; });
-    Mouse mouse;
+    Input mouse;
     mouse.ClickAt(button, 10, 10);
     EXPECT_EQ(parentDowns, 0);
     EXPECT_EQ(log.clicks, 1);
@@ -191,7 +190,7 @@ TEST_F(PushFixture, KindZeroKeepsMouseEventsToItself)
 TEST(PushButtonDraw, KindThreeDrawsTheProjectionIconAtFourTwelve)
 {
     TestFrame frame;
-    SetSkin("map_cyl", wxColour(0, 0, 250), 8, 8);
+    SetSolidSkin("map_cyl", wxColour(0, 0, 250), 8, 8);
     ApplyButton button(frame.get(), 1, SolidBitmap(40, 30, kNormal), SolidBitmap(40, 30, kOver), 3);
     struct Case
     {
@@ -225,7 +224,7 @@ TEST(SwitchButton, LatchedStaysLitOnLeaveUnlatchedGoesDark)
     int clicks = 0;
     frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 240; });
     Pump(60);
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(frame.get(), 200, 200);
     mouse.MoveTo(sw, 7, 7);
     EXPECT_EQ(sw->lit, 1);

@@ -1,7 +1,7 @@
 // The slider: position mapping, press and captured drag, the label text, Alt
 // during a drag versus at the click, and the bar's colours.
 #include "tests/support/TestSupport.h"
-#include "tests/widgets/WidgetTestKit.h"
+#include "tests/support/Widgets.h"
 #include "widgets/Slider.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,7 @@
 #include <cmath>
 #include <vector>
 
-using namespace widgettest;
-using testsupport::Pump;
+using namespace testsupport;
 
 TEST(SliderMapping, FractionsValuesAndColours)
 {
@@ -73,7 +72,7 @@ struct SliderFixture : ::testing::Test
 
 TEST_F(SliderFixture, PressPositionsGiveTheValues)
 {
-    Mouse mouse;
+    Input mouse;
     mouse.ClickAt(s, 112, 7);
     EXPECT_DOUBLE_EQ(s->value, 0.0);
     ASSERT_FALSE(texts.empty());
@@ -89,7 +88,7 @@ TEST_F(SliderFixture, PressPositionsGiveTheValues)
 
 TEST_F(SliderFixture, CapturedDragPastTheEndClampsAndTheOwnerSeesTheSteps)
 {
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(s, 112, 7);
     mouse.Down();
     EXPECT_TRUE(s->HasCapture());
@@ -108,7 +107,7 @@ TEST_F(SliderFixture, CapturedDragPastTheEndClampsAndTheOwnerSeesTheSteps)
 
 TEST_F(SliderFixture, AltAppliesDuringTheDragButNeverAtTheClick)
 {
-    Mouse mouse;
+    Input mouse;
     mouse.MoveTo(s, 60, 7);
     mouse.KeyDown(WXK_ALT);
     mouse.Down();
