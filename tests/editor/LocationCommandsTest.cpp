@@ -7,73 +7,38 @@
 #include "lights/WorldMapDialog.h"
 #include "sets/SetFileFormat.h"
 #include "sets/ValueParsers.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
 #include "tests/support/GpsImageFiles.h"
+#include "tests/support/FakeUi.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "widgets/CommandIds.h"
-#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <functional>
 
-using namespace frametest;
-using testsupport::Pump;
-using testsupport::TempDir;
+using namespace testsupport;
 
 namespace {
 
-class LocationCommands : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
-    }
-    void TearDown() override { InstallUiServices(UiServices()); }
-};
-
-template <class Dialog>
-Dialog* OpenModal()
-{
-    for (wxWindow* w : wxTopLevelWindows) {
-        auto* dialog = dynamic_cast<Dialog*>(w);
-        if (dialog && dialog->IsModal()) return dialog;
-    }
-    return nullptr;
-}
+using LocationCommands = SkinnedTest;
 
 // Presses the frame's button `id`; its handler runs the dialog modally and
-// `step` acts inside that loop. Any dialog the step leaves open is ended, so
-// a failing step cannot block the test.
+// `step` acts inside that loop (any dialog it leaves open is ended).
 template <class Dialog>
 void RunButton(MyFrame* f, int id, std::function<void(Dialog*)> step)
 {
     bool ran = false;
-    wxTheApp->CallAfter([&] {
-        Pump(100);
+    DuringModal during([&] {
         Dialog* dialog = OpenModal<Dialog>();
         ran = dialog != nullptr;
         if (dialog) step(dialog);
-        Pump(50);
-        if ((dialog = OpenModal<Dialog>())) dialog->EndModal(wxID_ABORT);
     });
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(f);
-    f->GetEventHandler()->ProcessEvent(click);
-    Pump(50);
+    SendCommand(f, wxEVT_BUTTON, id);
     EXPECT_TRUE(ran) << "no modal dialog opened";
-}
-
-void Press(wxWindow* window, int id)
-{
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(click);
-    Pump(30);
 }
 
 } // namespace
@@ -82,24 +47,21 @@ TEST_F(LocationCommands, CoordinatesFromAPhotoAndAPlacemarkReachTheSetFile)
 {
     TempDir dir;
     gpsfiles::WriteGpsJpeg(dir.File("sydney.jpg").ToStdString(), gpsfiles::SydneyTags());
-    testsupport::PutFile(dir.File("places.kml"),
+    PutFile(dir.File("places.kml"),
                          "<kml><Placemark><name>Seattle</name><Point><coordinates>-122.25,48.5</coordinates>"
                          "</Point></Placemark></kml>");
     ShownFrame frame;
     MyFrame* f = frame.get();
     f->m_header.GEOlat = 10.0;
     f->m_header.GEOlong = 20.0;
-    wxString chosen;
-    UiServices fakes;
-    fakes.chooseFile = [&](wxWindow*, const FileRequest&) { return chosen; };
-    InstallUiServices(fakes);
+    FakeUi ui;
 
     // The dialog opens on the set's place; Cancel leaves it.
     RunButton<MyDegreeDiag>(f, ID_COORDINATES, [&](MyDegreeDiag* d) {
         EXPECT_EQ(d->m_lat, 10.0);
         EXPECT_EQ(d->m_lon, 20.0);
         EXPECT_EQ(d->GetTitle(), "Degree calculation and kml import");
-        chosen = dir.File("sydney.jpg");
+        ui.file = dir.File("sydney.jpg");
         Press(d, ID_DEG_EXIF);
         Press(d, ID_DEG_CANCEL);
     });
@@ -118,7 +80,7 @@ TEST_F(LocationCommands, CoordinatesFromAPhotoAndAPlacemarkReachTheSetFile)
     // From a placemark, confirmed, then saved.
     RunButton<MyDegreeDiag>(f, ID_COORDINATES, [&](MyDegreeDiag* d) {
         EXPECT_NEAR(d->m_lat, -33.868, 1e-6) << "split in single precision";
-        chosen = dir.File("places.kml");
+        ui.file = dir.File("places.kml");
         Press(d, ID_DEG_KML);
         d->m_placemarks->selection = 0;
         Press(d, ID_ROW_PICKED);

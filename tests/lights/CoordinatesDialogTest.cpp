@@ -4,11 +4,12 @@
 
 #include "lights/PlacemarkList.h"
 #include "settings/ConfigValues.h"
-#include "tests/lights/ListTestKit.h"
+#include "tests/support/FakeUi.h"
 #include "tests/support/GpsImageFiles.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "widgets/IconButton.h"
 #include "widgets/PushButtons.h"
-#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -17,9 +18,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace listtest;
-using testsupport::Pump;
-using testsupport::TempDir;
+using namespace testsupport;
 
 namespace {
 
@@ -38,32 +37,15 @@ std::string Show(const Texts& t)
     return s;
 }
 
-// What the dialog asked for and told.
-struct Answers
+// The kinds of the messages shown so far.
+std::vector<MessageKind> Messages(const FakeUi& ui)
 {
-    wxString file;            // the chooser's answer; empty for Cancel
-    std::vector<FileRequest> requests;
-    std::vector<MessageKind> messages;
-    UiServices Services()
-    {
-        UiServices s;
-        s.chooseFile = [this](wxWindow*, const FileRequest& r) {
-            requests.push_back(r);
-            return file;
-        };
-        s.showMessage = [this](wxWindow*, MessageKind kind, const wxString&, const wxString&) {
-            messages.push_back(kind);
-        };
-        return s;
+    std::vector<MessageKind> kinds;
+    for (const FakeUi::Call& call : ui.calls) {
+        if (call.service == FakeUi::ShowError) kinds.push_back(MessageKind::Error);
+        if (call.service == FakeUi::ShowInformation) kinds.push_back(MessageKind::Information);
     }
-};
-
-void Press(MyDegreeDiag* d, int id)
-{
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(d);
-    d->GetEventHandler()->ProcessEvent(click);
-    Pump(30);
+    return kinds;
 }
 
 class CoordinatesDialog : public ::testing::Test
@@ -168,7 +150,7 @@ TEST_F(CoordinatesDialog, FieldsReadTheNumberAtTheirStart)
 
     // Typed for real: the minus zero of 0 degrees 30 minutes.
     Open(0.5, 0.0);
-    Mouse mouse;
+    Input mouse;
     mouse.ClickAt(m_dialog->m_latDegreesEdit, 10, 7);
     m_dialog->m_latDegreesEdit->SelectAll();
     mouse.Type("-0");
@@ -189,34 +171,33 @@ TEST_F(CoordinatesDialog, FromImageShowsThePhotosPlaceInTheFields)
     g_currentCollectionFolder = m_dir.Path();
 
     MyDegreeDiag* d = Open(1.0, 2.0);
-    Answers answers;
-    ScopedUiServices fakes(answers.Services());
+    FakeUi ui;
 
-    answers.file = m_dir.File("sydney.jpg");
+    ui.file = m_dir.File("sydney.jpg");
     Press(d, ID_DEG_EXIF);
-    ASSERT_EQ(answers.requests.size(), 1u);
-    EXPECT_EQ(answers.requests[0].title, "Import Coordinates from Image files");
-    EXPECT_EQ(answers.requests[0].folder, m_dir.Path());
-    EXPECT_EQ(answers.requests[0].mode, FileRequest::OPEN);
-    EXPECT_TRUE(answers.messages.empty());
+    ASSERT_EQ(ui.Count(FakeUi::ChooseFile), 1u);
+    EXPECT_EQ(ui.Calls(FakeUi::ChooseFile)[0].request.title, "Import Coordinates from Image files");
+    EXPECT_EQ(ui.Calls(FakeUi::ChooseFile)[0].request.folder, m_dir.Path());
+    EXPECT_EQ(ui.Calls(FakeUi::ChooseFile)[0].request.mode, FileRequest::OPEN);
+    EXPECT_TRUE(Messages(ui).empty());
     EXPECT_EQ(Fields(d), (Texts{"151.000000", "12.000000", "26.400000", "-33.000000", "52.000000", "4.800000"}));
     EXPECT_NEAR(d->m_lat, -33.868, 1e-9);
     EXPECT_NEAR(d->m_lon, 151.2073333333, 1e-9);
     EXPECT_EQ(d->m_latLabel->GetLabel(), "la -33.868000");
     EXPECT_EQ(d->m_lonLabel->GetLabel(), "lo 151.207333");
 
-    answers.file = m_dir.File("seattle.tif");
+    ui.file = m_dir.File("seattle.tif");
     Press(d, ID_DEG_EXIF);
     EXPECT_EQ(d->m_lat, 48.5);
     EXPECT_EQ(d->m_lon, -122.25);
     EXPECT_EQ(d->m_lonDegreesEdit->GetValue(), "-122.000000");
 
     // Only a latitude: the longitude stays.
-    answers.file = m_dir.File("north.jpg");
+    ui.file = m_dir.File("north.jpg");
     Press(d, ID_DEG_EXIF);
     EXPECT_EQ(d->m_lat, 10.0);
     EXPECT_EQ(d->m_lon, -122.25);
-    EXPECT_TRUE(answers.messages.empty());
+    EXPECT_TRUE(Messages(ui).empty());
 
     // No place, no image, no choice: nothing changes; the first two say so once.
     const Texts before = Fields(d);
@@ -232,12 +213,12 @@ TEST_F(CoordinatesDialog, FromImageShowsThePhotosPlaceInTheFields)
         {wxString(), 0, MessageKind::Error},
     };
     for (const Case& c : cases) {
-        answers.messages.clear();
-        answers.file = c.file;
+        ui.calls.clear();
+        ui.file = c.file;
         Press(d, ID_DEG_EXIF);
-        ASSERT_EQ(answers.messages.size(), c.messages) << c.file;
+        ASSERT_EQ(Messages(ui).size(), c.messages) << c.file;
         if (c.messages) {
-            EXPECT_EQ(answers.messages[0], c.kind) << c.file;
+            EXPECT_EQ(Messages(ui)[0], c.kind) << c.file;
         }
         EXPECT_EQ(Fields(d), before) << c.file;
         EXPECT_EQ(d->m_lat, 10.0) << c.file;
@@ -257,14 +238,13 @@ TEST_F(CoordinatesDialog, PlacemarksFromKmlArePickedByAClick)
     testsupport::PutFile(m_dir.File("none.kml"), "<kml><Document/></kml>");
 
     MyDegreeDiag* d = Open(1.0, 2.0);
-    Answers answers;
-    ScopedUiServices fakes(answers.Services());
-    answers.file = m_dir.File("places.kml");
+    FakeUi ui;
+    ui.file = m_dir.File("places.kml");
     Press(d, ID_DEG_KML);
-    ASSERT_EQ(answers.requests.size(), 1u);
-    EXPECT_EQ(answers.requests[0].title, "Import Coordinates from kml files");
-    EXPECT_EQ(answers.requests[0].wildcard, "kml files (*.kml)|*.kml;*.kml");
-    EXPECT_TRUE(answers.messages.empty());
+    ASSERT_EQ(ui.Count(FakeUi::ChooseFile), 1u);
+    EXPECT_EQ(ui.Calls(FakeUi::ChooseFile)[0].request.title, "Import Coordinates from kml files");
+    EXPECT_EQ(ui.Calls(FakeUi::ChooseFile)[0].request.wildcard, "kml files (*.kml)|*.kml;*.kml");
+    EXPECT_TRUE(Messages(ui).empty());
 
     MyKltCanvas* list = d->m_placemarks;
     ASSERT_EQ(list->count, 3);
@@ -272,7 +252,7 @@ TEST_F(CoordinatesDialog, PlacemarksFromKmlArePickedByAClick)
     EXPECT_EQ(list->selection, -1);
     EXPECT_EQ(d->m_lat, 1.0) << "the import alone moves nothing";
 
-    Mouse mouse;
+    Input mouse;
     mouse.ClickAt(list, 30, 1 * 20 + 10);
     EXPECT_EQ(list->selection, 1);
     EXPECT_EQ(list->clickPosition, wxPoint(30, 30));
@@ -305,23 +285,23 @@ TEST_F(CoordinatesDialog, PlacemarksFromKmlArePickedByAClick)
     } cases[] = {{"broken.kml", MessageKind::Error}, {"none.kml", MessageKind::Information},
                  {"missing.kml", MessageKind::Error}};
     for (const Case& c : cases) {
-        answers.messages.clear();
-        answers.file = m_dir.File(c.file);
+        ui.calls.clear();
+        ui.file = m_dir.File(c.file);
         Press(d, ID_DEG_KML);
-        ASSERT_EQ(answers.messages.size(), 1u) << c.file;
-        EXPECT_EQ(answers.messages[0], c.kind) << c.file;
+        ASSERT_EQ(Messages(ui).size(), 1u) << c.file;
+        EXPECT_EQ(Messages(ui)[0], c.kind) << c.file;
         EXPECT_EQ(list->count, 0) << c.file;
         EXPECT_TRUE(list->names.empty() && list->latitudes.empty() && list->longitudes.empty());
         EXPECT_EQ(d->m_lat, 7.0) << c.file;
     }
     // Cancelled: the list keeps what it has.
-    answers.file = m_dir.File("places.kml");
+    ui.file = m_dir.File("places.kml");
     Press(d, ID_DEG_KML);
-    answers.file.clear();
-    answers.messages.clear();
+    ui.file.clear();
+    ui.calls.clear();
     Press(d, ID_DEG_KML);
     EXPECT_EQ(list->count, 3);
-    EXPECT_TRUE(answers.messages.empty());
+    EXPECT_TRUE(Messages(ui).empty());
 }
 
 TEST_F(CoordinatesDialog, OkCancelAndTheCloseBoxEndTheModalLoop)
@@ -339,7 +319,7 @@ TEST_F(CoordinatesDialog, OkCancelAndTheCloseBoxEndTheModalLoop)
         const std::string what = c.what;
         wxTheApp->CallAfter([&dialog, what] {
             Pump(100);
-            Mouse mouse;
+            Input mouse;
             if (what == "ok") mouse.ClickAt(dialog.m_okButton, 5, 5);
             else if (what == "cancel") mouse.ClickAt(dialog.m_cancelButton, 5, 5);
             else if (what == "close box") dialog.Close();

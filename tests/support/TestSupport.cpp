@@ -288,7 +288,15 @@ void Press(wxWindow* button)
     Pump(30);
 }
 
-void Press(wxWindow* window, int id) { Press(window->FindWindow(id)); }
+void Press(wxWindow* window, int id)
+{
+    wxWindow* child = window->FindWindow(id);
+    if (child && child != window) {
+        Press(child);
+        return;
+    }
+    SendCommand(window, wxEVT_BUTTON, id);
+}
 
 bool SendCommand(wxWindow* window, wxEventType type, int id)
 {

@@ -26,6 +26,7 @@
 // interface services (choosers, questions, messages, runners) with FakeUi.
 #pragma once
 #include <wx/bitmap.h>
+#include <wx/toplevel.h>
 #include <wx/colour.h>
 #include <wx/event.h>
 #include <wx/frame.h>
@@ -157,7 +158,8 @@ void SendWheel(wxWindow* window, int x, int y, int rotation);
 void SendKey(wxWindow* window, int key);
 // A button-clicked event from `button`, as a click would raise it.
 void Press(wxWindow* button);
-// The same from the child of `window` with `id`.
+// The same from the child of `window` with `id`, or from `window` itself
+// when no child has it (a notice a child would post).
 void Press(wxWindow* window, int id);
 // A command event (menu item, button, combo box) of `id` with `window` as its
 // object; true when a handler took it.
@@ -192,10 +194,19 @@ public:
     void Notify() override;
 };
 
-// The modal dialog running now, or the one with the window name `name`; null
-// when there is none.
+// The modal dialog running now, the one with the window name `name`, or one
+// of class `Dialog`; null when there is none.
 wxDialog* RunningModalDialog();
 wxDialog* OpenModalDialog(const wxString& name);
+template <class Dialog>
+Dialog* OpenModal()
+{
+    for (wxWindow* w : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<Dialog*>(w);
+        if (dialog && dialog->IsModal()) return dialog;
+    }
+    return nullptr;
+}
 
 } // namespace testsupport
 
