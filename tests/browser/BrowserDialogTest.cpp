@@ -4,8 +4,9 @@
 #include "browser/BrowserDialog.h"
 #include "browser/BrowserModal.h"
 #include "settings/ConfigValues.h"
-#include "tests/config/ConfigDialogTestKit.h"
 #include "tests/support/CollectionFiles.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "widgets/Checkbox.h"
 #include "widgets/IconButton.h"
 #include "widgets/PopupList.h"
@@ -14,11 +15,7 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
-using testsupport::Collection;
-using testsupport::CrLfText;
-using cfgtest::Input;
-using cfgtest::Pick;
-using cfgtest::Press;
+using namespace testsupport;
 
 namespace {
 
@@ -35,19 +32,18 @@ protected:
     }
 };
 
-class Browser : public ::testing::Test
+class Browser : public SkinnedTest
 {
 protected:
     void SetUp() override
     {
-        cfgtest::LoadSkinsOnce();
-        SetDefaultColours();
+        SkinnedTest::SetUp();
         SetConfigurationDefaults();
     }
     void TearDown() override
     {
         if (m_dialog) m_dialog->Destroy();
-        testsupport::Pump(20);
+        Pump(20);
         SetConfigurationDefaults();
     }
 
@@ -66,7 +62,7 @@ protected:
         m_dialog->SetBackgroundColour(g_colourScheme.Cbg);
         m_dialog->Move(20, 20);
         m_dialog->Show();
-        testsupport::Pump(150);
+        Pump(150);
         return m_dialog;
     }
 
@@ -118,7 +114,7 @@ TEST_F(Browser, MissingOrUnsetCollectionListsNothingAndSaysSo)
     EXPECT_EQ(b->list->setCount, 0);
     EXPECT_TRUE(b->list->emptyText.Contains("does not exist")) << b->list->emptyText;
     b->Destroy();
-    testsupport::Pump(20);
+    Pump(20);
 
     UseCollections({});
     b = Open();
@@ -151,7 +147,7 @@ TEST_F(Browser, CollectionIndexPopupAndListedFolderAgree)
         EXPECT_TRUE(b->list->records[0].setFolder.StartsWith(c.wantFolder));
         b->Destroy();
         m_dialog = nullptr;
-        testsupport::Pump(20);
+        Pump(20);
     }
 }
 
@@ -159,12 +155,12 @@ TEST_F(Browser, PressOnARowSelectsItAndShowsItsDetailsLiterally)
 {
     Collection c;
     const char* longName = "Beach & Sun at 100% with %s in its name!x"; // 41 characters
-    c.AddSet("a", "a.ibl", std::string("Name = \"") + longName + "\"\r\n" + testsupport::CrLfText({
+    c.AddSet("a", "a.ibl", std::string("Name = \"") + longName + "\"\r\n" + CrLfText({
         "ICOfile = \"icon.png\"", "BGfile = \"bg.jpg\"", "BGmap = 3", "EVfile = \"gone.hdr\"",
         "REFfile = \"bg.jpg\"", "REFmap = 1", "Author = \"Ann\"", "Comment = \"warm\"", "GEOlat = 0",
         "GEOlong = 7.5"}));
-    testsupport::WriteImage(c.SetFolder("a") + "/icon.png", 128, 128, FIF_PNG, 200, 0, 0);
-    testsupport::WriteImage(c.SetFolder("a") + "/bg.jpg", 64, 32, FIF_JPEG, 0, 200, 0);
+    WriteImage(c.SetFolder("a") + "/icon.png", 128, 128, FIF_PNG, 200, 0, 0);
+    WriteImage(c.SetFolder("a") + "/bg.jpg", 64, 32, FIF_JPEG, 0, 200, 0);
     c.AddSet("b", "b.ibl", CrLfText({"Name = \"\"", "Comment = \"no name\"", "Location = \"Kyoto\""}));
     UseCollections({c.Folder()});
     MyBD* b = Open();
@@ -200,7 +196,7 @@ TEST_F(Browser, PressOnARowSelectsItAndShowsItsDetailsLiterally)
                                               b->contentSheetButton})
         EXPECT_TRUE(w->IsShown()) << w->GetId();
     // The selected row is drawn in the selection colour.
-    EXPECT_EQ(testsupport::PixelAt(testsupport::Grab(b->list), 300, 5), g_colourScheme.Cinputsel);
+    EXPECT_EQ(PixelAt(Grab(b->list), 300, 5), g_colourScheme.Cinputsel);
 
     ClickRow(1);
     EXPECT_EQ(b->m_selectedRecord, 1);
@@ -280,7 +276,7 @@ TEST_F(Browser, CollectionSwitchRescansAndKeepsTheChosenSet)
     EXPECT_FALSE(b->iconButton->IsShown());
     EXPECT_TRUE(b->editButton->IsShown());
     // The click recorded in the old list names nothing in the new one.
-    cfgtest::SendMouse(b, wxEVT_LEFT_DOWN, 600, 300);
+    SendMouse(b, wxEVT_LEFT_DOWN, 600, 300);
     EXPECT_EQ(b->m_selectedRecord, -1);
 
     Press(b, ID_BROWSER_EDIT);
@@ -302,7 +298,7 @@ TEST_F(Browser, SwitchThenCancelOrEditWithoutChoiceAsksToReopen)
         EXPECT_TRUE(b->m_chosenPath.empty());
         b->Destroy();
         m_dialog = nullptr;
-        testsupport::Pump(20);
+        Pump(20);
     }
     MyBD* b = Open();
     Press(b, ID_BROWSER_NEW);
@@ -313,7 +309,7 @@ TEST_F(Browser, CloseBoxRunsTheClosingStepsOfCancel)
 {
     Collection c;
     c.AddSet("a", "a.ibl", CrLfText({"Name = \"A\"", "ICOfile = \"i.png\""}));
-    testsupport::WriteImage(c.SetFolder("a") + "/i.png", 8, 8, FIF_PNG, 1, 2, 3);
+    WriteImage(c.SetFolder("a") + "/i.png", 8, 8, FIF_PNG, 1, 2, 3);
     UseCollections({c.Folder()});
     MyBD* b = Open();
     ASSERT_EQ(b->list->thumbnails.size(), 1u);
@@ -357,7 +353,7 @@ TEST_F(Browser, UnreadableIconsAreReportedOnceForTheWholeScan)
     c.AddSet("a", "a.ibl", CrLfText({"Name = \"A\"", "ICOfile = \"missing.png\""}));
     c.AddSet("b", "b.ibl", CrLfText({"Name = \"B\"", "ICOfile = \"text.png\""}));
     c.AddSet("c", "c.ibl", CrLfText({"Name = \"C\""}));
-    testsupport::PutFile(c.SetFolder("b") + "/text.png", "no picture");
+    PutFile(c.SetFolder("b") + "/text.png", "no picture");
     UseCollections({c.Folder()});
     auto* log = new CountingLog;
     wxLog* old = wxLog::SetActiveTarget(log);
@@ -377,8 +373,8 @@ TEST_F(Browser, DoubleClickInTheModalLoopOpensThatRowSet)
     UseCollections({c.Folder()});
     SetBrowserOutcome outcome;
     {
-        cfgtest::DuringModal step([&] {
-            MyBD* b = dynamic_cast<MyBD*>(cfgtest::OpenModalDialog("dialogBox"));
+        DuringModal step([&] {
+            MyBD* b = dynamic_cast<MyBD*>(OpenModalDialog("dialogBox"));
             ASSERT_NE(b, nullptr);
             // Before any click on the list, presses on the dialog do nothing.
             m_input.ClickAt(b, 600, 300);
@@ -390,7 +386,7 @@ TEST_F(Browser, DoubleClickInTheModalLoopOpensThatRowSet)
         outcome = RunSetBrowserDialog(nullptr);
         EXPECT_FALSE(step.Forced()) << "the double click ended the modal loop";
     }
-    testsupport::Pump(50); // the deferred destruction
+    Pump(50); // the deferred destruction
     EXPECT_NE(outcome.modalCode, 0);
     EXPECT_EQ(outcome.result, BROWSE_OPEN);
     EXPECT_EQ(outcome.chosenPath, second);

@@ -6,9 +6,10 @@
 #include "editor/App.h"
 #include "editor/MainFrame.h"
 #include "settings/ConfigValues.h"
-#include "tests/config/ConfigDialogTestKit.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
 #include "tests/support/CollectionFiles.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "widgets/IconButton.h"
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
@@ -21,19 +22,16 @@
 #include <functional>
 #include <memory>
 
-using testsupport::Collection;
-using cfgtest::Input;
-using cfgtest::Press;
+using namespace testsupport;
 
 namespace {
 
-class FromMainWindow : public ::testing::Test
+class FromMainWindow : public SkinnedTest
 {
 protected:
     void SetUp() override
     {
-        if (!frametest::LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << frametest::SkinFolder();
-        SetDefaultColours();
+        SkinnedTest::SetUp();
         SetConfigurationDefaults();
         UiServices services;
         services.runSetBrowser = RunSetBrowserDialog;
@@ -46,7 +44,7 @@ protected:
             const size_t run = runs++;
             dialog.Move(20, 20);
             dialog.Show();
-            testsupport::Pump(150);
+            Pump(150);
             if (browser && run < steps.size()) steps[run](*browser);
             // A step that left the browser open is a test fault; Cancel it.
             EXPECT_FALSE(dialog.IsShown()) << "run " << run;
@@ -60,29 +58,27 @@ protected:
         InstallUiServices(UiServices());
         if (m_shown) m_shown.reset();
         else if (m_frame) m_frame->Destroy();
-        testsupport::Pump(30);
+        Pump(30);
         SetConfigurationDefaults();
     }
 
     MyFrame* Frame()
     {
-        m_shown = std::make_unique<frametest::ShownFrame>();
+        m_shown = std::make_unique<ShownFrame>();
         m_frame = m_shown->get();
         return m_frame;
     }
 
     void Browse()
     {
-        wxCommandEvent menu(wxEVT_MENU, ID_BROWSE_SETS);
-        menu.SetEventObject(m_frame);
-        m_frame->GetEventHandler()->ProcessEvent(menu);
-        testsupport::Pump(50);
+        SendCommand(m_frame, wxEVT_MENU, ID_BROWSE_SETS);
+        Pump(20);
     }
 
     std::vector<std::function<void(MyBD&)>> steps;
     size_t runs = 0;
     Input input;
-    std::unique_ptr<frametest::ShownFrame> m_shown;
+    std::unique_ptr<ShownFrame> m_shown;
     MyFrame* m_frame = nullptr;
 };
 
@@ -149,7 +145,7 @@ TEST_F(FromMainWindow, CollectionSwitchOpensABrowserOnTheNewCollection)
     steps = {
         [&](MyBD& b) {
             EXPECT_EQ(b.list->setCount, 1);
-            cfgtest::Pick(b.collectionPopup, 1);
+            Pick(b.collectionPopup, 1);
             Press(&b, ID_BROWSER_CANCEL);
         },
         [&](MyBD& b) {
