@@ -5,17 +5,17 @@
 #include "import/ImportDialog.h"
 #include "import/ImportRunner.h"
 #include "settings/ConfigValues.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
+#include "tests/support/FakeUi.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/PushButtons.h"
-#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
-using namespace frametest;
-using testsupport::TempDir;
+using namespace testsupport;
 
 namespace {
 
@@ -35,41 +35,33 @@ wxString WritePanorama(const TempDir& dir, const wxString& name)
     return path;
 }
 
-void Menu(MyFrame* f, int id)
-{
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(f);
-    f->GetEventHandler()->ProcessEvent(event);
-}
+using HdrImportRoad = SkinnedTest;
 
 } // namespace
 
-TEST(HdrImportRoad, APanoramaBecomesAnOpenSetThatSavesAndReadsBackTheSame)
+TEST_F(HdrImportRoad, APanoramaBecomesAnOpenSetThatSavesAndReadsBackTheSame)
 {
-    if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
     TempDir files, collection;
     const wxString panorama = WritePanorama(files, "alpine dawn.exr");
     SetConfigurationDefaults();
     g_collectionFolders = {collection.Path(), files.Path()};
     g_collectionIndex = 1; // the menu command writes into the first collection
 
-    std::vector<wxString> asked, messages;
-    UiServices services;
-    services.runHdrImport = RunImportDialog;
-    services.chooseFile = [&](wxWindow*, const FileRequest& request) {
-        asked.push_back(request.title);
-        return request.title == "Load Image" ? panorama : wxString();
+    FakeUi ui;
+    ui.file = panorama;
+    ui.services.runHdrImport = RunImportDialog;
+    ui.Install();
+    const auto asked = [&ui] {
+        std::vector<wxString> titles;
+        for (const FakeUi::Call& call : ui.Calls(FakeUi::ChooseFile)) titles.push_back(call.text);
+        return titles;
     };
-    services.showMessage = [&](wxWindow*, MessageKind, const wxString& text, const wxString&) {
-        messages.push_back(text);
-    };
-    InstallUiServices(services);
 
     ShownFrame frame;
     MyFrame* f = frame.get();
     bool original = false;
-    testsupport::DuringModal ok([&] {
-        auto* dialog = dynamic_cast<ImportDialog*>(testsupport::RunningModalDialog());
+    DuringModal ok([&] {
+        auto* dialog = dynamic_cast<ImportDialog*>(RunningModalDialog());
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->GetParent(), f);
         EXPECT_EQ(dialog->GetTitle(), "HDR to Qavel");
@@ -84,12 +76,12 @@ TEST(HdrImportRoad, APanoramaBecomesAnOpenSetThatSavesAndReadsBackTheSame)
         wxCommandEvent press(wxEVT_BUTTON, ID_IMPORT_OK);
         dialog->m_okButton->GetEventHandler()->ProcessEvent(press);
     }, 300);
-    Menu(f, ID_NEW_SET_FROM_HDR);
+    SendCommand(f, wxEVT_MENU, ID_NEW_SET_FROM_HDR);
     EXPECT_TRUE(ok.Ran());
     EXPECT_FALSE(ok.Forced());
     EXPECT_TRUE(original);
-    EXPECT_EQ(asked, std::vector<wxString>{"Load Image"});
-    EXPECT_TRUE(messages.empty()) << (messages.empty() ? wxString() : messages[0]);
+    EXPECT_EQ(asked(), std::vector<wxString>{"Load Image"});
+    EXPECT_EQ(ui.Count(FakeUi::ShowError) + ui.Count(FakeUi::ShowInformation), 0);
     EXPECT_EQ(g_collectionIndex, 0);
 
     // The new set is open, tied to its file, with every map loaded.
@@ -117,8 +109,8 @@ TEST(HdrImportRoad, APanoramaBecomesAnOpenSetThatSavesAndReadsBackTheSame)
     // Save writes there; reading the saved file gives the same set.
     const SetHeader header = f->m_header;
     const MapRecords maps = f->m_maps;
-    Menu(f, ID_SAVE_SET);
-    EXPECT_EQ(asked.size(), 1u); // no file dialog: the set has its file
+    SendCommand(f, wxEVT_MENU, ID_SAVE_SET);
+    EXPECT_EQ(asked().size(), 1u); // no file dialog: the set has its file
     f->ReadSetFile(setFile, folder);
     EXPECT_EQ(f->m_header.Name, header.Name);
     EXPECT_EQ(f->m_header.ICOfile, header.ICOfile);
@@ -131,6 +123,5 @@ TEST(HdrImportRoad, APanoramaBecomesAnOpenSetThatSavesAndReadsBackTheSame)
     }
     EXPECT_EQ(f->m_envImageLoaded, 1);
 
-    InstallUiServices(UiServices());
     SetConfigurationDefaults();
 }

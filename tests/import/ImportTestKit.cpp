@@ -2,9 +2,7 @@
 #include "tests/import/ImportTestKit.h"
 
 #include "settings/ConfigValues.h"
-#include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
-#include "widgets/SkinBitmaps.h"
 
 #include <algorithm>
 
@@ -59,11 +57,7 @@ wxString WriteImageFile(const testsupport::TempDir& dir, const wxString& name, F
 
 void ResetImportSettings(const wxString& collection)
 {
-    static bool skins = false;
-    if (!skins) {
-        SkinBitmaps::Load(wxString(LANTERRA_BUILD_DIR) + "/img/");
-        skins = true;
-    }
+    testsupport::UseBuiltSkins();
     SetDefaultColours();
     SetConfigurationDefaults();
     if (!collection.empty()) g_collectionFolders = {collection};
@@ -94,14 +88,6 @@ void Press(wxWindow* control, bool alt)
     wxCommandEvent click(wxEVT_BUTTON, control->GetId());
     click.SetEventObject(control);
     control->GetEventHandler()->ProcessEvent(click);
-}
-
-void Pick(MyPopup* popup, int entry)
-{
-    popup->SetSelection(entry);
-    wxCommandEvent chosen(wxEVT_COMBOBOX, popup->GetId());
-    chosen.SetEventObject(popup);
-    popup->GetEventHandler()->ProcessEvent(chosen);
 }
 
 wxColour BytePixel(FIBITMAP* image, int x, int y)

@@ -4,6 +4,7 @@
 #include "imaging/ImageHandle.h"
 #include "import/ImportDialog.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ wxPoint BrightestPixel(FIBITMAP* image);
 wxString WriteImageFile(const testsupport::TempDir& dir, const wxString& name, FIBITMAP* image,
                         FREE_IMAGE_FORMAT fif);
 
-// Default configuration and colours, the skins loaded once, the configured
+// Default configuration and colours, the built skins, the configured
 // collection `collection` (none when empty) and no plug-in folder.
 void ResetImportSettings(const wxString& collection = wxString());
 
@@ -42,8 +43,7 @@ void EnterTab(ImportDialog* dialog, int tab);
 // A click of `control` as the control raises it; with `alt` the click of
 // an operation button held with Alt.
 void Press(wxWindow* control, bool alt = false);
-// A pick of entry `entry` in a popup.
-void Pick(MyPopup* popup, int entry);
+using testsupport::Pick;
 
 // Pixels (R, G, B as bytes) of a 24-bit or 32-bit image at column x, row y
 // from the top.

@@ -338,14 +338,7 @@ CancelEveryModal::CancelEveryModal() { Start(50); }
 
 void CancelEveryModal::Notify() { CancelModals(); }
 
-wxDialog* RunningModalDialog()
-{
-    for (wxWindow* w : wxTopLevelWindows) {
-        auto* dialog = dynamic_cast<wxDialog*>(w);
-        if (dialog && dialog->IsModal()) return dialog;
-    }
-    return nullptr;
-}
+wxDialog* RunningModalDialog() { return OpenModal<wxDialog>(); }
 
 wxDialog* OpenModalDialog(const wxString& name)
 {
