@@ -4,8 +4,11 @@
 #include "browser/BrowserModal.h"
 #include "browser/CopyDialogs.h"
 #include "settings/ConfigValues.h"
-#include "tests/config/ConfigDialogTestKit.h"
 #include "tests/support/CollectionFiles.h"
+#include "tests/support/FakeUi.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
+#include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
 
 #include <gtest/gtest.h>
@@ -13,58 +16,31 @@
 
 #include <functional>
 
-using cfgtest::Input;
-using cfgtest::Press;
-using testsupport::Collection;
-using testsupport::CrLfText;
-using testsupport::FileBytes;
-using testsupport::PutFile;
+using namespace testsupport;
 
 namespace {
 
-class Commands : public ::testing::Test
+class Commands : public SkinnedTest
 {
 protected:
     void SetUp() override
     {
-        cfgtest::LoadSkinsOnce();
-        SetDefaultColours();
+        SkinnedTest::SetUp();
         SetConfigurationDefaults();
         g_collectionFolders = {c.Folder()};
         g_currentCollectionFolder = c.Folder();
         m_set = c.AddSet("Beach", "Beach.ibl",
                          CrLfText({"[Header]", "ICOfile = \"icon.png\"", "Name = \"Beach\"", "Comment = \"warm\""}));
-        testsupport::WriteImage(c.SetFolder("Beach") + "/icon.png", 32, 32, FIF_PNG, 200, 10, 10);
+        WriteImage(c.SetFolder("Beach") + "/icon.png", 32, 32, FIF_PNG, 200, 10, 10);
         c.AddSet("Dunes", "Dunes.ibl", CrLfText({"Name = \"Dunes\""}));
 
-        UiServices fakes;
-        fakes.chooseFile = [this](wxWindow*, const FileRequest& request) {
-            requests.push_back(request);
-            return chosenFile;
-        };
-        fakes.chooseFolder = [this](wxWindow*, const wxString&, wxString& folder) {
-            if (chosenFolder.empty()) return false;
-            folder = chosenFolder;
-            return true;
-        };
-        fakes.askAreYouSure = [this](wxWindow*, const wxString& statement) {
-            questions.push_back(statement);
-            return answer;
-        };
-        fakes.showMessage = [this](wxWindow*, MessageKind, const wxString& text, const wxString&) {
-            messages.push_back(text);
-        };
-        fakes.launch = [this](const DesktopLaunch& launch) {
-            launches.push_back(launch.target);
-            return true;
-        };
-        InstallUiServices(fakes);
+        ui.yes = true;
         // The duplicate and delete questions: shown, then answered by `answerDialog`.
         SetBrowserModalRunner([this](wxDialog& dialog) {
             dialogs.push_back(dialog.GetTitle());
             dialog.Move(60, 60);
             dialog.Show();
-            testsupport::Pump(80);
+            Pump(80);
             if (answerDialog) answerDialog(dialog);
             EXPECT_FALSE(dialog.IsShown()) << "the answer closes the question";
             dialog.Hide();
@@ -74,14 +50,13 @@ protected:
                              wxDEFAULT_DIALOG_STYLE, "dialogBox");
         m_browser->Move(20, 20);
         m_browser->Show();
-        testsupport::Pump(120);
+        Pump(120);
     }
     void TearDown() override
     {
         SetBrowserModalRunner(nullptr);
-        InstallUiServices(UiServices());
         m_browser->Destroy();
-        testsupport::Pump(20);
+        Pump(20);
         SetConfigurationDefaults();
     }
 
@@ -93,11 +68,31 @@ protected:
     wxString m_set;
     MyBD* m_browser = nullptr;
     Input input;
-    wxString chosenFile, chosenFolder;
-    bool answer = true;
+    FakeUi ui;
+    wxString& chosenFile = ui.file;
+    wxString& chosenFolder = ui.folder;
+    bool& answer = ui.yes;
     std::function<void(wxDialog&)> answerDialog;
-    std::vector<FileRequest> requests;
-    std::vector<wxString> questions, messages, launches, dialogs;
+    std::vector<wxString> dialogs;
+
+    std::vector<FileRequest> Requests() const
+    {
+        std::vector<FileRequest> asked;
+        for (const FakeUi::Call& call : ui.Calls(FakeUi::ChooseFile)) asked.push_back(call.request);
+        return asked;
+    }
+    // The texts of the calls of these services, in order.
+    std::vector<wxString> Texts(std::initializer_list<FakeUi::Service> services) const
+    {
+        std::vector<wxString> texts;
+        for (const FakeUi::Call& call : ui.calls)
+            for (FakeUi::Service service : services)
+                if (call.service == service) texts.push_back(call.text);
+        return texts;
+    }
+    std::vector<wxString> Questions() const { return Texts({FakeUi::AskAreYouSure}); }
+    std::vector<wxString> Messages() const { return Texts({FakeUi::ShowError, FakeUi::ShowInformation}); }
+    std::vector<wxString> Launches() const { return Texts({FakeUi::Launch}); }
 };
 
 } // namespace
@@ -109,19 +104,19 @@ TEST_F(Commands, ContentSheetAsksWhereWritesOncePageAndOpensItInTheWebBrowser)
     wxFileName::Mkdir(wxFileName(page).GetPath());
     chosenFile = page;
     Press(m_browser, ID_BROWSER_CONTENT_SHEET);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].title, "Choose HTML Output Dir for content sheet");
-    EXPECT_EQ(requests[0].folder, c.Folder());
-    EXPECT_EQ(requests[0].defaultName, "Beach.html");
-    EXPECT_EQ(requests[0].mode, FileRequest::SAVE_ASKING_TO_REPLACE);
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests()[0].title, "Choose HTML Output Dir for content sheet");
+    EXPECT_EQ(Requests()[0].folder, c.Folder());
+    EXPECT_EQ(Requests()[0].defaultName, "Beach.html");
+    EXPECT_EQ(Requests()[0].mode, FileRequest::SAVE_ASKING_TO_REPLACE);
     const std::string bytes = FileBytes(page);
     EXPECT_EQ(bytes.rfind("<!DOCTYPE", 0), 0u) << "no byte-order mark";
     EXPECT_NE(bytes.find("<TITLE>Beach</TITLE>\r\n"), std::string::npos);
     EXPECT_EQ(bytes.substr(bytes.size() - 11), "</HTML>\r\n\r\n");
     EXPECT_TRUE(wxFileName::FileExists(wxFileName(page).GetPath() + "/html_icon.jpg"));
-    ASSERT_EQ(launches.size(), 1u);
-    EXPECT_TRUE(launches[0].StartsWith("file:///")) << launches[0];
-    EXPECT_TRUE(launches[0].EndsWith("/my%20pages%20%231/Beach.html")) << launches[0];
+    ASSERT_EQ(Launches().size(), 1u);
+    EXPECT_TRUE(Launches()[0].StartsWith("file:///")) << Launches()[0];
+    EXPECT_TRUE(Launches()[0].EndsWith("/my%20pages%20%231/Beach.html")) << Launches()[0];
     EXPECT_TRUE(m_browser->IsShown()) << "the browser stays open";
     EXPECT_EQ(m_browser->m_result, BROWSE_CANCEL);
 
@@ -130,9 +125,9 @@ TEST_F(Commands, ContentSheetAsksWhereWritesOncePageAndOpensItInTheWebBrowser)
     Press(m_browser, ID_BROWSER_CONTENT_SHEET);
     chosenFile = c.Parent() + "/no such folder/Beach.html";
     Press(m_browser, ID_BROWSER_CONTENT_SHEET);
-    EXPECT_EQ(launches.size(), 1u);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].Contains("no such folder")) << messages[0];
+    EXPECT_EQ(Launches().size(), 1u);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].Contains("no such folder")) << Messages()[0];
 }
 
 TEST_F(Commands, ContactSheetTakesEverySetWhateverTheFilterLists)
@@ -141,14 +136,14 @@ TEST_F(Commands, ContactSheetTakesEverySetWhateverTheFilterLists)
     ASSERT_EQ(m_browser->list->ListedFlags(), (std::vector<bool>{false, true}));
     chosenFile = c.Parent() + "/index.html";
     Press(m_browser, ID_BROWSER_CONTACT_SHEET);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].title, "Choose HTML Output Dir for Contact Sheet");
-    EXPECT_EQ(requests[0].defaultName, "index.html");
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests()[0].title, "Choose HTML Output Dir for Contact Sheet");
+    EXPECT_EQ(Requests()[0].defaultName, "index.html");
     const std::string bytes = FileBytes(chosenFile);
     EXPECT_NE(bytes.find("<b>Beach</b>"), std::string::npos);
     EXPECT_NE(bytes.find("<b>Dunes</b>"), std::string::npos);
     EXPECT_NE(bytes.find("<img src=\"html_icon0.jpg\">"), std::string::npos);
-    EXPECT_EQ(launches.size(), 1u);
+    EXPECT_EQ(Launches().size(), 1u);
 }
 
 TEST_F(Commands, DuplicateGoesWhereTheFieldSaysAndReopens)
@@ -171,8 +166,8 @@ TEST_F(Commands, DuplicateGoesWhereTheFieldSaysAndReopens)
     EXPECT_NE(FileBytes(copy + "/Beach.ibl").find("Name = \"Beach.ibl_copy\"\r\n"), std::string::npos);
     EXPECT_EQ(FileBytes(copy + "/icon.png"), FileBytes(c.SetFolder("Beach") + "/icon.png"));
     EXPECT_FALSE(wxFileName::FileExists(copy + "/notes.txt"));
-    EXPECT_TRUE(questions.empty());
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(m_browser->m_result, BROWSE_REOPEN);
     EXPECT_FALSE(m_browser->IsShown());
 }
@@ -189,8 +184,8 @@ TEST_F(Commands, DuplicateRefusesItsOwnFolderAndAsksBeforeReplacing)
         input.ClickAt(dup.okButton, 10, 10);
     };
     Press(m_browser, ID_BROWSER_DUPLICATE);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].Contains("own folder")) << messages[0];
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].Contains("own folder")) << Messages()[0];
     EXPECT_EQ(FileBytes(m_set), before);
     EXPECT_TRUE(m_browser->IsShown());
 
@@ -203,8 +198,8 @@ TEST_F(Commands, DuplicateRefusesItsOwnFolderAndAsksBeforeReplacing)
     };
     answer = false;
     Press(m_browser, ID_BROWSER_DUPLICATE);
-    ASSERT_EQ(questions.size(), 1u);
-    EXPECT_TRUE(questions[0].Contains(c.SetFolder("Dunes") + "/icon.png")) << questions[0];
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_TRUE(Questions()[0].Contains(c.SetFolder("Dunes") + "/icon.png")) << Questions()[0];
     EXPECT_EQ(FileBytes(c.SetFolder("Dunes") + "/icon.png"), "the other set's icon");
     EXPECT_FALSE(wxFileName::FileExists(c.SetFolder("Dunes") + "/Beach.ibl"));
     EXPECT_TRUE(m_browser->IsShown());
@@ -238,8 +233,8 @@ TEST_F(Commands, DuplicateCancelOrCloseBoxCopiesNothingAndAFailedCopyIsTold)
         Press(&d, ID_COPY_OK);
     };
     Press(m_browser, ID_BROWSER_DUPLICATE);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].Contains("could not be written")) << messages[0];
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].Contains("could not be written")) << Messages()[0];
 }
 
 TEST_F(Commands, DeleteAsksAndReopensEitherWayAndTellsWhatStays)
@@ -259,15 +254,15 @@ TEST_F(Commands, DeleteAsksAndReopensEitherWayAndTellsWhatStays)
     EXPECT_FALSE(m_browser->IsShown());
 
     m_browser->Show();
-    testsupport::Pump(50);
+    Pump(50);
     SelectBeach(250);
     answerDialog = [&](wxDialog& d) { input.ClickAt(dynamic_cast<MyDelDiag&>(d).okButton, 10, 10); };
     Press(m_browser, ID_BROWSER_DELETE);
     EXPECT_FALSE(wxFileName::FileExists(m_set));
     EXPECT_FALSE(wxFileName::FileExists(c.SetFolder("Beach") + "/icon.png"));
     EXPECT_EQ(FileBytes(c.SetFolder("Beach") + "/notes.txt"), "mine");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].Contains("stays")) << messages[0];
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].Contains("stays")) << Messages()[0];
     EXPECT_TRUE(wxFileName::FileExists(c.SetFolder("Dunes") + "/Dunes.ibl"));
 }
 
@@ -279,8 +274,8 @@ TEST_F(Commands, DeleteOfASetSharingItsFolderIsRefused)
     SelectBeach();
     answerDialog = [&](wxDialog& d) { Press(&d, ID_COPY_OK); };
     Press(m_browser, ID_BROWSER_DELETE);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].Contains("Nothing was removed")) << messages[0];
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].Contains("Nothing was removed")) << Messages()[0];
     EXPECT_TRUE(wxFileName::FileExists(m_set));
     EXPECT_TRUE(wxFileName::FileExists(c.SetFolder("Beach") + "/icon.png"));
 }
@@ -291,7 +286,7 @@ TEST_F(Commands, WithoutASelectionDuplicateAndDeleteDoNothing)
     g_collectionFolders.push_back(c.Parent());
     m_browser->collectionPopup->list->items.Add(c.Parent());
     m_browser->collectionPopup->count = 2;
-    cfgtest::Pick(m_browser->collectionPopup, 1);
+    Pick(m_browser->collectionPopup, 1);
     ASSERT_EQ(m_browser->m_selectedRecord, -1);
     Press(m_browser, ID_BROWSER_DUPLICATE);
     Press(m_browser, ID_BROWSER_DELETE);
