@@ -6,8 +6,9 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/ViewImageSlot.h"
 #include "settings/ConfigValues.h"
-#include "tests/config/ConfigDialogTestKit.h"
 #include "tests/support/CollectionFiles.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "widgets/FullImageView.h"
 #include "widgets/PushButtons.h"
 
@@ -18,7 +19,7 @@
 #include <cmath>
 #include <functional>
 
-using cfgtest::Press;
+using testsupport::Press;
 using testsupport::Collection;
 using testsupport::CrLfText;
 
@@ -123,9 +124,8 @@ class Previews : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cfgtest::LoadSkinsOnce();
-        SetDefaultColours();
-        SetConfigurationDefaults();
+        ASSERT_TRUE(testsupport::UseBuiltSkins());
+        testsupport::ResetConfiguration();
         g_collectionFolders = {c.Folder()};
         g_currentCollectionFolder = c.Folder();
         c.AddSet("a", "a.ibl",
@@ -156,7 +156,7 @@ protected:
         b->Move(20, 20);
         b->Show();
         testsupport::Pump(120);
-        cfgtest::Input().ClickAt(b->list, 150, 30);
+        testsupport::Input().ClickAt(b->list, 150, 30);
     }
     void TearDown() override
     {
@@ -231,7 +231,7 @@ TEST_F(Previews, ShowButtonsFillTheFrameAndSetTheViewKind)
 
     // A new selection empties and hides the frame (away from the first
     // click, which a second one there could make a double click).
-    cfgtest::Input().ClickAt(b->list, 250, 50);
+    testsupport::Input().ClickAt(b->list, 250, 50);
     EXPECT_TRUE(b->IsShown());
     EXPECT_FALSE(b->previewFrame->IsShown());
     EXPECT_FALSE(Views());

@@ -2,8 +2,9 @@
 // read from its file, the export into the set's folder and the object path it
 // leaves, and an object picked from another folder copied in.
 #include "editor/FrameIds.h"
-#include "tests/editor/MainFrameTestKit.h"
+#include "tests/editor/ShownFrame.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 #include "views3d/ObjectView.h"
 #include "widgets/UiServices.h"
 
@@ -13,7 +14,7 @@
 
 #include <functional>
 
-using namespace frametest;
+using namespace testsupport;
 using testsupport::FileBytes;
 using testsupport::Pump;
 using testsupport::PutFile;
@@ -21,12 +22,12 @@ using testsupport::TempDir;
 
 namespace {
 
-class ObjectCommands : public ::testing::Test
+class ObjectCommands : public SkinnedTest
 {
 protected:
     void SetUp() override
     {
-        if (!LoadSkins()) GTEST_SKIP() << "skin pictures not built in " << SkinFolder();
+        SkinnedTest::SetUp();
         ImagePtr map(FreeImage_AllocateT(FIT_RGBF, 64, 32));
         for (int y = 0; y < 32; ++y) {
             FIRGBF* row = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(map.get(), y));
@@ -77,14 +78,6 @@ bool RunObjectMap(MyFrame* f, std::function<void(MyObjectDialog*)> step)
     f->GetEventHandler()->ProcessEvent(click);
     Pump(150);
     return ran;
-}
-
-void Press(wxWindow* window, int id)
-{
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(click);
-    Pump(30);
 }
 
 } // namespace

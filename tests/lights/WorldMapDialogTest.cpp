@@ -4,8 +4,8 @@
 #include "lights/WorldMapDialog.h"
 
 #include "imaging/ViewImageSlot.h"
-#include "tests/lights/ListTestKit.h"
 #include "tests/support/GLWindowGrab.h"
+#include "tests/support/TestSupport.h"
 #include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,8 @@
 #include <cmath>
 #include <functional>
 
-using namespace listtest;
+using testsupport::SendWheel;
+using testsupport::TestFrame;
 using testsupport::ExpectRgbNear;
 using testsupport::GLWindowGrab;
 using testsupport::Pump;
@@ -281,7 +282,7 @@ TEST_F(WorldMapDialog, TheWheelZoomsAboutThePointer)
     const wxPoint at(view->viewWidth * 3 / 4, view->viewHeight / 4);
     float u0, v0, u1, v1;
     view->camera.PickAt(at.x, at.y, view->viewWidth, view->viewHeight, u0, v0);
-    SendMouse(view, wxEVT_MOUSEWHEEL, at.x, at.y, 120);
+    SendWheel(view, at.x, at.y, 120);
     Pump(100);
     EXPECT_FLOAT_EQ(view->camera.zoom, 1.25f);
     view->camera.PickAt(at.x, at.y, view->viewWidth, view->viewHeight, u1, v1);
