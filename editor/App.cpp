@@ -175,15 +175,39 @@ CommandLinePlan ScanCommandLine(const std::vector<wxString>& args,
     return plan;
 }
 
+namespace {
+
+// Opens the sets and imports the panoramas the command line names, in order;
+// the returned plan says whether a set came from it.
+CommandLinePlan FollowCommandLine(MyFrame& frame, const std::vector<wxString>& args)
+{
+    const CommandLinePlan plan =
+        ScanCommandLine(args, [](const wxString& p) { return wxFileName::FileExists(p); }, wxGetCwd());
+    if (plan.browserSwitch) g_browserAtStart = true;
+    for (const CommandLineAction& action : plan.actions) {
+        if (action.kind == CommandLineAction::OPEN_SET) {
+            frame.ReadSetFile(action.path, action.folder);
+            frame.m_setPath = action.path;
+            frame.m_setFolder = action.folder;
+        } else {
+            frame.Show();
+            frame.ImportHdr(action.path);
+        }
+    }
+    return plan;
+}
+
+} // namespace
+
 MyFrame* RunStartup(const wxString& programFolder, const std::vector<wxString>& args, StartupObserver* observer)
 {
     MyFrame* frame = nullptr;
-    auto done = [&](int step) {
+    auto after = [&](StartupStep step) {
         if (observer) observer->AfterStep(step, frame);
     };
 
     InstallImageFileCallbacks();
-    done(1);
+    after(StartupStep::IMAGE_FILE_CALLBACKS);
 
     // English (U.S.) while start-up reads the configuration and any set; the
     // result does not matter, as every locale that can come up uses ".".
@@ -192,83 +216,71 @@ MyFrame* RunStartup(const wxString& programFolder, const std::vector<wxString>& 
         wxLogNull quiet;
         locale.Init(wxLANGUAGE_ENGLISH_US);
     }
-    done(2);
+    after(StartupStep::ENGLISH_LOCALE);
 
-    SetDefaultColours();
-    done(3);
-    done(4);
+    SetDefaultColours();  // the collection index and the colours together
+    after(StartupStep::COLLECTION_INDEX);
+    after(StartupStep::DEFAULT_COLOURS);
 
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    done(5);
+    after(StartupStep::PNG_HANDLER);
 
     const wxString folder = WithoutTrailingSeparator(programFolder);
-    done(6);
+    after(StartupStep::PROGRAM_FOLDER);
 
     const wxString skinFolder = JoinPath(folder, "img") + g_pathSeparator;
     const wxString lutPath = JoinPath(folder, "Lut.tga");
-    done(7);
+    after(StartupStep::SKIN_AND_LUT_PATHS);
 
     SkinBitmaps::Load(skinFolder);
-    done(8);
+    after(StartupStep::SKINS);
 
     frame = new MyFrame("Lanterra");
-    done(9);
+    after(StartupStep::MAIN_WINDOW);
 
     FreeImage_Initialise(FALSE);
-    done(10);
+    after(StartupStep::FREEIMAGE);
 
     SetConfigurationDefaults();
-    done(11);
+    after(StartupStep::CONFIGURATION_DEFAULTS);
 
     BuildFilmResponseTable(lutPath);
-    done(12);
+    after(StartupStep::FILM_RESPONSE);
 
     frame->m_startupDone = 1;
-    done(13);
+    after(StartupStep::QUIT_QUESTION_ON);
 
     frame->LoadConfigurationFrom(folder);
-    done(14);
+    after(StartupStep::CONFIGURATION_FILE);
 
     frame->ApplyColourScheme();
-    done(15);
+    after(StartupStep::COLOUR_SCHEME);
 
     frame->SetBackgroundColour(g_colourScheme.Cbg);
     frame->SetForegroundColour(g_colourScheme.Cfg);
-    done(16);
+    after(StartupStep::WINDOW_COLOURS);
 
     frame->StartEmptySet();
-    done(17);
+    after(StartupStep::EMPTY_SET);
 
     frame->RefreshEditor();
-    done(18);
+    after(StartupStep::FIRST_REFRESH);
 
-    const CommandLinePlan plan =
-        ScanCommandLine(args, [](const wxString& p) { return wxFileName::FileExists(p); }, wxGetCwd());
-    if (plan.browserSwitch) g_browserAtStart = true;
-    for (const CommandLineAction& action : plan.actions) {
-        if (action.kind == CommandLineAction::OPEN_SET) {
-            frame->ReadSetFile(action.path, action.folder);
-            frame->m_setPath = action.path;
-            frame->m_setFolder = action.folder;
-        } else {
-            frame->Show();
-            frame->ImportHdr(action.path);
-        }
-    }
-    done(19);
+    const CommandLinePlan plan = FollowCommandLine(*frame, args);
+    after(StartupStep::COMMAND_LINE);
 
     frame->SetBackgroundStyle(wxBG_STYLE_PAINT);
     frame->SetBackgroundColour(g_colourScheme.Cbg);
-    done(20);
+    after(StartupStep::BACKGROUND_STYLE);
 
     if (g_browserAtStart && !plan.setGiven)
         while (frame->RunBrowser() == BROWSE_REOPEN) {
         }
-    done(21);
+    after(StartupStep::BROWSER_AT_START);
 
     frame->Refresh();
     frame->Show();
-    done(22);
+    after(StartupStep::SHOW_WINDOW);
     return frame;
 }
 

@@ -43,13 +43,39 @@ CommandLinePlan ScanCommandLine(const std::vector<wxString>& args,
                                 const std::function<bool(const wxString&)>& fileExists,
                                 const wxString& currentFolder);
 
-// Sees start-up after each of its numbered steps (1 to 22); `frame` is null
-// before the main window exists (step 9).
+// The steps of start-up, in the order they run.
+enum class StartupStep {
+    IMAGE_FILE_CALLBACKS = 1,
+    ENGLISH_LOCALE,
+    COLLECTION_INDEX,
+    DEFAULT_COLOURS,
+    PNG_HANDLER,
+    PROGRAM_FOLDER,
+    SKIN_AND_LUT_PATHS,
+    SKINS,
+    MAIN_WINDOW,       // the first step that sees the (hidden) main window
+    FREEIMAGE,
+    CONFIGURATION_DEFAULTS,
+    FILM_RESPONSE,
+    QUIT_QUESTION_ON,  // closing the window asks from here on
+    CONFIGURATION_FILE,
+    COLOUR_SCHEME,
+    WINDOW_COLOURS,
+    EMPTY_SET,
+    FIRST_REFRESH,
+    COMMAND_LINE,
+    BACKGROUND_STYLE,
+    BROWSER_AT_START,
+    SHOW_WINDOW,
+};
+
+// Sees start-up after each of its steps; `frame` is null before the main
+// window exists.
 class StartupObserver
 {
 public:
     virtual ~StartupObserver() = default;
-    virtual void AfterStep(int step, MyFrame* frame) = 0;
+    virtual void AfterStep(StartupStep step, MyFrame* frame) = 0;
 };
 
 // The whole start-up with the given program folder (where img/ and Lut.tga

@@ -51,11 +51,11 @@ private:
 class Recorder : public StartupObserver
 {
 public:
-    std::vector<int> steps;
+    std::vector<StartupStep> steps;
     std::vector<bool> shown;
-    std::function<void(int, MyFrame*)> at;
+    std::function<void(StartupStep, MyFrame*)> at;
 
-    void AfterStep(int step, MyFrame* frame) override
+    void AfterStep(StartupStep step, MyFrame* frame) override
     {
         steps.push_back(step);
         shown.push_back(frame && frame->IsShown());
@@ -113,10 +113,11 @@ TEST_F(Startup, AllSkinsLoadAndTheWindowIsShownOnlyAtTheEnd)
     for (int i = 0; i < SkinBitmaps::kLoadCount; ++i) EXPECT_TRUE(SkinBitmaps::At(i).IsOk()) << SkinBitmaps::NameAt(i);
     EXPECT_EQ(SkinBitmaps::Get("popupbutton").GetWidth(), 15);
 
-    std::vector<int> order;
-    for (int i = 1; i <= 22; ++i) order.push_back(i);
+    std::vector<StartupStep> order;
+    for (int i = 1; i <= static_cast<int>(StartupStep::SHOW_WINDOW); ++i) order.push_back(static_cast<StartupStep>(i));
     EXPECT_EQ(rec.steps, order);
-    for (size_t i = 0; i + 1 < rec.shown.size(); ++i) EXPECT_FALSE(rec.shown[i]) << "shown after step " << rec.steps[i];
+    for (size_t i = 0; i + 1 < rec.shown.size(); ++i)
+        EXPECT_FALSE(rec.shown[i]) << "shown after step " << static_cast<int>(rec.steps[i]);
     EXPECT_TRUE(rec.shown.back());
 
     ASSERT_NE(frame, nullptr);
@@ -172,8 +173,8 @@ TEST_F(Startup, BrowserSwitchReachesTheConfiguration)
 {
     // As if the configuration file had said Bstart = 0.
     Recorder rec;
-    rec.at = [](int step, MyFrame*) {
-        if (step == 14) g_browserAtStart = false;
+    rec.at = [](StartupStep step, MyFrame*) {
+        if (step == StartupStep::CONFIGURATION_FILE) g_browserAtStart = false;
     };
     {
         wxLogNull quiet;
@@ -223,8 +224,9 @@ TEST_F(Startup, PanoramaArgumentShowsTheWindowBeforeTheImport)
         wxLogNull quiet;
         Start({pano}, &rec);
     }
-    // Steps 19 on see the window shown; before the command line it stays hidden.
-    for (size_t i = 0; i < rec.steps.size(); ++i) EXPECT_EQ(rec.shown[i], rec.steps[i] >= 19) << rec.steps[i];
+    // From the command line on the window is shown; before it, it stays hidden.
+    for (size_t i = 0; i < rec.steps.size(); ++i)
+        EXPECT_EQ(rec.shown[i], rec.steps[i] >= StartupStep::COMMAND_LINE) << static_cast<int>(rec.steps[i]);
 }
 
 TEST(ReportLogTest, ShowsErrorsOnceWithoutBlocking)
