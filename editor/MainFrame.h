@@ -304,6 +304,9 @@ public:
     wxBitmapButton* m_colourBar = nullptr;
 
 private:
+    // The sun and pick switches as the sun and a running pick leave them.
+    void RefreshPickSwitches();
+
     void CreateControls();
     void CreateMenus();
     void CreateSunColourField();

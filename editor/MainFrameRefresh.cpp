@@ -20,14 +20,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <initializer_list>
+#include <vector>
 
 namespace {
 
 // Character limit the day and second fields are built with.
 constexpr int kTwoDigitLimit = 2;
 
-void ShowAll(std::initializer_list<wxWindow*> windows, bool show)
+void ShowAll(const std::vector<wxWindow*>& windows, bool show)
 {
     for (wxWindow* w : windows) w->Show(show);
 }
@@ -81,6 +81,240 @@ void DrawColourBar(wxBitmap& bitmap, const MapStats& stats)
     dc.SelectObject(wxNullBitmap);
 }
 
+// The big view shows `picture`; a flag without a picture (a load that never
+// made one) shows nothing. True when a picture is shown.
+bool ShowPicture(MyFrame& f, const wxBitmap& picture)
+{
+    if (!picture.IsOk()) {
+        f.m_bigView->SetBitmapLabel(f.m_viewBitmap);
+        f.m_bigView->Hide();
+        return false;
+    }
+    f.m_bigView->SetSize(90, 40, picture.GetWidth(), picture.GetHeight());
+    f.m_bigView->SetBitmapLabel(picture);
+    f.m_bigView->Show();
+    return true;
+}
+
+// The controls each page shows or hides as one.
+struct PageControls
+{
+    explicit PageControls(const MyFrame& f)
+        : statistics{f.m_highLabel, f.m_lowLabel, f.m_midLabel, f.m_colourLabel,
+                     f.m_highValue, f.m_lowValue, f.m_midValue},
+          sizes{f.m_sizeXLabel, f.m_sizeYLabel, f.m_sizeXValue, f.m_sizeYValue},
+          map{f.m_shiftUSlider,    f.m_shiftVSlider,    f.m_shiftULabel, f.m_shiftVLabel,   f.m_shiftUText,
+              f.m_shiftVText,      f.m_heightLabel,     f.m_mapHeightText, f.m_projectionLabel, f.m_projectionPopup,
+              f.m_northLabel,      f.m_northText,       f.m_northSlider, f.m_histogramSwitch},
+          lighting{f.m_multiplySlider, f.m_gammaSlider, f.m_multiplyLabel,
+                   f.m_multiplyText,   f.m_gammaLabel,  f.m_gammaText},
+          object{f.m_objectLabel, f.m_objectText, f.m_loadObjectButton, f.m_objectMapButton},
+          file{f.m_fileLabel, f.m_fileText, f.m_commentLabel, f.m_commentText, f.m_loadMapImageButton},
+          header{f.m_authorLabel,    f.m_authorText,   f.m_locationLabel, f.m_locationText,
+                 f.m_latLabel,       f.m_latText,      f.m_latSlider,     f.m_lonLabel,
+                 f.m_lonText,        f.m_lonSlider,    f.m_groundLabel,   f.m_heightText,
+                 f.m_heightSlider,   f.m_linkLabel,    f.m_linkText,      f.m_dateLabel,
+                 f.m_timeLabel,      f.m_yearText,     f.m_monthText,     f.m_dayText,
+                 f.m_hourText,       f.m_minuteText,   f.m_secondText,    f.m_dateTimeNowButton,
+                 f.m_worldMapButton, f.m_coordinatesButton, f.m_previewLabel, f.m_previewText,
+                 f.m_loadPreviewButton},
+          preview{f.m_previewLabel, f.m_loadPreviewButton, f.m_makePreviewButton, f.m_previewText}
+    {
+    }
+
+    std::vector<wxWindow*> statistics, sizes, map, lighting, object, file, header, preview;
+};
+
+// The icon page: the icon or the set preview, its size, and the header's fields.
+void FillIconPage(MyFrame& f, const PageControls& controls)
+{
+    f.m_applyToAllMapsCheck->Hide();
+    f.m_applyToLightCheck->Hide();
+    f.m_bigView->markersHidden = 1;
+    bool pictureShown = false;
+    if (f.m_header.iconLoaded == 1) {
+        const bool preview = f.m_header.previewLoaded == 1 && f.m_showSetPreview == 1;
+        pictureShown = ShowPicture(f, f.m_previewBitmaps[preview ? 1 : 0]);
+        f.m_sizeXValue->SetLabel(IntText(f.m_header.iconWidth));
+        f.m_sizeYValue->SetLabel(IntText(f.m_header.iconHeight));
+        f.m_highValue->SetLabel(wxEmptyString);
+        f.m_lowValue->SetLabel(wxEmptyString);
+        f.m_midValue->SetLabel(wxEmptyString);
+    } else {
+        ShowPicture(f, wxNullBitmap);
+    }
+
+    // Each write runs the field's handler, which stores the text back.
+    const SetHeader& h = f.m_header;
+    f.m_fileText->SetValue(h.ICOfile);
+    f.m_commentText->SetValue(h.Comment);
+    f.m_authorText->SetValue(h.Author);
+    f.m_locationText->SetValue(h.Location);
+    f.m_latText->SetValue(wxString::FromCDouble(h.GEOlat, 16));
+    f.m_lonText->SetValue(wxString::FromCDouble(h.GEOlong, 16));
+    f.m_northText->SetValue(DecimalText(h.North));
+    f.m_heightText->SetValue(DecimalText(h.Height));
+    WriteDatePart(f.m_yearText, wxString::Format("%.4i", h.year), 4, 0);
+    WriteDatePart(f.m_monthText, wxString::Format("%.2i", h.month), 2, 0);
+    WriteDatePart(f.m_dayText, wxString::Format("%.2i", h.day), 2, kTwoDigitLimit);
+    WriteDatePart(f.m_hourText, wxString::Format("%.2i", h.hour), 2, 0);
+    WriteDatePart(f.m_minuteText, wxString::Format("%.2i", h.minute), 2, 0);
+    WriteDatePart(f.m_secondText, wxString::Format("%.2i", h.second), 2, kTwoDigitLimit);
+    f.m_linkText->SetValue(h.Link);
+    f.m_previewText->SetValue(h.PREVIEWfile);
+
+    SetSlider(f.m_latSlider, h.GEOlat);
+    SetSlider(f.m_lonSlider, h.GEOlong);
+    SetSlider(f.m_northSlider, h.North);
+    SetSlider(f.m_heightSlider, h.Height);
+    f.m_pageTitle->SetLabel("Icon");
+    f.m_colourBar->Hide();
+    ShowAll({f.m_plateCanvas, f.m_plateView}, false);
+
+    ShowAll(controls.sizes, pictureShown);
+    ShowAll(controls.statistics, false);
+    ShowAll(controls.map, false);
+    ShowAll(controls.lighting, false);
+    ShowAll(controls.object, false);
+    ShowAll(controls.file, true);
+    ShowAll(controls.header, true);
+    f.m_histogram->Hide();
+    f.m_makePreviewButton->Show(f.m_maps[MAP_INDEX_BACKGROUND].loaded == 1);
+}
+
+// A map page (background, environment, reflection): the map's picture and
+// statistics, its fields and sliders, and the North controls in its place.
+void FillMapPage(MyFrame& f, const PageControls& controls, int lights)
+{
+    const EditorTab tab = f.m_currentTab;
+    const bool lightingPage = tab == TAB_ENVIRONMENT || tab == TAB_REFLECTION;
+    f.m_colourBar->Hide();
+
+    const MapRecord& map = f.m_maps[size_t(MapIndexOfTab(tab))];
+    bool pictureShown = false;
+    if (tab == TAB_REFLECTION && map.loaded == 1) f.m_bigView->crossColour = f.m_sunColour;
+    if (map.loaded == 1) {
+        f.m_bigView->shiftU = map.u;
+        f.m_bigView->shiftV = map.v;
+        f.m_bigView->markersHidden = lights == 0 ? 1 : 0;
+        pictureShown = ShowPicture(f, f.m_previewBitmaps[tab + 1]);
+        f.m_sizeXValue->SetLabel(IntText(map.imageWidth));
+        f.m_sizeYValue->SetLabel(IntText(map.imageHeight));
+        f.m_highValue->SetLabel(DecimalText(map.stats.maximum));
+        f.m_lowValue->SetLabel(DecimalText(map.stats.minimum));
+        f.m_midValue->SetLabel(DecimalText(map.stats.mean2));
+        DrawColourBar(f.m_colourBarBitmap, map.stats);
+        f.m_colourBar->SetBitmapLabel(f.m_colourBarBitmap);
+        f.m_colourBar->Show();
+    } else {
+        f.m_bigView->markersHidden = 1;
+        ShowPicture(f, wxNullBitmap);
+    }
+
+    SetSlider(f.m_shiftUSlider, map.u);
+    SetSlider(f.m_shiftVSlider, map.v);
+    if (lightingPage) {
+        SetSlider(f.m_multiplySlider, map.multi);
+        SetSlider(f.m_gammaSlider, map.gamma);
+        f.m_gammaSlider->barColour = {60, 110, 60};
+    }
+    ShowAll(controls.object, map.map == PROJ_CUBIC_STRIP);
+
+    // The handlers store into the same record, so its values are read
+    // again for every write rather than held from before.
+    f.m_fileText->SetValue(map.file);
+    f.m_commentText->SetValue(map.comment);
+    f.m_objectText->SetValue(map.object);
+    f.m_shiftUText->SetValue(DecimalText(map.u));
+    f.m_shiftVText->SetValue(DecimalText(map.v));
+
+    static const char* const titles[] = {"", "Background", "Enviroment", "Reflection"};
+    f.m_pageTitle->SetLabel(titles[tab]);
+    // Codes up to 1 are spherical; the popup has no item for 6 and 7,
+    // which it ignores, and none above.
+    if (map.map <= 1)
+        f.m_projectionPopup->SetSelection(0);
+    else if (map.map <= 7)
+        f.m_projectionPopup->SetSelection(map.map - 1);
+
+    // The field shows the image's own height, which its handler stores
+    // as the map's height.
+    f.m_mapHeightText->SetValue(IntText(map.imageHeight));
+    f.m_multiplyText->SetValue(DecimalText(map.multi));
+    if (lightingPage) f.m_gammaText->SetValue(DecimalText(map.gamma));
+
+    ShowAll(controls.preview, false);
+    ShowAll({f.m_plateCanvas, f.m_plateView}, false);
+
+    ShowAll(controls.sizes, pictureShown);
+    ShowAll(controls.statistics, pictureShown);
+    f.m_colourBar->Show(pictureShown);
+    ShowAll(controls.map, true);
+    ShowAll(controls.lighting, lightingPage);
+    ShowAll(controls.file, true);
+    ShowAll(controls.header, false);
+    // The North controls stand below the shifts on the background page and
+    // below multiply and gamma on the two lighting maps.
+    const int y = tab == TAB_BACKGROUND ? 452 : 486;
+    f.m_northSlider->Move(242, y);
+    f.m_northText->Move(180, y);
+    f.m_northLabel->Move(130, y);
+    f.m_histogramSwitch->Show();
+    if (f.m_histogramOn == 1) {
+        f.m_histogram->Show();
+        f.ComputeHistogram();
+    }
+}
+
+// The plates page: every control of the other pages goes, and the plate list
+// and the 3-D view show the background panorama.
+void FillPlatesPage(MyFrame& f, const PageControls& controls)
+{
+    f.m_colourBar->Hide();
+    ShowAll(controls.preview, false);
+    ShowAll(controls.statistics, false);
+    ShowAll(controls.sizes, false);
+    ShowAll(controls.map, false);
+    ShowAll(controls.lighting, false);
+    ShowAll(controls.object, false);
+    ShowAll(controls.file, false);
+    ShowAll(controls.header, false);
+    f.m_makePreviewButton->Hide();
+    f.m_histogram->Hide();
+    f.m_colourBar->Hide();
+    if (f.m_bgImageLoaded == 1 && f.m_bgImage) {
+        // The view takes the copy out of the slot and releases it.
+        g_viewImage.reset(FreeImage_Clone(f.m_bgImage.get()));
+        f.m_plateView->UploadPanorama();
+        g_viewImage.reset();
+    }
+    f.m_bigView->markersHidden = 1;
+    f.m_bigView->Hide();
+    f.m_plateCanvas->Show();
+    f.m_plateCanvas->HideEditors();
+    f.m_plateCanvas->Refresh();
+    f.m_plateView->Show();
+    f.m_plateView->Refresh(false);
+    f.m_plateView->Render();
+    f.m_pageTitle->SetLabel("Plates");
+    f.m_pageTitle->Refresh();
+}
+
+// The light controls: shown with lights on the pages that work with them;
+// without lights the icon and background pages leave them as they are.
+void ShowLightControls(MyFrame& f, int lights)
+{
+    const EditorTab tab = f.m_currentTab;
+    const bool lightPage = tab == TAB_ENVIRONMENT || tab == TAB_REFLECTION || tab == TAB_PLATES;
+    if (lights >= 1 && lightPage) {
+        f.m_sunMaxText->SetValue(DecimalText(f.m_sunMax));
+        ShowAll({f.m_sunMaxText, f.m_detectLightsButton, f.m_applyToLightCheck}, true);
+        f.m_applyToLightCheck->Refresh();
+    } else if (lights >= 1 || lightPage) {
+        ShowAll({f.m_sunMaxText, f.m_detectLightsButton, f.m_applyToLightCheck}, false);
+    }
+}
+
 } // namespace
 
 void MyFrame::UpdateLightMarkers()
@@ -107,227 +341,26 @@ void MyFrame::UpdateLightMarkers()
 
 void MyFrame::RefreshEditor()
 {
-    const EditorTab tab = m_currentTab;
-    const bool iconPage = tab == TAB_ICON;
-    const bool platesPage = tab == TAB_PLATES;
-    const bool mapPage = !iconPage && !platesPage;
-    const bool lightingPage = tab == TAB_ENVIRONMENT || tab == TAB_REFLECTION;
     const int lights = m_lightCanvas->count;
-
-    m_bigView->currentTab = tab;
+    m_bigView->currentTab = m_currentTab;
     UpdateLightMarkers();
     if (m_header.previewLoaded == 0) m_showSetPreview = 0;
 
-    bool pictureShown = false;
-    auto showPicture = [&](const wxBitmap& picture) {
-        // A flag without a picture (a load that never made one) shows nothing.
-        pictureShown = picture.IsOk();
-        if (pictureShown) {
-            m_bigView->SetSize(90, 40, picture.GetWidth(), picture.GetHeight());
-            m_bigView->SetBitmapLabel(picture);
-            m_bigView->Show();
-        } else {
-            m_bigView->SetBitmapLabel(m_viewBitmap);
-            m_bigView->Hide();
-        }
-    };
+    const PageControls controls(*this);
+    if (m_currentTab == TAB_ICON)
+        FillIconPage(*this, controls);
+    else if (m_currentTab == TAB_PLATES)
+        FillPlatesPage(*this, controls);
+    else
+        FillMapPage(*this, controls, lights);
 
-    if (iconPage) {
-        m_applyToAllMapsCheck->Hide();
-        m_applyToLightCheck->Hide();
-        m_bigView->markersHidden = 1;
-        if (m_header.iconLoaded == 1) {
-            const bool preview = m_header.previewLoaded == 1 && m_showSetPreview == 1;
-            showPicture(m_previewBitmaps[preview ? 1 : 0]);
-            m_sizeXValue->SetLabel(IntText(m_header.iconWidth));
-            m_sizeYValue->SetLabel(IntText(m_header.iconHeight));
-            m_highValue->SetLabel(wxEmptyString);
-            m_lowValue->SetLabel(wxEmptyString);
-            m_midValue->SetLabel(wxEmptyString);
-        } else {
-            showPicture(wxNullBitmap);
-        }
+    ShowLightControls(*this, lights);
+    RefreshPickSwitches();
+    m_lightCanvas->Refresh();
+}
 
-        // Each write runs the field's handler, which stores the text back.
-        const SetHeader& h = m_header;
-        m_fileText->SetValue(h.ICOfile);
-        m_commentText->SetValue(h.Comment);
-        m_authorText->SetValue(h.Author);
-        m_locationText->SetValue(h.Location);
-        m_latText->SetValue(wxString::FromCDouble(h.GEOlat, 16));
-        m_lonText->SetValue(wxString::FromCDouble(h.GEOlong, 16));
-        m_northText->SetValue(DecimalText(h.North));
-        m_heightText->SetValue(DecimalText(h.Height));
-        WriteDatePart(m_yearText, wxString::Format("%.4i", h.year), 4, 0);
-        WriteDatePart(m_monthText, wxString::Format("%.2i", h.month), 2, 0);
-        WriteDatePart(m_dayText, wxString::Format("%.2i", h.day), 2, kTwoDigitLimit);
-        WriteDatePart(m_hourText, wxString::Format("%.2i", h.hour), 2, 0);
-        WriteDatePart(m_minuteText, wxString::Format("%.2i", h.minute), 2, 0);
-        WriteDatePart(m_secondText, wxString::Format("%.2i", h.second), 2, kTwoDigitLimit);
-        m_linkText->SetValue(h.Link);
-        m_previewText->SetValue(h.PREVIEWfile);
-
-        SetSlider(m_latSlider, h.GEOlat);
-        SetSlider(m_lonSlider, h.GEOlong);
-        SetSlider(m_northSlider, h.North);
-        SetSlider(m_heightSlider, h.Height);
-        m_pageTitle->SetLabel("Icon");
-    }
-
-    m_colourBar->Hide();
-
-    if (mapPage) {
-        const MapRecord& map = m_maps[size_t(MapIndexOfTab(tab))];
-        if (tab == TAB_REFLECTION && map.loaded == 1) m_bigView->crossColour = m_sunColour;
-        if (map.loaded == 1) {
-            m_bigView->shiftU = map.u;
-            m_bigView->shiftV = map.v;
-            m_bigView->markersHidden = lights == 0 ? 1 : 0;
-            showPicture(m_previewBitmaps[tab + 1]);
-            m_sizeXValue->SetLabel(IntText(map.imageWidth));
-            m_sizeYValue->SetLabel(IntText(map.imageHeight));
-            m_highValue->SetLabel(DecimalText(map.stats.maximum));
-            m_lowValue->SetLabel(DecimalText(map.stats.minimum));
-            m_midValue->SetLabel(DecimalText(map.stats.mean2));
-            DrawColourBar(m_colourBarBitmap, map.stats);
-            m_colourBar->SetBitmapLabel(m_colourBarBitmap);
-            m_colourBar->Show();
-        } else {
-            m_bigView->markersHidden = 1;
-            showPicture(wxNullBitmap);
-        }
-
-        SetSlider(m_shiftUSlider, map.u);
-        SetSlider(m_shiftVSlider, map.v);
-        if (lightingPage) {
-            SetSlider(m_multiplySlider, map.multi);
-            SetSlider(m_gammaSlider, map.gamma);
-            m_gammaSlider->barColour = {60, 110, 60};
-        }
-        ShowAll({m_objectText, m_loadObjectButton, m_objectLabel, m_objectMapButton}, map.map == PROJ_CUBIC_STRIP);
-
-        // The handlers store into the same record, so its values are read
-        // again for every write rather than held from before.
-        m_fileText->SetValue(map.file);
-        m_commentText->SetValue(map.comment);
-        m_objectText->SetValue(map.object);
-        m_shiftUText->SetValue(DecimalText(map.u));
-        m_shiftVText->SetValue(DecimalText(map.v));
-
-        static const char* const titles[] = {"", "Background", "Enviroment", "Reflection"};
-        m_pageTitle->SetLabel(titles[tab]);
-        // Codes up to 1 are spherical; the popup has no item for 6 and 7,
-        // which it ignores, and none above.
-        if (map.map <= 1)
-            m_projectionPopup->SetSelection(0);
-        else if (map.map <= 7)
-            m_projectionPopup->SetSelection(map.map - 1);
-
-        // The field shows the image's own height, which its handler stores
-        // as the map's height.
-        m_mapHeightText->SetValue(IntText(map.imageHeight));
-        m_multiplyText->SetValue(DecimalText(map.multi));
-        if (lightingPage) m_gammaText->SetValue(DecimalText(map.gamma));
-    }
-
-    if (!iconPage) ShowAll({m_previewLabel, m_loadPreviewButton, m_makePreviewButton, m_previewText}, false);
-
-    // Controls of the other pages; on the plates page every one of them goes.
-    const std::initializer_list<wxWindow*> statistics = {m_highLabel, m_lowLabel,   m_midLabel, m_colourLabel,
-                                                         m_highValue, m_lowValue,   m_midValue};
-    const std::initializer_list<wxWindow*> sizes = {m_sizeXLabel, m_sizeYLabel, m_sizeXValue, m_sizeYValue};
-    const std::initializer_list<wxWindow*> mapControls = {
-        m_shiftUSlider, m_shiftVSlider,   m_shiftULabel,     m_shiftVLabel, m_shiftUText, m_shiftVText,
-        m_heightLabel,  m_mapHeightText,  m_projectionLabel, m_projectionPopup, m_northLabel, m_northText,
-        m_northSlider,  m_histogramSwitch};
-    const std::initializer_list<wxWindow*> lightingControls = {m_multiplySlider, m_gammaSlider, m_multiplyLabel,
-                                                               m_multiplyText,   m_gammaLabel,  m_gammaText};
-    const std::initializer_list<wxWindow*> objectControls = {m_objectLabel, m_objectText, m_loadObjectButton,
-                                                             m_objectMapButton};
-    const std::initializer_list<wxWindow*> fileControls = {m_fileLabel, m_fileText, m_commentLabel, m_commentText,
-                                                           m_loadMapImageButton};
-    const std::initializer_list<wxWindow*> headerControls = {
-        m_authorLabel, m_authorText,  m_locationLabel, m_locationText, m_latLabel,    m_latText,
-        m_latSlider,   m_lonLabel,    m_lonText,       m_lonSlider,    m_groundLabel, m_heightText,
-        m_heightSlider, m_linkLabel,  m_linkText,      m_dateLabel,    m_timeLabel,   m_yearText,
-        m_monthText,   m_dayText,     m_hourText,      m_minuteText,   m_secondText,  m_dateTimeNowButton,
-        m_worldMapButton, m_coordinatesButton, m_previewLabel, m_previewText, m_loadPreviewButton};
-
-    if (platesPage) {
-        ShowAll(statistics, false);
-        ShowAll(sizes, false);
-        ShowAll(mapControls, false);
-        ShowAll(lightingControls, false);
-        ShowAll(objectControls, false);
-        ShowAll(fileControls, false);
-        ShowAll(headerControls, false);
-        m_makePreviewButton->Hide();
-        m_histogram->Hide();
-        m_colourBar->Hide();
-        if (m_bgImageLoaded == 1 && m_bgImage) {
-            // The view takes the copy out of the slot and releases it.
-            g_viewImage.reset(FreeImage_Clone(m_bgImage.get()));
-            m_plateView->UploadPanorama();
-            g_viewImage.reset();
-        }
-        m_bigView->markersHidden = 1;
-        m_bigView->Hide();
-        m_plateCanvas->Show();
-        m_plateCanvas->HideEditors();
-        m_plateCanvas->Refresh();
-        m_plateView->Show();
-        m_plateView->Refresh(false);
-        m_plateView->Render();
-        m_pageTitle->SetLabel("Plates");
-        m_pageTitle->Refresh();
-    } else {
-        ShowAll({m_plateCanvas, m_plateView}, false);
-    }
-
-    if (mapPage) {
-        ShowAll(sizes, pictureShown);
-        ShowAll(statistics, pictureShown);
-        m_colourBar->Show(pictureShown);
-        ShowAll(mapControls, true);
-        ShowAll(lightingControls, lightingPage);
-        ShowAll(fileControls, true);
-        ShowAll(headerControls, false);
-        // The North controls stand below the shifts on the background page and
-        // below multiply and gamma on the two lighting maps.
-        const int y = tab == TAB_BACKGROUND ? 452 : 486;
-        m_northSlider->Move(242, y);
-        m_northText->Move(180, y);
-        m_northLabel->Move(130, y);
-        m_histogramSwitch->Show();
-        if (m_histogramOn == 1) {
-            m_histogram->Show();
-            ComputeHistogram();
-        }
-    }
-
-    if (iconPage) {
-        ShowAll(sizes, pictureShown);
-        ShowAll(statistics, false);
-        ShowAll(mapControls, false);
-        ShowAll(lightingControls, false);
-        ShowAll(objectControls, false);
-        ShowAll(fileControls, true);
-        ShowAll(headerControls, true);
-        m_histogram->Hide();
-        m_makePreviewButton->Show(m_maps[MAP_INDEX_BACKGROUND].loaded == 1);
-    }
-
-    // Light controls: shown with lights on the pages that work with them;
-    // without lights the icon and background pages leave them as they are.
-    const bool lightPage = lightingPage || platesPage;
-    if (lights >= 1 && lightPage) {
-        m_sunMaxText->SetValue(DecimalText(m_sunMax));
-        ShowAll({m_sunMaxText, m_detectLightsButton, m_applyToLightCheck}, true);
-        m_applyToLightCheck->Refresh();
-    } else if (lights >= 1 || lightPage) {
-        ShowAll({m_sunMaxText, m_detectLightsButton, m_applyToLightCheck}, false);
-    }
-
+void MyFrame::RefreshPickSwitches()
+{
     if (m_hasSun == 1) {
         m_sunSwitch->latched = 1;
         if (m_pickMode == 1) {
@@ -343,7 +376,6 @@ void MyFrame::RefreshEditor()
         m_pickSwitch->latched = 0;
         m_applyToLightCheck->Hide();
     }
-    m_lightCanvas->Refresh();
 }
 
 void MyFrame::OnTab(wxCommandEvent& event)
