@@ -2,8 +2,10 @@
 // read from its file once, the icon, background, environment and reflection,
 // and the ten pictures of the dialog, on 4096 x 2048 and 16384 x 8192 float
 // panoramas. Reports the peak of memory taken, in float copies of the source.
+// Then the single steps that show no progress bar of their own.
 #include "bench/BenchPanorama.h"
 #include "imaging/ImageFiles.h"
+#include "imaging/ToneMapping.h"
 #include "import/ImportRework.h"
 #include "import/ImportTargets.h"
 #include "settings/ConfigValues.h"
@@ -87,5 +89,37 @@ void BM_ImportGenerateTargets(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportGenerateTargets)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The steps of the generation and the reworking operations that show no bar
+// of their own, one by one on the 4096 x 2048 panorama: which of them take
+// long enough to need one.
+void BM_ImportStep(benchmark::State& state)
+{
+    FIBITMAP* pano = BenchPanorama();
+    SetConfigurationDefaults();
+    const MapSettings& bg = g_mapSettings[MAP_BACKGROUND];
+    const MapSettings& ev = g_mapSettings[MAP_ENVIRONMENT];
+    const int W = 4096, H = 2048;
+    ImagePtr background = MakeBackground(pano, bg, nullptr);
+    const std::string path = PanoramaFile(W, H);
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0: benchmark::DoNotOptimize(LoadPanorama(wxString(path)).get()); break;
+        case 1: benchmark::DoNotOptimize(MakeFirstIcon(pano, 128).get()); break;
+        case 2: benchmark::DoNotOptimize(MakeBackground(pano, bg, nullptr).get()); break;
+        case 3: benchmark::DoNotOptimize(MakeEnvironmentMap(pano, 360, 180, ev.Blur, nullptr).get()); break;
+        case 4: benchmark::DoNotOptimize(BoxRescaleToFloat(pano, W / 2, H / 2).get()); break;
+        case 5: benchmark::DoNotOptimize(ScaleImage(pano, W / 2, H / 2).get()); break;
+        case 6: benchmark::DoNotOptimize(RemakeFromSource(pano, W, H).get()); break;
+        case 7: benchmark::DoNotOptimize(ApplyToneOperator(pano, 4, 1.0f, 0.0f, 2.2f).get()); break;
+        case 8: benchmark::DoNotOptimize(TransferHueSaturation(pano, background.get(), 2.2, true, true)); break;
+        }
+    }
+    static const char* const names[] = {"load EXR",          "icon",          "background (Hable)",
+                                        "environment 360x180", "reflection 1/2", "scale 1/2",
+                                        "remake at full size", "tone map (Hable)", "hue and saturation"};
+    state.SetLabel(names[state.range(0)]);
+}
+BENCHMARK(BM_ImportStep)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
