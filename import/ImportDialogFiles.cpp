@@ -112,7 +112,7 @@ void ImportDialog::OnLoadSingleImage(wxCommandEvent&)
     if (path.empty()) return;
     g_lastImagePath = path;
     ImagePtr loaded = WhileBusy([&] { return LoadImageFile(Narrow(path)); });
-    if (!loaded) {
+    if (!UsablePixels(loaded.get())) {
         Fail(wxString::Format("%s\ncould not be read as an image; the %s stays as it was.", path, kTabNouns[tab]));
         return;
     }

@@ -67,6 +67,21 @@ bool PickedSourcePoint(int W, int H, int cw, int ch, double x, double y, int& px
     return true;
 }
 
+bool UsablePixels(FIBITMAP* image)
+{
+    if (!image || !FreeImage_HasPixels(image) || Width(image) < 1 || Height(image) < 1) return false;
+    switch (FreeImage_GetImageType(image)) {
+    case FIT_BITMAP:
+    case FIT_UINT16:
+    case FIT_RGB16:
+    case FIT_RGBA16:
+    case FIT_FLOAT:
+    case FIT_RGBF:
+    case FIT_RGBAF: return true;
+    default: return false;
+    }
+}
+
 ImagePtr ScaleImage(FIBITMAP* image, int w, int h)
 {
     if (!image || w < 1 || h < 1) return nullptr;

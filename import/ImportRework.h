@@ -31,6 +31,11 @@ wxString FixedDecimalPrefix(double value, size_t chars);
 // the point lies outside the source.
 bool PickedSourcePoint(int W, int H, int cw, int ch, double x, double y, int& px, int& py);
 
+// Whether the image steps can read the image's pixels: pictures of bytes and
+// of 16-bit or float channels. FreeImage also decodes TIFF files of doubles,
+// complex numbers and 16- or 32-bit integers, which nothing can show or convert.
+bool UsablePixels(FIBITMAP* image);
+
 // The image rescaled to w x h with the box filter, keeping its pixel type.
 // Null for a size below 1 or when FreeImage cannot rescale it.
 ImagePtr ScaleImage(FIBITMAP* image, int w, int h);

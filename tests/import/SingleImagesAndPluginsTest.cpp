@@ -92,17 +92,20 @@ TEST_F(SingleImagesTest, LoadReplacesTheTabsImageOnlyWithAnImage)
     // A JPEG signature with nothing decodable behind it, and a text file.
     PutFile(m_files.File("broken.jpg"), std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(64, 'x'));
     PutFile(m_files.File("notes.txt"), "just words");
+    // A TIFF of doubles decodes, but into pixels nothing can show or convert.
+    ImagePtr doubles(FreeImage_AllocateT(FIT_DOUBLE, 8, 4));
+    ASSERT_TRUE(FreeImage_Save(FIF_TIFF, doubles.get(), m_files.File("doubles.tif").fn_str(), 0));
 
     ImportDialog* d = Open();
     EnterTab(IMPORT_TAB_ENVIRONMENT);
     FIBITMAP* environment = d->m_environmentImage.get();
-    for (const wxString& bad : {m_files.File("broken.jpg"), m_files.File("notes.txt")}) {
+    for (const wxString& bad : {m_files.File("broken.jpg"), m_files.File("notes.txt"), m_files.File("doubles.tif")}) {
         m_answer = bad;
         Press(d->m_loadSingleButton);
         EXPECT_EQ(d->m_environmentImage.get(), environment) << bad;
         EXPECT_EQ(g_lastImagePath, bad);
     }
-    EXPECT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages.size(), 3u);
     EXPECT_EQ(m_requests.back().title, "Load single Image");
     EXPECT_EQ(m_requests.back().mode, FileRequest::OPEN);
 
@@ -117,7 +120,7 @@ TEST_F(SingleImagesTest, LoadReplacesTheTabsImageOnlyWithAnImage)
     EXPECT_EQ(d->m_widthText->GetValue(), "40");
     EXPECT_EQ(d->m_environmentTarget.formatIndex, 0);
     EXPECT_EQ(g_importFolder, m_files.Path());
-    EXPECT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages.size(), 3u);
 }
 
 namespace {
