@@ -18,6 +18,7 @@ class ApplyButton;
 class MyCheckbox;
 class MyIcns;
 class MyPopup;
+class MyWorldDialog;
 
 enum BrowserId
 {
@@ -75,6 +76,7 @@ public:
     int m_selectedRecord = -1;
     int m_viewKind = 0;
     wxImage m_workImage; // the picture the preview frame shows last
+    MyWorldDialog* m_worldDialog = nullptr; // the located sets' map, made at the first Open Map
 
     MyBrowseCanvas* list = nullptr;
     MyPopup* collectionPopup = nullptr;

@@ -6,9 +6,12 @@
 #include "browser/BrowserPreviews.h"
 #include "config/ConfigFile.h"
 #include "imaging/ImageFiles.h"
+#include "imaging/ViewImage.h"
 #include "imaging/ViewImageSlot.h"
+#include "lights/WorldMapDialog.h"
 #include "sets/Paths.h"
 #include "settings/ConfigValues.h"
+#include "views3d/SphereView.h"
 #include "widgets/FullImageView.h"
 #include "widgets/PushButtons.h"
 
@@ -143,6 +146,41 @@ void MyBD::OnViewFlat(wxCommandEvent&)
     g_viewImage.reset();
 }
 
-void MyBD::OnView3D(wxCommandEvent&) {}
+void MyBD::OnView3D(wxCommandEvent&)
+{
+    const wxString file = ViewedMapFile();
+    if (file.empty()) return;
+    ImagePtr image;
+    {
+        wxBusyCursor busy;
+        image = LoadSquareViewImage(std::string(file.fn_str()), kBrowserSphereViewCap);
+    }
+    if (!image) {
+        ShowError(this, wxString::Format("%s could not be read as an image.", file), "View 3D");
+        return;
+    }
+    g_viewImage = std::move(image);
+    MyGLDiag viewer(this, wxID_ANY, "View 3D", wxDefaultPosition, wxSize(500, 500),
+                    wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "View Pano");
+    // The view has taken the image; nothing is left for another opener.
+    g_viewImage.reset();
+    RunBrowserModal(viewer);
+}
 
-void MyBD::OnOpenMap(wxCommandEvent&) {}
+void MyBD::OnOpenMap(wxCommandEvent&)
+{
+    // Built at the first use, so a browser that never shows the map never
+    // decodes it; a child of the browser, it goes with it.
+    if (!m_worldDialog)
+        m_worldDialog = new MyWorldDialog(this, wxID_ANY, 1, EarthMapPath(), "Location", wxDefaultPosition,
+                                          wxSize(600, 300), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "Location",
+                                          0.0f, 0.0f);
+    // Each showing marks every located set once.
+    m_worldDialog->ClearMarkers();
+    const std::vector<SetSummary>& records = list->records;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].latitude != 0.0 && records[i].longitude != 0.0)
+            m_worldDialog->AddMarker(int(i), records[i].latitude, records[i].longitude);
+    // The place picked there is not used.
+    RunBrowserModal(*m_worldDialog);
+}

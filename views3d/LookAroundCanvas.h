@@ -21,6 +21,9 @@ public:
     // turns the view by a degree per pixel; each change asks for one repaint.
     void OnMouse(wxMouseEvent& event);
 
+    // The image the view shows; null when it took none.
+    FIBITMAP* Image() const { return m_image.get(); }
+
 protected:
     // Inside DrawGL: brings the texture up to the gain, sets the square
     // frustum reaching to `zFar`, clears, turns the model-view matrix by

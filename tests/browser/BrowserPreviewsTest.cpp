@@ -9,6 +9,8 @@
 #include "tests/support/CollectionFiles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
+#include "lights/WorldMapDialog.h"
+#include "views3d/SphereView.h"
 #include "widgets/FullImageView.h"
 #include "widgets/PushButtons.h"
 
@@ -272,4 +274,66 @@ TEST_F(Previews, ViewFlatHandsTheWholeMapAsFloatsAndToldWhenItCannot)
     Press(b, ID_BROWSER_PREVIEW);
     Press(b, ID_BROWSER_VIEW_FLAT);
     EXPECT_EQ(viewers.size(), 2u);
+}
+
+TEST_F(Previews, View3DHandsTheMapAsASquareOfItsSize)
+{
+    // The view's own copy, as a square of the largest power of two below the
+    // map's larger side, within the browser's cap.
+    unsigned side = 0;
+    onViewer = [&](wxDialog& d) {
+        auto* view3d = dynamic_cast<MyGLDiag*>(&d);
+        ASSERT_NE(view3d, nullptr);
+        EXPECT_EQ(d.GetName(), "View Pano");
+        EXPECT_FALSE(g_viewImage) << "the view holds the image itself";
+        FIBITMAP* image = view3d->canvas->Image();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(FreeImage_GetImageType(image), FIT_RGBF);
+        EXPECT_EQ(FreeImage_GetWidth(image), FreeImage_GetHeight(image));
+        side = FreeImage_GetWidth(image);
+    };
+    Press(b, ID_BROWSER_BACKGROUND);
+    Press(b, ID_BROWSER_VIEW_3D);
+    EXPECT_EQ(viewers, (std::vector<wxString>{"View 3D"}));
+    EXPECT_EQ(side, 512u) << "1024 x 512";
+    Press(b, ID_BROWSER_REFLECTION);
+    Press(b, ID_BROWSER_VIEW_3D);
+    EXPECT_EQ(side, 128u) << "40 x 20";
+
+    // Unreadable now: told, no viewer; the preview is no map for the views.
+    testsupport::PutFile(c.SetFolder("a") + "/refl.jpg", "no longer a picture");
+    Press(b, ID_BROWSER_VIEW_3D);
+    EXPECT_EQ(viewers.size(), 2u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains("refl.jpg")) << messages[0];
+    Press(b, ID_BROWSER_PREVIEW);
+    Press(b, ID_BROWSER_VIEW_3D);
+    EXPECT_EQ(viewers.size(), 2u);
+}
+
+TEST_F(Previews, OpenMapMarksEveryLocatedSetOnceOnOneWorldMap)
+{
+    // A second set without a place and a third on the equator (one zero is
+    // not a place either).
+    c.AddSet("b", "b.ibl", CrLfText({"Name = \"B\""}));
+    c.AddSet("c", "c.ibl", CrLfText({"Name = \"C\"", "GEOlat = -33.5", "GEOlong = 151.25"}));
+    c.AddSet("d", "d.ibl", CrLfText({"Name = \"D\"", "GEOlat = 0", "GEOlong = 10"}));
+    b->ScanCollection();
+    std::vector<MyWorldDialog*> shown;
+    onViewer = [&](wxDialog& d) {
+        auto* world = dynamic_cast<MyWorldDialog*>(&d);
+        ASSERT_NE(world, nullptr);
+        shown.push_back(world);
+        EXPECT_TRUE(world->view->HasMap());
+        EXPECT_EQ(world->view->multiMarkers, 1);
+        EXPECT_EQ(world->view->markerSets, (std::vector<int>{0, 2}));
+        EXPECT_EQ(world->view->markerLatitudes, (std::vector<double>{45.0, -33.5}));
+        EXPECT_EQ(world->view->markerLongitudes, (std::vector<double>{90.0, 151.25}));
+    };
+    Press(b, ID_BROWSER_OPEN_MAP);
+    Press(b, ID_BROWSER_OPEN_MAP);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], shown[1]) << "one world map for the browser's life";
+    EXPECT_EQ(b->m_worldDialog, shown[0]);
+    EXPECT_TRUE(messages.empty());
 }
