@@ -108,8 +108,12 @@ public:
     void OnProjectionChosen(wxCommandEvent& event);
     void OnApplyToAllMaps(wxCommandEvent& event);
     void OnDateTimeNow(wxCommandEvent& event);
-    // Mouse over the frame and mouse events passed up by children (MainFrameMouse.cpp).
+    // The light pick (MainFrameLightPick.cpp): mouse events over the frame and
+    // those its children pass up, the pick and sun switches, list changes.
     void OnMouse(wxMouseEvent& event);
+    void OnPickPosition(wxCommandEvent& event);
+    void OnToggleSun(wxCommandEvent& event);
+    void OnListChanged(wxCommandEvent& event);
     // Map images (MainFrameImages.cpp).
     void OnLoadMapImage(wxCommandEvent& event);
     void OnLoadPreviewImage(wxCommandEvent& event);
@@ -134,9 +138,6 @@ public:
     void OnAddMultipleLights(wxCommandEvent& event);
     void OnWorldMap(wxCommandEvent& event);
     void OnChooseSunColour(wxCommandEvent& event);
-    void OnPickPosition(wxCommandEvent& event);
-    void OnToggleSun(wxCommandEvent& event);
-    void OnListChanged(wxCommandEvent& event);
     void OnApplyShiftToLights(wxCommandEvent& event);
     void OnExportAreaLights(wxCommandEvent& event);
     void OnDetectLights(wxCommandEvent& event);

@@ -317,28 +317,6 @@ void ShowLightControls(MyFrame& f, int lights)
 
 } // namespace
 
-void MyFrame::UpdateLightMarkers()
-{
-    const int n = m_lightCanvas->count;
-    if (n == 0) return;
-    MyBigFrame& view = *m_bigView;
-    if (static_cast<size_t>(n) != view.markerU.size()) {
-        view.ClearLightMarkers();
-        for (int i = 0; i < n; ++i) {
-            double u = 0.0, v = 0.0;
-            int r = 0, g = 0, b = 0;
-            m_lightCanvas->GetLight(i, u, v, r, g, b);
-            view.AddLightMarker(u, v, r, g, b);
-        }
-        return;
-    }
-    for (int i = 0; i < n; ++i) {
-        const size_t k = static_cast<size_t>(i);
-        m_lightCanvas->GetLight(i, view.markerU[k], view.markerV[k], view.markerRed[k], view.markerGreen[k],
-                                view.markerBlue[k]);
-    }
-}
-
 void MyFrame::RefreshEditor()
 {
     const int lights = m_lightCanvas->count;
@@ -357,25 +335,6 @@ void MyFrame::RefreshEditor()
     ShowLightControls(*this, lights);
     RefreshPickSwitches();
     m_lightCanvas->Refresh();
-}
-
-void MyFrame::RefreshPickSwitches()
-{
-    if (m_hasSun == 1) {
-        m_sunSwitch->latched = 1;
-        if (m_pickMode == 1) {
-            m_pickSwitch->latched = 1;
-        } else {
-            m_pickSwitch->latched = 0;
-            m_pickSwitch->lit = 0;
-            m_lightCanvas->EndPickMode();
-            m_lightCanvas->Refresh();
-        }
-    } else {
-        m_pickSwitch->Hide();
-        m_pickSwitch->latched = 0;
-        m_applyToLightCheck->Hide();
-    }
 }
 
 void MyFrame::OnTab(wxCommandEvent& event)

@@ -1,10 +1,13 @@
-// Mouse events over the main window and those its children pass up: the end
-// of a position pick and the colour pick on the big view.
+// The light pick: the lights as markers on the big view, the sun and pick
+// switches, and a light's position and colour picked on a map page with the
+// mouse; the mouse events the frame's children pass up end a pick.
 #include "editor/MainFrame.h"
 
 #include "imaging/LightSampling.h"
 #include "lights/LightList.h"
+#include "sets/ValueParsers.h"
 #include "widgets/BigImageView.h"
+#include "widgets/Checkbox.h"
 #include "widgets/EventPassing.h"
 #include "widgets/PushButtons.h"
 
@@ -134,5 +137,101 @@ void MyFrame::OnMouse(wxMouseEvent& event)
         break;
     case PickStep::Idle:
     case PickStep::Ended: PropagateToParent(event); break;
+    }
+}
+
+void MyFrame::UpdateLightMarkers()
+{
+    const int n = m_lightCanvas->count;
+    if (n == 0) return;
+    MyBigFrame& view = *m_bigView;
+    if (static_cast<size_t>(n) != view.markerU.size()) {
+        view.ClearLightMarkers();
+        for (int i = 0; i < n; ++i) {
+            double u = 0.0, v = 0.0;
+            int r = 0, g = 0, b = 0;
+            m_lightCanvas->GetLight(i, u, v, r, g, b);
+            view.AddLightMarker(u, v, r, g, b);
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        m_lightCanvas->GetLight(i, view.markerU[k], view.markerV[k], view.markerRed[k], view.markerGreen[k],
+                                view.markerBlue[k]);
+    }
+}
+
+void MyFrame::OnPickPosition(wxCommandEvent&)
+{
+    if (!m_bigView || !m_lightCanvas || !m_pickSwitch) return;
+    if (m_pickMode == 0) {
+        UpdateLightMarkers();
+        // -1 (no light) when the frame's own switch started the pick.
+        m_bigView->lightIndex = m_lightCanvas->pickLight;
+        m_bigView->pointerU = m_pickU;
+        m_bigView->pointerY = m_pickV * m_bigView->GetClientSize().GetHeight();
+        m_pickSwitch->lit = 1;
+        m_pickSwitch->latched = 1;
+        m_pickSwitch->Refresh();
+        m_bigView->moveMode = 1;
+        m_bigView->dragState = 0.0;
+        m_pickMode = 1;
+        return;
+    }
+
+    m_pickSwitch->lit = 0;
+    m_pickSwitch->latched = 0;
+    m_pickSwitch->Refresh();
+    m_pickMode = 0;
+    m_lightCanvas->EndPickMode();
+    if (m_currentTab != TAB_ICON && m_bigView->moveMode == 1) {
+        const wxSize size = m_bigView->GetClientSize();
+        const double pu = m_bigView->pointerU, py = m_bigView->pointerY;
+        if (size.x > 0 && size.y > 0 && pu > 0.0 && pu < 1.0 && py > 0.0 && py < size.y) {
+            m_pickU = static_cast<float>(pu);
+            m_pickV = static_cast<float>(py / size.y);
+            if (m_hasSun == 1) m_bigView->markersHidden = 0;
+            if (m_pickUText) m_pickUText->SetValue(DecimalText(m_pickU));
+            if (m_pickVText) m_pickVText->SetValue(DecimalText(m_pickV));
+        }
+        m_bigView->dragState = 0.0;
+    }
+    RefreshEditor();
+}
+
+void MyFrame::OnToggleSun(wxCommandEvent&)
+{
+    m_hasSun = m_hasSun == 0 ? 1 : 0;
+    if (m_sunSwitch) {
+        m_sunSwitch->latched = m_hasSun;
+        m_sunSwitch->lit = m_hasSun;
+        m_sunSwitch->Refresh();
+    }
+    RefreshEditor();
+}
+
+void MyFrame::OnListChanged(wxCommandEvent&)
+{
+    UpdateLightMarkers();
+    RefreshEditor();
+}
+
+void MyFrame::RefreshPickSwitches()
+{
+    if (m_hasSun == 1) {
+        m_sunSwitch->latched = 1;
+        if (m_pickMode == 1) {
+            m_pickSwitch->latched = 1;
+        } else {
+            m_pickSwitch->latched = 0;
+            m_pickSwitch->lit = 0;
+            m_lightCanvas->EndPickMode();
+            m_lightCanvas->Refresh();
+        }
+    } else {
+        m_pickSwitch->Hide();
+        m_pickSwitch->latched = 0;
+        m_applyToLightCheck->Hide();
     }
 }
