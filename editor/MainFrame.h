@@ -175,7 +175,7 @@ public:
     int m_histogramOn = 0;
     int m_pickMode = 0;        // position pick on the big view in progress
     float m_pickU = 0.0f, m_pickV = 0.0f;
-    int m_startupDone = 0;     // 1 once start-up has set the configuration defaults
+    int m_startupDone = 0;     // 1 once closing the window may end the program (after asking)
 
     // ---- images ----------------------------------------------------------------
     // Float RGB maps at preview size; meaningful while their flag is 1.
