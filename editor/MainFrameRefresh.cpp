@@ -122,6 +122,18 @@ struct PageControls
     {
     }
 
+    // The groups every page shows or hides; the object group is each page's own.
+    void Show(bool sizesShown, bool statisticsShown, bool mapShown, bool lightingShown, bool fileShown,
+              bool headerShown) const
+    {
+        ShowAll(sizes, sizesShown);
+        ShowAll(statistics, statisticsShown);
+        ShowAll(map, mapShown);
+        ShowAll(lighting, lightingShown);
+        ShowAll(file, fileShown);
+        ShowAll(header, headerShown);
+    }
+
     std::vector<wxWindow*> statistics, sizes, map, lighting, object, file, header, preview;
 };
 
@@ -171,13 +183,8 @@ void FillIconPage(MyFrame& f, const PageControls& controls)
     f.m_colourBar->Hide();
     ShowAll({f.m_plateCanvas, f.m_plateView}, false);
 
-    ShowAll(controls.sizes, pictureShown);
-    ShowAll(controls.statistics, false);
-    ShowAll(controls.map, false);
-    ShowAll(controls.lighting, false);
+    controls.Show(pictureShown, false, false, false, true, true);
     ShowAll(controls.object, false);
-    ShowAll(controls.file, true);
-    ShowAll(controls.header, true);
     f.m_histogram->Hide();
     f.m_makePreviewButton->Show(f.m_maps[MAP_INDEX_BACKGROUND].loaded == 1);
 }
@@ -246,13 +253,8 @@ void FillMapPage(MyFrame& f, const PageControls& controls, int lights)
     ShowAll(controls.preview, false);
     ShowAll({f.m_plateCanvas, f.m_plateView}, false);
 
-    ShowAll(controls.sizes, pictureShown);
-    ShowAll(controls.statistics, pictureShown);
+    controls.Show(pictureShown, pictureShown, true, lightingPage, true, false);
     f.m_colourBar->Show(pictureShown);
-    ShowAll(controls.map, true);
-    ShowAll(controls.lighting, lightingPage);
-    ShowAll(controls.file, true);
-    ShowAll(controls.header, false);
     // The North controls stand below the shifts on the background page and
     // below multiply and gamma on the two lighting maps.
     const int y = tab == TAB_BACKGROUND ? 452 : 486;
@@ -272,13 +274,8 @@ void FillPlatesPage(MyFrame& f, const PageControls& controls)
 {
     f.m_colourBar->Hide();
     ShowAll(controls.preview, false);
-    ShowAll(controls.statistics, false);
-    ShowAll(controls.sizes, false);
-    ShowAll(controls.map, false);
-    ShowAll(controls.lighting, false);
+    controls.Show(false, false, false, false, false, false);
     ShowAll(controls.object, false);
-    ShowAll(controls.file, false);
-    ShowAll(controls.header, false);
     f.m_makePreviewButton->Hide();
     f.m_histogram->Hide();
     f.m_colourBar->Hide();
