@@ -169,6 +169,8 @@ void MyBD::OnView3D(wxCommandEvent&)
 
 void MyBD::OnOpenMap(wxCommandEvent&)
 {
+    // Like every view of the browser, only with a set selected.
+    if (!SelectedRecord()) return;
     // Built at the first use, so a browser that never shows the map never
     // decodes it; a child of the browser, it goes with it.
     if (!m_worldDialog)

@@ -330,6 +330,11 @@ TEST_F(Previews, OpenMapMarksEveryLocatedSetOnceOnOneWorldMap)
         EXPECT_EQ(world->view->markerLatitudes, (std::vector<double>{45.0, -33.5}));
         EXPECT_EQ(world->view->markerLongitudes, (std::vector<double>{90.0, 151.25}));
     };
+    // Nothing without a selection.
+    b->m_selectedRecord = -1;
+    Press(b, ID_BROWSER_OPEN_MAP);
+    EXPECT_TRUE(shown.empty());
+    b->m_selectedRecord = 0;
     Press(b, ID_BROWSER_OPEN_MAP);
     Press(b, ID_BROWSER_OPEN_MAP);
     ASSERT_EQ(shown.size(), 2u);
