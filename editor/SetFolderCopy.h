@@ -1,14 +1,11 @@
 // Files the user picks from anywhere, brought into the set's folder: the set
 // keeps only their bare names, so a file from elsewhere is copied in first.
 #pragma once
+#include "sets/Paths.h"
+
 #include <wx/string.h>
 
-#include <string>
-
 class wxWindow;
-
-// The path in the file-system encoding, empty when it has none.
-std::string NarrowPath(const wxString& path);
 
 enum class BringOutcome {
     Ready,    // `path` is the file to use, inside `folder` unless the folder is empty

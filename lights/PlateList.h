@@ -1,5 +1,6 @@
 // The main window's plate list: a scrolled panel that owns the open set's back
-// plates as parallel arrays with one 128 x 128 thumbnail per plate.
+// plates as parallel arrays with one 128 x 128 thumbnail per plate, paints one
+// row per plate and edits the row under the pointer with one set of controls.
 #pragma once
 #include "sets/LightRecords.h"
 #include "widgets/ListCanvas.h"
@@ -9,7 +10,12 @@
 
 #include <vector>
 
+class ApplyButton;
 class GLCanvasPlate;
+class MyCheckbox;
+class MySlider;
+class PlateMirror;
+class wxTextCtrl;
 struct FIBITMAP;
 
 // The picture of a plate thumbnail: FreeImage's thumbnail of `image` (longer
@@ -17,7 +23,52 @@ struct FIBITMAP;
 // black side x side RGB image. Invalid without an image or for side < 1.
 wxImage MakeSquareThumbImage(FIBITMAP* image, int side);
 
-class MyPlateCanvas : public ListCanvas
+// The plates' fields, one array per field, plate i at index i of each.
+struct PlateArrays
+{
+    std::vector<wxString> files, thumbs, comments, previews;
+    std::vector<double> roll, u, v, hFov, realHFov, aspect, multiply, gamma, camHeight, distance;
+    std::vector<int> width, height;
+};
+
+// Gives the view the list's u, v, roll, field of view, multiplier, gamma and
+// the aspect of each plate's size, for every plate of `plates` (the view
+// ignores those it does not hold).
+void MirrorPlates(const PlateArrays& plates, PlateMirror& view);
+// Copies u, v, roll and field of view of the view's current plate into the
+// list's plate of that index; false (nothing copied) without one.
+bool CopyDraggedPlate(const PlateMirror& view, PlateArrays& plates);
+
+// What a press at content x and row offset dy hits: below the last plate
+// only the add area counts; on a row the remove icon, the file-button column
+// and the move icon, tested in that order.
+enum class PlateSpot { None, Add, Remove, FileColumn, Move };
+PlateSpot PlateSpotAt(int x, int dy, bool belowLastRow, int fieldX, int fieldWidth, int valueWidth);
+
+// The editor controls of a row, in the order they are shown.
+enum PlateEditor {
+    PE_FILE, PE_FILE_BUTTON, PE_THUMB, PE_THUMB_BUTTON, PE_PREVIEW, PE_PREVIEW_BUTTON, PE_COMMENT,
+    PE_U, PE_U_SLIDER, PE_V, PE_V_SLIDER, PE_ROLL, PE_ROLL_SLIDER, PE_HFOV, PE_HFOV_SLIDER,
+    PE_REAL_HFOV, PE_REAL_HFOV_SLIDER, PE_APPLY_TO_MAPS, PE_APPLY_TO_PLATE,
+    PE_CAM_HEIGHT, PE_CAM_HEIGHT_SLIDER, PE_MULTIPLY, PE_MULTIPLY_SLIDER, PE_GAMMA, PE_GAMMA_SLIDER,
+    PE_DISTANCE, PE_COUNT
+};
+// Where editor `which` lies in a row: content x, y from the row's top, size.
+wxRect PlateEditorPlace(int which, int fieldX, int fieldWidth, int valueWidth);
+
+// One of the eight sliders: its editor, the field it writes, how it maps
+// 0 .. 1 to the value (value = offset + t * scale) and its picture style.
+struct PlateSliderKind
+{
+    int editor;
+    int field;
+    int style;      // 0 a filled bar, 1 a marker
+    double offset;
+    double scale;
+};
+const std::vector<PlateSliderKind>& PlateSliderKinds();
+
+class MyPlateCanvas : public ListCanvas, public PlateArrays
 {
 public:
     MyPlateCanvas();
@@ -54,7 +105,9 @@ public:
     // Empties the plates; the current index, selection and move mode stay.
     void ClearPlates();
 
-    // The main window's calls around the plates page.
+    // The main window's calls around the plates page. LayoutEditors puts
+    // every control on row 0 filled from plate 0; HideEditFields hides the
+    // fields and file buttons, HideEditors the sliders too; both close the row.
     void LayoutEditors();
     void HideEditFields();
     void HideEditors();
@@ -70,19 +123,77 @@ public:
     wxString plateFolder;    // the open set's folder, base of the thumbnail names
     GLCanvasPlate* plateView = nullptr;  // the main window's plate view, not owned
 
-    // One entry per plate, plate i at index i of every array.
-    std::vector<wxString> files, thumbs, comments, previews;
-    std::vector<double> roll, u, v, hFov, realHFov, aspect, multiply, gamma, camHeight, distance;
-    std::vector<int> width, height;
+    wxTextCtrl* fileEdit = nullptr;
+    wxTextCtrl* thumbEdit = nullptr;
+    wxTextCtrl* previewEdit = nullptr;
+    wxTextCtrl* commentEdit = nullptr;
+    wxTextCtrl* uEdit = nullptr;
+    wxTextCtrl* vEdit = nullptr;
+    wxTextCtrl* rollEdit = nullptr;
+    wxTextCtrl* hFovEdit = nullptr;
+    wxTextCtrl* realHFovEdit = nullptr;
+    wxTextCtrl* camHeightEdit = nullptr;
+    wxTextCtrl* multiplyEdit = nullptr;
+    wxTextCtrl* gammaEdit = nullptr;
+    wxTextCtrl* distanceEdit = nullptr;
+    ApplyButton* fileButton = nullptr;
+    ApplyButton* thumbButton = nullptr;
+    ApplyButton* previewButton = nullptr;
+    MyCheckbox* applyToMapsBox = nullptr;
+    MyCheckbox* applyToPlateBox = nullptr;
+    MySlider* uSlider = nullptr;
+    MySlider* vSlider = nullptr;
+    MySlider* rollSlider = nullptr;
+    MySlider* hFovSlider = nullptr;
+    MySlider* realHFovSlider = nullptr;
+    MySlider* camHeightSlider = nullptr;
+    MySlider* multiplySlider = nullptr;
+    MySlider* gammaSlider = nullptr;
 
     int selection = -1;      // the row whose editors are shown, -1 for none
     int valueWidth = 60;
     int rowHeight = 293;
 
+    // The control of editor `which` (see PlateEditor).
+    wxWindow* Editor(int which) const { return m_editors[size_t(which)]; }
+
 private:
     bool IsPlate(int i) const { return i >= 0 && i < count; }
+    bool HasSelectedPlate() const { return IsPlate(selection); }
+    void CreateEditors();
+    // The thirteen fields, and also the file buttons and sliders when asked.
+    std::vector<wxWindow*> Fields(bool buttons, bool sliders) const;
+    // Each control of row `row` moved (content position less scroll), and
+    // when `fill` filled from that plate, shown and repainted.
+    void ShowEditorsOn(int row);
+    void PlaceEditors(int row, bool fieldsOnly);
+    void FillEditors(int row);
+    void EndMove();
+    void ChooseThumbOrPreview(bool thumb);
+    bool DraggingSlider() const;
+    double* SelectedNumber(int field);
+
     void OnPaint(wxPaintEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnTextField(wxCommandEvent& event);
+    void OnNumberField(wxCommandEvent& event);
+    void OnPickPosition(wxCommandEvent& event);
+    void OnImport(wxCommandEvent& event);
+    void OnLoadThumb(wxCommandEvent& event);
+    void OnLoadPreview(wxCommandEvent& event);
+    void OnMatchMaps(wxCommandEvent& event);
+    void OnMatchPlate(wxCommandEvent& event);
+    void OnChildFocus(wxChildFocusEvent& event);
+
+    std::vector<wxWindow*> m_editors;
+    ClickPair m_clicks;              // a double click acts only when its press did not
+    bool m_moveEndPosted = false;    // a leave past the top or left edge has asked to end the move
 
     wxDECLARE_DYNAMIC_CLASS(MyPlateCanvas);
     wxDECLARE_EVENT_TABLE();
 };
+
+// The ID_PLATES_CHANGED a field posts while the user types in the open row
+// carries this in its int, so the owner brings the view in line without
+// closing the row under the user's hands.
+constexpr int kPlateEditedInRow = 1;

@@ -36,3 +36,10 @@ struct PlateRecord
     int width = 1;
     int height = 0;
 };
+
+// The height / width ratio the plate view draws a plate with: 0.5 for a
+// width of 0 or less (a plate whose size is not known yet).
+inline double PlateAspect(int width, int height)
+{
+    return width > 0 ? double(height) / double(width) : 0.5;
+}

@@ -1,6 +1,10 @@
 // Joining paths, checking the names that become paths and naming the set's files.
 #include "sets/Paths.h"
 
+#include "imaging/AtomicFile.h"
+
+#include <sys/stat.h>
+
 wxString g_pathSeparator = "/";
 
 wxString JoinPath(const wxString& folder, const wxString& name)
@@ -34,6 +38,26 @@ bool IsInnerRelativePath(const wxString& name)
 wxString SetFileImagePath(const wxString& folder, const wxString& name)
 {
     return IsSinglePathComponent(name) ? JoinPath(folder, name) : wxString();
+}
+
+std::string NarrowPath(const wxString& path)
+{
+    const wxCharBuffer name = path.fn_str();
+    return name.data() ? std::string(name.data()) : std::string();
+}
+
+bool IsSameFile(const wxString& a, const wxString& b)
+{
+    struct stat sa, sb;
+    if (::stat(NarrowPath(a).c_str(), &sa) != 0 || ::stat(NarrowPath(b).c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool CopyFileOver(const wxString& source, const wxString& target)
+{
+    const std::string from = NarrowPath(source);
+    const std::string to = NarrowPath(target);
+    return !from.empty() && !to.empty() && CopyFileAtomically(from, to);
 }
 
 bool HasSetFileExtension(const wxString& path)

@@ -4,6 +4,8 @@
 #pragma once
 #include <wx/string.h>
 
+#include <string>
+
 extern wxString g_pathSeparator;   // "/" between folder and name in every path
 
 // Folder + separator + name. An empty folder means the current directory, so
@@ -20,6 +22,18 @@ bool IsInnerRelativePath(const wxString& name);
 // Folder joined with an image name from the set file; empty (nothing to
 // load) when the name is not a single path component.
 wxString SetFileImagePath(const wxString& folder, const wxString& name);
+
+// The path in the file-system encoding, as FreeImage and the C library take
+// it; empty when it cannot be encoded.
+std::string NarrowPath(const wxString& path);
+
+// True when both paths name one existing file (one device and inode), however
+// they are spelt.
+bool IsSameFile(const wxString& a, const wxString& b);
+
+// Copies `source` over `target` through the atomic writer, so a failed copy
+// leaves an existing target as it was. False when nothing was copied.
+bool CopyFileOver(const wxString& source, const wxString& target);
 
 // True for names ending in ".ibl" or ".sdr", in any case.
 bool HasSetFileExtension(const wxString& path);

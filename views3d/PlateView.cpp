@@ -144,6 +144,13 @@ void GLCanvasPlate::RemovePlate(unsigned int i)
     RequestRepaint();
 }
 
+bool GLCanvasPlate::Placement(unsigned int i, PlatePlacement& out) const
+{
+    if (i >= PlateCount()) return false;
+    out = PlatePlacement{u[i], v[i], roll[i], hFov[i]};
+    return true;
+}
+
 void GLCanvasPlate::SetPlateU(unsigned int i, double value)
 {
     if (i >= PlateCount()) return;

@@ -2,10 +2,11 @@
 // every back plate drawn over it, zoom and pan, and mouse editing of one plate.
 #pragma once
 #include "views3d/GLViewCanvas.h"
+#include "views3d/PlateMirror.h"
 
 #include <vector>
 
-class GLCanvasPlate : public GLViewCanvas
+class GLCanvasPlate : public GLViewCanvas, public PlateMirror
 {
 public:
     GLCanvasPlate(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -15,9 +16,9 @@ public:
                   const wxString& name);
 
     void ClearPlates();
-    void AddPlate();
+    void AddPlate() override;
     // Drops plate i from the view so that it matches a list that removed it.
-    void RemovePlate(unsigned int i);
+    void RemovePlate(unsigned int i) override;
     void SetPlateU(unsigned int i, double value);
     void SetPlateV(unsigned int i, double value);
     void SetPlateRoll(unsigned int i, double value);
@@ -27,14 +28,16 @@ public:
     void SetPlateWidth(unsigned int i, int width);
     void SetPlateHeight(unsigned int i, int height);
     void SetPlate(unsigned int i, double u, double v, double roll, double hFov, double multiply, double gamma,
-                  double aspect);
+                  double aspect) override;
 
     // Takes the image in g_viewImage (and empties the slot) as the panorama.
     void UploadPanorama();
     void LoadPlateTexture(unsigned int i, const wxString& path);
     void ZoomAt(int rotation, int x, int y);
 
-    unsigned int PlateCount() const { return unsigned(u.size()); }
+    unsigned int PlateCount() const override { return unsigned(u.size()); }
+    int CurrentPlate() const override { return currentPlate; }
+    bool Placement(unsigned int i, PlatePlacement& out) const override;
 
     int panoramaLoaded = 0;   // 1 while the panorama texture exists (or waits for upload)
     float zoom = 1.0f;        // never below 1

@@ -20,6 +20,16 @@ double FractionFromValue(double value, double offset, double scale)
     return std::clamp(t, 0.0, 1.0); // NaN stays NaN and draws as an empty bar
 }
 
+bool BarRect(int style, double t, int width, int height, wxRect& rect)
+{
+    const double along = (width - 24) * t;
+    if (!(along == along)) return false; // NaN value: nothing to draw
+    if (style == 0) rect = wxRect(12, 2, static_cast<int>(along), height - 4);
+    else if (style == 1) rect = wxRect(static_cast<int>(along + 10), 2, 4, height - 4);
+    else return false;
+    return true;
+}
+
 int Lighter(int component) { return ((component & 255) + 20) % 256; }
 
 wxString ValueText(double value) { return wxString::FromCDouble(static_cast<float>(value), 6); }
@@ -46,15 +56,11 @@ void MySlider::Measure(const wxSize& size)
 
 void MySlider::DrawBar(wxDC& dc, const wxColour& colour, double t)
 {
-    const int usable = measuredWidth - 24;
+    wxRect bar;
+    if (!slider::BarRect(style, t, measuredWidth, measuredHeight, bar)) return;
     dc.SetPen(wxPen(*wxBLACK, 0, wxPENSTYLE_SOLID));
     dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
-    const double along = usable * t;
-    if (!(along == along)) return; // NaN value: nothing to draw
-    if (style == 0)
-        dc.DrawRectangle(12, 2, static_cast<int>(along), measuredHeight - 4);
-    else if (style == 1)
-        dc.DrawRectangle(static_cast<int>(along + 10), 2, 4, measuredHeight - 4);
+    dc.DrawRectangle(bar);
 }
 
 void MySlider::Draw(wxDC& dc)

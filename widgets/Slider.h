@@ -10,6 +10,11 @@ namespace slider {
 double FractionFromX(int x, int width);
 // t in 0 .. 1 for a value; scale must not be 0.
 double FractionFromValue(double value, double offset, double scale);
+// The bar or marker a slider `width` x `height` draws at t (its own
+// coordinates): style 0 a bar from x 12, trunc(t * (width - 24)) wide; style 1
+// a 4-pixel marker at trunc(t * (width - 24) + 10); both from y 2, height - 4
+// high. False (nothing to draw) for a NaN t or another style.
+bool BarRect(int style, double t, int width, int height, wxRect& rect);
 // A colour component 20 levels lighter, modulo 256 (250 becomes 14).
 int Lighter(int component);
 // The label text of a value: single precision with six decimals, "." as
