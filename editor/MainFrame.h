@@ -168,6 +168,7 @@ public:
     wxString m_setPath;      // file the open set was read from; empty for a new set
     wxString m_setFolder;    // folder of that file
     wxString m_imageFolder;  // folder the set's image files are relative to
+    wxString m_plateImportFolder;  // where the last plate import chose its photo
 
     // ---- editor state ----------------------------------------------------------
     EditorTab m_currentTab = TAB_ICON;
