@@ -413,7 +413,7 @@ TEST_F(PlateListTest, RowsAndTheAddButtonFollowTheCount)
     Pump(100);
     const int w = list->GetClientSize().x;
     const wxImage shown = Grab(list);
-    EXPECT_EQ(PixelAt(shown, 200, 200), g_colourScheme.CE1bg);       // the row
+    EXPECT_EQ(PixelAt(shown, 160, 100), g_colourScheme.CE1bg);       // the row, between thumbnail and labels
     EXPECT_EQ(PixelAt(shown, 200, 293 + 10), g_colourScheme.CE1bg);  // "Add BGPlate"
     EXPECT_EQ(PixelAt(shown, 200, 293 + 40), g_colourScheme.Cbg);
     EXPECT_EQ(PixelAt(shown, w - 10, 100), g_colourScheme.Cbg);      // right margin
