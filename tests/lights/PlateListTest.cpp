@@ -7,8 +7,13 @@
 #include "tests/support/TestSupport.h"
 #include "views3d/PlateView.h"
 #include "widgets/CommandIds.h"
+#include "widgets/PushButtons.h"
+#include "widgets/Slider.h"
+#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 
@@ -424,4 +429,261 @@ TEST_F(PlateListTest, RowsAndTheAddButtonFollowTheCount)
     Pump(100);
     EXPECT_EQ(list->GetVirtualSize().y, 3 * 293 + 30);
     EXPECT_EQ(list->GetVirtualSize().x, list->GetClientSize().x);
+}
+
+// ---------------------------------------------------------------- editing
+
+namespace {
+struct PlateEditingTest : PlateListTest
+{
+    GLCanvasPlate* view = nullptr;
+    Mouse mouse;
+
+    // n plates in the list and the view; plate k has u = 0.25 k.
+    void MakePlates(int n)
+    {
+        view = new GLCanvasPlate(frame.get(), wxID_ANY, wxPoint(470, 10), wxSize(100, 50));
+        list->plateView = view;
+        for (int k = 0; k < n; ++k) {
+            list->AddPlate(PlateRecord());
+            view->AddPlate();
+            list->SetCurrentU(0.25 * k);
+            list->SetCurrentFile(wxString::Format("plate%d.jpg", k));
+            view->SetPlateU(unsigned(k), 0.25 * k);
+        }
+        list->Refresh();
+        Pump(80);
+        frame.ClearLog();
+    }
+
+    // The pointer onto row `row` (away from its spots), which opens it.
+    void OpenRow(int row)
+    {
+        mouse.MoveTo(list, 160, 293 * row + 100 - (row == 0 ? 0 : 1));
+        mouse.MoveTo(list, 161, 293 * row + 100);
+    }
+};
+} // namespace
+
+TEST_F(PlateEditingTest, EditorsFollowThePointerAndShowThePlateUnderIt)
+{
+    MakePlates(2);
+    OpenRow(0);
+    EXPECT_EQ(list->selection, 0);
+    OpenRow(1);
+    ASSERT_EQ(list->selection, 1);
+    for (int which = 0; which < PE_COUNT; ++which) {
+        wxRect place = PlateEditorPlace(which, list->fieldX, list->fieldWidth, list->valueWidth);
+        EXPECT_EQ(list->Editor(which)->GetPosition(), list->CalcScrolledPosition(wxPoint(place.x, 293 + place.y)))
+            << which;
+        EXPECT_TRUE(list->Editor(which)->IsShown()) << which;
+    }
+    EXPECT_EQ(list->uEdit->GetValue(), "0.250000");
+    EXPECT_EQ(list->fileEdit->GetValue(), "plate1.jpg");
+    EXPECT_DOUBLE_EQ(list->uSlider->value, 0.25);
+    Pump(100);
+    // The marker sits a quarter along the slider's 81-pixel travel: columns
+    // 30 to 34 differ from the track (whose colour the theme may shade).
+    const wxImage shown = Grab(list->uSlider);
+    ASSERT_EQ(shown.GetWidth(), 105);
+    const wxColour track = PixelAt(shown, 0, 7);
+    std::vector<int> marked;
+    for (int x = 0; x < shown.GetWidth(); ++x)
+        if (PixelAt(shown, x, 7) != track) marked.push_back(x);
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(marked.front(), 30);
+    EXPECT_LE(marked.back(), 34);
+    // Filled without a text-changed event: nothing was posted.
+    EXPECT_EQ(Posted(), 0);
+}
+
+TEST_F(PlateEditingTest, ADoubleClickOnRemoveTakesOnePlate)
+{
+    MakePlates(3);
+    OpenRow(0);
+    mouse.DoubleClickAt(list, 20, 10);
+    Pump(60);
+    EXPECT_EQ(list->count, 2);
+    EXPECT_EQ(list->files[0], "plate1.jpg");
+    EXPECT_EQ(view->PlateCount(), 2u);
+    EXPECT_EQ(frame.Count(ID_LIST_CHANGED), 1);
+
+    // On the last plate the second half must not add an empty one either.
+    list->RemovePlate(1);
+    OpenRow(1);
+    OpenRow(0);
+    // Sent as GTK delivers a double click: down, up, double click, up.
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP})
+        SendMouse(list, type, 20, 10);
+    Pump(60);
+    EXPECT_EQ(list->count, 0);
+    EXPECT_EQ(frame.Count(ID_PLATE_ADDED), 0);
+}
+
+TEST_F(PlateEditingTest, NumberFieldsTakeWholeNumbersAndSlidersWriteThem)
+{
+    MakePlates(2);
+    OpenRow(0);
+    view->currentPlate = -1;
+    list->uEdit->SetValue("0.5x");
+    EXPECT_DOUBLE_EQ(list->u[0], 0.0);
+    EXPECT_DOUBLE_EQ(view->u[0], 0.0);
+    EXPECT_EQ(view->currentPlate, -1);
+    list->uEdit->SetValue("0.5");
+    EXPECT_DOUBLE_EQ(list->u[0], 0.5);
+    EXPECT_DOUBLE_EQ(view->u[0], 0.5);
+    EXPECT_EQ(view->currentPlate, 0);
+    // Fields the view does not draw make the plate current only.
+    view->currentPlate = -1;
+    list->distanceEdit->SetValue("12.5");
+    EXPECT_DOUBLE_EQ(list->distance[0], 12.5);
+    EXPECT_EQ(view->currentPlate, 0);
+
+    // A drag of the roll slider past its right end.
+    wxUIActionSimulator sim;
+    const wxPoint from = list->rollSlider->ClientToScreen(wxPoint(50, 7));
+    sim.MouseMove(from);
+    Pump(40);
+    sim.MouseDown();
+    Pump(40);
+    sim.MouseMove(from + wxPoint(40, 0));
+    Pump(40);
+    sim.MouseMove(from + wxPoint(120, 0));
+    Pump(40);
+    sim.MouseUp();
+    Pump(60);
+    EXPECT_EQ(list->rollEdit->GetValue(), "180.000000");
+    EXPECT_DOUBLE_EQ(list->roll[0], 180.0);
+    EXPECT_DOUBLE_EQ(view->roll[0], 180.0);
+    EXPECT_EQ(list->selection, 0);  // the row stayed open through the drag
+}
+
+TEST_F(PlateEditingTest, TypingANameStoresItAndTellsTheOwnerAsAnEditOfTheOpenRow)
+{
+    MakePlates(1);
+    OpenRow(0);
+    int edits = 0, notices = 0;
+    frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
+        if (e.GetId() != ID_PLATES_CHANGED) return;
+        ++notices;
+        edits += e.GetInt() == kPlateEditedInRow;
+    });
+    list->fileEdit->SetFocus();
+    list->fileEdit->SetInsertionPointEnd();
+    mouse.Type("ab");
+    Pump(60);
+    EXPECT_EQ(list->files[0], "plate0.jpgab");
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(edits, 2);
+    EXPECT_EQ(list->selection, 0);
+    // Names the setters write are no edits in the row.
+    list->SetCurrentFile("x.jpg");
+    Pump(40);
+    EXPECT_EQ(notices, 3);
+    EXPECT_EQ(edits, 2);
+}
+
+TEST_F(PlateEditingTest, MoveModeEndsTogetherWithTheViewsEditMode)
+{
+    MakePlates(3);
+    OpenRow(1);
+    mouse.ClickAt(list, 137, 293 + 10);
+    Pump(60);
+    EXPECT_EQ(list->moveMode, 1);
+    EXPECT_EQ(list->moveRow, 1);
+    EXPECT_EQ(list->selection, -1);
+    EXPECT_EQ(view->editMode, 1);
+    EXPECT_EQ(view->currentPlate, 1);
+    EXPECT_EQ(frame.Count(ID_PICK_POSITION), 1);
+    // While on, rows do not open and nothing can be added.
+    OpenRow(0);
+    EXPECT_EQ(list->selection, -1);
+
+    // The view moves plate 1; then the pointer leaves past the list's top.
+    view->u[1] = 0.7;
+    view->v[1] = 0.35;
+    SendMouse(list, wxEVT_LEAVE_WINDOW, 50, -3);
+    SendMouse(list, wxEVT_MOTION, -2, 10);
+    Pump(60);
+    EXPECT_EQ(list->moveMode, 0);
+    EXPECT_EQ(view->editMode, -1);
+    EXPECT_EQ(view->currentPlate, -1);
+    EXPECT_EQ(frame.Count(ID_PICK_POSITION), 2);  // the owner's pick ends too
+    // The moved plate is copied back, not the one added last.
+    EXPECT_DOUBLE_EQ(list->u[1], 0.7);
+    EXPECT_DOUBLE_EQ(list->v[1], 0.35);
+    EXPECT_DOUBLE_EQ(list->u[2], 0.5);
+
+    // The move icon switches it on and off again.
+    OpenRow(0);
+    mouse.DoubleClickAt(list, 137, 10);
+    Pump(60);
+    EXPECT_EQ(list->moveMode, 1);
+    EXPECT_EQ(view->currentPlate, 0);
+    mouse.ClickAt(list, 137, 10);
+    Pump(60);
+    EXPECT_EQ(list->moveMode, 0);
+    EXPECT_EQ(list->moveRow, -1);
+    EXPECT_EQ(view->editMode, -1);
+}
+
+TEST_F(PlateEditingTest, LoadThumbBringsTheFileIntoTheSetFolder)
+{
+    TempDir set, elsewhere;
+    ImagePtr red = TwoBands(64, 64, Rgb(220, 0, 0), Rgb(220, 0, 0));
+    ImagePtr green = TwoBands(64, 64, Rgb(0, 200, 0), Rgb(0, 200, 0));
+    SavePng(red.get(), elsewhere.File("t.png"));
+    list->plateFolder = set.Path();
+    MakePlates(1);
+    OpenRow(0);
+
+    wxString chosen;
+    int questions = 0;
+    bool answer = false;
+    UiServices fakes;
+    fakes.chooseFile = [&](wxWindow*, const FileRequest& request) {
+        EXPECT_EQ(request.title, "Load Thumb");
+        return chosen;
+    };
+    fakes.askAreYouSure = [&](wxWindow*, const wxString&) {
+        ++questions;
+        return answer;
+    };
+    ScopedUiServices guard(fakes);
+    auto press = [&] {
+        wxCommandEvent click(wxEVT_BUTTON, list->thumbButton->GetId());
+        click.SetEventObject(list->thumbButton);
+        list->thumbButton->GetEventHandler()->ProcessEvent(click);
+    };
+
+    chosen = elsewhere.File("t.png");
+    press();
+    EXPECT_EQ(list->thumbs[0], "t.png");
+    EXPECT_EQ(testsupport::FileBytes(set.File("t.png")), testsupport::FileBytes(elsewhere.File("t.png")));
+    EXPECT_EQ(questions, 0);
+    ASSERT_TRUE(list->thumbBitmaps[0].IsOk());
+
+    // Another file of that name: asked first, and No leaves everything.
+    SavePng(green.get(), elsewhere.File("t.png"));
+    const std::string before = testsupport::FileBytes(set.File("t.png"));
+    press();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(testsupport::FileBytes(set.File("t.png")), before);
+    answer = true;
+    press();
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(testsupport::FileBytes(set.File("t.png")), testsupport::FileBytes(elsewhere.File("t.png")));
+
+    // A thumbnail already in the set folder is taken where it is.
+    chosen = set.File("t.png");
+    list->thumbs[0] = "";
+    press();
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(list->thumbs[0], "t.png");
+
+    // Cancel changes nothing.
+    chosen = "";
+    list->thumbs[0] = "kept";
+    press();
+    EXPECT_EQ(list->thumbs[0], "kept");
 }
