@@ -156,6 +156,25 @@ void PlatePreviewSize(int w, int h, int& outW, int& outH)
     outH = std::max(1, outH);
 }
 
+void PlateDisplaySize(int w, int h, int& outW, int& outH)
+{
+    outW = w;
+    outH = h;
+    if (w > 500 || h > 250) {
+        const float sx = 500.0f / float(w);
+        const float sy = 250.0f / float(h);
+        if (sy > sx) {
+            outW = 500;
+            outH = int(float(h) * sx);
+        } else {
+            outW = int(float(w) * sy);
+            outH = 250;
+        }
+    }
+    outW = std::max(1, outW);
+    outH = std::max(1, outH);
+}
+
 ImagePtr RescalePlate(FIBITMAP* plate, int w, int h)
 {
     FloatRGBView source(plate);

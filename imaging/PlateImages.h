@@ -33,6 +33,12 @@ bool TagNumber(FITAG* tag, double& value);
 // trunc(h / w * 600) high; each side at least 1.
 void PlatePreviewSize(int w, int h, int& outW, int& outH);
 
+// Size of the plate in the import dialog's 500 x 250 view: unchanged when it
+// fits; otherwise, with sx = 500 / w and sy = 250 / h in single precision,
+// 500 x trunc(h * sx) when sy > sx, else trunc(w * sy) x 250; each side at
+// least 1.
+void PlateDisplaySize(int w, int h, int& outW, int& outH);
+
 // The 600 x 300 float RGB preview: the plate rescaled (B-spline) to
 // PlatePreviewSize and centred on black, offsets trunc((600 - w) / 2) and
 // trunc((300 - h) / 2) counted from the top. Null without an image or when a

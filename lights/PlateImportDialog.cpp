@@ -200,7 +200,7 @@ int MyPlateImportDialog::ReadPlate()
     if (!m_plateImage) return -1;
 
     int dw = 1, dh = 1;
-    DisplayFitSize(m_plateWidth, m_plateHeight, dw, dh);
+    PlateDisplaySize(m_plateWidth, m_plateHeight, dw, dh);
     ImagePtr shown = RescalePlate(m_plateImage.get(), dw, dh);
     m_viewImage = ToWxImage(shown.get());
     if (m_viewImage.IsOk()) m_viewBitmap = wxBitmap(m_viewImage, 24);

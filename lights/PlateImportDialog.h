@@ -18,20 +18,22 @@ class MyPopup;
 class MySlider;
 class MyThumbFrame;
 
+// Window ids must stay below 32767 here; each control has one of its own, so
+// FindWindow never has to choose between Cancel and a field.
 enum PlateImportId
 {
-    ID_PLATE_IMPORT_MAKE_THUMB = 55291,
-    ID_PLATE_IMPORT_SIZE = 55292,
-    ID_PLATE_IMPORT_CANCEL = 55293,      // the Cancel button (button events)
-    ID_PLATE_IMPORT_THUMB_NAME = 55293,  // the thumbnail name field (text events)
-    ID_PLATE_IMPORT_VIEW = 55295,
-    ID_PLATE_IMPORT_THUMB_FORMAT = 55296,
-    ID_PLATE_IMPORT_FOV = 55297,
-    ID_PLATE_IMPORT_FOV_SLIDER = 55298,
-    ID_PLATE_IMPORT_DISTANCE = 55299,
-    ID_PLATE_IMPORT_MAKE_PREVIEW = 55300,
-    ID_PLATE_IMPORT_PREVIEW_FORMAT = 55301,
-    ID_PLATE_IMPORT_PREVIEW_NAME = 55302,
+    ID_PLATE_IMPORT_MAKE_THUMB = 25291,
+    ID_PLATE_IMPORT_SIZE = 25292,
+    ID_PLATE_IMPORT_CANCEL = 25293,
+    ID_PLATE_IMPORT_THUMB_NAME = 25294,
+    ID_PLATE_IMPORT_VIEW = 25295,
+    ID_PLATE_IMPORT_THUMB_FORMAT = 25296,
+    ID_PLATE_IMPORT_FOV = 25297,
+    ID_PLATE_IMPORT_FOV_SLIDER = 25298,
+    ID_PLATE_IMPORT_DISTANCE = 25299,
+    ID_PLATE_IMPORT_MAKE_PREVIEW = 25300,
+    ID_PLATE_IMPORT_PREVIEW_FORMAT = 25301,
+    ID_PLATE_IMPORT_PREVIEW_NAME = 25302,
 };
 
 // The opener passes the main window, -1, "Import Plate", the default

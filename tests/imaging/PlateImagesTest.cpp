@@ -116,6 +116,23 @@ TEST(PlatePreview, SizesForOrdinaryAndExtremeShapes)
     }
 }
 
+TEST(PlatePreview, DialogViewSizes)
+{
+    const struct
+    {
+        int w, h, dw, dh;
+    } cases[] = {
+        {4000, 3000, 333, 250}, {300, 200, 300, 200}, {6000, 4000, 375, 250}, {531, 100, 500, 94},
+        {10000, 10, 500, 1},    {10, 10000, 1, 250},  {500, 250, 500, 250},   {0, 0, 1, 1},
+    };
+    for (const auto& c : cases) {
+        int dw = 0, dh = 0;
+        PlateDisplaySize(c.w, c.h, dw, dh);
+        EXPECT_EQ(dw, c.dw) << c.w << "x" << c.h;
+        EXPECT_EQ(dh, c.dh) << c.w << "x" << c.h;
+    }
+}
+
 TEST(PlatePreview, PlateCentredUprightOnBlack)
 {
     const struct

@@ -437,7 +437,7 @@ namespace {
 struct PlateEditingTest : PlateListTest
 {
     GLCanvasPlate* view = nullptr;
-    Mouse mouse;
+    Input mouse;
 
     // n plates in the list and the view; plate k has u = 0.25 k.
     void MakePlates(int n)
