@@ -1,0 +1,219 @@
+// Back plates in the main window on a set read from its folder: a photo
+// imported from elsewhere, saved and reopened; the brightness matching in both
+// directions; a drag in the plate view followed by the list; the import of a
+// set without a folder.
+#include "editor/FrameIds.h"
+#include "lights/PlateImportDialog.h"
+#include "lights/PlateList.h"
+#include "tests/editor/ShownFrame.h"
+#include "tests/support/FakeUi.h"
+#include "tests/support/PlateExifFiles.h"
+#include "tests/support/SetFolder.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
+#include "views3d/PlateView.h"
+#include "widgets/CommandIds.h"
+#include "widgets/PushButtons.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+
+#include "imaging/ImageFiles.h"
+
+using namespace testsupport;
+
+namespace {
+
+class PlateWindow : public SkinnedTest
+{
+protected:
+    SetFolder dir;
+    TempDir elsewhere;
+    FakeUi ui;
+
+    void SetUp() override
+    {
+        SkinnedTest::SetUp();
+        InitImageFileIO();
+    }
+
+    // The harbour set read into the frame, plates page shown, plate 0 open.
+    void Open(MyFrame* f)
+    {
+        f->ReadSetFile(dir.SetFile(), dir.Path());
+        Pump(40);
+        PressPage(f, ID_TAB_PLATES);
+        f->m_plateCanvas->selection = 0;
+    }
+
+    // Answers the import dialog with OK once it runs.
+    static std::unique_ptr<DuringModal> PressOkInTheImport()
+    {
+        return std::make_unique<DuringModal>([] {
+            if (auto* dialog = OpenModal<MyPlateImportDialog>()) Press(dialog->m_okButton);
+        });
+    }
+
+    // A match box pressed in the open row 0 (every refresh closes the row).
+    static void Match(MyFrame* f, int id)
+    {
+        f->m_plateCanvas->selection = 0;
+        SendCommand(f, wxEVT_BUTTON, id);
+    }
+
+    static void WriteFlat(const wxString& path, int w, int h, float value)
+    {
+        ASSERT_TRUE(WriteFloatImage(path, w, h, [value](int, int) { return FloatRgb{value, value, value}; }));
+    }
+};
+
+} // namespace
+
+TEST_F(PlateWindow, APhotoFromElsewhereIsImportedSavedAndFoundAgain)
+{
+    dir.MakeImages();
+    const wxString photo = elsewhere.File("quay.jpg");
+    ASSERT_TRUE(platefiles::WritePlateJpeg(std::string(photo.fn_str()), 200, 100, platefiles::Rgb(200, 30, 30), 50));
+    {
+        ShownFrame f;
+        Open(f.get());
+        ui.file = photo;
+        auto ok = PressOkInTheImport();
+        SendCommand(f.get(), wxEVT_BUTTON, ID_PLATE_IMPORT);
+        Pump(60);
+        ASSERT_TRUE(ok->Ran());
+        EXPECT_FALSE(ok->Forced());
+        ASSERT_EQ(ui.Count(FakeUi::ChooseFile), 1);
+        EXPECT_EQ(ui.Calls(FakeUi::ChooseFile)[0].request.title, "Load Plate");
+
+        const MyPlateCanvas& list = *f->m_plateCanvas;
+        EXPECT_EQ(list.files[0], "quay.jpg");
+        EXPECT_EQ(list.width[0], 200);
+        EXPECT_EQ(list.height[0], 100);
+        EXPECT_NEAR(list.hFov[0], 39.60, 0.005);
+        EXPECT_EQ(list.realHFov[0], list.hFov[0]);
+        EXPECT_EQ(list.thumbs[0], "quay_pthumb.jpg");
+        EXPECT_EQ(list.previews[0], "quay_ppreview.jpg");
+        EXPECT_TRUE(list.thumbBitmaps[0].IsOk());
+        for (const char* name : {"quay.jpg", "quay_pthumb.jpg", "quay_ppreview.jpg"})
+            EXPECT_TRUE(wxFileExists(dir.File(name))) << name;
+        // The set's images stay where they are; the texture comes from the copy.
+        EXPECT_EQ(f->m_imageFolder, dir.Path());
+        // The view was told: the plate's own shape and field of view.
+        const GLCanvasPlate& view = *f->m_plateView;
+        EXPECT_DOUBLE_EQ(view.aspect[0], 0.5);
+        EXPECT_NEAR(view.hFov[0], 39.60, 0.005);
+        EXPECT_TRUE(view.plateTextures[0].HasImage());
+        EXPECT_TRUE(view.IsShown());
+
+        ASSERT_TRUE(f->WriteSetFile(dir.SetFile()));
+    }
+    ShownFrame g;
+    g->ReadSetFile(dir.SetFile(), dir.Path());
+    Pump(40);
+    const MyPlateCanvas& list = *g->m_plateCanvas;
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.files[0], "quay.jpg");
+    EXPECT_EQ(list.thumbs[0], "quay_pthumb.jpg");
+    EXPECT_TRUE(list.thumbBitmaps[0].IsOk());
+    ASSERT_EQ(g->m_plateView->PlateCount(), 1u);
+    EXPECT_DOUBLE_EQ(g->m_plateView->aspect[0], 0.5);
+    EXPECT_TRUE(g->m_plateView->plateTextures[0].HasImage());
+}
+
+TEST_F(PlateWindow, MatchingSetsTheMultipliersFromTheRatioOfTheMeans)
+{
+    dir.MakeImages();
+    ShownFrame f;
+    Open(f.get());
+    // A flat reflection map of 0.25 and a flat plate of 0.5, gamma 1.
+    WriteFlat(dir.File("refl.hdr"), 64, 32, 0.25f);
+    WriteFlat(dir.File("flat.hdr"), 40, 30, 0.5f);
+    MyPlateCanvas& list = *f->m_plateCanvas;
+    list.files[0] = "flat.hdr";
+    list.gamma[0] = 1.0;
+    list.multiply[0] = 1.0;
+    MapRecord& env = f->m_maps[MAP_INDEX_ENVIRONMENT];
+    MapRecord& refl = f->m_maps[MAP_INDEX_REFLECTION];
+    ASSERT_NE(env.gamma, refl.gamma);
+
+    Match(f.get(), ID_PLATE_MATCH_MAPS);
+    EXPECT_FLOAT_EQ(refl.multi, 2.0f);
+    EXPECT_FLOAT_EQ(env.multi, 2.0f);
+    EXPECT_EQ(env.gamma, refl.gamma);
+
+    refl.multi = 4.0f;
+    Match(f.get(), ID_PLATE_MATCH_PLATE);
+    EXPECT_FLOAT_EQ(float(list.multiply[0]), 2.0f);
+    EXPECT_DOUBLE_EQ(f->m_plateView->multiply[0], list.multiply[0]);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 0);
+
+    // A black plate, then a plate that is not there: one message each and
+    // every multiplier kept.
+    WriteFlat(dir.File("flat.hdr"), 40, 30, 0.0f);
+    for (const char* file : {"flat.hdr", "gone.hdr"}) {
+        list.files[0] = file;
+        Match(f.get(), ID_PLATE_MATCH_MAPS);
+        Match(f.get(), ID_PLATE_MATCH_PLATE);
+    }
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 4);
+    EXPECT_FLOAT_EQ(refl.multi, 4.0f);
+    EXPECT_FLOAT_EQ(env.multi, 2.0f);
+    EXPECT_FLOAT_EQ(float(list.multiply[0]), 2.0f);
+}
+
+TEST_F(PlateWindow, ADragInTheViewIsCopiedIntoTheList)
+{
+    ShownFrame f;
+    Open(f.get());
+    MyPlateCanvas& list = *f->m_plateCanvas;
+    GLCanvasPlate& view = *f->m_plateView;
+    // The move icon of row 0 hands the plate to the view.
+    Press(&list, ID_PICK_POSITION);
+    Pump(40);
+    ASSERT_EQ(view.editMode, 1);
+    ASSERT_EQ(view.currentPlate, 0);
+
+    SendMouse(&view, wxEVT_LEFT_DOWN, 250, 125);
+    SendMouse(&view, wxEVT_MOTION, 300, 150, true);
+    SendMouse(&view, wxEVT_LEFT_UP, 350, 175);
+    Pump(60);
+    EXPECT_NEAR(view.u[0], 0.5 + 100.0 / view.GetSize().x, 0.01);
+    EXPECT_DOUBLE_EQ(list.u[0], view.u[0]);
+    EXPECT_DOUBLE_EQ(list.v[0], view.v[0]);
+    EXPECT_DOUBLE_EQ(list.roll[0], view.roll[0]);
+    EXPECT_DOUBLE_EQ(list.hFov[0], view.hFov[0]);
+}
+
+TEST_F(PlateWindow, ASetWithoutAFolderGetsOneBeforeTheImportWrites)
+{
+    ShownFrame f;
+    MyPlateCanvas& list = *f->m_plateCanvas;
+    PressPage(f.get(), ID_TAB_PLATES);
+    list.AddPlate(PlateRecord());
+    f->m_plateView->AddPlate();
+    Pump(40);
+    list.selection = 0;
+    ASSERT_TRUE(f->m_imageFolder.empty());
+    const wxString photo = elsewhere.File("quay.jpg");
+    ASSERT_TRUE(platefiles::WritePlateJpeg(std::string(photo.fn_str()), 60, 40, platefiles::Rgb(200, 30, 30)));
+    ui.file = photo;
+
+    // Declined: no file dialog, nothing written.
+    SendCommand(f.get(), wxEVT_BUTTON, ID_PLATE_IMPORT);
+    EXPECT_EQ(ui.Count(FakeUi::ChooseFolder), 1);
+    EXPECT_EQ(ui.Count(FakeUi::ChooseFile), 0);
+    EXPECT_EQ(list.files[0], "");
+
+    TempDir chosen;
+    ui.folder = chosen.Path();
+    auto ok = PressOkInTheImport();
+    SendCommand(f.get(), wxEVT_BUTTON, ID_PLATE_IMPORT);
+    Pump(60);
+    ASSERT_TRUE(ok->Ran());
+    EXPECT_EQ(list.files[0], "quay.jpg");
+    EXPECT_TRUE(wxFileExists(chosen.File("quay.jpg")));
+    EXPECT_TRUE(wxFileExists(chosen.File("quay_pthumb.jpg")));
+    EXPECT_EQ(f->m_imageFolder, chosen.Path());
+    EXPECT_EQ(list.plateFolder, chosen.Path());
+}
