@@ -2,7 +2,7 @@
 // the page commands share, the preview maker and the histogram.
 #include "editor/MainFrame.h"
 
-#include "editor/SetFolderCopy.h"
+#include "widgets/SetFolderCopy.h"
 
 #include "imaging/AtomicFile.h"
 #include "imaging/ImageFiles.h"

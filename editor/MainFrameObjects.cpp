@@ -2,7 +2,7 @@
 // exporting the map as an object into the set's folder.
 #include "editor/MainFrame.h"
 
-#include "editor/SetFolderCopy.h"
+#include "widgets/SetFolderCopy.h"
 #include "imaging/ViewImage.h"
 #include "lights/PlateList.h"
 #include "sets/Paths.h"

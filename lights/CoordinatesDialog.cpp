@@ -31,17 +31,6 @@ namespace {
 // A place handed in from outside the dialog, finite and in range.
 double StartLatitude(double value) { return std::isfinite(value) ? LimitLatitude(value) : 0.0; }
 double StartLongitude(double value) { return std::isfinite(value) ? WrapLongitude(value) : 0.0; }
-
-ApplyButton* AddOkCancel(wxWindow* parent, wxWindowID id, const char* picture, const char* mouseOver,
-                         const wxPoint& pos)
-{
-    const wxBitmap& normal = SkinBitmaps::Get(picture);
-    // A missing skin still leaves a button to press.
-    auto* button = new ApplyButton(parent, id, normal, SkinBitmaps::Get(mouseOver), 0, pos,
-                                   normal.IsOk() ? normal.GetSize() : wxSize(22, 22));
-    button->SetBackgroundColour(g_colourScheme.COk);
-    return button;
-}
 } // namespace
 
 MyDegreeDiag::MyDegreeDiag(wxWindow* parent, wxWindowID id, double latitude, double longitude,
@@ -81,9 +70,9 @@ MyDegreeDiag::MyDegreeDiag(wxWindow* parent, wxWindowID id, double latitude, dou
     const int h = client.y - caption;
     const int w = client.x;
     m_placemarks = new MyKltCanvas(this, wxID_ANY, wxPoint(300, 20), wxSize(180, std::max(20, h - 60)));
-    m_okButton = AddOkCancel(this, ID_DEG_OK, "butok", "butok_mo", wxPoint(w - 40, h - 28));
+    m_okButton = AddDialogButton(this, ID_DEG_OK, "butok", "butok_mo", wxPoint(w - 40, h - 28));
     // Not wxID_CANCEL: the forced close of OK turns into that id.
-    m_cancelButton = AddOkCancel(this, ID_DEG_CANCEL, "butcancel", "butcancel_mo", wxPoint(w - 80, h - 28));
+    m_cancelButton = AddDialogButton(this, ID_DEG_CANCEL, "butcancel", "butcancel_mo", wxPoint(w - 80, h - 28));
 
     ShowLabels();
     DecimalToDegrees();

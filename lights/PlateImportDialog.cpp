@@ -9,6 +9,7 @@
 #include "sets/ValueParsers.h"
 #include "settings/ConfigValues.h"
 #include "widgets/Checkbox.h"
+#include "widgets/DialogPaint.h"
 #include "widgets/DisplayBitmap.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/PopupList.h"
@@ -46,17 +47,6 @@ namespace {
 
 const int kThumbSide = 128;
 
-ApplyButton* AddSkinButton(wxWindow* parent, wxWindowID id, const char* picture, const char* mouseOver,
-                           const wxPoint& pos)
-{
-    const wxBitmap& normal = SkinBitmaps::Get(picture);
-    // A missing skin still leaves a button to press.
-    auto* button = new ApplyButton(parent, id, normal, SkinBitmaps::Get(mouseOver), 0, pos,
-                                   normal.IsOk() ? normal.GetSize() : wxSize(22, 22));
-    button->SetBackgroundColour(g_colourScheme.COk);
-    return button;
-}
-
 wxBitmap GreyPicture(int side)
 {
     wxImage grey(side, side);
@@ -87,8 +77,8 @@ MyPlateImportDialog::MyPlateImportDialog(wxWindow* parent, wxWindowID id, const 
     const int caption = std::max(0, wxSystemSettings::GetMetric(wxSYS_CAPTION_Y, this));
     const int h = GetClientSize().y - caption - 28;
 
-    m_okButton = AddSkinButton(this, wxID_OK, "butok", "butok_mo", wxPoint(485, h));
-    m_cancelButton = AddSkinButton(this, ID_PLATE_IMPORT_CANCEL, "butcancel", "butcancel_mo", wxPoint(460, h));
+    m_okButton = AddDialogButton(this, wxID_OK, "butok", "butok_mo", wxPoint(485, h));
+    m_cancelButton = AddDialogButton(this, ID_PLATE_IMPORT_CANCEL, "butcancel", "butcancel_mo", wxPoint(460, h));
 
     m_imageView = new MyThumbFrame(this, ID_PLATE_IMPORT_VIEW, wxNullBitmap, wxPoint(10, 10), wxSize(500, 250));
     m_imageView->SetBackgroundColour(cs.Cbg);

@@ -15,6 +15,7 @@
 #include "widgets/DisplayBitmap.h"
 #include "widgets/EventPassing.h"
 #include "widgets/PushButtons.h"
+#include "widgets/SetFolderCopy.h"
 #include "widgets/SkinBitmaps.h"
 #include "widgets/SkinnedControl.h"
 #include "widgets/Slider.h"
@@ -809,26 +810,21 @@ void MyPlateCanvas::ChooseThumbOrPreview(bool thumb)
     const wxString chosen = ChooseFile(this, request);
     if (chosen.empty() || !HasSelectedPlate()) return;
     const size_t s = size_t(selection);
-    const wxFileName chosenName(chosen);
-    const wxString name = chosenName.GetFullName();
-    if (name.empty()) return;
     if (!thumb) {
-        previews[s] = name;
+        previews[s] = wxFileName(chosen).GetFullName();
         return;
     }
     // The set keeps the bare name and finds the thumbnail in its own folder,
     // so one from elsewhere is copied there (asking before it replaces a file).
-    wxString path = chosen;
-    if (!plateFolder.empty()) {
-        const wxString target = JoinPath(plateFolder, name);
-        if (!IsSameFile(chosen, target)) {
-            if (!MayReplaceInSetFolder(this, target)) return;
-            if (!CopyFileOver(chosen, target)) {
-                ShowError(this, wxString::Format("The thumbnail could not be copied to\n%s", target), "Load Thumb");
-                return;
-            }
-        }
-        path = target;
+    wxString path, name;
+    switch (BringIntoFolder(this, plateFolder, chosen, path, name)) {
+    case BringOutcome::Ready: break;
+    case BringOutcome::Declined: return;
+    case BringOutcome::Failed:
+        if (!name.empty())
+            ShowError(this, wxString::Format("The thumbnail could not be copied to\n%s", JoinPath(plateFolder, name)),
+                      "Load Thumb");
+        return;
     }
     thumbs[s] = name;
     thumbBitmaps[s] = MakeSquareThumb(path, 128);

@@ -2,6 +2,8 @@
 #include "widgets/DialogPaint.h"
 
 #include "settings/ConfigValues.h"
+#include "widgets/PushButtons.h"
+#include "widgets/SkinBitmaps.h"
 
 #include <wx/dcclient.h>
 #include <wx/window.h>
@@ -21,4 +23,14 @@ void PaintSkinnedDialog(wxPaintEvent& event)
     if (!window) return;
     wxPaintDC dc(window);
     DrawSkinnedDialog(dc, window->GetClientSize());
+}
+
+ApplyButton* AddDialogButton(wxWindow* parent, int id, const char* picture, const char* mouseOver,
+                             const wxPoint& pos)
+{
+    const wxBitmap& normal = SkinBitmaps::Get(picture);
+    auto* button = new ApplyButton(parent, id, normal, SkinBitmaps::Get(mouseOver), 0, pos,
+                                   normal.IsOk() ? normal.GetSize() : wxSize(22, 22));
+    button->SetBackgroundColour(g_colourScheme.COk);
+    return button;
 }

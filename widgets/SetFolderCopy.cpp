@@ -1,5 +1,5 @@
 // Copies of picked files into the set's folder, through the atomic writer.
-#include "editor/SetFolderCopy.h"
+#include "widgets/SetFolderCopy.h"
 
 #include "sets/Paths.h"
 #include "widgets/UiServices.h"
