@@ -494,3 +494,24 @@ TEST(PlateViewMouse, MiddleDragPans)
     EXPECT_EQ(f.dragged, 0);
 }
 
+
+TEST(PlateViewGL, EveryPlateOfALongListHasItsTexture)
+{
+    testsupport::TempDir dir;
+    ViewFixture f;
+    g_viewImage = QuadrantImage();
+    f.view->UploadPanorama();
+    const unsigned int count = 130;
+    for (unsigned int i = 0; i < count; ++i) {
+        f.view->AddPlate();
+        // Out of the way, in the white quadrant.
+        f.view->SetPlate(i, 0.75, 0.25, 0.0, 1.0, 1.0, 1.0, 0.5);
+    }
+    PlaceInRedQuadrant(f.view, count - 1);
+    f.view->LoadPlateTexture(count - 1, WritePlateFile(dir, "green.png", 0, 255, 0));
+    f.Draw();
+    ASSERT_EQ(f.view->plateTextures.size(), size_t(count));
+    EXPECT_EQ(f.view->textureLoaded[count - 1], 1);
+    ExpectRgbNear(GLWindowGrab(f.view).At(125, 187), (Rgb{204, 51, 0}), 3, "the last plate");
+    EXPECT_EQ(testsupport::AssertCount(), 0);
+}
