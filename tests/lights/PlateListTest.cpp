@@ -520,6 +520,28 @@ TEST_F(PlateEditingTest, ADoubleClickOnRemoveTakesOnePlate)
     EXPECT_EQ(frame.Count(ID_PLATE_ADDED), 0);
 }
 
+TEST_F(PlateEditingTest, TheAddBarAddsOnePlatePerDoubleClickAndOnlyInsideIt)
+{
+    MakePlates(0);
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP})
+        SendMouse(list, type, 100, 10);
+    Pump(60);
+    EXPECT_EQ(list->count, 1);
+    EXPECT_EQ(frame.Count(ID_PLATE_ADDED), 1);
+    // Past the bar's right end or below its 26 pixels: nothing, however pressed.
+    frame.ClearLog();
+    int x = 0, y = 0;
+    list->GetViewStart(&x, &y);
+    const int top = 293 - 10 * y;
+    for (const wxPoint at : {wxPoint(175, top + 10), wxPoint(100, top + 26)}) {
+        SendMouse(list, wxEVT_LEFT_DOWN, at.x, at.y);
+        SendMouse(list, wxEVT_LEFT_UP, at.x, at.y);
+    }
+    Pump(60);
+    EXPECT_EQ(list->count, 1);
+    EXPECT_EQ(frame.Count(ID_PLATE_ADDED), 0);
+}
+
 TEST_F(PlateEditingTest, NumberFieldsTakeWholeNumbersAndSlidersWriteThem)
 {
     MakePlates(2);
