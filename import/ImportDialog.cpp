@@ -24,6 +24,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <optional>
+
 const char* const kImportSizeLabels[kImportSizeLabelCount] = {
     "", "full", "1/2", "1/4", "1/8", "1/16", "4096x2048", "2048x1024", "1024x512", "512x256", "360x180", "256x128"};
 
@@ -104,10 +106,17 @@ public:
         m_bar = new WaitButton(m_window, wxID_ANY, wxNullBitmap, wxPoint(30, 135), wxSize(200, 8));
         m_bar->SetBackgroundColour(wxColour(74, 103, 121));
         m_bar->Hide();
+        // Its paints let the window system's closes through too: a "Really
+        // Quit ?" asked in the middle of the generation could never be answered.
+        m_others.emplace(m_window);
         m_window->Show();
         PaintNow(m_window);
     }
-    ~GenerationWindow() { m_window->Destroy(); }
+    ~GenerationWindow()
+    {
+        m_others.reset();
+        m_window->Destroy();
+    }
     GenerationWindow(const GenerationWindow&) = delete;
     GenerationWindow& operator=(const GenerationWindow&) = delete;
 
@@ -131,6 +140,7 @@ private:
 
     wxDialog* m_window = nullptr;
     WaitButton* m_bar = nullptr;
+    std::optional<wxWindowDisabler> m_others;
 };
 
 } // namespace

@@ -266,6 +266,32 @@ TEST_F(ImportDialogTest, PaintDrawsTheRowBarsAndTheButtonPanel)
     EXPECT_EQ(testsupport::PixelAt(shot, 8, 300), c.Cbg);
 }
 
+TEST_F(ImportDialogTest, TheMainWindowCannotBeClosedWhileTheSetIsGenerated)
+{
+    // The generation lets the windows repaint; a close box clicked then would
+    // ask "Really Quit ?" in the middle of it, where no answer can be given.
+    testsupport::TestFrame frame;
+    frame->SetTitle("main window");
+    int closes = 0;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&closes](wxCloseEvent& event) {
+        ++closes;
+        if (event.CanVeto()) event.Veto();
+    });
+    Pump(100);
+    ASSERT_TRUE(testsupport::ClickCloseBox("main window"));
+    {
+        ImportDialog dialog(frame.get(), wxID_ANY, m_panorama, "HDR to Qavel", wxDefaultPosition, wxSize(540, 600),
+                            wxDEFAULT_DIALOG_STYLE, "MAKE Qavel");
+        EXPECT_EQ(closes, 0);
+        EXPECT_TRUE(dialog.m_okButton);
+        EXPECT_TRUE(frame->IsEnabled());
+    }
+    // Afterwards the close box reaches the window again.
+    ASSERT_TRUE(testsupport::ClickCloseBox("main window"));
+    Pump(100);
+    EXPECT_EQ(closes, 1);
+}
+
 TEST_F(ImportDialogTest, TheRunnerAsksForThePanoramaAndShowsNothingAfterAFailure)
 {
     // Cancelled "Load Image" dialog: an empty dialog that its close box ends.

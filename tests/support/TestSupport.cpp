@@ -17,6 +17,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <X11/Xlib.h>
+
 namespace testsupport {
 
 // ---- event loop, folders and files ----------------------------------------------
@@ -100,6 +102,37 @@ bool SameRgb(const wxColour& a, const wxColour& b)
 }
 
 // ---- windows --------------------------------------------------------------------------
+
+bool ClickCloseBox(const wxString& title)
+{
+    Display* display = static_cast<Display*>(wxGetX11Display());
+    if (!display) return false;
+    // Without a window manager the toolkit's top-level windows are children of the root.
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        char* name = nullptr;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            XFetchName(display, children[i], &name) && name && wxString::FromUTF8(name) == title)
+            found = children[i];
+        if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    if (!found) return false;
+    XEvent close = {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = found;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, found, False, NoEventMask, &close);
+    XSync(display, False);
+    return true;
+}
 
 TestFrame::TestFrame(const wxSize& size) : m_frame(new wxFrame(nullptr, wxID_ANY, "test", wxPoint(40, 40), size))
 {

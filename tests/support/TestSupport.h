@@ -156,6 +156,11 @@ private:
 void SendMouse(wxWindow* window, wxEventType type, int x, int y, bool leftHeld = false, bool alt = false);
 void SendWheel(wxWindow* window, int x, int y, int rotation);
 void SendKey(wxWindow* window, int key);
+// What a window manager sends when the user clicks the close box of the
+// shown top-level window titled `title`: the toolkit reads it at its next
+// turn and closes the window as it would for a real click. False when no
+// such window is mapped.
+bool ClickCloseBox(const wxString& title);
 // A button-clicked event from `button`, as a click would raise it.
 void Press(wxWindow* button);
 // The same from the child of `window` with `id`, or from `window` itself
