@@ -91,6 +91,13 @@ public:
     void RetonePreview(float gamma, float gain, int kind);
     // Fills the histogram from the current page's map and repaints it.
     void ComputeHistogram();
+    // Recomputes every light from `image` (float RGB) by median cut and
+    // normalises the multipliers by `mode` (LightIntensityMode) to `target`;
+    // `kind` 2 or 3 takes the environment's or reflection's gamma.
+    void DetectLights(FIBITMAP* image, double target, int mode, int kind);
+    // Asks for the OBJ file, recomputes the lights as detection does (no
+    // normalisation) and writes the area lights cut from `image`.
+    void ExportAreaLights(FIBITMAP* image, double target, int mode, int kind);
 
     // ---- handlers of the event table, by the file that holds them ----------
 

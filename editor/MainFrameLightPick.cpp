@@ -169,6 +169,8 @@ void MyFrame::OnPickPosition(wxCommandEvent&)
         UpdateLightMarkers();
         // -1 (no light) when the frame's own switch started the pick.
         m_bigView->lightIndex = m_lightCanvas->pickLight;
+        m_bigView->sunU = m_pickU;
+        m_bigView->sunV = m_pickV;
         m_bigView->pointerU = m_pickU;
         m_bigView->pointerY = m_pickV * m_bigView->GetClientSize().GetHeight();
         m_pickSwitch->lit = 1;
@@ -191,6 +193,9 @@ void MyFrame::OnPickPosition(wxCommandEvent&)
         if (size.x > 0 && size.y > 0 && pu > 0.0 && pu < 1.0 && py > 0.0 && py < size.y) {
             m_pickU = static_cast<float>(pu);
             m_pickV = static_cast<float>(py / size.y);
+            m_bigView->crossColour = m_sunColour;
+            m_bigView->sunU = m_pickU;
+            m_bigView->sunV = m_pickV;
             if (m_hasSun == 1) m_bigView->markersHidden = 0;
             if (m_pickUText) m_pickUText->SetValue(DecimalText(m_pickU));
             if (m_pickVText) m_pickVText->SetValue(DecimalText(m_pickV));

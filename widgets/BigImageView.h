@@ -49,6 +49,7 @@ public:
     double pointerY = -1.0; // and y in pixels
     double dragState = 0.0; // of the latest mouse event: 0 idle, 1 drag step, 2 released
     ColourTriple crossColour; // brush selected for the cross-hairs (the lines use the pen)
+    double sunU = 0.0, sunV = 0.0; // the sun's position, kept for the owner
 
     void OnMouse(wxMouseEvent& event);
 

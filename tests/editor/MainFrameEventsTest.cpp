@@ -2,6 +2,7 @@
 // where the program raises it, reaches the frame, and each menu command does
 // its work.
 #include "editor/HelpPages.h"
+#include "lights/AddLightsDialog.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
 #include "tests/editor/ShownFrame.h"
@@ -196,7 +197,6 @@ TEST_F(MainFrameEvents, EachMenuCommandReachesItsHandler)
         {ID_VISIT_FORUM, asked(FakeUi::Launch, kForumIndexAddress), "opens the forum"},
         {ID_VISIT_MAIN_SITE, asked(FakeUi::Launch, kForumSiteAddress), "opens the main site"},
         {ID_EXPORT_AREA_LIGHTS, nullptr, "area-light export"},
-        {ID_ADD_MULTIPLE_LIGHTS, nullptr, "adding lights"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -220,6 +220,10 @@ TEST_F(MainFrameEvents, EachMenuCommandReachesItsHandler)
         SendCommand(f, wxEVT_MENU, row.id);
         EXPECT_TRUE(seen) << row.dialog;
     }
+    bool amountAsked = false;
+    DuringModal look([&] { amountAsked = OpenModal<MyAddMultibleLightsDialog>() != nullptr; });
+    SendCommand(f, wxEVT_MENU, ID_ADD_MULTIPLE_LIGHTS);
+    EXPECT_TRUE(amountAsked) << "adding lights asks for the amount";
 
     // An id the window does not know goes by.
     EXPECT_FALSE(SendCommand(f, wxEVT_MENU, 4242));

@@ -1,0 +1,233 @@
+// The main window's light commands: detection from the button with Alt and
+// Control as real key presses, the area-light export through the save
+// chooser and its replace question, adding several lights through the
+// dialog, the shift applied to the lights and the sun colour.
+#include "editor/FrameIds.h"
+#include "lights/AddLightsDialog.h"
+#include "lights/LightList.h"
+#include "tests/editor/ShownFrame.h"
+#include "tests/support/FakeUi.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
+#include "widgets/BigImageView.h"
+#include "widgets/PushButtons.h"
+#include "widgets/UiServices.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/textctrl.h>
+
+using namespace testsupport;
+
+namespace {
+
+using LightCommands = SkinnedTest;
+
+// 8 x 4 map: (2, 1, 0.5) at column 1, row 1 and (1, 1, 1) at column 6, row 2.
+ImagePtr TwoLightMap()
+{
+    ImagePtr map(FreeImage_AllocateT(FIT_RGBF, 8, 4));
+    auto put = [&](int x, int row, FIRGBF c) {
+        reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(map.get(), 3 - row))[x] = c;
+    };
+    put(1, 1, FIRGBF{2.0f, 1.0f, 0.5f});
+    put(6, 2, FIRGBF{1.0f, 1.0f, 1.0f});
+    return map;
+}
+
+// The environment page with the map above as its float copy and `lights` lights.
+void ShowEnvironment(MyFrame* f, int lights)
+{
+    MapRecord& map = f->m_maps[MAP_INDEX_ENVIRONMENT];
+    map.file = "env.hdr";
+    map.loaded = 1;
+    map.gamma = 1.0f;
+    f->m_previewBitmaps[TAB_ENVIRONMENT + 1] = wxBitmap(wxImage(500, 250));
+    f->m_envImage = TwoLightMap();
+    f->m_envImageLoaded = 1;
+    for (int i = 0; i < lights; ++i) f->m_lightCanvas->AddLight(LightRecord());
+    PressPage(f, ID_TAB_ENVIRONMENT);
+}
+
+// A real click on the detection button with `key` (0 for none) held.
+void ClickDetect(MyFrame* f, int key)
+{
+    wxWindow* button = f->m_detectLightsButton;
+    ASSERT_TRUE(button->IsShown());
+    Input input;
+    const wxSize size = button->GetSize();
+    input.MoveTo(button, size.x / 2, size.y / 2);
+    if (key) input.KeyDown(key);
+    input.Down();
+    input.Up();
+    if (key) input.KeyUp(key);
+    Pump(30);
+}
+
+} // namespace
+
+TEST_F(LightCommands, DetectionButtonModesFromAltAndControl)
+{
+    ShownFrame f;
+    ShowEnvironment(f.get(), 2);
+    f->m_sunMax = 1.4f;
+
+    ClickDetect(f.get(), WXK_CONTROL);  // scale to a maximum
+    MyLightCanvas* list = f->m_lightCanvas;
+    EXPECT_DOUBLE_EQ(list->u[0], 1.0 / 8);
+    EXPECT_DOUBLE_EQ(list->v[0], 1.0 / 4);
+    EXPECT_DOUBLE_EQ(list->u[1], 6.0 / 8);
+    EXPECT_DOUBLE_EQ(list->v[1], 2.0 / 4);
+    EXPECT_EQ(list->red[0], 255);
+    EXPECT_EQ(list->green[0], 127);
+    EXPECT_EQ(list->blue[0], 63);
+    EXPECT_NEAR(list->multiply[0], 1.4, 1e-6);
+    EXPECT_NEAR(list->multiply[1], 0.7, 1e-6);
+    ASSERT_EQ(f->m_bigView->markerU.size(), 2u);
+    EXPECT_DOUBLE_EQ(f->m_bigView->markerU[1], 6.0 / 8);  // the markers follow
+
+    ClickDetect(f.get(), WXK_ALT);  // scale to a total
+    EXPECT_NEAR(list->multiply[0] + list->multiply[1], 1.4, 1e-6);
+    EXPECT_NEAR(list->multiply[0], 1.4 * 2 / 3, 1e-6);
+
+    ClickDetect(f.get(), 0);  // relative luminance, no target
+    // The grey light: S / L = 3 less the mean luminance of its 6 x 4 cell.
+    const double grey = (3.0 - 1.0 / 24.0) / 3.0;
+    EXPECT_NEAR(list->multiply[1], grey, 1e-6);
+
+    // Other pages leave the lights alone.
+    PressPage(f.get(), ID_TAB_BACKGROUND);
+    list->u[0] = 0.5;
+    SendCommand(f.get(), wxEVT_BUTTON, ID_DETECT_LIGHTS);
+    EXPECT_EQ(list->u[0], 0.5);
+}
+
+TEST_F(LightCommands, AreaLightExportWritesAsksBeforeReplacingAndTellsAFailure)
+{
+    ShownFrame f;
+    ShowEnvironment(f.get(), 2);
+    TempDir dir;
+    FakeUi ui;
+    ui.file = dir.File("lights");
+    auto exportLights = [&] {
+        SendCommand(f.get(), wxEVT_MENU, ID_EXPORT_AREA_LIGHTS);
+        Pump(30);
+    };
+
+    exportLights();
+    ASSERT_EQ(ui.Count(FakeUi::ChooseFile), 1);
+    const FileRequest request = ui.Calls(FakeUi::ChooseFile)[0].request;
+    EXPECT_EQ(request.title, "Save Area Light Objects");
+    EXPECT_EQ(request.wildcard, "Wavefront OBJ (*.obj)|*.obj;*.obj");
+    EXPECT_EQ(ui.Count(FakeUi::AskAreYouSure), 0);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 0);
+    for (const char* name : {"lights.obj", "lights.mtl", "test_0.exr", "test_1.exr"})
+        EXPECT_TRUE(wxFileExists(dir.File(name))) << name;
+    // The lights as measured, the largest channel, not normalised.
+    MyLightCanvas* list = f->m_lightCanvas;
+    EXPECT_DOUBLE_EQ(list->multiply[0], 2.0);
+    EXPECT_DOUBLE_EQ(list->multiply[1], 1.0);
+    EXPECT_DOUBLE_EQ(list->u[1], 6.0 / 8);
+
+    // Again into the same folder: asked once; No changes nothing.
+    testsupport::PutFile(dir.File("lights.obj"), "mine");
+    list->u[1] = 0.5;
+    exportLights();
+    EXPECT_EQ(ui.Count(FakeUi::AskAreYouSure), 1);
+    EXPECT_EQ(FileBytes(dir.File("lights.obj")), "mine");
+    EXPECT_EQ(list->u[1], 0.5);
+    ui.yes = true;
+    exportLights();
+    EXPECT_EQ(ui.Count(FakeUi::AskAreYouSure), 2);
+    EXPECT_EQ(FileBytes(dir.File("lights.obj")).rfind("# Lanterra", 0), 0u);
+
+    // A folder that cannot be written: told once.
+    ui.file = dir.File("missing/lights.obj");
+    exportLights();
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 1);
+
+    // Cancel writes nothing and tells nothing.
+    ui.file.clear();
+    exportLights();
+    EXPECT_EQ(ui.Count(FakeUi::ChooseFile), 5);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 1);
+}
+
+TEST_F(LightCommands, AddMultipleLightsThroughTheDialog)
+{
+    ShownFrame f;
+    MyLightCanvas* list = f->m_lightCanvas;
+    struct Case
+    {
+        const char* amount;
+        int button;
+        int count;  // lights afterwards
+    };
+    const Case cases[] = {
+        {"2.5", ID_ADD_LIGHTS_OK, 3},       // on an empty list: "Sun" and two "Light"
+        {"3", ID_ADD_LIGHTS_CANCEL, 3},
+        {"-1", ID_ADD_LIGHTS_OK, 3},
+        {"1e12", ID_ADD_LIGHTS_OK, 3 + kMaxLightsAdded},
+    };
+    for (const Case& c : cases) {
+        DuringModal step([&] {
+            auto* dialog = OpenModal<MyAddMultibleLightsDialog>();
+            if (!dialog) return;
+            dialog->m_amountText->SetValue(c.amount);
+            Press(dialog, c.button);
+        });
+        SendCommand(f.get(), wxEVT_MENU, ID_ADD_MULTIPLE_LIGHTS);
+        EXPECT_TRUE(step.Ran()) << c.amount;
+        EXPECT_FALSE(step.Forced()) << c.amount;
+        EXPECT_EQ(list->count, c.count) << c.amount;
+    }
+    EXPECT_EQ(list->names[0], "Sun");
+    EXPECT_EQ(list->names[1], "Light");
+    EXPECT_EQ(list->red[2] + list->green[2] + list->blue[2], 0);
+    EXPECT_EQ(list->multiply[2], 0.0);
+}
+
+TEST_F(LightCommands, ShiftAppliedToTheLightsWraps)
+{
+    ShownFrame f;
+    ShowEnvironment(f.get(), 2);
+    MyLightCanvas* list = f->m_lightCanvas;
+    list->u = {0.9, 0.1};
+    list->v = {0.2, 0.3};
+    f->m_maps[MAP_INDEX_ENVIRONMENT].u = 0.25f;
+    f->m_maps[MAP_INDEX_ENVIRONMENT].v = -0.5f;
+    SendCommand(f.get(), wxEVT_BUTTON, ID_APPLY_TO_LIGHT);
+    EXPECT_NEAR(list->u[0], 0.15, 1e-7);
+    EXPECT_NEAR(list->u[1], 0.35, 1e-7);
+    EXPECT_NEAR(list->v[0], 0.7, 1e-7);
+    EXPECT_NEAR(list->v[1], 0.8, 1e-7);
+    EXPECT_EQ(list->selection, -1);
+
+    // The plates page has no shift: the lights stay.
+    PressPage(f.get(), ID_TAB_PLATES);
+    SendCommand(f.get(), wxEVT_BUTTON, ID_APPLY_TO_LIGHT);
+    EXPECT_NEAR(list->u[0], 0.15, 1e-7);
+}
+
+TEST_F(LightCommands, SunColourFromTheChooser)
+{
+    ShownFrame f;
+    f->m_sunColour = ColourTriple{300, 20, 30};
+    f->m_hasSun = 1;
+    f->m_pickU = 0.25f;
+    f->m_pickV = 0.5f;
+    FakeUi ui;
+    ui.colour = wxColour(1, 2, 3);
+    SendCommand(f.get(), wxEVT_BUTTON, ID_SUN_COLOUR);
+    ASSERT_EQ(ui.Count(FakeUi::ChooseColour), 1);
+    EXPECT_EQ(ui.Calls(FakeUi::ChooseColour)[0].text, "Choose Sun Color");
+    EXPECT_EQ(ui.Calls(FakeUi::ChooseColour)[0].startColour, wxColour(300 % 256, 20, 30));
+    EXPECT_EQ(f->m_sunColour.red, 1);
+    EXPECT_EQ(f->m_sunColour.blue, 3);
+    EXPECT_EQ(f->m_bigView->crossColour.green, 2);
+    EXPECT_DOUBLE_EQ(f->m_bigView->sunU, 0.25);
+
+    ui.colour = wxColour();  // Cancel
+    SendCommand(f.get(), wxEVT_BUTTON, ID_SUN_COLOUR);
+    EXPECT_EQ(f->m_sunColour.red, 1);
+}
