@@ -226,7 +226,7 @@ void AddContentPage(std::vector<wxString>& page, const SheetValues& v, const wxS
         page.push_back("<TABLE width=\"100%\">");
         page.push_back("  <TBODY>");
         page.push_back("  <TR>");
-        page.push_back(PictureCell(mapThumbs[m], 7, "src ")); // the Part's "src =", blank included
+        page.push_back(PictureCell(mapThumbs[m], 7, "src ")); // map tables write "src =", blank included
         page.push_back("    <TD width=100>Shift U</TD>");
         page.push_back("    <TD>" + Fixed(map.u) + "</TD></TR>");
         page.push_back("  <TR>");
