@@ -187,8 +187,6 @@ CommandLinePlan FollowCommandLine(MyFrame& frame, const std::vector<wxString>& a
     for (const CommandLineAction& action : plan.actions) {
         if (action.kind == CommandLineAction::OPEN_SET) {
             frame.ReadSetFile(action.path, action.folder);
-            frame.m_setPath = action.path;
-            frame.m_setFolder = action.folder;
         } else {
             frame.Show();
             frame.ImportHdr(action.path);

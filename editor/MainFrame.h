@@ -60,7 +60,9 @@ public:
     void RefreshEditor();
     // Copies the lights into the big view's markers.
     void UpdateLightMarkers();
-    // Replaces the open set with the set file at `path` inside `folder`.
+    // Replaces the open set with the set file at `path` inside `folder`, and
+    // ties the window to that file when it could be read; every way of
+    // opening a set comes through here.
     void ReadSetFile(const wxString& path, const wxString& folder);
     // Empties the open set, its lights and plates and the images made for it.
     void ResetSet();
@@ -315,6 +317,8 @@ public:
 private:
     // The sun and pick switches as the sun and a running pick leave them.
     void RefreshPickSwitches();
+    // Save writes to `path` from now on; `folder` is the set's folder.
+    void TieToSetFile(const wxString& path, const wxString& folder);
 
     void CreateControls();
     void CreateMenus();

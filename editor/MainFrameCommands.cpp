@@ -12,22 +12,10 @@
 
 namespace {
 
-// Reads the set and ties it to its file only when the reader could read it
-// (the reader then marks it as having a file), so that Save never replaces
-// a file that was not read with whatever the window holds.
-void OpenSetFile(MyFrame& f, const wxString& path, const wxString& folder)
-{
-    f.m_hasSetPath = 0;
-    f.ReadSetFile(path, folder);
-    if (f.m_hasSetPath != 1) return;
-    f.m_setPath = path;
-    f.m_setFolder = folder;
-}
-
 void RunImport(MyFrame& f, const wxString& panoramaPath)
 {
     const HdrImportOutcome outcome = RunHdrImport(&f, panoramaPath);
-    if (outcome.modalCode != 0 && outcome.done == 1) OpenSetFile(f, outcome.resultPath, outcome.resultFolder);
+    if (outcome.modalCode != 0 && outcome.done == 1) f.ReadSetFile(outcome.resultPath, outcome.resultFolder);
 }
 
 } // namespace
@@ -54,7 +42,7 @@ BrowseResult MyFrame::RunBrowser()
     // A loop that ended without a code counts as no choice.
     if (outcome.modalCode == 0) return BROWSE_CANCEL;
     switch (outcome.result) {
-    case BROWSE_OPEN: OpenSetFile(*this, outcome.chosenPath, outcome.chosenFolder); break;
+    case BROWSE_OPEN: ReadSetFile(outcome.chosenPath, outcome.chosenFolder); break;
     case BROWSE_NEW:
         ResetSet();
         RefreshEditor();
@@ -74,7 +62,7 @@ void MyFrame::OnOpenSet(wxCommandEvent&)
     request.wildcard = "Qavel files (*.ibl)|*.ibl;*.sdr";
     const wxString path = ChooseFile(this, request);
     if (path.empty()) return;
-    OpenSetFile(*this, path, wxFileName(path).GetPath());
+    ReadSetFile(path, wxFileName(path).GetPath());
 }
 
 void MyFrame::OnExit(wxCommandEvent&)

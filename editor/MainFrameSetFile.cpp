@@ -37,21 +37,28 @@ void SetSwitchOff(ApplySwitchButton* button)
     button->Refresh();
 }
 
+// What the empty set of start-up and a reset share: empty records, no sun, no
+// pick, the histogram off and the icon page showing the icon.
+void ClearSetState(MyFrame& f)
+{
+    ResetSetRecords(f.m_header, f.m_maps);
+    f.m_sunColour = ColourTriple();
+    f.m_hasSun = 0;
+    SetSwitchOff(f.m_sunSwitch);
+    f.m_commentScratch.clear();
+    f.m_pickU = f.m_pickV = 0.0f;
+    f.m_pickMode = 0;
+    f.m_histogramOn = 0;
+    SetSwitchOff(f.m_histogramSwitch);
+    f.m_histogram->Hide();
+    f.m_showSetPreview = 0;
+}
+
 } // namespace
 
 void MyFrame::StartEmptySet()
 {
-    ResetSetRecords(m_header, m_maps);
-    m_sunColour = ColourTriple();
-    m_hasSun = 0;
-    SetSwitchOff(m_sunSwitch);
-    m_commentScratch.clear();
-    m_pickU = m_pickV = 0.0f;
-    m_pickMode = 0;
-    m_histogramOn = 0;
-    SetSwitchOff(m_histogramSwitch);
-    m_histogram->Hide();
-    m_showSetPreview = 0;
+    ClearSetState(*this);
 
     m_sunMax = static_cast<float>(g_mapSettings[MAP_ICON].SunMax);
     m_currentTab = TAB_ICON;
@@ -63,22 +70,10 @@ void MyFrame::StartEmptySet()
 
 void MyFrame::ResetSet()
 {
-    m_hasSun = 0;
-    SetSwitchOff(m_sunSwitch);
-    m_commentScratch.clear();
-    m_lightCanvas->ClearLights();
-
-    m_pickU = m_pickV = 0.0f;
+    ClearSetState(*this);
     m_sunMax = kResetSunMax;
-    m_sunColour = ColourTriple();
-    m_pickMode = 0;
-    m_histogramOn = 0;
-    SetSwitchOff(m_histogramSwitch);
-    m_histogram->Hide();
-    m_showSetPreview = 0;
+    m_lightCanvas->ClearLights();
     m_lightCanvas->EndPickMode();
-
-    ResetSetRecords(m_header, m_maps);
 
     m_plateView->editMode = 0;
     m_plateView->zoom = 1.0f;
@@ -111,46 +106,36 @@ void MyFrame::ParseSunColour(const wxString& line)
     m_sunColour = ParseSunColourValue(line);
 }
 
-void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
+namespace {
+
+// ---- reading a set file into the window, section by section -----------------
+
+// The lights, each added and filled through the list as its own editing would.
+void ReadLights(MyFrame& f, const std::vector<LightRecord>& lights)
 {
-    m_currentTab = TAB_ICON;
-    m_bigView->currentTab = TAB_ICON;
-    SetFileData data;
-    const bool read = LoadSetFile(path, data);
-
-    m_sunColour = ColourTriple();
-    m_viewBitmap = BlankBitmap(500, 250);
-    m_sunSwatch = BlankBitmap(15, 15);
-    ResetSet();
-    m_imageFolder = folder;
-    m_plateCanvas->plateFolder = folder;
-
-    TakeReadRecords(data, m_header, m_maps);
-    m_sunColour = data.sunColour;
-    if (data.hasSun) {
-        m_hasSun = 1;
-        m_sunSwitch->latched = 1;
+    for (const LightRecord& light : lights) {
+        f.m_lightCanvas->AddLight(LightRecord());
+        f.m_lightCanvas->SetCurrentName(light.name);
+        f.m_lightCanvas->SetCurrentColour(light.red, light.green, light.blue);
+        f.m_lightCanvas->SetCurrentMultiply(light.multiplier);
+        f.m_lightCanvas->SetCurrentU(light.u);
+        f.m_lightCanvas->SetCurrentV(light.v);
+        f.m_commentScratch = light.comment;
+        f.m_lightCanvas->SetCurrentComment(f.m_commentScratch);
     }
+}
 
-    for (const LightRecord& light : data.lights) {
-        m_lightCanvas->AddLight(LightRecord());
-        m_lightCanvas->SetCurrentName(light.name);
-        m_lightCanvas->SetCurrentColour(light.red, light.green, light.blue);
-        m_lightCanvas->SetCurrentMultiply(light.multiplier);
-        m_lightCanvas->SetCurrentU(light.u);
-        m_lightCanvas->SetCurrentV(light.v);
-        m_commentScratch = light.comment;
-        m_lightCanvas->SetCurrentComment(m_commentScratch);
-    }
-
-    for (const PlateRecord& plate : data.plates) {
-        m_plateCanvas->AddPlate(PlateRecord());
-        m_plateView->AddPlate();
-        const unsigned int i = unsigned(m_plateCanvas->current);
-        MyPlateCanvas& list = *m_plateCanvas;
-        GLCanvasPlate& view = *m_plateView;
+// The plates, into the plate list and the 3-D plate view alike.
+void ReadPlates(MyFrame& f, const std::vector<PlateRecord>& plates)
+{
+    MyPlateCanvas& list = *f.m_plateCanvas;
+    GLCanvasPlate& view = *f.m_plateView;
+    for (const PlateRecord& plate : plates) {
+        list.AddPlate(PlateRecord());
+        view.AddPlate();
+        const unsigned int i = unsigned(list.current);
         list.SetCurrentFile(plate.file);
-        if (!plate.file.empty()) LoadPlateTexture();
+        if (!plate.file.empty()) f.LoadPlateTexture();
         list.SetCurrentThumb(plate.thumbnail);
         list.SetCurrentPreview(plate.preview);
         list.SetCurrentU(plate.u);
@@ -171,65 +156,122 @@ void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
         list.SetCurrentHeight(plate.height);
         view.SetPlateHeight(i, plate.height);
         list.SetCurrentDistance(plate.distance);
-        m_commentScratch = plate.comment;
-        list.SetCurrentComment(m_commentScratch);
+        f.m_commentScratch = plate.comment;
+        list.SetCurrentComment(f.m_commentScratch);
     }
-    m_plateCanvas->Refresh();
+    list.Refresh();
+}
 
-    // Images: a name that is not a plain file name of the set folder is kept
-    // for writing but not loaded.
-    const wxString iconPath = SetFileImagePath(m_imageFolder, m_header.ICOfile);
-    m_header.iconLoaded = 0;
-    if (!iconPath.empty()) {
-        m_loadWidth = m_loadHeight = 0;
-        if (LoadThumbnail(iconPath)) {
-            m_tabThumbnails[0] = TakePicture(m_previewImage);
-            m_iconTab->SetBitmapLabel(m_tabThumbnails[0]);
-        }
-        if (LoadPreview(iconPath, TAB_ICON)) {
-            m_previewBitmaps[0] = TakePicture(m_previewImage);
-            m_header.iconWidth = m_loadWidth;
-            m_header.iconHeight = m_loadHeight;
-            m_header.iconLoaded = 1;
-        }
+// Images: a name that is not a plain file name of the set folder is kept for
+// writing but not loaded.
+
+// The icon's tab thumbnail and preview, and the size it has.
+void LoadIconImage(MyFrame& f)
+{
+    SetHeader& h = f.m_header;
+    const wxString iconPath = SetFileImagePath(f.m_imageFolder, h.ICOfile);
+    h.iconLoaded = 0;
+    if (iconPath.empty()) return;
+    f.m_loadWidth = f.m_loadHeight = 0;
+    if (f.LoadThumbnail(iconPath)) {
+        f.m_tabThumbnails[0] = TakePicture(f.m_previewImage);
+        f.m_iconTab->SetBitmapLabel(f.m_tabThumbnails[0]);
     }
-
-    const wxString previewPath = SetFileImagePath(m_imageFolder, m_header.PREVIEWfile);
-    m_header.previewLoaded = 0;
-    if (!previewPath.empty()) {
-        m_loadWidth = m_loadHeight = 0;
-        if (LoadPreview(previewPath, TAB_ICON)) {
-            m_previewBitmaps[1] = TakePicture(m_previewImage);
-            m_header.previewLoaded = 1;
-        }
+    if (f.LoadPreview(iconPath, TAB_ICON)) {
+        f.m_previewBitmaps[0] = TakePicture(f.m_previewImage);
+        h.iconWidth = f.m_loadWidth;
+        h.iconHeight = f.m_loadHeight;
+        h.iconLoaded = 1;
     }
+}
 
-    wxBitmapButton* const mapPages[] = {m_backgroundTab, m_environmentTab, m_reflectionTab};
+void LoadSetPreviewImage(MyFrame& f)
+{
+    const wxString previewPath = SetFileImagePath(f.m_imageFolder, f.m_header.PREVIEWfile);
+    f.m_header.previewLoaded = 0;
+    if (previewPath.empty()) return;
+    f.m_loadWidth = f.m_loadHeight = 0;
+    if (f.LoadPreview(previewPath, TAB_ICON)) {
+        f.m_previewBitmaps[1] = TakePicture(f.m_previewImage);
+        f.m_header.previewLoaded = 1;
+    }
+}
+
+// Background, environment and reflection: tab thumbnail, preview, float copy,
+// size and statistics of each.
+void LoadMapImages(MyFrame& f)
+{
+    wxBitmapButton* const mapPages[] = {f.m_backgroundTab, f.m_environmentTab, f.m_reflectionTab};
     for (int i = 0; i < 3; ++i) {
-        MapRecord& map = m_maps[size_t(i)];
+        MapRecord& map = f.m_maps[size_t(i)];
         const int kind = i + 1;
-        const wxString mapPath = SetFileImagePath(m_imageFolder, map.file);
+        const wxString mapPath = SetFileImagePath(f.m_imageFolder, map.file);
         map.loaded = 0;
         if (mapPath.empty()) continue;
-        m_loadWidth = m_loadHeight = 0;
-        const bool thumbnail = LoadThumbnail(mapPath);
+        f.m_loadWidth = f.m_loadHeight = 0;
+        const bool thumbnail = f.LoadThumbnail(mapPath);
         if (thumbnail) {
-            m_tabThumbnails[kind] = TakePicture(m_previewImage);
-            mapPages[i]->SetBitmapLabel(m_tabThumbnails[kind]);
+            f.m_tabThumbnails[kind] = TakePicture(f.m_previewImage);
+            mapPages[i]->SetBitmapLabel(f.m_tabThumbnails[kind]);
         }
-        const bool preview = LoadPreview(mapPath, kind);
-        if (preview) m_previewBitmaps[kind + 1] = TakePicture(m_previewImage);
+        const bool preview = f.LoadPreview(mapPath, kind);
+        if (preview) f.m_previewBitmaps[kind + 1] = TakePicture(f.m_previewImage);
         map.loaded = thumbnail && preview ? 1 : 0;
         // Size and statistics belong to this map's image only.
         if (preview) {
-            map.stats = m_loadStats;
-            map.imageWidth = m_loadWidth;
-            map.imageHeight = m_loadHeight;
+            map.stats = f.m_loadStats;
+            map.imageWidth = f.m_loadWidth;
+            map.imageHeight = f.m_loadHeight;
         } else {
             map.stats = MapStats();
             map.imageWidth = map.imageHeight = 0;
         }
     }
+}
+
+// The environment and reflection previews with their maps' gamma and multiply.
+void RetoneLightingPreviews(MyFrame& f)
+{
+    if (f.m_envImageLoaded == 1) {
+        const MapRecord& env = f.m_maps[MAP_INDEX_ENVIRONMENT];
+        f.RetonePreview(env.gamma, env.multi, TAB_ENVIRONMENT);
+        f.m_previewBitmaps[3] = TakePicture(f.m_previewImage);
+    }
+    if (f.m_reflImageLoaded == 1) {
+        const MapRecord& refl = f.m_maps[MAP_INDEX_REFLECTION];
+        f.RetonePreview(refl.gamma, refl.multi, TAB_REFLECTION);
+        f.m_previewBitmaps[4] = TakePicture(f.m_previewImage);
+    }
+}
+
+} // namespace
+
+void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
+{
+    m_currentTab = TAB_ICON;
+    m_bigView->currentTab = TAB_ICON;
+    SetFileData data;
+    const bool read = LoadSetFile(path, data);
+
+    m_sunColour = ColourTriple();
+    m_viewBitmap = BlankBitmap(500, 250);
+    m_sunSwatch = BlankBitmap(15, 15);
+    ResetSet();
+    m_imageFolder = folder;
+    m_plateCanvas->plateFolder = folder;
+
+    TakeReadRecords(data, m_header, m_maps);
+    m_sunColour = data.sunColour;
+    if (data.hasSun) {
+        m_hasSun = 1;
+        m_sunSwitch->latched = 1;
+    }
+    ReadLights(*this, data.lights);
+    ReadPlates(*this, data.plates);
+
+    LoadIconImage(*this);
+    LoadSetPreviewImage(*this);
+    LoadMapImages(*this);
 
     m_currentTab = TAB_ICON;
     m_bigView->currentTab = TAB_ICON;
@@ -238,26 +280,22 @@ void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
     m_commentText->SetValue(m_header.Comment);
     m_authorText->SetValue(m_header.Author);
     m_locationText->SetValue(m_header.Location);
-
-    if (m_envImageLoaded == 1) {
-        const MapRecord& env = m_maps[MAP_INDEX_ENVIRONMENT];
-        RetonePreview(env.gamma, env.multi, TAB_ENVIRONMENT);
-        m_previewBitmaps[3] = TakePicture(m_previewImage);
-    }
-    if (m_reflImageLoaded == 1) {
-        const MapRecord& refl = m_maps[MAP_INDEX_REFLECTION];
-        RetonePreview(refl.gamma, refl.multi, TAB_REFLECTION);
-        m_previewBitmaps[4] = TakePicture(m_previewImage);
-    }
+    RetoneLightingPreviews(*this);
 
     // Only a set that was read belongs to its file: Save must never put an
     // empty set in place of a file that could not be read.
-    m_hasSetPath = read ? 1 : 0;
-    if (read) {
-        m_setPath = path;
-        m_setFolder = folder;
-    }
+    if (read)
+        TieToSetFile(path, folder);
+    else
+        m_hasSetPath = 0;
     RefreshEditor();
+}
+
+void MyFrame::TieToSetFile(const wxString& path, const wxString& folder)
+{
+    m_hasSetPath = 1;
+    m_setPath = path;
+    m_setFolder = folder;
 }
 
 bool MyFrame::WriteSetFile(const wxString& path)
