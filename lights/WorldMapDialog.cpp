@@ -72,16 +72,7 @@ void GLCanvasW::DrawGL()
         glEnable(GL_TEXTURE_2D);
         UseTexture(m_map);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0.0f, 1.0f);
-        glVertex2f(-1.0f, 1.0f);
-        glTexCoord2f(1.0f, 1.0f);
-        glVertex2f(1.0f, 1.0f);
-        glTexCoord2f(1.0f, 0.0f);
-        glVertex2f(1.0f, -1.0f);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex2f(-1.0f, -1.0f);
-        glEnd();
+        DrawWholeView();
     }
     // Markers in their own colours, not multiplied by a texel of the map.
     glDisable(GL_TEXTURE_2D);

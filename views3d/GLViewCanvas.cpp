@@ -144,6 +144,20 @@ void GLViewCanvas::UseTexture(ViewTexture& texture)
     glBindTexture(GL_TEXTURE_2D, texture.m_name);
 }
 
+void GLViewCanvas::DrawWholeView()
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(1.0f, -1.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(-1.0f, -1.0f);
+    glEnd();
+}
+
 void GLViewCanvas::Render()
 {
     if (!MakeCurrent()) return;

@@ -95,6 +95,9 @@ protected:
     // Inside a GL sequence: binds the texture (uploading what waits), or
     // texture 0 when it holds none.
     void UseTexture(ViewTexture& texture);
+    // Inside a GL sequence: the quad from (-1, -1) to (1, 1) under the bound
+    // texture, its row 0 at the bottom.
+    static void DrawWholeView();
 
     virtual void SetUpGL() {}
     virtual void DrawGL() = 0;

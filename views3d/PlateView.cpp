@@ -292,16 +292,7 @@ void GLCanvasPlate::DrawGL()
 
     if (panoramaLoaded == 1) UseTexture(m_panorama);
     else glBindTexture(GL_TEXTURE_2D, 0);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(1.0f, -1.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(-1.0f, -1.0f);
-    glEnd();
+    DrawWholeView();
 
     for (unsigned int i = 0; i < PlateCount(); ++i) DrawPlate(i, 0.2f);
     if (currentPlate >= 0 && unsigned(currentPlate) < PlateCount()) DrawPlate(unsigned(currentPlate), 0.5f);
