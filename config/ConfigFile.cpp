@@ -14,6 +14,7 @@
 #include <wx/utils.h>
 
 #include <cerrno>
+#include <cwchar>
 #include <cstdlib>
 #include <string>
 
@@ -25,7 +26,7 @@ const char kConfigFileName[] = "lT.ini";
 
 namespace {
 
-bool IsBlank(wxUniChar c) { return c == ' ' || c == '\t'; }
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 // ---- Key table -------------------------------------------------------------
 
@@ -96,16 +97,35 @@ const std::vector<KeyEntry>& KeyTable()
 
 // ---- Writer helpers ------------------------------------------------------
 
-wxString IntLine(const wxString& key, int value) { return wxString::Format("%s = %i", key, value); }
+void AddText(std::vector<wxString>& lines, const char* key, const wxString& value)
+{
+    TextLine().Key("", key).Text(value).AddTo(lines);
+}
 
-wxString RealLine(const wxString& key, double value) { return key + " = " + DecimalText(value); }
+void AddInt(std::vector<wxString>& lines, const char* prefix, const char* name, int value)
+{
+    TextLine().Key(prefix, name).Int(value).AddTo(lines);
+}
+
+void AddReal(std::vector<wxString>& lines, const char* prefix, const char* name, double value)
+{
+    TextLine().Key(prefix, name).Fixed(value, 6).AddTo(lines);
+}
 
 // Width and height lines of a record: the height falls back to the width when
 // it is below 1.
-void AddSizePair(std::vector<wxString>& lines, const wxString& prefix, const MapSettings& m)
+void AddSizePair(std::vector<wxString>& lines, const char* prefix, const MapSettings& m)
 {
-    lines.push_back(IntLine(prefix + "SizX", m.SizX));
-    lines.push_back(IntLine(prefix + "SizY", m.SizY < 1 ? m.SizX : m.SizY));
+    AddInt(lines, prefix, "SizX", m.SizX);
+    AddInt(lines, prefix, "SizY", m.SizY < 1 ? m.SizX : m.SizY);
+}
+
+// The layouts a record's image is reprojected from and to, which the
+// configuration dialog sets for the background, environment and reflection.
+void AddLayouts(std::vector<wxString>& lines, const char* prefix, const MapSettings& m)
+{
+    AddInt(lines, prefix, "ProjFrom", m.ProjFrom);
+    AddInt(lines, prefix, "ProjTo", m.ProjTo);
 }
 
 int ColourByte(const wxColour& c, unsigned char (wxColour::*channel)() const)
@@ -113,7 +133,40 @@ int ColourByte(const wxColour& c, unsigned char (wxColour::*channel)() const)
     return c.IsOk() ? (c.*channel)() : 0;
 }
 
-// ---- File helpers --------------------------------------------------------
+// ---- Reader helpers ------------------------------------------------------
+
+// Where the key and the value of "key = value" lie in the line: the key
+// before the first "=" less the blanks around it, the value after it less its
+// leading blanks.
+struct ConfigLineParts
+{
+    size_t keyBegin = 0, keyEnd = 0, valueBegin = 0;
+};
+
+bool FindConfigLineParts(const wxString& line, ConfigLineParts& parts)
+{
+    const size_t eq = line.find('=');
+    if (eq == wxString::npos) return false;
+    const wchar_t* c = WideChars(line);
+    size_t begin = 0;
+    size_t end = eq;
+    while (begin < end && IsBlank(c[begin])) ++begin;
+    while (end > begin && IsBlank(c[end - 1])) --end;
+    size_t start = eq + 1;
+    while (start < line.length() && IsBlank(c[start])) ++start;
+    parts = {begin, end, start};
+    return true;
+}
+
+// The table entry of the line's key, or nullptr.
+const KeyEntry* FindKey(const wxString& line, const ConfigLineParts& parts)
+{
+    const wchar_t* key = WideChars(line) + parts.keyBegin;
+    const size_t length = parts.keyEnd - parts.keyBegin;
+    for (const KeyEntry& entry : KeyTable())
+        if (entry.key.length() == length && std::wmemcmp(WideChars(entry.key), key, length) == 0) return &entry;
+    return nullptr;
+}
 
 } // namespace
 
@@ -123,33 +176,22 @@ bool SplitConfigLine(const wxString& line, wxString& key, wxString& value)
 {
     key.clear();
     value.clear();
-    const size_t eq = line.find('=');
-    if (eq == wxString::npos) return false;
-
-    size_t begin = 0;
-    size_t end = eq;
-    while (begin < end && IsBlank(line[begin])) ++begin;
-    while (end > begin && IsBlank(line[end - 1])) --end;
-    key = line.substr(begin, end - begin);
-
-    size_t start = eq + 1;
-    while (start < line.length() && IsBlank(line[start])) ++start;
-    value = line.substr(start);
+    ConfigLineParts parts;
+    if (!FindConfigLineParts(line, parts)) return false;
+    key = line.substr(parts.keyBegin, parts.keyEnd - parts.keyBegin);
+    value = line.substr(parts.valueBegin);
     return true;
 }
 
 wxColour ParseColourValue(const wxString& line, const wxColour& previous)
 {
     const size_t eq = line.find('=');
-    const wxString v = eq == wxString::npos ? line : line.substr(eq + 1);
-    wxString red, green, blue;
-    SplitColourParts(v, red, green, blue);
-
+    size_t at[3];
+    ColourPartStarts(line, eq == wxString::npos ? 0 : eq + 1, at);
     unsigned char bytes[3];
-    const wxString* parts[3] = {&red, &green, &blue};
     for (int i = 0; i < 3; ++i) {
         double number = 0.0;
-        if (!ReadLeadingDecimal(*parts[i], number)) return previous;
+        if (!ReadDecimalAt(line, at[i], number)) return previous;
         bytes[i] = static_cast<unsigned char>(static_cast<unsigned>(TruncateToInt(number)) & 0xFFu);
     }
     return wxColour(bytes[0], bytes[1], bytes[2], wxALPHA_OPAQUE);
@@ -159,51 +201,48 @@ ConfigReadResult ApplyConfigurationLines(const std::vector<wxString>& lines)
 {
     ConfigReadResult result;
     g_collectionFolders.clear();
-    const std::vector<KeyEntry>& table = KeyTable();
-    wxString key, value;
     for (const wxString& line : lines) {
-        if (!SplitConfigLine(line, key, value)) continue;
-        for (const KeyEntry& entry : table) {
-            if (entry.key != key) continue;
-            double number = 0.0;
-            const bool isNumber = ReadLeadingDecimal(value, number);
-            switch (entry.kind) {
-            case KeyKind::Folder:
-                g_collectionFolders.push_back(value);
-                if (g_collectionFolders.size() == 1) g_currentCollectionFolder = value;
-                break;
-            case KeyKind::Plugin:
-                g_pluginFolder = value;
-                break;
-            case KeyKind::Switch:
-                if (isNumber) g_browserAtStart = TruncateToInt(number) != 0;
-                break;
-            case KeyKind::ZeroOrOne:
-                if (isNumber) {
-                    const int n = TruncateToInt(number);
-                    g_firstLightIsSun = n > 1 ? 1 : (n < 0 ? 0 : n);
-                }
-                break;
-            case KeyKind::Integer:
-                if (isNumber) *entry.integer = TruncateToInt(number);
-                break;
-            case KeyKind::Real:
-                if (isNumber) *entry.real = number;
-                break;
-            case KeyKind::SunMax:
-                if (isNumber) {
-                    *entry.real = number;
-                    result.sunMaxRead = true;
-                    result.sunMax = static_cast<float>(number);
-                }
-                break;
-            case KeyKind::Colour: {
-                wxColour& target = g_colourScheme.*entry.colour;
-                target = ParseColourValue(line, target);
-                break;
-            }
+        ConfigLineParts parts;
+        if (!FindConfigLineParts(line, parts)) continue;
+        const KeyEntry* entry = FindKey(line, parts);
+        if (!entry) continue;
+        double number = 0.0;
+        const bool isNumber = ReadDecimalAt(line, parts.valueBegin, number);
+        switch (entry->kind) {
+        case KeyKind::Folder:
+            g_collectionFolders.push_back(line.substr(parts.valueBegin));
+            if (g_collectionFolders.size() == 1) g_currentCollectionFolder = g_collectionFolders.front();
+            break;
+        case KeyKind::Plugin:
+            g_pluginFolder = line.substr(parts.valueBegin);
+            break;
+        case KeyKind::Switch:
+            if (isNumber) g_browserAtStart = TruncateToInt(number) != 0;
+            break;
+        case KeyKind::ZeroOrOne:
+            if (isNumber) {
+                const int n = TruncateToInt(number);
+                g_firstLightIsSun = n > 1 ? 1 : (n < 0 ? 0 : n);
             }
             break;
+        case KeyKind::Integer:
+            if (isNumber) *entry->integer = TruncateToInt(number);
+            break;
+        case KeyKind::Real:
+            if (isNumber) *entry->real = number;
+            break;
+        case KeyKind::SunMax:
+            if (isNumber) {
+                *entry->real = number;
+                result.sunMaxRead = true;
+                result.sunMax = static_cast<float>(number);
+            }
+            break;
+        case KeyKind::Colour: {
+            wxColour& target = g_colourScheme.*entry->colour;
+            target = ParseColourValue(line, target);
+            break;
+        }
         }
     }
     return result;
@@ -212,25 +251,25 @@ ConfigReadResult ApplyConfigurationLines(const std::vector<wxString>& lines)
 std::vector<wxString> ConfigurationLines()
 {
     std::vector<wxString> lines;
-    for (const wxString& folder : g_collectionFolders) lines.push_back("QavelDir = " + folder);
-    lines.push_back("plugDir = " + g_pluginFolder);
+    lines.reserve(g_collectionFolders.size() + 64);
+    for (const wxString& folder : g_collectionFolders) AddText(lines, "QavelDir", folder);
+    AddText(lines, "plugDir", g_pluginFolder);
 
     const MapSettings& icon = g_mapSettings[MAP_ICON];
     const MapSettings& bg = g_mapSettings[MAP_BACKGROUND];
     const MapSettings& env = g_mapSettings[MAP_ENVIRONMENT];
     const MapSettings& refl = g_mapSettings[MAP_REFLECTION];
 
-    lines.push_back(RealLine("SunMax", icon.SunMax));
-    lines.push_back(IntLine("LasSun", g_firstLightIsSun));
-    lines.push_back(IntLine("Bstart", g_browserAtStart ? 1 : 0));
-    lines.push_back(RealLine("Igamma", g_globalGamma));
-    for (int r = MAP_ICON; r <= MAP_REFLECTION; ++r)
-        lines.push_back(IntLine(wxString(kMapSettingsPrefix[r]) + "Format", g_mapSettings[r].Format));
+    AddReal(lines, "", "SunMax", icon.SunMax);
+    AddInt(lines, "", "LasSun", g_firstLightIsSun);
+    AddInt(lines, "", "Bstart", g_browserAtStart ? 1 : 0);
+    AddReal(lines, "", "Igamma", g_globalGamma);
+    for (int r = MAP_ICON; r <= MAP_REFLECTION; ++r) AddInt(lines, kMapSettingsPrefix[r], "Format", g_mapSettings[r].Format);
 
     // Icon: only the default 128 x 128 is left out; any other size, one side
     // 128 included, is stored so that it reads back as it was.
     if (icon.SizX < 1) {
-        lines.push_back(IntLine("ICSizX", icon.SizX));
+        AddInt(lines, "IC", "SizX", icon.SizX);
     } else if (!(icon.SizX == 128 && (icon.SizY == 128 || icon.SizY < 1))) {
         AddSizePair(lines, "IC", icon);
     }
@@ -238,29 +277,38 @@ std::vector<wxString> ConfigurationLines()
     if (bg.SizX > 0)
         AddSizePair(lines, "BG", bg);
     else if (bg.SizX < 0)
-        lines.push_back(IntLine("BGSizX", bg.SizX));
+        AddInt(lines, "BG", "SizX", bg.SizX);
 
-    lines.push_back(IntLine("BGToneTMO", bg.ToneTMO));
-    lines.push_back(RealLine("BGTone1Val", bg.Tone1Val));
-    lines.push_back(RealLine("BGTone2Val", bg.Tone2Val));
-    lines.push_back(RealLine("BGToneGVal", bg.ToneGVal));
+    AddInt(lines, "BG", "ToneTMO", bg.ToneTMO);
+    AddReal(lines, "BG", "Tone1Val", bg.Tone1Val);
+    AddReal(lines, "BG", "Tone2Val", bg.Tone2Val);
+    AddReal(lines, "BG", "ToneGVal", bg.ToneGVal);
+    AddLayouts(lines, "BG", bg);
 
     if (env.SizX >= 1)
         AddSizePair(lines, "EV", env);
     else if (env.SizX != -9)
-        lines.push_back(IntLine("EVSizX", env.SizX));
+        AddInt(lines, "EV", "SizX", env.SizX);
+    AddLayouts(lines, "EV", env);
+    AddReal(lines, "EV", "Blur", env.Blur);
 
     if (refl.SizX > 0)
         AddSizePair(lines, "RF", refl);
     else if (refl.SizX != -1)
-        lines.push_back(IntLine("RFSizX", refl.SizX));
+        AddInt(lines, "RF", "SizX", refl.SizX);
+    AddLayouts(lines, "RF", refl);
 
     for (const ColourSlot& slot : kColourSlots) {
         const wxColour& c = g_colourScheme.*slot.member;
-        lines.push_back(wxString::Format("%s = %i,%i,%i", slot.key, ColourByte(c, &wxColour::Red),
-                                         ColourByte(c, &wxColour::Green), ColourByte(c, &wxColour::Blue)));
+        TextLine().Key("", slot.key)
+            .Int(ColourByte(c, &wxColour::Red))
+            .Char(L',')
+            .Int(ColourByte(c, &wxColour::Green))
+            .Char(L',')
+            .Int(ColourByte(c, &wxColour::Blue))
+            .AddTo(lines);
     }
-    lines.push_back(wxString());
+    lines.emplace_back();
     return lines;
 }
 

@@ -251,7 +251,8 @@ void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
     m_currentTab = TAB_ICON;
     m_bigView->currentTab = TAB_ICON;
     SetFileData data;
-    const bool read = LoadSetFile(path, data);
+    SetFileProblem problem = SET_FILE_READ;
+    const bool read = LoadSetFile(path, data, &problem);
 
     m_sunColour = ColourTriple();
     m_viewBitmap = BlankBitmap(500, 250);
@@ -283,12 +284,20 @@ void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
     RetoneLightingPreviews(*this);
 
     // Only a set that was read belongs to its file: Save must never put an
-    // empty set in place of a file that could not be read.
+    // empty set in place of a file that could not be read or is no set file.
     if (read)
         TieToSetFile(path, folder);
     else
         m_hasSetPath = 0;
     RefreshEditor();
+    if (problem == SET_FILE_NOT_A_SET)
+        ShowError(this, wxString::Format("The file\n%s\nis not a Qavel set file.", path), "Load Qavel");
+    else if (problem == SET_FILE_UNREADABLE)
+        ShowError(this, wxString::Format("The Qavel\n%s\ncannot be read.", path), "Load Qavel");
+    if (problem == SET_FILE_NOT_A_SET)
+        ShowError(this, wxString::Format("The file\n%s\nis not a Qavel set file.", path), "Load Qavel");
+    else if (problem == SET_FILE_UNREADABLE)
+        ShowError(this, wxString::Format("The Qavel\n%s\ncannot be read.", path), "Load Qavel");
 }
 
 void MyFrame::TieToSetFile(const wxString& path, const wxString& folder)

@@ -34,19 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ResetValues();
     ApplyConfigurationLines(lines);
     const std::vector<wxString> written = ConfigurationLines();
+    const auto text = [&written] { return Joined(written); };
 
     std::string bytes;
-    fuzz::Require(EncodeTextLines(written, bytes), "the values read can be written", Joined(written));
+    fuzz::Require(EncodeTextLines(written, bytes), "the values read can be written", text);
     std::vector<wxString> back;
-    fuzz::Require(DecodeTextLines(bytes.data(), bytes.size(), back), "the written file can be decoded",
-                  Joined(written));
-    fuzz::Require(back == written, "the written text survives the file", Joined(written));
+    fuzz::Require(DecodeTextLines(bytes.data(), bytes.size(), back), "the written file can be decoded", text);
+    fuzz::Require(back == written, "the written text survives the file", text);
 
     ResetValues();
     const ConfigReadResult again = ApplyConfigurationLines(back);
-    fuzz::Require(ConfigurationLines() == written, "the written file reads back to the same values",
-                  Joined(written));
+    fuzz::Require(ConfigurationLines() == written, "the written file reads back to the same values", text);
     // The written file always carries SunMax, which the main window takes.
-    fuzz::Require(again.sunMaxRead, "a written file sets SunMax", Joined(written));
+    fuzz::Require(again.sunMaxRead, "a written file sets SunMax", text);
     return 0;
 }

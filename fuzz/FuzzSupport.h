@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 namespace fuzz {
 
@@ -28,6 +29,14 @@ inline void Require(bool holds, const char* what, const wxString& detail = wxStr
     if (holds) return;
     std::fprintf(stderr, "property failed: %s\n%s\n", what, static_cast<const char*>(detail.utf8_str()));
     std::abort();
+}
+
+// The same with a detail that is only worked out when the property fails,
+// so that passing runs do not pay for building it.
+template <class MakeDetail, class = std::enable_if_t<std::is_invocable_r_v<wxString, MakeDetail&>>>
+inline void Require(bool holds, const char* what, MakeDetail&& detail)
+{
+    if (!holds) Require(false, what, detail());
 }
 
 // A path made from a name in a set file: inside `folder` and one entry of it.

@@ -7,12 +7,16 @@
 #include "settings/ConfigValues.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 const wxString kFolder = "/sets/a set";
+
+// The text a failed property prints, made only then.
+using Detail = std::function<wxString()>;
 
 // An image name from the file must give no path or one directly inside the
 // set's folder.
@@ -29,7 +33,7 @@ bool SameNorth(double a, double b)
     return d <= 1e-6 * (1.0 + std::fabs(a) + std::fabs(b));
 }
 
-void RequireSameSet(const SetFileData& a, const SetFileData& b, const wxString& text)
+void RequireSameSet(const SetFileData& a, const SetFileData& b, const Detail& text)
 {
     const SetHeader& x = a.header;
     const SetHeader& y = b.header;
@@ -83,14 +87,15 @@ wxString Joined(const std::vector<wxString>& lines)
 }
 
 // Saves a set as the program does and decodes the bytes again.
-std::vector<wxString> SavedLines(SetFileData& set, const wxString& what)
+std::vector<wxString> SavedLines(SetFileData& set, const Detail& what)
 {
     const std::vector<wxString> lines = BuildSetFileLines(set, 1);
+    const Detail saved = [&lines] { return Joined(lines); };
     std::string bytes;
-    fuzz::Require(EncodeTextLines(lines, bytes), "a set that was read can be saved", Joined(lines));
+    fuzz::Require(EncodeTextLines(lines, bytes), "a set that was read can be saved", saved);
     std::vector<wxString> back;
     fuzz::Require(DecodeTextLines(bytes.data(), bytes.size(), back), "a saved set can be decoded", what);
-    fuzz::Require(back == lines, "the saved text survives the file", Joined(lines));
+    fuzz::Require(back == lines, "the saved text survives the file", saved);
     return back;
 }
 
@@ -120,9 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Saved once, the set is what the file says from then on: reading it,
     // saving again and reading that gives the same set.
-    SetFileData once = ParseSetFileLines(SavedLines(read, Joined(lines)));
-    const std::vector<wxString> savedOnce = BuildSetFileLines(once, 1);
-    SetFileData twice = ParseSetFileLines(SavedLines(once, Joined(savedOnce)));
-    RequireSameSet(once, twice, Joined(savedOnce));
+    SetFileData once = ParseSetFileLines(SavedLines(read, [&lines] { return Joined(lines); }));
+    const Detail savedOnce = [&once] {
+        SetFileData copy = once;
+        return Joined(BuildSetFileLines(copy, 1));
+    };
+    SetFileData twice = ParseSetFileLines(SavedLines(once, savedOnce));
+    RequireSameSet(once, twice, savedOnce);
     return 0;
 }

@@ -1,9 +1,9 @@
 // Reading and writing the set description file as plain lines.
 #include "sets/SetFileFormat.h"
 
-#include <charconv>
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -55,20 +55,40 @@ const KeyEntry kKeys[] = {
     {"PLATEdistance", Key::PlateDistance, -1}, {"PLATEheight", Key::PlateHeight, -1},
 };
 
-bool IsBlank(wxUniChar c) { return c == ' ' || c == '\t'; }
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
-wxString TrimLeft(const wxString& s)
+// Index of the first character that is no blank.
+size_t FirstNonBlank(const wxString& s)
 {
+    const wchar_t* c = WideChars(s);
+    const size_t n = s.length();
     size_t i = 0;
-    while (i < s.length() && IsBlank(s[i])) ++i;
-    return s.substr(i);
+    while (i < n && IsBlank(c[i])) ++i;
+    return i;
 }
 
-wxString TrimRight(const wxString& s)
+// The key of a line from `begin` (its first character that is no blank): the
+// text before the first "=" less its trailing blanks, as a range of the line.
+// False for a comment line or a line without "=".
+bool KeyRange(const wchar_t* c, size_t n, size_t begin, size_t& end)
 {
-    size_t n = s.length();
-    while (n > 0 && IsBlank(s[n - 1])) --n;
-    return s.substr(0, n);
+    if (begin >= n || c[begin] == L';' || c[begin] == L'#' ||
+        (c[begin] == L'-' && begin + 1 < n && c[begin + 1] == L'-'))
+        return false;
+    size_t eq = begin;
+    while (eq < n && c[eq] != L'=') ++eq;
+    if (eq == n) return false;
+    end = eq;
+    while (end > begin && IsBlank(c[end - 1])) --end;
+    return true;
+}
+
+// Whether the characters from `at` start with the ASCII text `prefix`.
+bool HasAsciiAt(const wchar_t* c, size_t n, size_t at, const char* prefix)
+{
+    for (; *prefix; ++prefix, ++at)
+        if (at >= n || c[at] != static_cast<wchar_t>(*prefix)) return false;
+    return true;
 }
 
 // Splits at the first ":", which must stand after the first character.
@@ -94,15 +114,19 @@ void ReadTriple(const wxString& text, int& a, int& b, int& c)
     c = LeadingInt(third);
 }
 
-// Text of a comment line: the marker, and for ";" and "#" one blank after it.
-wxString CommentText(const wxString& line)
+// Text of a comment line from `begin`: without the marker, and for ";" and
+// "#" without one blank after it.
+wxString CommentText(const wxString& line, size_t begin)
 {
-    if (line.StartsWith("--")) return line.length() > 2 ? line.substr(2) : wxString();
-    if (line.length() <= 1) return wxString();
-    wxString text = line.substr(1);
-    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-    return text;
+    const wchar_t* c = WideChars(line);
+    const size_t n = line.length();
+    size_t from = begin + (c[begin] == L'-' ? 2 : 1);
+    if (c[begin] != L'-' && from < n && c[from] == L' ') ++from;
+    return from < n ? line.substr(from) : wxString();
 }
+
+// Stores a string that is not needed any more without copying it.
+void Take(wxString& target, wxString value) { target.swap(value); }
 
 void ApplyKey(const KeyEntry& entry, const wxString& line, SetFileData& data)
 {
@@ -112,13 +136,13 @@ void ApplyKey(const KeyEntry& entry, const wxString& line, SetFileData& data)
     MapRecord* map = entry.map >= 0 ? &data.maps[entry.map] : nullptr;
 
     switch (entry.key) {
-    case Key::PreviewFile: h.PREVIEWfile = ParseTextValue(line); break;
-    case Key::IconFile: h.ICOfile = ParseTextValue(line); break;
-    case Key::Name: h.Name = ParseTextValue(line); break;
-    case Key::Author: h.Author = ParseTextValue(line); break;
-    case Key::Location: h.Location = ParseTextValue(line); break;
-    case Key::Comment: h.Comment = ParseTextValue(line); break;
-    case Key::Link: h.Link = ParseTextValue(line); break;
+    case Key::PreviewFile: Take(h.PREVIEWfile, ParseTextValue(line)); break;
+    case Key::IconFile: Take(h.ICOfile, ParseTextValue(line)); break;
+    case Key::Name: Take(h.Name, ParseTextValue(line)); break;
+    case Key::Author: Take(h.Author, ParseTextValue(line)); break;
+    case Key::Location: Take(h.Location, ParseTextValue(line)); break;
+    case Key::Comment: Take(h.Comment, ParseTextValue(line)); break;
+    case Key::Link: Take(h.Link, ParseTextValue(line)); break;
     case Key::Date: ReadTriple(ParseTextValue(line), h.year, h.month, h.day); break;
     case Key::Time: ReadTriple(ParseTextValue(line), h.hour, h.minute, h.second); break;
     case Key::GeoLat: h.GEOlat = ParseDecimalValue(line); break;
@@ -126,8 +150,8 @@ void ApplyKey(const KeyEntry& entry, const wxString& line, SetFileData& data)
     case Key::Height: h.Height = ToFloat(ParseDecimalValue(line)); break;
     case Key::North: h.North = ToFloat(ParseDecimalValue(line)) * 360.0; break;
 
-    case Key::MapFile: map->file = ParseTextValue(line); break;
-    case Key::MapObject: map->object = ParseTextValue(line); break;
+    case Key::MapFile: Take(map->file, ParseTextValue(line)); break;
+    case Key::MapObject: Take(map->object, ParseTextValue(line)); break;
     case Key::MapCode: map->map = TruncateToInt(ParseDecimalValue(line)); break;
     case Key::MapU: map->u = ToFloat(ParseDecimalValue(line)); break;
     case Key::MapV: map->v = ToFloat(ParseDecimalValue(line)); break;
@@ -140,7 +164,7 @@ void ApplyKey(const KeyEntry& entry, const wxString& line, SetFileData& data)
     // first one there is nothing for them to change.
     case Key::SunName:
     case Key::LightName:
-        if (light) light->name = ParseTextValue(line);
+        if (light) Take(light->name, ParseTextValue(line));
         break;
     case Key::SunColour:
     case Key::LightColour:
@@ -171,9 +195,9 @@ void ApplyKey(const KeyEntry& entry, const wxString& line, SetFileData& data)
     default:
         if (!plate) break;
         switch (entry.key) {
-        case Key::PlateFile: plate->file = ParseTextValue(line); break;
-        case Key::PlateThumb: plate->thumbnail = ParseTextValue(line); break;
-        case Key::PlatePreview: plate->preview = ParseTextValue(line); break;
+        case Key::PlateFile: Take(plate->file, ParseTextValue(line)); break;
+        case Key::PlateThumb: Take(plate->thumbnail, ParseTextValue(line)); break;
+        case Key::PlatePreview: Take(plate->preview, ParseTextValue(line)); break;
         case Key::PlateU: plate->u = ParseDecimalValue(line); break;
         case Key::PlateV: plate->v = ParseDecimalValue(line); break;
         case Key::PlateRoll: plate->roll = ParseDecimalValue(line); break;
@@ -190,42 +214,46 @@ void ApplyKey(const KeyEntry& entry, const wxString& line, SetFileData& data)
     }
 }
 
-void ApplyComment(const wxString& text, Section section, SetFileData& data)
+void ApplyComment(wxString text, Section section, SetFileData& data)
 {
     switch (section) {
-    case Section::Header: data.header.Comment = text; break;
-    case Section::Background: data.maps[MAP_INDEX_BACKGROUND].comment = text; break;
-    case Section::Environment: data.maps[MAP_INDEX_ENVIRONMENT].comment = text; break;
-    case Section::Reflection: data.maps[MAP_INDEX_REFLECTION].comment = text; break;
+    // The header's comment is its Comment key; no file the writer makes has
+    // comment lines there, and a hand-written one must not replace it.
+    case Section::Header: break;
+    case Section::Background: Take(data.maps[MAP_INDEX_BACKGROUND].comment, text); break;
+    case Section::Environment: Take(data.maps[MAP_INDEX_ENVIRONMENT].comment, text); break;
+    case Section::Reflection: Take(data.maps[MAP_INDEX_REFLECTION].comment, text); break;
     case Section::Light:
-        if (!data.lights.empty()) data.lights.back().comment = text;
+        if (!data.lights.empty()) Take(data.lights.back().comment, text);
         break;
     case Section::Plate:
-        if (!data.plates.empty()) data.plates.back().comment = text;
+        if (!data.plates.empty()) Take(data.plates.back().comment, text);
         break;
     case Section::None: break;
     }
 }
 
-// Returns true when the line is a section marker (and handles it).
-bool ApplyMarker(const wxString& line, Section& section, SetFileData& data)
+// Returns true when the line is a section marker at `begin` (and handles it).
+bool ApplyMarker(const wxString& line, size_t begin, Section& section, SetFileData& data)
 {
-    if (!line.StartsWith("[")) return false;
-    if (line.StartsWith("[Header]")) {
+    const wchar_t* c = WideChars(line);
+    const size_t n = line.length();
+    if (begin >= n || c[begin] != L'[') return false;
+    auto at = [&](const char* marker) { return HasAsciiAt(c, n, begin, marker); };
+    if (at("[Header]")) {
         section = Section::Header;
-    } else if (line.StartsWith("[Background]")) {
+    } else if (at("[Background]")) {
         section = Section::Background;
-    } else if (line.StartsWith("[Enviroment]")) {
+    } else if (at("[Enviroment]")) {
         section = Section::Environment;
-    } else if (line.StartsWith("[Reflection]")) {
+    } else if (at("[Reflection]")) {
         section = Section::Reflection;
-    } else if (line.StartsWith("[Sun]") || line.StartsWith("[Light")) {
+    } else if (at("[Sun]") || at("[Light")) {
         section = Section::Light;
-        LightRecord light;
         // The light list names the first light of an empty list "Sun".
-        light.name = data.lights.empty() || line.StartsWith("[Sun]") ? "Sun" : "Light";
-        data.lights.push_back(light);
-    } else if (line.StartsWith("[Plate")) {
+        const bool sun = data.lights.empty() || at("[Sun]");
+        data.lights.emplace_back().name = sun ? wxS("Sun") : wxS("Light");
+    } else if (at("[Plate")) {
         section = Section::Plate;
         data.plates.emplace_back();
     } else {
@@ -234,74 +262,113 @@ bool ApplyMarker(const wxString& line, Section& section, SetFileData& data)
     return true;
 }
 
+// The table entry of the key in c[begin, end), or nullptr.
+const KeyEntry* FindKey(const wchar_t* c, size_t begin, size_t end)
+{
+    static const auto lengths = [] {
+        std::array<size_t, std::size(kKeys)> n{};
+        for (size_t i = 0; i < n.size(); ++i) n[i] = std::char_traits<char>::length(kKeys[i].name);
+        return n;
+    }();
+    const size_t length = end - begin;
+    for (size_t k = 0; k < lengths.size(); ++k) {
+        if (lengths[k] != length) continue;
+        const KeyEntry& entry = kKeys[k];
+        size_t i = 0;
+        while (i < length && c[begin + i] == static_cast<wchar_t>(entry.name[i])) ++i;
+        if (i == length) return &entry;
+    }
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- writing
 
-wxString Fixed(double value, int decimals)
+void AddQuoted(std::vector<wxString>& out, const char* prefix, const char* name, const wxString& text)
 {
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    return wxString::FromAscii(buf, r.ptr - buf);
+    TextLine().Key(prefix, name).Char(L'"').Text(text).Char(L'"').AddTo(out);
 }
 
-wxString Int(int value, int minDigits = 1)
+void AddFixed(std::vector<wxString>& out, const char* prefix, const char* name, double value, int decimals = 6)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*d", minDigits, value);
-    return wxString::FromAscii(buf);
+    TextLine().Key(prefix, name).Fixed(value, decimals).AddTo(out);
 }
 
-wxString Quoted(const char* key, const wxString& text) { return wxString(key) + " = \"" + text + "\""; }
+void AddInt(std::vector<wxString>& out, const char* prefix, const char* name, int value)
+{
+    TextLine().Key(prefix, name).Int(value).AddTo(out);
+}
 
-void AddMap(std::vector<wxString>& out, MapRecord& map, const char* marker, const wxString& prefix, bool withMultiGamma)
+// "[<name><number>]", the number left out when below 1.
+void AddMarker(std::vector<wxString>& out, const char* name, int number = 0)
+{
+    TextLine line;
+    line.Char(L'[').Ascii(name);
+    if (number > 0) line.Int(number);
+    line.Char(L']').AddTo(out);
+}
+
+void AddComment(std::vector<wxString>& out, const wxString& comment)
+{
+    if (!comment.empty()) TextLine().Ascii("; ").Text(comment).AddTo(out);
+}
+
+void AddMap(std::vector<wxString>& out, MapRecord& map, const char* marker, const char* prefix, bool withMultiGamma)
 {
     if (map.map == 0) map.map = 1;
-    out.push_back(marker);
-    if (!map.comment.empty()) out.push_back("; " + map.comment);
-    out.push_back(prefix + "file = \"" + map.file + "\"");
-    out.push_back(prefix + "map = " + Int(map.map));
-    out.push_back(prefix + "u = " + Fixed(map.u, 6));
-    out.push_back(prefix + "v = " + Fixed(map.v, 6));
-    out.push_back(prefix + "height = " + Int(map.height));
+    AddMarker(out, marker);
+    AddComment(out, map.comment);
+    AddQuoted(out, prefix, "file", map.file);
+    AddInt(out, prefix, "map", map.map);
+    AddFixed(out, prefix, "u", map.u);
+    AddFixed(out, prefix, "v", map.v);
+    AddInt(out, prefix, "height", map.height);
     if (withMultiGamma) {
-        out.push_back(prefix + "multi = " + Fixed(map.multi, 6));
-        out.push_back(prefix + "gamma = " + Fixed(map.gamma, 6));
+        AddFixed(out, prefix, "multi", map.multi);
+        AddFixed(out, prefix, "gamma", map.gamma);
     }
-    if (map.ground != 0.0f) out.push_back(prefix + "ground = " + Fixed(map.ground, 6));
-    if (!map.object.empty()) out.push_back(prefix + "object = \"" + map.object + "\"");
-    out.push_back(wxString());
+    if (map.ground != 0.0f) AddFixed(out, prefix, "ground", map.ground);
+    if (!map.object.empty()) AddQuoted(out, prefix, "object", map.object);
+    out.emplace_back();
 }
 
 } // namespace
 
-wxString SetFileLineKey(const wxString& raw)
+wxString SetFileLineKey(const wxString& line)
 {
-    const wxString line = TrimLeft(raw);
-    if (line.StartsWith(";") || line.StartsWith("#") || line.StartsWith("--")) return wxString();
-    const size_t eq = line.find('=');
-    if (eq == wxString::npos) return wxString();
-    return TrimRight(line.substr(0, eq));
+    const size_t begin = FirstNonBlank(line);
+    size_t end = 0;
+    if (!KeyRange(WideChars(line), line.length(), begin, end)) return wxString();
+    return line.substr(begin, end - begin);
 }
 
 SetFileData ParseSetFileLines(const std::vector<wxString>& lines)
 {
     SetFileData data;
     Section section = Section::None;
-    for (const wxString& raw : lines) {
-        const wxString line = TrimLeft(raw);
-        if (line.empty()) continue;
-        if (ApplyMarker(line, section, data)) continue;
-        if (line[0] == ';' || line[0] == '#' || line.StartsWith("--")) {
-            ApplyComment(CommentText(line), section, data);
+    for (const wxString& line : lines) {
+        const size_t begin = FirstNonBlank(line);
+        const wchar_t* c = WideChars(line);
+        const size_t n = line.length();
+        if (begin == n) continue;
+        if (ApplyMarker(line, begin, section, data)) {
+            data.isSetFile = true;
             continue;
         }
-        const wxString key = SetFileLineKey(line);
-        if (key.empty()) continue;
-        for (const KeyEntry& entry : kKeys) {
-            if (key == entry.name) {
-                ApplyKey(entry, line, data);
-                break;
-            }
+        if (c[begin] == L';' || c[begin] == L'#' || HasAsciiAt(c, n, begin, "--")) {
+            ApplyComment(CommentText(line, begin), section, data);
+            continue;
         }
+        size_t end = 0;
+        if (!KeyRange(c, n, begin, end)) continue;
+        const KeyEntry* entry = FindKey(c, begin, end);
+        if (!entry) continue;
+        data.isSetFile = true;
+        // The value readers look at the line from its first character that is
+        // no blank.
+        if (begin == 0)
+            ApplyKey(*entry, line, data);
+        else
+            ApplyKey(*entry, line.substr(begin), data);
     }
     return data;
 }
@@ -343,73 +410,78 @@ std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& map
                                         const std::vector<PlateRecord>& plates, int firstLightIsSun)
 {
     std::vector<wxString> out;
+    out.reserve(16 + 3 * 12 + lights.size() * 8 + plates.size() * 16);
     const SetHeader& h = header;
-    out.push_back("[Header]");
-    if (h.iconLoaded == 1 || !h.ICOfile.empty()) out.push_back(Quoted("ICOfile", h.ICOfile));
-    out.push_back(Quoted("Name", h.Name));
-    out.push_back(Quoted("Author", h.Author));
-    out.push_back(Quoted("Location", h.Location));
-    out.push_back(Quoted("Comment", h.Comment));
-    out.push_back(Quoted("PREVIEWfile", h.PREVIEWfile));
-    if (h.GEOlat != 0.0) out.push_back("GEOlat = " + Fixed(h.GEOlat, 16));
-    if (h.GEOlong != 0.0) out.push_back("GEOlong = " + Fixed(h.GEOlong, 16));
-    if (!h.Link.empty()) out.push_back(Quoted("Link", h.Link));
-    if (h.year != 0 || h.month != 0 || h.day != 0)
-        out.push_back(Quoted("Date", Int(h.year, 4) + ":" + Int(h.month, 2) + ":" + Int(h.day, 2)));
-    if (h.hour != 0 || h.minute != 0 || h.second != 0)
-        out.push_back(Quoted("Time", Int(h.hour, 2) + ":" + Int(h.minute, 2) + ":" + Int(h.second, 2)));
-    if (h.North != 0.0) out.push_back("North = " + Fixed(NorthTurnFraction(h.North), 6));
-    if (h.Height != 0.0) out.push_back("Height = " + Fixed(h.Height, 6));
-    out.push_back(wxString());
+    AddMarker(out, "Header");
+    if (h.iconLoaded == 1 || !h.ICOfile.empty()) AddQuoted(out, "", "ICOfile", h.ICOfile);
+    AddQuoted(out, "", "Name", h.Name);
+    AddQuoted(out, "", "Author", h.Author);
+    AddQuoted(out, "", "Location", h.Location);
+    AddQuoted(out, "", "Comment", h.Comment);
+    AddQuoted(out, "", "PREVIEWfile", h.PREVIEWfile);
+    if (h.GEOlat != 0.0) AddFixed(out, "", "GEOlat", h.GEOlat, 16);
+    if (h.GEOlong != 0.0) AddFixed(out, "", "GEOlong", h.GEOlong, 16);
+    if (!h.Link.empty()) AddQuoted(out, "", "Link", h.Link);
+    auto addTriple = [&out](const char* key, int a, int b, int c, int firstDigits) {
+        TextLine().Key("", key).Char(L'"').Int(a, firstDigits).Char(L':').Int(b, 2).Char(L':').Int(c, 2).Char(L'"').AddTo(out);
+    };
+    if (h.year != 0 || h.month != 0 || h.day != 0) addTriple("Date", h.year, h.month, h.day, 4);
+    if (h.hour != 0 || h.minute != 0 || h.second != 0) addTriple("Time", h.hour, h.minute, h.second, 2);
+    if (h.North != 0.0) AddFixed(out, "", "North", NorthTurnFraction(h.North));
+    if (h.Height != 0.0) AddFixed(out, "", "Height", h.Height);
+    out.emplace_back();
 
     // A map whose image did not load is still part of the set.
     auto written = [](const MapRecord& m) { return m.loaded == 1 || !m.file.empty(); };
-    if (written(maps[MAP_INDEX_BACKGROUND])) AddMap(out, maps[MAP_INDEX_BACKGROUND], "[Background]", "BG", false);
-    if (written(maps[MAP_INDEX_ENVIRONMENT])) AddMap(out, maps[MAP_INDEX_ENVIRONMENT], "[Enviroment]", "EV", true);
-    if (written(maps[MAP_INDEX_REFLECTION])) AddMap(out, maps[MAP_INDEX_REFLECTION], "[Reflection]", "REF", true);
+    if (written(maps[MAP_INDEX_BACKGROUND])) AddMap(out, maps[MAP_INDEX_BACKGROUND], "Background", "BG", false);
+    if (written(maps[MAP_INDEX_ENVIRONMENT])) AddMap(out, maps[MAP_INDEX_ENVIRONMENT], "Enviroment", "EV", true);
+    if (written(maps[MAP_INDEX_REFLECTION])) AddMap(out, maps[MAP_INDEX_REFLECTION], "Reflection", "REF", true);
 
     const bool sunFirst = firstLightIsSun != 0;
     for (size_t i = 0; i < lights.size(); ++i) {
         const LightRecord& l = lights[i];
-        const wxString colour = Int(l.red) + "," + Int(l.green) + "," + Int(l.blue);
-        if (i == 0 && sunFirst) {
-            out.push_back("[Sun]");
-            if (!l.comment.empty()) out.push_back("; " + l.comment);
-            out.push_back("SUNcolor = " + colour);
-            out.push_back("SUNmulti = " + Fixed(l.multiplier, 6));
-            out.push_back("SUNu = " + Fixed(l.u, 6));
-            out.push_back("SUNv = " + Fixed(l.v, 6));
+        const bool sun = i == 0 && sunFirst;
+        const char* prefix = sun ? "SUN" : "LIGHT";
+        if (sun) {
+            AddMarker(out, "Sun");
+            AddComment(out, l.comment);
         } else {
-            const int section = static_cast<int>(sunFirst ? i : i + 1);
-            out.push_back("[Light" + Int(section) + "]");
-            if (!l.comment.empty()) out.push_back("; " + l.comment);
-            out.push_back(Quoted("LIGHTname", l.name.empty() ? "Light " + Int(static_cast<int>(i)) : l.name));
-            out.push_back("LIGHTcolor = " + colour);
-            out.push_back("LIGHTmulti = " + Fixed(l.multiplier, 6));
-            out.push_back("LIGHTu = " + Fixed(l.u, 6));
-            out.push_back("LIGHTv = " + Fixed(l.v, 6));
+            AddMarker(out, "Light", static_cast<int>(sunFirst ? i : i + 1));
+            AddComment(out, l.comment);
+            TextLine name;
+            name.Key(prefix, "name").Char(L'"');
+            if (l.name.empty())
+                name.Ascii("Light ").Int(static_cast<int>(i));
+            else
+                name.Text(l.name);
+            name.Char(L'"').AddTo(out);
         }
-        out.push_back(wxString());
+        TextLine().Key(prefix, "color").Int(l.red).Char(L',').Int(l.green).Char(L',').Int(l.blue).AddTo(out);
+        AddFixed(out, prefix, "multi", l.multiplier);
+        AddFixed(out, prefix, "u", l.u);
+        AddFixed(out, prefix, "v", l.v);
+        out.emplace_back();
     }
 
     for (size_t i = 0; i < plates.size(); ++i) {
         const PlateRecord& p = plates[i];
-        out.push_back("[Plate" + Int(static_cast<int>(i + 1)) + "]");
-        if (!p.comment.empty()) out.push_back("; " + p.comment);
-        out.push_back(Quoted("PLATEfile", p.file));
-        out.push_back(Quoted("PLATEthumb", p.thumbnail));
-        out.push_back(Quoted("PLATEpreview", p.preview));
-        out.push_back("PLATEu = " + Fixed(p.u, 6));
-        out.push_back("PLATEv = " + Fixed(p.v, 6));
-        out.push_back("PLATEroll = " + Fixed(p.roll, 6));
-        out.push_back("PLATEhfov  = " + Fixed(p.hFov, 6));
-        out.push_back("PLATErealhfov  = " + Fixed(p.realHFov, 6));
-        out.push_back("PLATEmulti  = " + Fixed(p.multiply, 6));
-        out.push_back("PLATEgamma  = " + Fixed(p.gamma, 6));
-        out.push_back("PLATEwidth = " + Int(p.width));
-        out.push_back("PLATEheight  = " + Int(p.height));
-        out.push_back("PLATEdistance  = " + Fixed(p.distance, 6));
-        out.push_back(wxString());
+        AddMarker(out, "Plate", static_cast<int>(i + 1));
+        AddComment(out, p.comment);
+        AddQuoted(out, "PLATE", "file", p.file);
+        AddQuoted(out, "PLATE", "thumb", p.thumbnail);
+        AddQuoted(out, "PLATE", "preview", p.preview);
+        AddFixed(out, "PLATE", "u", p.u);
+        AddFixed(out, "PLATE", "v", p.v);
+        AddFixed(out, "PLATE", "roll", p.roll);
+        // Two blanks before "=" in these keys, as the format has always had them.
+        AddFixed(out, "PLATE", "hfov ", p.hFov);
+        AddFixed(out, "PLATE", "realhfov ", p.realHFov);
+        AddFixed(out, "PLATE", "multi ", p.multiply);
+        AddFixed(out, "PLATE", "gamma ", p.gamma);
+        AddInt(out, "PLATE", "width", p.width);
+        AddInt(out, "PLATE", "height ", p.height);
+        AddFixed(out, "PLATE", "distance ", p.distance);
+        out.emplace_back();
     }
     return out;
 }
@@ -419,13 +491,21 @@ std::vector<wxString> BuildSetFileLines(SetFileData& set, int firstLightIsSun)
     return BuildSetFileLines(set.header, set.maps, set.lights, set.plates, firstLightIsSun);
 }
 
-bool LoadSetFile(const wxString& path, SetFileData& data)
+bool LoadSetFile(const wxString& path, SetFileData& data, SetFileProblem* problem)
 {
     std::vector<wxString> lines;
+    SetFileProblem found = SET_FILE_READ;
     if (!ReadTextFileLines(path, lines)) {
-        data = SetFileData();
-        return false;
+        found = SET_FILE_UNREADABLE;
+    } else {
+        data = ParseSetFileLines(lines);
+        // Text that names nothing of the format is some other file; an empty
+        // one holds nothing that a save could lose.
+        if (!data.isSetFile &&
+            std::any_of(lines.begin(), lines.end(), [](const wxString& l) { return FirstNonBlank(l) < l.length(); }))
+            found = SET_FILE_NOT_A_SET;
     }
-    data = ParseSetFileLines(lines);
-    return true;
+    if (found != SET_FILE_READ) data = SetFileData();
+    if (problem) *problem = found;
+    return found == SET_FILE_READ;
 }

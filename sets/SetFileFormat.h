@@ -19,6 +19,7 @@ struct SetFileData
     SetHeader header;
     MapRecords maps = EmptyMapRecords();
     bool hasSun = false;        // a SUNcolor key was met for a light
+    bool isSetFile = false;     // a section marker or a key of the format was met
     ColourTriple sunColour;     // from SUNcolor only, never from a light
     std::vector<LightRecord> lights;  // in file order; the first is named "Sun" unless named otherwise
     std::vector<PlateRecord> plates;
@@ -33,7 +34,9 @@ wxString SetFileLineKey(const wxString& line);
 // Parses the lines of a set file. Every line counts, the first included. A
 // key counts only as a line's own key (at its start, before its "="); section
 // markers and comment markers only at a line's start. Light and plate keys
-// before any light or plate section are ignored.
+// before any light or plate section are ignored. Comment lines belong to the
+// map, light or plate section they stand in; in the header, whose comment is
+// its Comment key, and before any section they are dropped.
 SetFileData ParseSetFileLines(const std::vector<wxString>& lines);
 
 // Copies what a file carries into the open set's records, keeping what a
@@ -52,6 +55,14 @@ std::vector<wxString> BuildSetFileLines(SetFileData& set, int firstLightIsSun);
 // The turn fraction written for North (degrees): in [0, 1), never "-0".
 double NorthTurnFraction(double northDegrees);
 
-// ReadTextFileLines then ParseSetFileLines. False (with `data` an empty set)
-// when the file cannot be read: the set must then not be tied to that file.
-bool LoadSetFile(const wxString& path, SetFileData& data);
+// Why a file gives no set.
+enum SetFileProblem {
+    SET_FILE_READ,        // none: the set was read
+    SET_FILE_UNREADABLE,  // it cannot be opened, read or decoded
+    SET_FILE_NOT_A_SET    // it holds text, but no section marker or key of the format
+};
+
+// ReadTextFileLines then ParseSetFileLines. False (with `data` an empty set,
+// and the reason in `problem`) when the file cannot be read or is no set file:
+// the set must then not be tied to that file. An empty file reads as an empty set.
+bool LoadSetFile(const wxString& path, SetFileData& data, SetFileProblem* problem = nullptr);

@@ -2,10 +2,95 @@
 #include "sets/TextFiles.h"
 
 #include "imaging/AtomicFile.h"
+#include "sets/ValueParsers.h"
 
 #include <wx/convauto.h>
 
+#include <algorithm>
 #include <cstdio>
+
+namespace {
+
+// CR LF, LF and CR each end a line; the last line needs no end. The text is
+// ASCII bytes or wide characters.
+template <class Char>
+void SplitLines(const Char* text, size_t length, std::vector<wxString>& lines)
+{
+    // The toolkit's strings cannot be moved: the vector must never grow.
+    size_t ends = 0;
+    for (size_t i = 0; i < length; ++i) ends += text[i] == '\n' || text[i] == '\r';
+    lines.reserve(ends + 1);
+    wchar_t small[256];
+    std::vector<wchar_t> large;
+    auto add = [&](size_t start, size_t n) {
+        wchar_t* wide = small;
+        if (n > sizeof small / sizeof small[0]) {
+            large.resize(n);
+            wide = large.data();
+        }
+        std::copy(text + start, text + start + n, wide);
+        lines.emplace_back(wide, n);
+    };
+    size_t start = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const Char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        add(start, i - start);
+        if (c == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < length) add(start, length - start);
+}
+
+} // namespace
+
+TextLine& TextLine::Put(const wchar_t* chars, size_t n)
+{
+    if (m_large.empty() && m_length + n <= sizeof m_small / sizeof m_small[0]) {
+        std::copy(chars, chars + n, m_small + m_length);
+    } else {
+        if (m_large.empty()) m_large.assign(m_small, m_length);
+        m_large.append(chars, n);
+    }
+    m_length += n;
+    return *this;
+}
+
+TextLine& TextLine::PutAscii(const char* chars, size_t n)
+{
+    wchar_t wide[64];
+    while (n > 0) {
+        const size_t part = std::min(n, sizeof wide / sizeof wide[0]);
+        for (size_t i = 0; i < part; ++i) wide[i] = static_cast<unsigned char>(chars[i]);
+        Put(wide, part);
+        chars += part;
+        n -= part;
+    }
+    return *this;
+}
+
+TextLine& TextLine::Ascii(const char* text) { return PutAscii(text, std::char_traits<char>::length(text)); }
+
+TextLine& TextLine::Key(const char* prefix, const char* name) { return Ascii(prefix).Ascii(name).Ascii(" = "); }
+
+TextLine& TextLine::Text(const wxString& text) { return Put(WideChars(text), text.length()); }
+
+TextLine& TextLine::Int(int value, int minDigits)
+{
+    char buffer[24];
+    return PutAscii(buffer, FormatInt(buffer, sizeof buffer, value, minDigits));
+}
+
+TextLine& TextLine::Fixed(double value, int decimals)
+{
+    char buffer[kMaxFixedText];
+    return PutAscii(buffer, FormatFixed(buffer, sizeof buffer, value, decimals));
+}
+
+void TextLine::AddTo(std::vector<wxString>& lines) const
+{
+    lines.emplace_back(m_large.empty() ? m_small : m_large.data(), m_length);
+}
 
 bool DecodeTextLines(const char* bytes, size_t size, std::vector<wxString>& lines)
 {
@@ -18,6 +103,14 @@ bool DecodeTextLines(const char* bytes, size_t size, std::vector<wxString>& line
             only == std::string("\xFF\xFE\0\0", 4) || only == std::string("\0\0\xFE\xFF", 4))
             return true;
     }
+    // Plain ASCII (no byte-order mark can be) reads the same in every
+    // encoding the converter would pick: widen it as it stands.
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    if (std::all_of(b, b + size, [](unsigned char c) { return c != 0 && c < 0x80; })) {
+        SplitLines(b, size, lines);
+        return true;
+    }
+
     wxConvAuto conv(wxFONTENCODING_ISO8859_1);
     const size_t length = conv.ToWChar(nullptr, 0, bytes, size);
     if (length == wxCONV_FAILED) return false;
@@ -31,15 +124,7 @@ bool DecodeTextLines(const char* bytes, size_t size, std::vector<wxString>& line
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
     }
 
-    size_t start = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const wchar_t c = wide[i];
-        if (c != L'\r' && c != L'\n') continue;
-        lines.emplace_back(wide.data() + start, i - start);
-        if (c == L'\r' && i + 1 < length && wide[i + 1] == L'\n') ++i;
-        start = i + 1;
-    }
-    if (start < length) lines.emplace_back(wide.data() + start, length - start);
+    SplitLines(wide.data(), length, lines);
     return true;
 }
 
@@ -61,8 +146,15 @@ bool ReadTextFileLines(const wxString& path, std::vector<wxString>& lines)
 bool EncodeTextLines(const std::vector<wxString>& lines, std::string& bytes)
 {
     bytes.clear();
+    size_t total = 0;
+    for (const wxString& line : lines) total += line.length() + 2;
+    bytes.reserve(total);
     for (const wxString& line : lines) {
-        if (!line.empty()) {
+        const wchar_t* c = WideChars(line);
+        const size_t n = line.length();
+        if (std::all_of(c, c + n, [](wchar_t w) { return w >= 0 && w < 0x80; })) {
+            bytes.append(c, c + n);  // ASCII is its own UTF-8
+        } else {
             const wxScopedCharBuffer utf8 = line.utf8_str();
             if (utf8.length() == 0) return false;
             bytes.append(utf8.data(), utf8.length());

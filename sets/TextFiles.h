@@ -11,6 +11,30 @@
 // not valid UTF-8. CR LF, LF and CR each end a line. False when the bytes
 // cannot be decoded; `lines` is then empty.
 bool DecodeTextLines(const char* bytes, size_t size, std::vector<wxString>& lines);
+// One line of text put together from pieces in a buffer of its own and added
+// to a list of lines as one string of its exact size. (The toolkit's strings
+// cannot be moved: a line built in place regrows, a finished one is copied.)
+//
+//     TextLine().Key("BG", "u").Fixed(u, 6).AddTo(lines);   // "BGu = 0.500000"
+class TextLine
+{
+public:
+    TextLine& Key(const char* prefix, const char* name);  // "<prefix><name> = "
+    TextLine& Ascii(const char* text);
+    TextLine& Text(const wxString& text);
+    TextLine& Char(wchar_t c) { return Put(&c, 1); }
+    TextLine& Int(int value, int minDigits = 1);    // printf's "%.*d"
+    TextLine& Fixed(double value, int decimals);    // printf's "%.*f", "." always
+    void AddTo(std::vector<wxString>& lines) const;
+
+private:
+    TextLine& Put(const wchar_t* chars, size_t n);
+    TextLine& PutAscii(const char* chars, size_t n);
+    wchar_t m_small[160];
+    std::wstring m_large;  // the whole line once it outgrows m_small
+    size_t m_length = 0;
+};
+
 // Reads a text file into lines. False when it cannot be opened, read or
 // decoded. Logs nothing.
 bool ReadTextFileLines(const wxString& path, std::vector<wxString>& lines);

@@ -10,18 +10,77 @@
 
 namespace {
 
-// The text after the first "=", or the whole line when it has none.
-wxString AfterEquals(const wxString& line)
+// Index just past the first "=", or 0 when the line has none.
+size_t AfterEqualsIndex(const wxString& line)
 {
     const size_t eq = line.find('=');
-    return eq == wxString::npos ? line : line.substr(eq + 1);
+    return eq == wxString::npos ? 0 : eq + 1;
 }
 
-bool IsAsciiDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
+bool IsAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-bool IsWhite(wxUniChar c)
+bool IsWhite(wchar_t c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
+}
+
+// The longest leading number of c[i, n) after white space, of the form
+// [+-] digits [. digits] [e [+-] digits]; `end` is the index past it. The
+// characters are copied as plain ASCII, so from_chars converts them without
+// any locale; a number too long for the stack buffer goes through a string.
+bool ScanDecimal(const wchar_t* c, size_t i, size_t n, double& value, size_t& end)
+{
+    value = 0.0;
+    while (i < n && IsWhite(c[i])) ++i;
+    bool negative = false;
+    if (i < n && (c[i] == L'+' || c[i] == L'-')) {
+        negative = c[i] == L'-';
+        ++i;
+    }
+    const size_t digitsBegin = i;
+    size_t digits = 0;
+    while (i < n && IsAsciiDigit(c[i])) ++i, ++digits;
+    if (i < n && c[i] == L'.') {
+        ++i;
+        while (i < n && IsAsciiDigit(c[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (c[i] == L'e' || c[i] == L'E')) {
+        size_t j = i + 1;
+        if (j < n && (c[j] == L'+' || c[j] == L'-')) ++j;
+        if (j < n && IsAsciiDigit(c[j])) {
+            while (j < n && IsAsciiDigit(c[j])) ++j;
+            i = j;
+        }
+    }
+    end = i;
+
+    char small[128];
+    std::string large;
+    const size_t length = (negative ? 1 : 0) + (i - digitsBegin);
+    char* text = small;
+    if (length > sizeof small) {
+        large.resize(length);
+        text = &large[0];
+    }
+    size_t k = 0;
+    if (negative) text[k++] = '-';
+    for (size_t j = digitsBegin; j < i; ++j) text[k++] = static_cast<char>(c[j]);
+
+    double parsed = 0.0;
+    const auto result = std::from_chars(text, text + k, parsed);
+    // Out of range: an underflow is 0 anyway, an overflow has no value.
+    if (result.ec != std::errc() || !std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}
+
+double DecimalAt(const wxString& text, size_t from)
+{
+    double value = 0.0;
+    size_t end = 0;
+    ScanDecimal(WideChars(text), from, text.length(), value, end);
+    return value;
 }
 
 } // namespace
@@ -33,10 +92,10 @@ wxString ParseTextValue(const wxString& line)
         const size_t close = line.find('"', open + 1);
         return close == wxString::npos ? line.substr(open + 1) : line.substr(open + 1, close - open - 1);
     }
-    const wxString rest = AfterEquals(line);
-    size_t start = 0;
-    while (start < rest.length() && (rest[start] == ' ' || rest[start] == '\t')) ++start;
-    return rest.substr(start);
+    const wchar_t* c = WideChars(line);
+    size_t start = AfterEqualsIndex(line);
+    while (start < line.length() && (c[start] == L' ' || c[start] == L'\t')) ++start;
+    return line.substr(start);
 }
 
 bool ReadLeadingDecimal(const wxString& text, double& value)
@@ -56,74 +115,43 @@ bool ReadWholeDecimal(const wxString& text, double& value)
 
 bool ScanLeadingDecimal(const wxString& text, double& value, size_t& end)
 {
-    value = 0.0;
-    const size_t n = text.length();
-    size_t i = 0;
-    while (i < n && IsWhite(text[i])) ++i;
-
-    // Collect the longest prefix of the form [+-] digits [. digits] [e [+-] digits]
-    // as plain ASCII; from_chars then converts it without any locale.
-    std::string number;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-') number += '-';
-        ++i;
-    }
-    size_t digits = 0;
-    while (i < n && IsAsciiDigit(text[i])) {
-        number += static_cast<char>(text[i].GetValue());
-        ++i;
-        ++digits;
-    }
-    if (i < n && text[i] == '.') {
-        number += '.';
-        ++i;
-        while (i < n && IsAsciiDigit(text[i])) {
-            number += static_cast<char>(text[i].GetValue());
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0) return false;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1;
-        std::string exponent = "e";
-        if (j < n && (text[j] == '+' || text[j] == '-')) {
-            exponent += static_cast<char>(text[j].GetValue());
-            ++j;
-        }
-        if (j < n && IsAsciiDigit(text[j])) {
-            while (j < n && IsAsciiDigit(text[j])) {
-                exponent += static_cast<char>(text[j].GetValue());
-                ++j;
-            }
-            number += exponent;
-            i = j;
-        }
-    }
-    end = i;
-
-    double parsed = 0.0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed);
-    if (result.ec != std::errc() || !std::isfinite(parsed)) {
-        // Out of range: an underflow is 0 anyway, an overflow has no value.
-        return false;
-    }
-    value = parsed;
-    return true;
+    return ScanDecimal(WideChars(text), 0, text.length(), value, end);
 }
 
-double LeadingDecimal(const wxString& text)
-{
-    double value = 0.0;
-    ReadLeadingDecimal(text, value);
-    return value;
-}
+double LeadingDecimal(const wxString& text) { return DecimalAt(text, 0); }
 
 int LeadingInt(const wxString& text) { return TruncateToInt(LeadingDecimal(text)); }
 
-double ParseDecimalValue(const wxString& line) { return LeadingDecimal(AfterEquals(line)); }
+double ParseDecimalValue(const wxString& line) { return DecimalAt(line, AfterEqualsIndex(line)); }
 
-wxString DecimalText(double value) { return wxString::FromCDouble(value, 6); }
+size_t FormatFixed(char* buffer, size_t size, double value, int decimals)
+{
+    const auto r = std::to_chars(buffer, buffer + size, value, std::chars_format::fixed, std::clamp(decimals, 0, 60));
+    return r.ec == std::errc() ? size_t(r.ptr - buffer) : 0;
+}
+
+size_t FormatInt(char* buffer, size_t size, int value, int minDigits)
+{
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    const size_t sign = value < 0 ? 1 : 0;
+    const size_t n = size_t(r.ptr - digits) - sign;
+    const size_t zeros = size_t(std::clamp(minDigits, 0, 12)) > n ? size_t(std::clamp(minDigits, 0, 12)) - n : 0;
+    if (sign + zeros + n > size) return 0;
+    size_t k = 0;
+    if (sign) buffer[k++] = '-';
+    for (size_t z = 0; z < zeros; ++z) buffer[k++] = '0';
+    for (size_t i = 0; i < n; ++i) buffer[k++] = digits[sign + i];
+    return k;
+}
+
+wxString FixedText(double value, int decimals)
+{
+    char buffer[kMaxFixedText];
+    return wxString::FromAscii(buffer, FormatFixed(buffer, sizeof buffer, value, decimals));
+}
+
+wxString DecimalText(double value) { return FixedText(value, 6); }
 
 wxString FloatDecimalText(double value) { return DecimalText(double(ToFloat(value))); }
 
@@ -143,29 +171,28 @@ float ToFloat(double value)
     return static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)));
 }
 
-void SplitColourParts(const wxString& text, wxString& red, wxString& green, wxString& blue)
+void ColourPartStarts(const wxString& text, size_t begin, size_t starts[3])
 {
-    auto split = [](const wxString& whole, wxString& before, wxString& after) {
-        const size_t comma = whole.find(',');
-        if (comma == wxString::npos) {
-            before = after = whole;
-        } else {
-            before = whole.substr(0, comma);
-            after = whole.substr(comma + 1);
-        }
-    };
-    wxString rest;
-    split(text, red, rest);
-    split(rest, green, blue);
+    const size_t first = text.find(',', begin);
+    starts[0] = begin;
+    starts[1] = first == wxString::npos ? begin : first + 1;
+    const size_t second = text.find(',', starts[1]);
+    starts[2] = second == wxString::npos ? starts[1] : second + 1;
+}
+
+bool ReadDecimalAt(const wxString& text, size_t from, double& value)
+{
+    size_t end = 0;
+    return ScanDecimal(WideChars(text), from, text.length(), value, end);
 }
 
 ColourTriple ParseSunColourValue(const wxString& line)
 {
-    wxString red, green, blue;
-    SplitColourParts(AfterEquals(line), red, green, blue);
+    size_t at[3];
+    ColourPartStarts(line, AfterEqualsIndex(line), at);
     ColourTriple colour;
-    colour.red = LeadingInt(red);
-    colour.green = LeadingInt(green);
-    colour.blue = LeadingInt(blue);
+    colour.red = TruncateToInt(DecimalAt(line, at[0]));
+    colour.green = TruncateToInt(DecimalAt(line, at[1]));
+    colour.blue = TruncateToInt(DecimalAt(line, at[2]));
     return colour;
 }

@@ -5,6 +5,14 @@
 
 #include <wx/string.h>
 
+// The characters of a string in place, without a copy: the toolkit keeps
+// strings as wide characters here, so index i is the string's character i.
+inline const wchar_t* WideChars(const wxString& s)
+{
+    static_assert(wxUSE_UNICODE_WCHAR, "strings are read as their wide characters");
+    return s.wc_str();
+}
+
 // Text value: when a double quote stands after the first character, the text
 // after the first quote up to the next one (or to the end); otherwise the text
 // after the first "=" (the whole line without one) less its leading blanks.
@@ -22,6 +30,8 @@ double ParseNumberValue(const wxString& line);
 // Reads a decimal number at the start of `text` (after white space) without
 // looking for "=". Returns false, and 0 in `value`, when none can be read.
 bool ReadLeadingDecimal(const wxString& text, double& value);
+// The same reading from index `from` of the text.
+bool ReadDecimalAt(const wxString& text, size_t from, double& value);
 // The same reading, also giving the index just past the number.
 bool ScanLeadingDecimal(const wxString& text, double& value, size_t& end);
 // True when the whole text (after leading white space) is one decimal number;
@@ -33,6 +43,15 @@ double LeadingDecimal(const wxString& text);
 // That number truncated toward zero (TruncateToInt); 0 without one.
 int LeadingInt(const wxString& text);
 
+// `decimals` decimals with "." whatever the locale (printf's "%.*f"), as
+// text, or as ASCII characters written into `buffer` (their number is
+// returned; kMaxFixedText characters always suffice).
+wxString FixedText(double value, int decimals);
+constexpr size_t kMaxFixedText = 400;
+size_t FormatFixed(char* buffer, size_t size, double value, int decimals);
+// An integer with at least `minDigits` digits (printf's "%.*d") written into
+// `buffer`; 24 characters always suffice.
+size_t FormatInt(char* buffer, size_t size, int value, int minDigits = 1);
 // Six decimals with "." whatever the locale, as fields and files show numbers.
 wxString DecimalText(double value);
 // The same of the value as single precision stores it (ToFloat first).
@@ -50,6 +69,8 @@ float ToFloat(double value);
 // the split are the whole text, so "255" gives 255,255,255 and "1,2" 1,2,2.
 ColourTriple ParseSunColourValue(const wxString& line);
 
-// Splits "r,g,b" at its first two commas; where a comma is missing, both sides
-// of that split are the whole remaining text.
-void SplitColourParts(const wxString& text, wxString& red, wxString& green, wxString& blue);
+// Where the parts of "r,g,b" start in `text` from `begin`: after its first
+// two commas; where a comma is missing, the part after it starts where the
+// part before it does, so "255" gives 255,255,255 and "1,2" 1,2,2. A part's
+// number ends at the comma after it.
+void ColourPartStarts(const wxString& text, size_t begin, size_t starts[3]);

@@ -123,6 +123,33 @@ TEST_F(ConfigDialogMapPage, PicksStoreTheirValuesAndOkWritesThemBack)
     EXPECT_EQ(g_mapSettings[MAP_REFLECTION].ProjFrom, 3);
     EXPECT_DOUBLE_EQ(g_mapSettings[MAP_ENVIRONMENT].Blur, 12.5);
     EXPECT_DOUBLE_EQ(g_mapSettings[MAP_BACKGROUND].Tone2Val, 0.3);
+
+    // Everything the page stored survives the file: written, the defaults of
+    // a new start, read.
+    dialog->tone1Field->SetValue("1.75");
+    dialog->toneGammaField->SetValue("1.8");
+    Press(dialog.get(), ID_CFG_OK);
+    MapSettings stored[4];
+    std::copy(g_mapSettings, g_mapSettings + 4, stored);
+    const std::vector<wxString> file = ConfigurationLines();
+    ResetConfiguration();
+    ApplyConfigurationLines(file);
+    for (int r = MAP_ICON; r <= MAP_REFLECTION; ++r) {
+        SCOPED_TRACE(kMapSettingsPrefix[r]);
+        const MapSettings& a = stored[r];
+        const MapSettings& b = g_mapSettings[r];
+        EXPECT_EQ(b.Format, a.Format);
+        EXPECT_EQ(b.SizX, a.SizX);
+        if (a.SizX > 0) EXPECT_EQ(b.SizY, a.SizY);
+        EXPECT_EQ(b.ToneTMO, a.ToneTMO);
+        EXPECT_DOUBLE_EQ(b.Tone1Val, a.Tone1Val);
+        EXPECT_DOUBLE_EQ(b.Tone2Val, a.Tone2Val);
+        EXPECT_DOUBLE_EQ(b.ToneGVal, a.ToneGVal);
+        EXPECT_EQ(b.ProjFrom, a.ProjFrom);
+        EXPECT_EQ(b.ProjTo, a.ProjTo);
+        EXPECT_DOUBLE_EQ(b.Blur, a.Blur);
+        if (r == MAP_ICON) EXPECT_DOUBLE_EQ(b.SunMax, a.SunMax);
+    }
 }
 
 TEST_F(ConfigDialogMapPage, TypedWidthKeepsTheHeightTheFileWillStore)

@@ -241,7 +241,8 @@ TEST_F(ConfigLines, DefaultsAreWrittenInFileOrder)
         "QavelDir = /home/u/sets", "QavelDir = ", "plugDir = /opt/plug", "SunMax = 1.000000", "LasSun = 1",
         "Bstart = 1", "Igamma = 2.200000", "ICFormat = 0", "BGFormat = 0", "EVFormat = 0", "RFFormat = 0",
         "BGToneTMO = 4", "BGTone1Val = 1.000000", "BGTone2Val = 0.000000", "BGToneGVal = 2.200000",
-        "Cinputfg = 230,230,230", "Cinputbg = 79,79,79", "Cinputsel = 240,170,30", "Cbg = 62,62,62",
+        "BGProjFrom = -1", "BGProjTo = -1", "EVProjFrom = -1", "EVProjTo = -1", "EVBlur = 30.000000",
+        "RFProjFrom = -1", "RFProjTo = -1", "Cinputfg = 230,230,230", "Cinputbg = 79,79,79", "Cinputsel = 240,170,30", "Cbg = 62,62,62",
         "Cfg = 180,180,180", "CE1bg = 72,72,72", "CE1fg = 200,200,200", "CE2bg = 90,90,90",
         "CE2fg = 200,200,200", "Cbut = 30,30,30", "COk = 23,23,23", ""};
     EXPECT_EQ(ConfigurationLines(), expected);

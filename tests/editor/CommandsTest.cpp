@@ -105,6 +105,8 @@ TEST_F(Commands, OpenReadsTheChosenSetAndTiesItToItsFileOnlyWhenRead)
     SendCommand(f, wxEVT_MENU, ID_OPEN_SET);
     EXPECT_EQ(f->m_hasSetPath, 0);
     EXPECT_NE(f->m_setPath, missing);
+    ASSERT_EQ(ui.Count(FakeUi::ShowError), 1);
+    EXPECT_EQ(ui.Calls(FakeUi::ShowError)[0].text, "The Qavel\n" + missing + "\ncannot be read.");
 
     // A ".sdr" set reads like any other and is saved back to its own path.
     ui.file = sdr;
@@ -121,6 +123,34 @@ TEST_F(Commands, OpenReadsTheChosenSetAndTiesItToItsFileOnlyWhenRead)
     EXPECT_EQ(saved.header.Name, "Harbour 2");
     EXPECT_FALSE(wxFileName::FileExists(missing));
     EXPECT_EQ(ui.Count(FakeUi::ChooseFile), 3);  // Save wrote without asking
+}
+
+TEST_F(Commands, AFileThatIsNoSetIsToldOnceAndSaveLeavesItAsItWas)
+{
+    TempDir dir;
+    g_currentCollectionFolder = dir.Path();
+    std::string noise(4096, '\0');
+    unsigned state = 12345;
+    for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 23);
+    const wxString path = dir.File("noise.ibl");
+    testsupport::PutFile(path, noise);
+
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    FakeUi ui;
+    ui.file = path;
+    SendCommand(f, wxEVT_MENU, ID_OPEN_SET);
+    ASSERT_EQ(ui.Count(FakeUi::ShowError), 1);
+    EXPECT_EQ(ui.Calls(FakeUi::ShowError)[0].text, "The file\n" + path + "\nis not a Qavel set file.");
+    EXPECT_EQ(f->m_hasSetPath, 0);
+
+    // Save asks for a name; cancelled, it writes nothing anywhere.
+    ui.file.clear();
+    SendCommand(f, wxEVT_MENU, ID_SAVE_SET);
+    ASSERT_EQ(ui.Count(FakeUi::ChooseFile), 2);
+    EXPECT_EQ(ui.Calls(FakeUi::ChooseFile)[1].request.mode, FileRequest::SAVE_ASKING_TO_REPLACE);
+    EXPECT_EQ(testsupport::FileBytes(path), noise);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 1);
 }
 
 TEST_F(Commands, TheBrowserRunsAgainWhileItAsksToAndActsOnItsResult)

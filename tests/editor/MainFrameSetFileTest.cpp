@@ -212,17 +212,18 @@ TEST_F(SetFileWindow, OddFilesOpenSafely)
         int lights;
         int plates;
         const char* setName;
+        const char* told;  // the one message, when the file gives no set
     } cases[] = {
-        {"missing.ibl", "", false, 0, 0, 0, ""},
-        {"empty.ibl", "", true, 1, 0, 0, ""},
-        {"undecodable.ibl", std::string("\xFF\xFE\x00\xDC\x00\xDC", 6), true, 0, 0, 0, ""},
-        {"binary.ibl", binary, true, 1, -1, -1, nullptr},
-        {"truncated.ibl", HarbourSetText().substr(0, 1010), true, 1, 3, 0, "Harbour"},
+        {"missing.ibl", "", false, 0, 0, 0, "", "cannot be read."},
+        {"empty.ibl", "", true, 1, 0, 0, "", nullptr},
+        {"undecodable.ibl", std::string("\xFF\xFE\x00\xDC\x00\xDC", 6), true, 0, 0, 0, "", "cannot be read."},
+        {"binary.ibl", binary, true, 0, 0, 0, "", "is not a Qavel set file."},
+        {"truncated.ibl", HarbourSetText().substr(0, 1010), true, 1, 3, 0, "Harbour", nullptr},
         {"keys-first.ibl", "LIGHTcolor = 1,2,3\nPLATEu = 0.5\nSUNcolor = 9,9,9\nName = \"One\"\n[Light1]\n", true, 1, 1,
-         0, "One"},
+         0, "One", nullptr},
         {"lf-and-bom.sdr", "\xEF\xBB\xBF[Header]\nName = \"Pi\xC3\xB1" "a\"\n\n[Sun]\nSUNcolor = 1,2,3\n", true, 1, 1, 0,
-         "Pi\xC3\xB1" "a"},
-        {"UPPER.IBL", "Name = \"Shout\"\r", true, 1, 0, 0, "Shout"},
+         "Pi\xC3\xB1" "a", nullptr},
+        {"UPPER.IBL", "Name = \"Shout\"\r", true, 1, 0, 0, "Shout", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,9 +231,18 @@ TEST_F(SetFileWindow, OddFilesOpenSafely)
         ASSERT_EQ(f->m_hasSetPath, 1);
         const wxString path = dir.File(c.name);
         if (c.write) PutFile(path, c.bytes);
+        const int shown = Messages();
         f->ReadSetFile(path, dir.Path());
         Pump(20);
         EXPECT_EQ(f->m_hasSetPath, c.hasSetPath);
+        if (c.told) {
+            ASSERT_EQ(Messages(), shown + 1);
+            const wxString told = ui.Calls(FakeUi::ShowError).back().text;
+            EXPECT_NE(told.find(path), wxString::npos);
+            EXPECT_TRUE(told.EndsWith(c.told)) << told;
+        } else {
+            EXPECT_EQ(Messages(), shown);
+        }
         if (c.lights >= 0) { EXPECT_EQ(f->m_lightCanvas->count, c.lights); }
         if (c.plates >= 0) { EXPECT_EQ(f->m_plateCanvas->count, c.plates); }
         EXPECT_EQ(int(f->m_plateView->PlateCount()), f->m_plateCanvas->count);
@@ -374,6 +384,7 @@ TEST_F(SetFileWindow, ASetWithoutAFileAsksAtEverySaveAndNeverTakesThePath)
     const std::string unreadable("\xFF\xFE\x00\xDC", 4);
     const wxString broken = dir.Write("broken.ibl", unreadable);
     f->ReadSetFile(broken, dir.Path());
+    EXPECT_EQ(Messages(), 1);
     f->m_setPath = broken;  // as Open leaves it after the read
     f->m_header.Name = "typed later";
     ui.file.clear();
@@ -390,7 +401,7 @@ TEST_F(SetFileWindow, ASetWithoutAFileAsksAtEverySaveAndNeverTakesThePath)
     Menu(f.get(), ID_SAVE_SET);
     EXPECT_EQ(Dialogs(), 3);
     EXPECT_EQ(FileBytes(broken), unreadable);
-    EXPECT_EQ(Messages(), 0);
+    EXPECT_EQ(Messages(), 1);  // the read's, and none from the saves
 
     EXPECT_EQ(LastDialog().mode, FileRequest::SAVE_ASKING_TO_REPLACE);
     EXPECT_EQ(LastDialog().title, "Save Qavel as...");

@@ -1,5 +1,7 @@
 // Text-file reading in any detected encoding and line end, and the atomic
 // write that leaves the old file when it fails.
+#include "imaging/FreeImageInclude.h"
+#include "imaging/ImageHandle.h"
 #include "sets/SetFileFormat.h"
 #include "tests/support/TestSupport.h"
 
@@ -44,6 +46,22 @@ std::vector<std::string> U8Lines(const std::vector<wxString>& lines)
     std::vector<std::string> out;
     for (const wxString& l : lines) out.push_back(U8(l));
     return out;
+}
+
+// The bytes of a small image file of the given format.
+std::string ImageFileBytes(FREE_IMAGE_FORMAT format)
+{
+    const ImagePtr image = WrapImage(FreeImage_Allocate(8, 4, 24));
+    FIMEMORY* memory = FreeImage_OpenMemory();
+    std::string bytes;
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (image && memory && FreeImage_SaveToMemory(format, image.get(), memory) &&
+        FreeImage_AcquireMemory(memory, &data, &size))
+        bytes.assign(reinterpret_cast<const char*>(data), size);
+    if (memory) FreeImage_CloseMemory(memory);
+    EXPECT_GT(bytes.size(), 8u);
+    return bytes;
 }
 
 size_t EntriesIn(const wxString& folder)
@@ -145,16 +163,62 @@ TEST(SetFileIo, ReadsFilesOfEveryKindAndFailsOnUnreadableOnes)
     PutFile(dir.File("broken.ibl"), Utf16(u"Name = \"x\"", false) + std::string("\x00\xDC", 2));
     EXPECT_FALSE(LoadSetFile(dir.File("broken.ibl"), d));
 
-    // A binary file reads as some lines of Latin-1 and never crashes the parse.
+    // A binary file decodes as some lines of Latin-1, never crashes the parse
+    // and is no set file.
     std::mt19937 rng(7);
     std::string binary(20000, '\0');
     for (char& c : binary) c = static_cast<char>(rng());
     binary[0] = 'x';  // no byte-order mark
     PutFile(dir.File("binary.ibl"), binary);
-    EXPECT_TRUE(LoadSetFile(dir.File("binary.ibl"), d));
+    SetFileProblem problem = SET_FILE_READ;
+    EXPECT_FALSE(LoadSetFile(dir.File("binary.ibl"), d, &problem));
+    EXPECT_EQ(problem, SET_FILE_NOT_A_SET);
     std::vector<wxString> lines = BuildSetFileLines(d, 1);
     std::string bytes;
     EXPECT_TRUE(EncodeTextLines(lines, bytes));
+}
+
+TEST(SetFileIo, OnlyTextWithAMarkerOrKeyOfTheFormatIsASetFile)
+{
+    testsupport::TempDir dir;
+    std::string random(3000, '\0');
+    std::mt19937 rng(11);
+    for (char& c : random) c = static_cast<char>(rng());
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        SetFileProblem problem;
+    } cases[] = {
+        {"random bytes", random, SET_FILE_NOT_A_SET},
+        {"a PNG image", ImageFileBytes(FIF_PNG), SET_FILE_NOT_A_SET},
+        {"a JPEG image", ImageFileBytes(FIF_JPEG), SET_FILE_NOT_A_SET},
+        {"a letter", "Dear Ann,\r\nthe set = ready.\r\n-- Bob\r\n", SET_FILE_NOT_A_SET},
+        {"comments only", "; Name = \"x\"\n# [Sun]\n", SET_FILE_NOT_A_SET},
+        {"a marker alone", "  [Sun]\n", SET_FILE_READ},
+        {"one key", "foo\nName = \"x\"\n", SET_FILE_READ},
+        {"a light key before its section", "LIGHTu = 0.5\n", SET_FILE_READ},
+        {"empty", "", SET_FILE_READ},
+        {"blank lines", "\r\n \t\r\n", SET_FILE_READ},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString path = dir.File("x.ibl");
+        PutFile(path, c.bytes);
+        SetFileData d;
+        d.header.Name = "stale";
+        SetFileProblem problem = SET_FILE_UNREADABLE;
+        EXPECT_EQ(LoadSetFile(path, d, &problem), c.problem == SET_FILE_READ);
+        EXPECT_EQ(problem, c.problem);
+        if (c.problem != SET_FILE_READ) {
+            EXPECT_TRUE(d.header.Name.empty());
+            EXPECT_TRUE(d.lights.empty());
+        }
+    }
+    SetFileProblem problem = SET_FILE_READ;
+    SetFileData d;
+    EXPECT_FALSE(LoadSetFile(dir.File("missing.ibl"), d, &problem));
+    EXPECT_EQ(problem, SET_FILE_UNREADABLE);
 }
 
 TEST(SetFileIo, EncodesUtf8WithoutBomAndCrLf)

@@ -285,7 +285,10 @@ TEST(SetFileReader, CommentLinesAndDashes)
 {
     const SetFileData d = ParseSetFileLines(Lines(
         "[Header]\n"
+        "; made by hand\n"
         "Comment = \"header comment\"\n"
+        "# checked twice\n"
+        "--\n"
         "[Background]\n"
         "; keep me\n"
         "BGfile = \"pano--v2.hdr\"\n"
@@ -295,6 +298,7 @@ TEST(SetFileReader, CommentLinesAndDashes)
         ";\n"
         "[Plate1]\n"
         "   ;  indented\n"));
+    // Comment lines in the header never replace its Comment key.
     EXPECT_EQ(U8(d.header.Comment), "header comment");
     EXPECT_EQ(U8(d.maps[0].comment), "keep me");  // "--" in a file name is no comment
     EXPECT_EQ(U8(d.maps[0].file), "pano--v2.hdr");
