@@ -7,6 +7,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/gdicmn.h>
 
 #include <algorithm>
 
@@ -89,17 +90,23 @@ void MyPopupDialog::OnPaint(wxPaintEvent&)
 void MyPopupDialog::OnMouse(wxMouseEvent& event)
 {
     // The list holds the pointer grab, so events from outside it arrive here
-    // too: the pointer outside the list counts as leaving it.
-    const bool outside = !GetClientRect().Contains(event.GetPosition());
-    if (event.Leaving() || (outside && !event.Entering())) {
+    // too: the pointer outside the list counts as leaving it. Where the
+    // pointer is counts, not the event's coordinates: the end of a quick
+    // click's grab brings a release and a leave in another window's
+    // coordinates while the pointer is still on the list.
+    const wxPoint pointer = ScreenToClient(wxGetMousePosition());
+    const bool outside = !GetClientRect().Contains(pointer);
+    if (outside && !event.Entering()) {
         m_pointerY = -1;
         Hide();
+        if (m_popup) m_popup->ListClosed();
         event.Skip();
         return;
     }
-    m_pointerY = event.GetY();
+    if (m_popup && event.ButtonUp(wxMOUSE_BTN_ANY)) m_popup->m_openingPress = false;
+    m_pointerY = pointer.y;
     if (event.ButtonUp(wxMOUSE_BTN_ANY)) {
-        const int picked = PopupRowAt(event.GetY(), fontSize, RowCount());
+        const int picked = PopupRowAt(pointer.y, fontSize, RowCount());
         if (picked >= 0 && m_popup) {
             row = picked;
             if (selection) *selection = picked;
@@ -110,6 +117,7 @@ void MyPopupDialog::OnMouse(wxMouseEvent& event)
             m_popup->GetEventHandler()->ProcessEvent(pick);
             m_pointerY = -1;
             Hide();
+            m_popup->ListClosed();
             event.Skip();
             return;
         }
@@ -259,27 +267,39 @@ void MyPopup::OnMouse(wxMouseEvent& event)
     const wxEventType type = event.GetEventType();
     if (IsPointerOver(event) || type == wxEVT_LEAVE_WINDOW) {
         Raise();
-        if (type != wxEVT_LEAVE_WINDOW && hover == 0) {
-            label->SetForegroundColour(highlightColour);
-            label->SetBackgroundColour(backColour);
-            label->Refresh();
-            hover = 1;
-            Refresh();
-        } else if (type == wxEVT_LEAVE_WINDOW && hover == 1) {
-            label->SetForegroundColour(textColour);
-            label->SetBackgroundColour(backColour);
-            label->Refresh();
-            hover = 0;
-            Refresh();
-        }
+        SetHover(type != wxEVT_LEAVE_WINDOW);
     } else {
         ShowSelection();
         FitLabel();
     }
-    if (event.ButtonUp(wxMOUSE_BTN_ANY)) list->Hide();
+    if (event.ButtonUp(wxMOUSE_BTN_ANY)) {
+        if (m_openingPress)
+            m_openingPress = false;
+        else
+            list->Hide();
+    }
     // A quick second press arrives only as a double click.
-    if (event.ButtonDown(wxMOUSE_BTN_ANY) || event.ButtonDClick(wxMOUSE_BTN_ANY)) OpenList(event);
+    if (event.ButtonDown(wxMOUSE_BTN_ANY) || event.ButtonDClick(wxMOUSE_BTN_ANY)) {
+        OpenList(event);
+        m_openingPress = true;
+    }
     PropagateToParent(event);
+}
+
+void MyPopup::SetHover(bool on)
+{
+    if ((hover == 1) == on) return;
+    label->SetForegroundColour(on ? highlightColour : textColour);
+    label->SetBackgroundColour(backColour);
+    label->Refresh();
+    hover = on ? 1 : 0;
+    Refresh();
+}
+
+void MyPopup::ListClosed()
+{
+    m_openingPress = false;
+    if (!GetScreenRect().Contains(wxGetMousePosition())) SetHover(false);
 }
 
 void MyPopup::OnPick(wxCommandEvent&)

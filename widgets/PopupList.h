@@ -90,6 +90,15 @@ private:
     void FitLabel();
     void OpenList(const wxMouseEvent& press);
     void OnSize(wxSizeEvent& event);
+    void SetHover(bool on);
+    // The list has gone: the highlight follows where the pointer is now,
+    // since the popup heard no leave while the list lay over it.
+    void ListClosed();
+    friend class MyPopupDialog;
+
+    // The press that opened the list has not been released yet: its release
+    // (at once, from a tap) is no click on the popup and leaves the list open.
+    bool m_openingPress = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/uiaction.h>
 
 using namespace testsupport;
 
@@ -157,6 +158,10 @@ TEST(Popup, PressOpensMoveHighlightsReleasePicks)
     EXPECT_EQ(popup->list->row, 2);
     EXPECT_EQ(popup->label->GetLabel(), "angular map");
     EXPECT_EQ(picks.buttonEvents, 0) << "the hand-over stays inside the popup";
+    // The pointer is below the popup now: its highlight is off, though the
+    // list lay over it and it heard no leave.
+    EXPECT_EQ(popup->hover, 0);
+    EXPECT_EQ(popup->label->GetForegroundColour(), popup->textColour);
 
     // A second pick, after the first one closed the list.
     mouse.MoveTo(popup, 30, 7);
@@ -165,6 +170,31 @@ TEST(Popup, PressOpensMoveHighlightsReleasePicks)
     mouse.Up();
     EXPECT_EQ(picks.events, 2);
     EXPECT_EQ(popup->selection, 3);
+}
+
+TEST(Popup, AQuickClickOpensTheListAndLeavesItOpen)
+{
+    TestFrame frame;
+    MyPopup* popup = new MyPopup(frame.get(), 226, wxNullBitmap, 8, 4, kItems, wxPoint(20, 20), wxSize(200, 15));
+    Picks picks;
+    Watch(frame.get(), popup, picks);
+    Pump(60);
+    Input mouse;
+    mouse.MoveTo(popup, 30, 7);
+    // Press and release with nothing in between, as a touchpad tap gives.
+    wxUIActionSimulator tap;
+    tap.MouseDown();
+    tap.MouseUp();
+    Pump(150);
+    EXPECT_TRUE(popup->list->IsShown());
+    EXPECT_EQ(picks.events, 0);
+    // The open list picks with the next click.
+    mouse.MoveTo(popup, 40, RowY(1, 8));
+    mouse.Down();
+    mouse.Up();
+    EXPECT_EQ(picks.events, 1);
+    EXPECT_EQ(popup->selection, 1);
+    EXPECT_FALSE(popup->list->IsShown());
 }
 
 TEST(Popup, ReleaseOnTheHeaderOrBelowTheRowsPicksNothing)
