@@ -43,6 +43,8 @@ const FieldPlace kCommentPlace{75, 110, 80};
 const int kFieldHeight = 15;
 const int kVirtualWidth = 160;
 
+// A light's colour as its field and its row show it.
+wxString ColourText(int red, int green, int blue) { return wxString::Format("%i %i %i", red, green, blue); }
 
 } // namespace
 
@@ -236,7 +238,7 @@ void MyLightCanvas::ShowEditorsOn(int row)
         field->Refresh();
     };
     show(nameEdit, kNamePlace, names[row]);
-    show(colourEdit, kColourPlace, wxString::Format("%i %i %i", red[row], green[row], blue[row]));
+    show(colourEdit, kColourPlace, ColourText(red[row], green[row], blue[row]));
     show(multiplyEdit, kMultiplyPlace, DecimalText(multiply[row]));
     show(uEdit, kUPlace, DecimalText(u[row]));
     show(vEdit, kVPlace, DecimalText(v[row]));
@@ -264,6 +266,7 @@ void MyLightCanvas::ChooseLightColour()
     red[i] = chosen.Red();
     green[i] = chosen.Green();
     blue[i] = chosen.Blue();
+    if (colourEdit && selection == i) colourEdit->ChangeValue(ColourText(red[i], green[i], blue[i]));
     Refresh();
     Post(ID_LIST_CHANGED);
 }
@@ -311,7 +314,7 @@ void MyLightCanvas::OnPaint(wxPaintEvent&)
 
         if (!names[i].empty()) box(kNamePlace.x, top + kNamePlace.dy, kNamePlace.width, names[i].Left(15));
         box(kColourPlace.x, top + kColourPlace.dy, kColourPlace.width,
-            wxString::Format("%i %i %i", red[i], green[i], blue[i]));
+            ColourText(red[i], green[i], blue[i]));
         box(kMultiplyPlace.x, top + kMultiplyPlace.dy, kMultiplyPlace.width, DecimalText(multiply[i]));
         box(kUPlace.x, top + kUPlace.dy, kUPlace.width, DecimalText(u[i]));
         box(kVPlace.x, top + kVPlace.dy, kVPlace.width, DecimalText(v[i]));

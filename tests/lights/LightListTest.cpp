@@ -431,6 +431,10 @@ TEST_F(LightListTest, TheColourSpotAsksForTheSelectedLightsColour)
             EXPECT_EQ(list->red[2], c.ok ? 1 : 300);
             EXPECT_EQ(list->green[2], c.ok ? 2 : -5);
             EXPECT_EQ(list->blue[2], c.ok ? 3 : 7);
+            // The open row's field shows the chosen colour at once.
+            EXPECT_EQ(list->selection, 2);
+            EXPECT_TRUE(list->colourEdit->IsShown());
+            if (c.ok) EXPECT_EQ(list->colourEdit->GetValue(), "1 2 3");
             list->SetCurrentColour(300, -5, 7);
         }
     }
