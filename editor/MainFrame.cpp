@@ -8,6 +8,7 @@
 #include "lights/PlateList.h"
 #include "sets/Paths.h"
 #include "settings/ConfigValues.h"
+#include "widgets/ImageFrames.h"
 #include "widgets/PushButtons.h"
 
 #include <wx/bmpbuttn.h>
@@ -16,6 +17,8 @@
 #include <wx/log.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 wxString MyFrame::s_iconFolder;
 
@@ -192,6 +195,25 @@ void MyFrame::OnPaint(wxPaintEvent&)
     m_nameText->SetValue(m_header.Name);
 }
 
+wxRect LightListPlace(int frameWidth, int frameHeight, const wxRect& histogram)
+{
+    wxRect place(frameWidth - 190, 200, 180, frameHeight - 250);
+    if (!histogram.IsEmpty() && histogram.Intersects(place))
+        place.height = std::max(0, histogram.y - place.y);
+    return place;
+}
+
+void MyFrame::PlaceLightList()
+{
+    const wxSize size = GetSize();
+    const wxRect histogram = m_histogram->IsShown() ? m_histogram->GetRect() : wxRect();
+    const wxRect place = LightListPlace(size.x, size.y, histogram);
+    if (m_lightCanvas->GetRect() == place) return;
+    m_lightCanvas->relayout = 1;
+    m_lightCanvas->SetSize(place);
+    m_lightCanvas->Refresh();
+}
+
 void MyFrame::OnSize(wxSizeEvent& event)
 {
     if (!m_built) {
@@ -224,8 +246,7 @@ void MyFrame::OnSize(wxSizeEvent& event)
     for (int i = 0; i < 5; ++i) statValues[i]->Move(c, 40 + 17 * i);
     m_colourBar->Move(d, 145);
 
-    m_lightCanvas->relayout = 1;
-    m_lightCanvas->SetSize(d, 200, 180, h - 250);
+    PlaceLightList();
     m_lightCanvas->Refresh(true);
 
     m_plateCanvas->relayout = 1;

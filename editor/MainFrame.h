@@ -30,6 +30,12 @@ class MySlider;
 constexpr int kMinFrameWidth = 790;
 constexpr int kMinFrameHeight = 580;
 
+// The light list's place in a main window of outer size `frameWidth` x
+// `frameHeight`, as its layout counts: the right-hand column from y 200, ending above `histogram` (empty while the
+// histogram is hidden) where that reaches into the column, so that neither
+// covers the other.
+wxRect LightListPlace(int frameWidth, int frameHeight, const wxRect& histogram);
+
 // The window icon at 16, 32, 48 and 64 pixels from "lanterra<size>.png" in
 // `folder`; sizes whose file is missing are left out, silently.
 wxIconBundle LoadWindowIcons(const wxString& folder);
@@ -88,6 +94,10 @@ public:
     // `path`; kind 0 icon or set preview, 1 background, 2 environment,
     // 3 reflection (1..3 also replace that map's float copy).
     bool LoadPreview(const wxString& path, int kind);
+    // The same two from an image already decoded, so that a picked file is
+    // read once.
+    bool LoadThumbnail(FIBITMAP* image);
+    bool LoadPreview(FIBITMAP* image, int kind);
     // The environment (kind 2) or reflection (kind 3) preview retoned from
     // its float copy with the map's gamma and multiply.
     void RetonePreview(float gamma, float gain, int kind);
@@ -109,6 +119,8 @@ public:
     // The frame itself (MainFrame.cpp).
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
+    // Moves the light list to LightListPlace for the histogram as it is now.
+    void PlaceLightList();
     // Pages (MainFrameRefresh.cpp): one handler for the five page buttons.
     void OnTab(wxCommandEvent& event);
     // Fields, sliders and small buttons (MainFrameFields.cpp).

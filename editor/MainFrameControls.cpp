@@ -222,6 +222,11 @@ void MyFrame::CreateControls()
     m_histogram = new MyHistoFrame(this, wxID_ANY, m_placeholderBitmap, wxPoint(401, 418), wxSize(351, 110),
                                    wxBORDER_NONE, wxDefaultValidator, "button");
     m_histogram->Hide();
+    // The histogram reaches into the light column: the list makes room for it.
+    m_histogram->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (m_lightCanvas) PlaceLightList();
+        event.Skip();
+    });
     m_histogramSwitch =
         AddSwitch(ID_HISTOGRAM_SWITCH, "histooff", "histoon", wxPoint(385, 418), wxSize(15, 15), c.Cinputfg, c.Cinputbg);
     m_worldMapButton =

@@ -51,6 +51,41 @@ bool BringIntoSetFolder(MyFrame& frame, const wxString& chosen, wxString& path, 
     return BringIntoFolder(&frame, frame.m_imageFolder, chosen, path, name) == BringOutcome::Ready;
 }
 
+void TellUnreadableImage(MyFrame& frame, const wxString& path)
+{
+    ShowError(&frame, wxString::Format("The image\n%s\ncannot be read.", path), "Load Image");
+}
+
+// The picked file decoded, or null after telling the user it is no image.
+ImagePtr ReadPickedImage(MyFrame& frame, const wxString& chosen)
+{
+    g_lastImagePath = chosen;
+    ImagePtr image = LoadImageAt(chosen);
+    if (!image) TellUnreadableImage(frame, chosen);
+    return image;
+}
+
+// Forgets the float copy of a map whose new image did not load, so that no
+// tool works on the map it replaced.
+void DropFloatCopy(MyFrame& frame, int tab)
+{
+    switch (tab) {
+    case TAB_BACKGROUND:
+        frame.m_bgImage.reset();
+        frame.m_bgImageLoaded = 0;
+        break;
+    case TAB_ENVIRONMENT:
+        frame.m_envImage.reset();
+        frame.m_envImageLoaded = 0;
+        break;
+    case TAB_REFLECTION:
+        frame.m_reflImage.reset();
+        frame.m_reflImageLoaded = 0;
+        break;
+    default: break;
+    }
+}
+
 } // namespace
 
 bool MyFrame::LoadThumbnail(const wxString& path)
@@ -58,8 +93,13 @@ bool MyFrame::LoadThumbnail(const wxString& path)
     g_lastImagePath = path;
     m_previewImage = wxImage(kTabThumbnailSide, kTabThumbnailSide, true);
     ImagePtr image = LoadImageAt(path);
-    if (!image) return false;
-    ImagePtr thumb = MakeTabThumbnail(image.get(), kTabThumbnailSide);
+    return image && LoadThumbnail(image.get());
+}
+
+bool MyFrame::LoadThumbnail(FIBITMAP* image)
+{
+    m_previewImage = wxImage(kTabThumbnailSide, kTabThumbnailSide, true);
+    ImagePtr thumb = MakeTabThumbnail(image, kTabThumbnailSide);
     ImagePtr square = PutInTopLeftCorner(thumb.get(), kTabThumbnailSide);
     const wxImage picture = ToWxImage(square.get());
     if (!picture.IsOk()) return false;
@@ -74,8 +114,13 @@ bool MyFrame::LoadPreview(const wxString& path, int kind)
     // into the map record whatever the outcome.
     m_loadStats = MapStats();
     ImagePtr image = LoadImageAt(path);
-    if (!image) return false;
-    const FloatRGBView full(image.get());
+    return image && LoadPreview(image.get(), kind);
+}
+
+bool MyFrame::LoadPreview(FIBITMAP* image, int kind)
+{
+    m_loadStats = MapStats();
+    const FloatRGBView full(image);
     if (!full) return false;
     ImagePtr preview = PrepareDisplayImage(full.get(), 0, 0);
     if (!preview) return false;
@@ -85,8 +130,8 @@ bool MyFrame::LoadPreview(const wxString& path, int kind)
     MapStats stats;
     ComputeMapStats(full.get(), stats);
 
-    m_loadWidth = static_cast<int>(FreeImage_GetWidth(image.get()));
-    m_loadHeight = static_cast<int>(FreeImage_GetHeight(image.get()));
+    m_loadWidth = static_cast<int>(FreeImage_GetWidth(image));
+    m_loadHeight = static_cast<int>(FreeImage_GetHeight(image));
     m_loadStats = stats;
     m_previewImage = picture;
     switch (kind) {
@@ -168,49 +213,47 @@ void MyFrame::OnLoadMapImage(wxCommandEvent&)
         RefreshEditor();
         return;
     }
+    // Decoded before anything is copied or changed: a file that is no image
+    // leaves the page showing the map the set still has.
+    ImagePtr image = ReadPickedImage(*this, chosen);
     wxString path, name;
-    if (!BringIntoSetFolder(*this, chosen, path, name)) {
+    if (!image || !BringIntoSetFolder(*this, chosen, path, name)) {
         RefreshEditor();
         return;
     }
+    g_lastImagePath = path;
     m_loadWidth = m_loadHeight = 0;
-    if (m_currentTab == TAB_ICON) {
+    // Each loader leaves its picture in the hand-over image: the thumbnail is
+    // taken before the preview replaces it.
+    const int tab = m_currentTab;
+    const bool thumbnail = LoadThumbnail(image.get());
+    const wxBitmap thumb = thumbnail ? TakeHandOver(m_previewImage) : wxBitmap();
+    m_previewImage.Destroy();
+    const bool preview = LoadPreview(image.get(), tab);
+    const bool shown = thumbnail && preview;
+    // A map that did not load shows no picture of the one it replaced.
+    m_tabThumbnails[tab] = shown ? thumb : wxBitmap();
+    m_previewBitmaps[tab == TAB_ICON ? 0 : tab + 1] = preview ? TakeHandOver(m_previewImage) : wxBitmap();
+    if (tab == TAB_ICON) {
         m_header.ICOfile = name;
-        m_header.iconLoaded = 1;
-        if (LoadThumbnail(path)) {
-            m_tabThumbnails[0] = TakeHandOver(m_previewImage);
-            m_iconTab->SetBitmapLabel(m_tabThumbnails[0]);
-        } else {
-            m_header.iconLoaded = 0;
-        }
-        if (LoadPreview(path, TAB_ICON)) {
-            m_previewBitmaps[0] = TakeHandOver(m_previewImage);
+        m_iconTab->SetBitmapLabel(m_tabThumbnails[0]);
+        if (preview) {
             m_header.iconWidth = m_loadWidth;
             m_header.iconHeight = m_loadHeight;
-            m_header.iconLoaded = 1;
-        } else {
-            m_header.iconLoaded = 0;
         }
+        m_header.iconLoaded = shown ? 1 : 0;
     } else {
-        const int tab = m_currentTab;
         MapRecord& map = m_maps[size_t(MapIndexOfTab(m_currentTab))];
         wxBitmapButton* const buttons[] = {m_backgroundTab, m_environmentTab, m_reflectionTab};
+        buttons[tab - 1]->SetBitmapLabel(m_tabThumbnails[tab]);
+        if (!preview) DropFloatCopy(*this, tab);
         map.file = name;
-        map.loaded = 1;
-        if (LoadThumbnail(path)) {
-            m_tabThumbnails[tab] = TakeHandOver(m_previewImage);
-            buttons[tab - 1]->SetBitmapLabel(m_tabThumbnails[tab]);
-        } else {
-            map.loaded = 0;
-        }
-        if (LoadPreview(path, tab))
-            m_previewBitmaps[tab + 1] = TakeHandOver(m_previewImage);
-        else
-            map.loaded = 0;
+        map.loaded = shown ? 1 : 0;
         map.imageWidth = m_loadWidth;
         map.imageHeight = m_loadHeight;
         map.stats = m_loadStats;
     }
+    if (!shown) TellUnreadableImage(*this, chosen);
     RefreshEditor();
 }
 
@@ -219,16 +262,17 @@ void MyFrame::OnLoadPreviewImage(wxCommandEvent&)
     const wxString chosen = ChooseImage(*this);
     if (chosen.empty()) return;
     wxString path, name;
-    if (m_currentTab == TAB_ICON && BringIntoSetFolder(*this, chosen, path, name)) {
-        m_header.PREVIEWfile = name;
-        m_loadWidth = m_loadHeight = 0;
-        if (LoadPreview(path, TAB_ICON)) {
-            m_previewBitmaps[1] = TakeHandOver(m_previewImage);
-            m_header.previewLoaded = 1;
-            m_showSetPreview = 1;
-        } else {
-            m_header.previewLoaded = 0;
-            m_showSetPreview = 0;
+    if (m_currentTab == TAB_ICON) {
+        ImagePtr image = ReadPickedImage(*this, chosen);
+        if (image && BringIntoSetFolder(*this, chosen, path, name)) {
+            g_lastImagePath = path;
+            m_header.PREVIEWfile = name;
+            m_loadWidth = m_loadHeight = 0;
+            const bool preview = LoadPreview(image.get(), TAB_ICON);
+            m_previewBitmaps[1] = preview ? TakeHandOver(m_previewImage) : wxBitmap();
+            m_header.previewLoaded = preview ? 1 : 0;
+            m_showSetPreview = preview ? 1 : 0;
+            if (!preview) TellUnreadableImage(*this, chosen);
         }
     }
     RefreshEditor();

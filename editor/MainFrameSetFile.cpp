@@ -217,6 +217,10 @@ void LoadMapImages(MyFrame& f)
         const bool preview = f.LoadPreview(mapPath, kind);
         if (preview) f.m_previewBitmaps[kind + 1] = TakePicture(f.m_previewImage);
         map.loaded = thumbnail && preview ? 1 : 0;
+        if (thumbnail && !preview) {
+            f.m_tabThumbnails[kind] = wxBitmap();
+            mapPages[i]->SetBitmapLabel(f.m_tabThumbnails[kind]);
+        }
         // Size and statistics belong to this map's image only.
         if (preview) {
             map.stats = f.m_loadStats;
@@ -290,10 +294,6 @@ void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
     else
         m_hasSetPath = 0;
     RefreshEditor();
-    if (problem == SET_FILE_NOT_A_SET)
-        ShowError(this, wxString::Format("The file\n%s\nis not a Qavel set file.", path), "Load Qavel");
-    else if (problem == SET_FILE_UNREADABLE)
-        ShowError(this, wxString::Format("The Qavel\n%s\ncannot be read.", path), "Load Qavel");
     if (problem == SET_FILE_NOT_A_SET)
         ShowError(this, wxString::Format("The file\n%s\nis not a Qavel set file.", path), "Load Qavel");
     else if (problem == SET_FILE_UNREADABLE)

@@ -238,14 +238,40 @@ TEST_F(MainFrameImages, GreyscaleAndUndecodableFiles)
     LoadOnPage(frame.get(), ID_TAB_REFLECTION, set.File("env.pfm"));
     ASSERT_EQ(frame->m_maps[2].loaded, 1);
     EXPECT_GT(frame->m_maps[2].stats.mean, 0.0f);
-    LoadOnPage(frame.get(), ID_TAB_REFLECTION, set.File("broken.png"));
-    const MapRecord& refl = frame->m_maps[2];
-    EXPECT_EQ(refl.loaded, 0);
-    EXPECT_EQ(refl.file, "broken.png");
-    EXPECT_EQ(refl.imageWidth, 0);
-    EXPECT_EQ(refl.stats.mean, 0.0f);
-    EXPECT_EQ(refl.stats.maximum, 0.0f);
-    EXPECT_FALSE(frame->m_bigView->IsShown());
+    const wxBitmap thumbnail = frame->m_tabThumbnails[3];
+    const float mean = frame->m_maps[2].stats.mean;
+    ASSERT_TRUE(thumbnail.IsOk());
+
+    // A pick that does not decode is told once and changes nothing: nothing
+    // is copied in, and the page shows the map the set still has.
+    TempDir elsewhere;
+    for (const char* name : {"broken.png", "noise.hdr"}) {
+        SCOPED_TRACE(name);
+        const wxString picked = elsewhere.File(name);
+        PutFile(picked, std::string(name) == "broken.png" ? FileBytes(set.File("broken.png")) : std::string(3000, '\x5a'));
+        const int told = ui.Count(FakeUi::ShowError);
+        LoadOnPage(frame.get(), ID_TAB_REFLECTION, picked);
+        ASSERT_EQ(ui.Count(FakeUi::ShowError), told + 1);
+        EXPECT_EQ(ui.Calls(FakeUi::ShowError).back().text, "The image\n" + picked + "\ncannot be read.");
+        if (std::string(name) == "noise.hdr") EXPECT_FALSE(wxFileExists(set.File(name)));
+        const MapRecord& refl = frame->m_maps[2];
+        EXPECT_EQ(refl.loaded, 1);
+        EXPECT_EQ(refl.file, "env.pfm");
+        EXPECT_EQ(refl.imageWidth, 64);
+        EXPECT_EQ(refl.stats.mean, mean);
+        EXPECT_EQ(frame->m_reflImageLoaded, 1);
+        EXPECT_TRUE(frame->m_tabThumbnails[3].IsSameAs(thumbnail));
+    }
+    // The same on the icon page and for the set preview.
+    const int told = ui.Count(FakeUi::ShowError);
+    LoadOnPage(frame.get(), ID_TAB_ICON, elsewhere.File("noise.hdr"));
+    EXPECT_TRUE(frame->m_header.ICOfile.empty());
+    EXPECT_EQ(frame->m_header.iconLoaded, 0);
+    ui.file = elsewhere.File("noise.hdr");
+    Press(frame->m_loadPreviewButton);
+    EXPECT_TRUE(frame->m_header.PREVIEWfile.empty());
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), told + 2);
+    EXPECT_FALSE(wxFileExists(set.File("noise.hdr")));
 }
 
 TEST_F(MainFrameImages, ImagesFromAnotherFolderAreCopiedIntoTheSet)
@@ -343,6 +369,44 @@ TEST_F(MainFrameImages, MadePreviewStaysInTheSetFolderAndAsksBeforeReplacing)
     EXPECT_FALSE(wxFileExists(parent.File("x_Prev.jpg")));
     EXPECT_EQ(frame->m_header.PREVIEWfile, "sky_Prev.jpg");
     EXPECT_EQ(Asked().size(), 1u);
+}
+
+TEST_F(MainFrameImages, WithTheHistogramOnTheLightListGetsItsClicksAndNeitherCoversTheOther)
+{
+    ShownFrame frame;
+    PressPage(frame.get(), ID_TAB_ENVIRONMENT);
+    MyLightCanvas* list = frame->m_lightCanvas;
+    // With two lights the "Add Light" button lies where the histogram shows.
+    list->AddLight(LightRecord());
+    list->AddLight(LightRecord());
+    const int fullHeight = list->GetSize().y;
+    Press(frame->m_histogramSwitch);
+    ASSERT_TRUE(frame->m_histogram->IsShown());
+    Pump(100);
+    const wxRect histogram = frame->m_histogram->GetRect();
+    EXPECT_FALSE(list->GetRect().Intersects(histogram));
+    EXPECT_EQ(list->GetRect().GetBottom() + 1, histogram.y);
+
+    // The histogram is drawn whole: its panel's top right, above any bin,
+    // shows the panel colour and not the list.
+    const wxImage shot = Grab(frame.get());
+    EXPECT_EQ(PixelAt(shot, histogram.x + 330, histogram.y + 4), g_colourScheme.CE1bg);
+
+    // A real click on "Add Light", scrolled into view, adds a light.
+    list->Scroll(0, 1000);
+    Pump(60);
+    const wxPoint add = list->CalcScrolledPosition(wxPoint(50, 2 * 130 + 10));
+    ASSERT_LT(add.y, list->GetClientSize().y);
+    Input mouse;
+    mouse.ClickAt(list, add.x, add.y);
+    EXPECT_EQ(list->count, 3);
+
+    // Switched off, the list takes its whole column again.
+    Press(frame->m_histogramSwitch);
+    EXPECT_EQ(list->GetSize().y, fullHeight);
+    EXPECT_EQ(LightListPlace(800, 600, wxRect()), wxRect(610, 200, 180, 350));
+    EXPECT_EQ(LightListPlace(800, 600, wxRect(401, 418, 351, 110)), wxRect(610, 200, 180, 218));
+    EXPECT_EQ(LightListPlace(1000, 600, wxRect(401, 418, 351, 110)), wxRect(810, 200, 180, 350));
 }
 
 TEST_F(MainFrameImages, HistogramAndRetoneOfTheLightingMaps)
