@@ -202,6 +202,7 @@ void MyConfigDialog::BuildGeneralPage()
                                   firstLightIsSun ? 1 : 0);
 
     AddLabel("Interface Color:", wxPoint(30, 343), page);
+    // Each colour's label takes the room up to its swatches.
     auto swatch = [&](int index, const wxPoint& pos) {
         const wxColour& c = g_colourScheme.*kSwatchColours[index];
         auto* button = new MyColorButton(this, ID_CFG_FIRST_SWATCH + index, c.Red(), c.Green(), c.Blue(),
@@ -210,23 +211,23 @@ void MyConfigDialog::BuildGeneralPage()
         swatches[index] = button;
         page.push_back(button);
     };
-    AddLabel("Window", wxPoint(50, 363), page);
+    FitLabelInto(AddLabel("Window", wxPoint(50, 363), page), 50);
     swatch(0, wxPoint(100, 363));
     swatch(1, wxPoint(115, 363));
-    AddLabel("Input", wxPoint(140, 363), page);
+    FitLabelInto(AddLabel("Input", wxPoint(140, 363), page), 50);
     swatch(2, wxPoint(190, 363));
     swatch(3, wxPoint(205, 363));
-    AddLabel("Select", wxPoint(230, 363), page);
+    FitLabelInto(AddLabel("Select", wxPoint(230, 363), page), 40);
     swatch(4, wxPoint(270, 363));
-    AddLabel("Element1", wxPoint(50, 380), page);
+    FitLabelInto(AddLabel("Element1", wxPoint(50, 380), page), 50);
     swatch(5, wxPoint(100, 380));
     swatch(6, wxPoint(115, 380));
-    AddLabel("Element2", wxPoint(140, 380), page);
+    FitLabelInto(AddLabel("Element2", wxPoint(140, 380), page), 50);
     swatch(7, wxPoint(190, 380));
     swatch(8, wxPoint(205, 380));
-    AddLabel("Title Bar", wxPoint(230, 380), page);
+    FitLabelInto(AddLabel("Title Bar", wxPoint(230, 380), page), 40);
     swatch(9, wxPoint(270, 380));
-    AddLabel("Image BG", wxPoint(50, 397), page);
+    FitLabelInto(AddLabel("Image BG", wxPoint(50, 397), page), 50);
     swatch(10, wxPoint(100, 397));
     schemePopup = AddPopup(ID_CFG_SCHEME, m_schemeList, wxPoint(140, 397), wxSize(95, 15),
                            g_colourScheme.Cinputsel, page);

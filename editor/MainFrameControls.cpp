@@ -165,6 +165,7 @@ void MyFrame::CreateControls()
     m_previewLabel = AddLabel("Preview", wxPoint(120, 401));
     m_groundLabel = AddLabel("Ground", wxPoint(130, 469));
     m_dateLabel = AddLabel("Date (YMD)", wxPoint(120, 486));
+    FitLabelInto(m_dateLabel, 60);  // up to the year field
     m_timeLabel = AddLabel("Time (HMS)", wxPoint(260, 486));
     m_linkLabel = AddLabel("Link", wxPoint(120, 503));
     m_objectLabel = AddLabel("Object", wxPoint(120, 503));

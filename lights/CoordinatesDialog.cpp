@@ -10,6 +10,7 @@
 #include "widgets/DialogPaint.h"
 #include "widgets/IconButton.h"
 #include "widgets/PushButtons.h"
+#include "widgets/SkinnedControl.h"
 #include "widgets/SkinBitmaps.h"
 #include "widgets/UiServices.h"
 
@@ -29,6 +30,10 @@ wxEND_EVENT_TABLE()
 
 namespace {
 // A place handed in from outside the dialog, finite and in range.
+// The longitude and latitude values above the fields: 12 points, bold,
+// smaller where a value would not fit its room.
+wxFont ValueFont() { return wxFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD); }
+
 double StartLatitude(double value) { return std::isfinite(value) ? LimitLatitude(value) : 0.0; }
 double StartLongitude(double value) { return std::isfinite(value) ? WrapLongitude(value) : 0.0; }
 } // namespace
@@ -115,8 +120,12 @@ void MyDegreeDiag::ShowLabels()
                                std::make_pair(m_latLabel, PlaceLabel("la", m_lat))}) {
         if (!label) continue;
         label->SetLabel(text);
-        // GTK measures a label in its first font, so the 12-point text would
-        // wrap at its space and lose the number.
+        // Each value keeps to its room: the longitude up to the latitude, the
+        // latitude up to the file button. GTK measures a label in its first
+        // font, so the text would otherwise wrap at its space and lose the number.
+        const int room = label == m_lonLabel ? m_latLabel->GetPosition().x - m_lonLabel->GetPosition().x
+                                             : m_kmlButton->GetPosition().x - m_latLabel->GetPosition().x;
+        label->SetFont(FontFitting(label, ValueFont(), text, room));
         label->SetSize(label->GetTextExtent(text));
     }
 }

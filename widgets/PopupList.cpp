@@ -169,6 +169,7 @@ MyPopup::MyPopup(wxWindow* parent, wxWindowID id, const wxBitmap&, int fontSizeI
     label->SetBackgroundColour(backColour);
     ForwardMouseOf(label);
     FitLabel();
+    FitLabelFont();
 }
 
 MyPopup::~MyPopup()
@@ -187,14 +188,25 @@ wxString MyPopup::ShownText() const
 void MyPopup::ShowSelection()
 {
     const wxString text = ShownText();
-    if (label->GetLabel() != text) label->SetLabel(text);
+    if (label->GetLabel() == text) return;
+    label->SetLabel(text);
+    FitLabelFont();
 }
 
 void MyPopup::FitLabel()
 {
     const wxSize size = GetClientSize();
     const wxSize wanted(std::max(2, size.x - 24), size.y);
-    if (label->GetSize() != wanted) label->SetSize(wanted);
+    if (label->GetSize() == wanted) return;
+    label->SetSize(wanted);
+    FitLabelFont();
+}
+
+void MyPopup::FitLabelFont()
+{
+    const wxFont font = FontFitting(label, SkinFont(list->RowCount() == 0 ? 8 : fontSize), label->GetLabel(),
+                                    label->GetSize().x);
+    if (font != label->GetFont()) label->SetFont(font);
 }
 
 void MyPopup::OnSize(wxSizeEvent& event)

@@ -88,6 +88,9 @@ private:
     wxString ShownText() const;
     void ShowSelection();
     void FitLabel();
+    // The label's font at the popup's size, or smaller where the text would
+    // not fit the label.
+    void FitLabelFont();
     void OpenList(const wxMouseEvent& press);
     void OnSize(wxSizeEvent& event);
     void SetHover(bool on);

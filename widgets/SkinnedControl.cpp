@@ -2,10 +2,30 @@
 #include "widgets/SkinnedControl.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/stattext.h>
 
 wxFont SkinFont(int points)
 {
     return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString);
+}
+
+wxFont FontFitting(const wxWindow* window, wxFont font, const wxString& text, int width)
+{
+    for (int points = font.GetPointSize(); points > 6; --points) {
+        font.SetPointSize(points);
+        int w = 0, h = 0;
+        window->GetTextExtent(text, &w, &h, nullptr, nullptr, &font);
+        if (w <= width) return font;
+    }
+    font.SetPointSize(6);
+    return font;
+}
+
+void FitLabelInto(wxStaticText* label, int width)
+{
+    label->SetFont(FontFitting(label, label->GetFont(), label->GetLabel(), width));
+    // GTK keeps the size measured in the label's first font.
+    label->SetSize(label->GetTextExtent(label->GetLabel()));
 }
 
 int BitmapWidth(const wxBitmap& bitmap) { return bitmap.IsOk() ? bitmap.GetWidth() : 0; }

@@ -11,12 +11,19 @@
 #include <wx/validate.h>
 
 class wxDC;
+class wxStaticText;
 
 // The toolkit colour of a triple as owners write it; only the low 8 bits count.
 inline wxColour ToColour(const ColourTriple& c) { return wxColour(c.red & 255, c.green & 255, c.blue & 255); }
 
 // The controls' text font: Swiss family, normal style and weight.
 wxFont SkinFont(int points = 8);
+
+// `font` at the largest point size, from its own down to 6, at which `text`
+// is at most `width` pixels wide as the toolkit measures it for `window`.
+wxFont FontFitting(const wxWindow* window, wxFont font, const wxString& text, int width);
+// Gives a label that font for its text and a size that holds the text.
+void FitLabelInto(wxStaticText* label, int width);
 
 // Width of a bitmap that may be the null placeholder (which counts as 0).
 int BitmapWidth(const wxBitmap& bitmap);

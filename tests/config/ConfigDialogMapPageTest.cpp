@@ -140,7 +140,9 @@ TEST_F(ConfigDialogMapPage, PicksStoreTheirValuesAndOkWritesThemBack)
         const MapSettings& b = g_mapSettings[r];
         EXPECT_EQ(b.Format, a.Format);
         EXPECT_EQ(b.SizX, a.SizX);
-        if (a.SizX > 0) EXPECT_EQ(b.SizY, a.SizY);
+        if (a.SizX > 0) {
+            EXPECT_EQ(b.SizY, a.SizY);
+        }
         EXPECT_EQ(b.ToneTMO, a.ToneTMO);
         EXPECT_DOUBLE_EQ(b.Tone1Val, a.Tone1Val);
         EXPECT_DOUBLE_EQ(b.Tone2Val, a.Tone2Val);
@@ -148,7 +150,9 @@ TEST_F(ConfigDialogMapPage, PicksStoreTheirValuesAndOkWritesThemBack)
         EXPECT_EQ(b.ProjFrom, a.ProjFrom);
         EXPECT_EQ(b.ProjTo, a.ProjTo);
         EXPECT_DOUBLE_EQ(b.Blur, a.Blur);
-        if (r == MAP_ICON) EXPECT_DOUBLE_EQ(b.SunMax, a.SunMax);
+        if (r == MAP_ICON) {
+            EXPECT_DOUBLE_EQ(b.SunMax, a.SunMax);
+        }
     }
 }
 

@@ -5,10 +5,13 @@
 #include "config/FolderList.h"
 #include "widgets/Checkbox.h"
 #include "widgets/ColourSwatch.h"
+#include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
 #include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/stattext.h>
 
 #include <functional>
 
@@ -114,6 +117,33 @@ TEST_F(ConfigDialogGeneral, SchemeChoicesLoadTheSwatchesAndOnlyOkStoresThem)
         EXPECT_TRUE(SameScheme(g_colourScheme, BuiltInScheme(SCHEME_OLD)));
         EXPECT_EQ(g_colourScheme.Cbg.Alpha(), 255);
     }
+}
+
+TEST_F(ConfigDialogGeneral, EveryColourLabelFitsUpToItsSwatches)
+{
+    auto dialog = MakeDialog(true);
+    Pump(50);
+    const struct
+    {
+        const char* text;
+        int room;  // from the label to the first swatch after it
+    } labels[] = {{"Window", 50},   {"Input", 50},     {"Select", 40}, {"Element1", 50},
+                  {"Element2", 50}, {"Title Bar", 40}, {"Image BG", 50}};
+    for (const auto& l : labels) {
+        SCOPED_TRACE(l.text);
+        wxStaticText* label = nullptr;
+        for (wxWindow* child : dialog->GetChildren()) {
+            auto* text = dynamic_cast<wxStaticText*>(child);
+            if (text && text->GetLabel() == l.text) label = text;
+        }
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(label->GetTextExtent(l.text).x, l.room);
+        EXPECT_LE(label->GetSize().x, l.room);
+    }
+    // The scheme popup's longest entry fits its label too.
+    dialog->schemePopup->SetSelection(3);
+    EXPECT_EQ(dialog->schemePopup->label->GetLabel(), "Lanterra bright");
+    EXPECT_LE(dialog->schemePopup->label->GetTextExtent("Lanterra bright").x, dialog->schemePopup->label->GetSize().x);
 }
 
 TEST_F(ConfigDialogGeneral, FieldsSwitchesAndFolderChooser)

@@ -253,7 +253,9 @@ TEST_F(MainFrameImages, GreyscaleAndUndecodableFiles)
         LoadOnPage(frame.get(), ID_TAB_REFLECTION, picked);
         ASSERT_EQ(ui.Count(FakeUi::ShowError), told + 1);
         EXPECT_EQ(ui.Calls(FakeUi::ShowError).back().text, "The image\n" + picked + "\ncannot be read.");
-        if (std::string(name) == "noise.hdr") EXPECT_FALSE(wxFileExists(set.File(name)));
+        if (std::string(name) == "noise.hdr") {
+            EXPECT_FALSE(wxFileExists(set.File(name)));
+        }
         const MapRecord& refl = frame->m_maps[2];
         EXPECT_EQ(refl.loaded, 1);
         EXPECT_EQ(refl.file, "env.pfm");

@@ -56,6 +56,9 @@ TEST_F(MainFrameLayout, ConstructionBuildsAHiddenWindowWithItsStartingTextsAndLo
     EXPECT_EQ(frame->GetPosition(), wxPoint(20, 20));
     EXPECT_EQ(frame->GetSize(), wxSize(800, 600));
     EXPECT_FALSE(frame->IsShown());
+    // The date label keeps to its room before the year field.
+    EXPECT_LE(frame->m_dateLabel->GetTextExtent("Date (YMD)").x, 60);
+    EXPECT_LE(frame->m_dateLabel->GetRect().GetRight(), frame->m_yearText->GetPosition().x);
 
     // The texts a few controls start with.
     EXPECT_EQ(frame->m_yearText->GetValue(), "0000");

@@ -434,7 +434,9 @@ TEST_F(LightListTest, TheColourSpotAsksForTheSelectedLightsColour)
             // The open row's field shows the chosen colour at once.
             EXPECT_EQ(list->selection, 2);
             EXPECT_TRUE(list->colourEdit->IsShown());
-            if (c.ok) EXPECT_EQ(list->colourEdit->GetValue(), "1 2 3");
+            if (c.ok) {
+                EXPECT_EQ(list->colourEdit->GetValue(), "1 2 3");
+            }
             list->SetCurrentColour(300, -5, 7);
         }
     }

@@ -5,6 +5,7 @@
 #include "tests/support/Widgets.h"
 #include "widgets/Checkbox.h"
 #include "widgets/IconButton.h"
+#include "widgets/SkinnedControl.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -41,6 +42,35 @@ wxColour RenderedAt(SkinnedControl& control, int x, int y)
     return PixelAt(target.ConvertToImage(), x, y);
 }
 } // namespace
+
+TEST(FontFitting, TakesTheLargestSizeThatFitsDownToSix)
+{
+    TestFrame frame;
+    const wxString text = "Lanterra bright";
+    auto width = [&](const wxFont& font) {
+        int w = 0, h = 0;
+        frame->GetTextExtent(text, &w, &h, nullptr, nullptr, &font);
+        return w;
+    };
+    for (int room : {1000, 80, 72, 60, 40, 0}) {
+        SCOPED_TRACE(room);
+        const wxFont font = FontFitting(frame.get(), SkinFont(8), text, room);
+        const int points = font.GetPointSize();
+        ASSERT_GE(points, 6);
+        ASSERT_LE(points, 8);
+        if (points > 6) {
+            EXPECT_LE(width(font), room);
+        }
+        if (points < 8) {
+            wxFont larger = font;
+            larger.SetPointSize(points + 1);
+            EXPECT_GT(width(larger), room);
+        }
+        EXPECT_EQ(font.GetFamily(), wxFONTFAMILY_SWISS);
+    }
+    EXPECT_EQ(FontFitting(frame.get(), SkinFont(8), text, 1000).GetPointSize(), 8);
+    EXPECT_EQ(FontFitting(frame.get(), SkinFont(8), text, 0).GetPointSize(), 6);
+}
 
 TEST(Checkbox, WidthIsBitmapPlusLabelPlusTwentyHeightKept)
 {

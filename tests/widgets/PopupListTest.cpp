@@ -197,6 +197,20 @@ TEST(Popup, AQuickClickOpensTheListAndLeavesItOpen)
     EXPECT_FALSE(popup->list->IsShown());
 }
 
+TEST(Popup, AnItemTooLongForTheLabelTakesASmallerFont)
+{
+    TestFrame frame;
+    const wxString schemes[] = {"Current", "Lanterra new", "Lanterra old", "Lanterra bright"};
+    MyPopup* popup = new MyPopup(frame.get(), 229, wxNullBitmap, 8, 4, schemes, wxPoint(20, 20), wxSize(95, 15));
+    Pump(30);
+    for (int i = 3; i >= 0; --i) {
+        popup->SetSelection(i);
+        SCOPED_TRACE(popup->label->GetLabel());
+        EXPECT_LE(popup->label->GetTextExtent(popup->label->GetLabel()).x, popup->label->GetSize().x);
+    }
+    EXPECT_EQ(popup->label->GetFont().GetPointSize(), 8) << "a short item keeps the popup's size";
+}
+
 TEST(Popup, ReleaseOnTheHeaderOrBelowTheRowsPicksNothing)
 {
     TestFrame frame(wxSize(500, 400));
