@@ -3,6 +3,7 @@
 
 #include "imaging/ByteCurve.h"
 #include "imaging/FloatToBytes.h"
+#include "imaging/Resample.h"
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
@@ -55,7 +56,16 @@ ImagePtr MakeTabThumbnail(FIBITMAP* image, int side)
 {
     if (!image || side < 1) return nullptr;
     const FREE_IMAGE_TYPE type = FreeImage_GetImageType(image);
-    ImagePtr thumb(FreeImage_MakeThumbnail(image, side, FALSE));
+    ImagePtr thumb;
+    if (type == FIT_RGBF) {
+        // FreeImage's thumbnail of a panorama, on the threads.
+        int w = 0, h = 0;
+        ThumbnailSize(static_cast<int>(FreeImage_GetWidth(image)), static_cast<int>(FreeImage_GetHeight(image)), side,
+                      w, h);
+        thumb = RescaleFloatRGB(image, w, h, FILTER_BILINEAR);
+    } else {
+        thumb.reset(FreeImage_MakeThumbnail(image, side, FALSE));
+    }
     if (!thumb) return nullptr;
     switch (type) {
     case FIT_FLOAT:

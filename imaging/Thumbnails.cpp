@@ -2,6 +2,7 @@
 #include "imaging/Thumbnails.h"
 
 #include "imaging/FloatToBytes.h"
+#include "imaging/Resample.h"
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ const int kPreviewHeight = 250;
 const int kThumbnailSide = 50;
 const int kIconSide = 128;
 
-// A new float RGB image of image at w x h (box filter).
+// A new float RGB image of image at w x h (box filter, on the threads).
 ImagePtr RescaleFloat(FIBITMAP* image, int w, int h)
 {
     if (!image || w < 1 || h < 1) return nullptr;
@@ -21,7 +22,7 @@ ImagePtr RescaleFloat(FIBITMAP* image, int w, int h)
         return CopyAsFloatRGB(image);
     const FloatRGBView source(image);
     if (!source) return nullptr;
-    return ImagePtr(FreeImage_Rescale(source.get(), w, h, FILTER_BOX));
+    return RescaleFloatRGB(source.get(), w, h, FILTER_BOX);
 }
 
 } // namespace

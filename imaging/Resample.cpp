@@ -1,0 +1,168 @@
+// Box and bilinear rescaling of float RGB images by FreeImage's resampling
+// rules, rows and columns split over the engine's threads.
+#include "imaging/Resample.h"
+
+#include "imaging/RowThreads.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The contributions of the source pixels [left, left + weights.size()) to one
+// destination pixel.
+struct Contribution
+{
+    int left = 0;
+    std::vector<double> weights;
+};
+
+double FilterWidth(FREE_IMAGE_FILTER filter) { return filter == FILTER_BOX ? 0.5 : 1.0; }
+
+double FilterValue(FREE_IMAGE_FILTER filter, double x)
+{
+    x = std::fabs(x);
+    if (filter == FILTER_BOX) return x <= 0.5 ? 1.0 : 0.0;
+    return x < 1.0 ? 1.0 - x : 0.0;
+}
+
+// The weights of one axis from `source` to `target` pixels, as FreeImage
+// builds them: the filter widened by the reduction, the centre of each target
+// pixel mapped back, the weights normalised and zeros at the right dropped.
+std::vector<Contribution> WeightTable(FREE_IMAGE_FILTER filter, int target, int source)
+{
+    const double scale = static_cast<double>(target) / static_cast<double>(source);
+    const double width = scale < 1.0 ? FilterWidth(filter) / scale : FilterWidth(filter);
+    const double filterScale = scale < 1.0 ? scale : 1.0;
+    const double offset = 0.5 / scale;
+    std::vector<Contribution> table(static_cast<size_t>(target));
+    for (int u = 0; u < target; ++u) {
+        const double centre = static_cast<double>(u) / scale + offset;
+        const int left = std::max(0, static_cast<int>(centre - width + 0.5));
+        int right = std::min(static_cast<int>(centre + width + 0.5), source);
+        Contribution& c = table[static_cast<size_t>(u)];
+        c.left = left;
+        std::vector<double> weights;
+        double total = 0.0;
+        for (int i = left; i < right; ++i) {
+            const double w = filterScale * FilterValue(filter, filterScale * (static_cast<double>(i) + 0.5 - centre));
+            weights.push_back(w);
+            total += w;
+        }
+        if (total > 0.0 && total != 1.0)
+            for (double& w : weights) w /= total;
+        while (right > left && weights[static_cast<size_t>(right - left - 1)] == 0.0) {
+            --right;
+            if (right == left) break;
+        }
+        weights.resize(static_cast<size_t>(std::max(0, right - left)));
+        c.weights = std::move(weights);
+    }
+    return table;
+}
+
+// Every row of `src` (w x h) resampled to dstW columns into `dst`.
+void HorizontalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table)
+{
+    const int h = static_cast<int>(FreeImage_GetHeight(src));
+    const int dstW = static_cast<int>(table.size());
+    ParallelRanges(0, h, 8, [&](int lo, int hi) {
+        for (int y = lo; y < hi; ++y) {
+            const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(src, y));
+            float* out = reinterpret_cast<float*>(FreeImage_GetScanLine(dst, y));
+            for (int x = 0; x < dstW; ++x, out += 3) {
+                const Contribution& c = table[static_cast<size_t>(x)];
+                const float* p = in + 3 * static_cast<size_t>(c.left);
+                double r = 0.0, g = 0.0, b = 0.0;
+                for (const double w : c.weights) {
+                    r += w * static_cast<double>(p[0]);
+                    g += w * static_cast<double>(p[1]);
+                    b += w * static_cast<double>(p[2]);
+                    p += 3;
+                }
+                out[0] = static_cast<float>(r);
+                out[1] = static_cast<float>(g);
+                out[2] = static_cast<float>(b);
+            }
+        }
+    });
+}
+
+// Every column of `src` resampled to table.size() rows into `dst`: each
+// target row sums its source rows in order, a whole row at a time.
+void VerticalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table)
+{
+    const int w = static_cast<int>(FreeImage_GetWidth(src));
+    const int dstH = static_cast<int>(table.size());
+    ParallelRanges(0, dstH, 1, [&](int lo, int hi) {
+        std::vector<double> sums(3 * static_cast<size_t>(w));
+        for (int y = lo; y < hi; ++y) {
+            const Contribution& c = table[static_cast<size_t>(y)];
+            std::fill(sums.begin(), sums.end(), 0.0);
+            for (size_t i = 0; i < c.weights.size(); ++i) {
+                const double weight = c.weights[i];
+                const float* in =
+                    reinterpret_cast<const float*>(FreeImage_GetScanLine(src, c.left + static_cast<int>(i)));
+                for (size_t k = 0; k < sums.size(); ++k) sums[k] += weight * static_cast<double>(in[k]);
+            }
+            float* out = reinterpret_cast<float*>(FreeImage_GetScanLine(dst, y));
+            for (size_t k = 0; k < sums.size(); ++k) out[k] = static_cast<float>(sums[k]);
+        }
+    });
+}
+
+ImagePtr CopyOf(FIBITMAP* image) { return ImagePtr(FreeImage_Clone(image)); }
+
+} // namespace
+
+ImagePtr RescaleFloatRGB(FIBITMAP* floatRgb, int width, int height, FREE_IMAGE_FILTER filter)
+{
+    if (!floatRgb || FreeImage_GetImageType(floatRgb) != FIT_RGBF || width < 1 || height < 1) return nullptr;
+    if (filter != FILTER_BOX && filter != FILTER_BILINEAR)
+        return ImagePtr(FreeImage_Rescale(floatRgb, width, height, filter));
+    const int srcW = static_cast<int>(FreeImage_GetWidth(floatRgb));
+    const int srcH = static_cast<int>(FreeImage_GetHeight(floatRgb));
+    if (srcW == width && srcH == height) return CopyOf(floatRgb);
+
+    // FreeImage resamples the rows first unless they grow; the order shows in
+    // the last bits of the floats.
+    if (width > srcW && srcH != height) {
+        ImagePtr down = NewImage(FIT_RGBF, srcW, height);
+        if (!down) return nullptr;
+        VerticalPass(floatRgb, down.get(), WeightTable(filter, height, srcH));
+        ImagePtr out = NewImage(FIT_RGBF, width, height);
+        if (!out) return nullptr;
+        HorizontalPass(down.get(), out.get(), WeightTable(filter, width, srcW));
+        return out;
+    }
+    ImagePtr across;
+    FIBITMAP* rows = floatRgb;
+    if (srcW != width) {
+        across = NewImage(FIT_RGBF, width, srcH);
+        if (!across) return nullptr;
+        HorizontalPass(floatRgb, across.get(), WeightTable(filter, width, srcW));
+        rows = across.get();
+        if (srcH == height) return across;
+    }
+    ImagePtr out = NewImage(FIT_RGBF, width, height);
+    if (!out) return nullptr;
+    VerticalPass(rows, out.get(), WeightTable(filter, height, srcH));
+    return out;
+}
+
+void ThumbnailSize(int w, int h, int side, int& outW, int& outH)
+{
+    outW = w;
+    outH = h;
+    if (w < side && h < side) return;
+    if (w > h) {
+        outW = side;
+        outH = static_cast<int>(h * (static_cast<double>(side) / w) + 0.5);
+    } else {
+        outH = side;
+        outW = static_cast<int>(w * (static_cast<double>(side) / h) + 0.5);
+    }
+    outW = std::max(1, outW);
+    outH = std::max(1, outH);
+}

@@ -1,0 +1,17 @@
+// Rescaling of float RGB images on the engine's threads, giving exactly what
+// FreeImage's own single-threaded box and bilinear rescale gives.
+#pragma once
+#include "imaging/ImageHandle.h"
+
+// A new float RGB image of `floatRgb` at width x height through FreeImage's
+// resampling rules for `filter` (FILTER_BOX or FILTER_BILINEAR; any other
+// filter is handed to FreeImage_Rescale itself): a weight table per axis,
+// the passes in FreeImage's order, sums in double precision in the same
+// order, so the pixels are the same bit for bit. Null for another image type, a size below
+// 1 or when memory runs out.
+ImagePtr RescaleFloatRGB(FIBITMAP* floatRgb, int width, int height, FREE_IMAGE_FILTER filter);
+
+// The size FreeImage_MakeThumbnail gives an image of w x h for `side`: the
+// longer side becomes `side`, the other rounded, at least 1; an image whose
+// sides are both below `side` keeps its size.
+void ThumbnailSize(int w, int h, int side, int& outW, int& outH);

@@ -1,0 +1,103 @@
+// Threaded box and bilinear rescaling against FreeImage's own rescale and
+// thumbnail, bit for bit.
+#include "imaging/Resample.h"
+#include "imaging/RowThreads.h"
+#include "tests/imaging/FloatImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+using fixtures::MakeFloatImage;
+using fixtures::SameFloatPixels;
+
+// Values over many magnitudes, so that any change in the order of the sums
+// shows in the last bits of the floats.
+ImagePtr NoisyImage(int w, int h, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    return MakeFloatImage(w, h, [&](int, int) {
+        const float scale = std::pow(10.0f, 4.0f * value(rng) - 2.0f);
+        return FIRGBF{value(rng) * scale, value(rng) * scale, value(rng) * scale};
+    });
+}
+
+struct Case
+{
+    int srcW, srcH, dstW, dstH;
+};
+
+TEST(RescaleFloatRGB, GivesFreeImagesBoxAndBilinearResultBitForBit)
+{
+    // Reductions by odd ratios (the preview fit of a panorama), by exact
+    // ones, in one direction only, to a single pixel, and enlargements.
+    const Case cases[] = {{1000, 500, 500, 250}, {1237, 611, 500, 247}, {701, 350, 50, 25}, {640, 320, 500, 250},
+                          {300, 900, 83, 250},   {513, 257, 513, 128}, {513, 257, 100, 257}, {97, 61, 1, 1},
+                          {40, 20, 123, 77},     {31, 17, 50, 9}};
+    SetFinestSplits(true);
+    for (const Case& c : cases) {
+        ImagePtr source = NoisyImage(c.srcW, c.srcH, unsigned(c.srcW * 7 + c.dstW));
+        for (const FREE_IMAGE_FILTER filter : {FILTER_BOX, FILTER_BILINEAR}) {
+            ImagePtr expected(FreeImage_Rescale(source.get(), c.dstW, c.dstH, filter));
+            ImagePtr got = RescaleFloatRGB(source.get(), c.dstW, c.dstH, filter);
+            EXPECT_TRUE(SameFloatPixels(got.get(), expected.get()))
+                << c.srcW << "x" << c.srcH << " to " << c.dstW << "x" << c.dstH << " filter " << int(filter);
+        }
+    }
+    SetFinestSplits(false);
+}
+
+TEST(RescaleFloatRGB, CarriesNonFiniteValuesAsFreeImageDoes)
+{
+    // A zero weight at the left edge of a window still multiplies its pixel,
+    // so an infinity there becomes NaN, in FreeImage's result as in ours.
+    ImagePtr source = NoisyImage(300, 150, 5);
+    fixtures::At(source.get(), 17, 40) = FIRGBF{std::numeric_limits<float>::infinity(), -1.0f, 0.0f};
+    fixtures::At(source.get(), 200, 99) = FIRGBF{std::numeric_limits<float>::quiet_NaN(), 2.0f, 3.0f};
+    for (const FREE_IMAGE_FILTER filter : {FILTER_BOX, FILTER_BILINEAR}) {
+        ImagePtr expected(FreeImage_Rescale(source.get(), 71, 33, filter));
+        ImagePtr got = RescaleFloatRGB(source.get(), 71, 33, filter);
+        ASSERT_TRUE(expected && got);
+        for (int y = 0; y < 33; ++y)
+            for (int x = 0; x < 71; ++x) {
+                const FIRGBF e = fixtures::At(expected.get(), x, y), g = fixtures::At(got.get(), x, y);
+                EXPECT_EQ(std::memcmp(&e, &g, sizeof e), 0) << x << "," << y << " filter " << int(filter);
+            }
+    }
+}
+
+TEST(RescaleFloatRGB, RefusesWhatItCannotMake)
+{
+    ImagePtr source = NoisyImage(10, 10, 1);
+    EXPECT_EQ(RescaleFloatRGB(source.get(), 0, 5, FILTER_BOX), nullptr);
+    EXPECT_EQ(RescaleFloatRGB(source.get(), 5, -1, FILTER_BILINEAR), nullptr);
+    EXPECT_EQ(RescaleFloatRGB(nullptr, 5, 5, FILTER_BOX), nullptr);
+    ImagePtr bytes(FreeImage_Allocate(10, 10, 24));
+    EXPECT_EQ(RescaleFloatRGB(bytes.get(), 5, 5, FILTER_BOX), nullptr);
+}
+
+TEST(ThumbnailSize, MatchesFreeImagesThumbnail)
+{
+    const Case cases[] = {{1000, 500, 0, 0}, {333, 1000, 0, 0}, {49, 20, 0, 0}, {50, 10, 0, 0},
+                          {51, 51, 0, 0},    {2000, 1, 0, 0},   {75, 74, 0, 0}};
+    for (const Case& c : cases) {
+        ImagePtr source = NoisyImage(c.srcW, c.srcH, 3);
+        ImagePtr thumb(FreeImage_MakeThumbnail(source.get(), 50, FALSE));
+        ASSERT_TRUE(thumb);
+        int w = 0, h = 0;
+        ThumbnailSize(c.srcW, c.srcH, 50, w, h);
+        EXPECT_EQ(w, int(FreeImage_GetWidth(thumb.get()))) << c.srcW << "x" << c.srcH;
+        EXPECT_EQ(h, int(FreeImage_GetHeight(thumb.get()))) << c.srcW << "x" << c.srcH;
+        if (w != c.srcW || h != c.srcH) {
+            ImagePtr ours = RescaleFloatRGB(source.get(), w, h, FILTER_BILINEAR);
+            EXPECT_TRUE(SameFloatPixels(ours.get(), thumb.get())) << c.srcW << "x" << c.srcH;
+        }
+    }
+}
+
+} // namespace
