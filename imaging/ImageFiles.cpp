@@ -156,9 +156,49 @@ void InitImageFileIO()
     g_imageFileIO.tell_proc = FileTellProc;
 }
 
-ImagePtr LoadImageFile(const std::string& path)
+double FileReadWatch::Fraction() const
 {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_closed) return 1.0;
+    if (!m_file || m_size <= 0) return 0.0;
+    // ftell takes the stream's own lock, so it waits for a read under way.
+    // A decoder may seek back (to an offset table); what it read stays read.
+    const long at = std::ftell(m_file);
+    if (at > 0) m_furthest = std::max(m_furthest, std::min(1.0, static_cast<double>(at) / static_cast<double>(m_size)));
+    return m_furthest;
+}
+
+void FileReadWatch::Open(std::FILE* fp, long long size)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_file = fp;
+    m_size = size;
+    m_furthest = 0.0;
+    m_closed = false;
+}
+
+void FileReadWatch::Close()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_file = nullptr;
+    m_closed = true;
+}
+
+ImagePtr LoadImageFile(const std::string& path) { return LoadImageFile(path, nullptr); }
+
+ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch)
+{
+    // The watch lets go of the stream before it is closed, on every path.
+    struct Unwatch
+    {
+        FileReadWatch* watch;
+        ~Unwatch()
+        {
+            if (watch) watch->Close();
+        }
+    };
     std::unique_ptr<FILE, FileCloser> fp(std::fopen(path.c_str(), "rb"));
+    const Unwatch unwatch{watch};
     if (!fp) return nullptr;
     struct stat st;
     if (::fstat(::fileno(fp.get()), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
@@ -166,6 +206,8 @@ ImagePtr LoadImageFile(const std::string& path)
     if (fif == FIF_UNKNOWN) return nullptr;
     if (!HeaderFitsForLoading(fif, fp.get(), st.st_size)) return nullptr;
     if (fif == FIF_EXR) UseThreadsForOpenExr();
+    // Watched from here: the checks above read the header and seek back.
+    if (watch) watch->Open(fp.get(), st.st_size);
     ImagePtr image(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), 0));
     if (image && fif == FIF_PFM) FlipRows(image.get());
     return image;

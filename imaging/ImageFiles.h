@@ -4,6 +4,8 @@
 #include "imaging/FloatToBytes.h"
 #include "imaging/ImageHandle.h"
 
+#include <cstdio>
+#include <mutex>
 #include <string>
 
 // Read, write, seek and tell over the FILE* that FreeImage hands back. Ready
@@ -19,6 +21,30 @@ void InitImageFileIO();
 // defines (FreeImage alone reads them flipped). path is in the file-system
 // encoding (wxString::fn_str()).
 ImagePtr LoadImageFile(const std::string& path);
+
+// How far a load running on another thread has read its file. Fraction() may
+// be called from any thread while LoadImageFile(path, &watch) runs.
+class FileReadWatch
+{
+public:
+    // The furthest position the decode has read in the file over its size,
+    // in [0, 1]: 0 before the decode starts, 1 once the file is closed.
+    double Fraction() const;
+
+private:
+    friend ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch);
+    void Open(std::FILE* fp, long long size);
+    void Close();
+
+    mutable std::mutex m_lock;
+    std::FILE* m_file = nullptr;
+    long long m_size = 0;
+    mutable double m_furthest = 0.0;
+    bool m_closed = false;
+};
+
+// LoadImageFile, telling `watch` (when not null) where it reads.
+ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch);
 
 // LdrFormat: 0 JPEG, 1 PNG, 2 TARGA, 3 TIFF; any other index is JPEG.
 FREE_IMAGE_FORMAT LdrFormatToFif(int index);

@@ -1,0 +1,47 @@
+// Everything the editor keeps of one map image file, made from one decode:
+// the page button's thumbnail, the fitted float preview and the statistics of
+// the whole image.
+#pragma once
+#include "imaging/ImageFiles.h"
+#include "imaging/MapStats.h"
+
+#include <atomic>
+#include <string>
+
+struct MapFileImages
+{
+    bool decoded = false;          // the file was read as an image
+    int width = 0, height = 0;     // of the whole image
+    ImagePtr thumbnail;            // 50 x 50, 24-bit: the tab thumbnail in its top-left corner
+    ImagePtr preview;              // float RGB, the image fitted into 500 x 250 (box filter)
+    bool hasStats = false;
+    MapStats stats;                // over every pixel of the whole image
+};
+
+// What ReadMapFile is asked to make besides the decode.
+enum MapFileParts
+{
+    MAP_THUMBNAIL = 1,
+    MAP_PREVIEW = 2,  // the fitted preview and the statistics
+    MAP_ALL = 3,
+};
+
+// Where a ReadMapFile running on another thread has got to.
+class MapReadWatch
+{
+public:
+    // Share of the work done, in [0, 1]: the decode counts for most of it,
+    // by how far it has read the file.
+    double Fraction() const;
+
+    FileReadWatch file;
+    std::atomic<int> stepsDone{0};  // of the three steps after the decode
+};
+
+// Decodes the file at `path` (file-system encoding) once and makes the
+// asked-for parts from that one image; the image itself is let go. Every step
+// runs on the engine's threads. `decoded` stays false (and nothing is made)
+// for a file that cannot be read as an image; a part that cannot be made
+// stays empty. The thumbnail is what MakeTabThumbnail and PutInTopLeftCorner
+// give, the preview what PrepareDisplayImage(image, 0, 0) gives.
+MapFileImages ReadMapFile(const std::string& path, int parts = MAP_ALL, MapReadWatch* watch = nullptr);
