@@ -185,10 +185,12 @@ CommandLinePlan FollowCommandLine(MyFrame& frame, const std::vector<wxString>& a
         ScanCommandLine(args, [](const wxString& p) { return wxFileName::FileExists(p); }, wxGetCwd());
     if (plan.browserSwitch) g_browserAtStart = true;
     for (const CommandLineAction& action : plan.actions) {
+        // The window is up before a set or panorama is read: a set of large
+        // maps takes a while, and shows its progress in the window.
+        frame.Show();
         if (action.kind == CommandLineAction::OPEN_SET) {
             frame.ReadSetFile(action.path, action.folder);
         } else {
-            frame.Show();
             frame.ImportHdr(action.path);
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 #include "editor/FrameIds.h"
 #include "imaging/ImageHandle.h"
+#include "imaging/MapFileImages.h"
 #include "sets/BrowseResult.h"
 #include "sets/OpenSet.h"
 #include "widgets/SkinnedControl.h"
@@ -11,6 +12,10 @@
 #include <wx/frame.h>
 #include <wx/iconbndl.h>
 #include <wx/image.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 class wxBitmapButton;
 class wxStaticText;
@@ -25,6 +30,7 @@ class MyLightCanvas;
 class MyPlateCanvas;
 class MyPopup;
 class MySlider;
+class WaitButton;
 
 // Smallest outer size of the main window.
 constexpr int kMinFrameWidth = 790;
@@ -98,6 +104,21 @@ public:
     // read once.
     bool LoadThumbnail(FIBITMAP* image);
     bool LoadPreview(FIBITMAP* image, int kind);
+    // The same two from the parts one decode made of a file that the set
+    // names for several pages (ReadSetImages).
+    bool TakeThumbnail(const MapFileImages& images, const wxString& path);
+    bool TakePreview(const MapFileImages& images, const wxString& path, int kind);
+    // Decodes every named file once, in order, on a worker thread while the
+    // window shows which file it reads and a bar; result i belongs to
+    // paths[i] (null for an empty path) and is shared by the paths of one
+    // file. partsOf[i] is what paths[i] needs (MapFileParts); pageNames[i]
+    // names it in the label.
+    std::vector<std::shared_ptr<const MapFileImages>> ReadSetImages(const std::vector<wxString>& paths,
+                                                                    const std::vector<int>& partsOf,
+                                                                    const std::vector<wxString>& pageNames);
+    // Tests look at the window from here after each step of ReadSetImages
+    // draws: the label's text and the bar's percent.
+    std::function<void(const wxString& label, double percent)> readProgressObserver;
     // The environment (kind 2) or reflection (kind 3) preview retoned from
     // its float copy with the map's gamma and multiply.
     void RetonePreview(float gamma, float gain, int kind);
@@ -219,6 +240,9 @@ public:
     GLCanvasPlate* m_plateView = nullptr;
     MyBigFrame* m_bigView = nullptr;
     MyHistoFrame* m_histogram = nullptr;
+    // What ReadSetImages is reading, shown only meanwhile.
+    wxStaticText* m_readLabel = nullptr;
+    WaitButton* m_readBar = nullptr;
 
     MyPopup* m_projectionPopup = nullptr;
     MyPopup* m_collectionPopup = nullptr;

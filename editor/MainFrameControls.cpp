@@ -11,6 +11,7 @@
 #include "widgets/Checkbox.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/PopupList.h"
+#include "widgets/ProgressBar.h"
 #include "widgets/PushButtons.h"
 #include "widgets/SkinBitmaps.h"
 #include "widgets/Slider.h"
@@ -263,6 +264,15 @@ void MyFrame::CreateControls()
     m_plateCanvas->SetForegroundColour(c.Cfg);
     m_plateCanvas->SetBackgroundColour(c.Cbg);
     m_plateCanvas->Hide();
+
+    // Below the big view, where no page has a control: what a set read is
+    // reading and how far it has got.
+    m_readLabel = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(120, 300), wxSize(450, 14),
+                                   wxBORDER_NONE | wxST_NO_AUTORESIZE, "staticText");
+    m_readLabel->SetFont(SkinFont(8));
+    m_readLabel->Hide();
+    m_readBar = new WaitButton(this, wxID_ANY, m_placeholderBitmap, wxPoint(120, 318), wxSize(0, 0), wxBORDER_NONE);
+    m_readBar->Hide();
 
     m_plateView = new GLCanvasPlate(this, wxID_ANY, 0, wxPoint(90, 40), wxSize(500, 250), 0, "3DView");
     m_plateView->SetForegroundColour(c.Cfg);

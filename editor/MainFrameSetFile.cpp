@@ -163,21 +163,45 @@ void ReadPlates(MyFrame& f, const std::vector<PlateRecord>& plates)
 }
 
 // Images: a name that is not a plain file name of the set folder is kept for
-// writing but not loaded.
+// writing but not loaded. Each file is decoded once, however many pages name it.
+struct SetImages
+{
+    wxString icon, preview, maps[3];
+    std::vector<std::shared_ptr<const MapFileImages>> decoded;  // icon, preview, the three maps
+
+    const MapFileImages& Of(size_t i) const
+    {
+        static const MapFileImages kNothing;
+        return i < decoded.size() && decoded[i] ? *decoded[i] : kNothing;
+    }
+};
+
+SetImages ReadImages(MyFrame& f)
+{
+    SetImages images;
+    images.icon = SetFileImagePath(f.m_imageFolder, f.m_header.ICOfile);
+    images.preview = SetFileImagePath(f.m_imageFolder, f.m_header.PREVIEWfile);
+    for (int i = 0; i < 3; ++i) images.maps[i] = SetFileImagePath(f.m_imageFolder, f.m_maps[size_t(i)].file);
+    images.decoded =
+        f.ReadSetImages({images.icon, images.preview, images.maps[0], images.maps[1], images.maps[2]},
+                        {MAP_ALL, MAP_PREVIEW, MAP_ALL, MAP_ALL, MAP_ALL},
+                        {"icon", "preview", "background", "environment", "reflection"});
+    return images;
+}
 
 // The icon's tab thumbnail and preview, and the size it has.
-void LoadIconImage(MyFrame& f)
+void LoadIconImage(MyFrame& f, const SetImages& images)
 {
     SetHeader& h = f.m_header;
-    const wxString iconPath = SetFileImagePath(f.m_imageFolder, h.ICOfile);
+    const wxString& iconPath = images.icon;
     h.iconLoaded = 0;
     if (iconPath.empty()) return;
     f.m_loadWidth = f.m_loadHeight = 0;
-    if (f.LoadThumbnail(iconPath)) {
+    if (f.TakeThumbnail(images.Of(0), iconPath)) {
         f.m_tabThumbnails[0] = TakePicture(f.m_previewImage);
         f.m_iconTab->SetBitmapLabel(f.m_tabThumbnails[0]);
     }
-    if (f.LoadPreview(iconPath, TAB_ICON)) {
+    if (f.TakePreview(images.Of(0), iconPath, TAB_ICON)) {
         f.m_previewBitmaps[0] = TakePicture(f.m_previewImage);
         h.iconWidth = f.m_loadWidth;
         h.iconHeight = f.m_loadHeight;
@@ -185,13 +209,13 @@ void LoadIconImage(MyFrame& f)
     }
 }
 
-void LoadSetPreviewImage(MyFrame& f)
+void LoadSetPreviewImage(MyFrame& f, const SetImages& images)
 {
-    const wxString previewPath = SetFileImagePath(f.m_imageFolder, f.m_header.PREVIEWfile);
+    const wxString& previewPath = images.preview;
     f.m_header.previewLoaded = 0;
     if (previewPath.empty()) return;
     f.m_loadWidth = f.m_loadHeight = 0;
-    if (f.LoadPreview(previewPath, TAB_ICON)) {
+    if (f.TakePreview(images.Of(1), previewPath, TAB_ICON)) {
         f.m_previewBitmaps[1] = TakePicture(f.m_previewImage);
         f.m_header.previewLoaded = 1;
     }
@@ -199,22 +223,23 @@ void LoadSetPreviewImage(MyFrame& f)
 
 // Background, environment and reflection: tab thumbnail, preview, float copy,
 // size and statistics of each.
-void LoadMapImages(MyFrame& f)
+void LoadMapImages(MyFrame& f, const SetImages& images)
 {
     wxBitmapButton* const mapPages[] = {f.m_backgroundTab, f.m_environmentTab, f.m_reflectionTab};
     for (int i = 0; i < 3; ++i) {
         MapRecord& map = f.m_maps[size_t(i)];
         const int kind = i + 1;
-        const wxString mapPath = SetFileImagePath(f.m_imageFolder, map.file);
+        const wxString& mapPath = images.maps[i];
+        const MapFileImages& decoded = images.Of(size_t(2 + i));
         map.loaded = 0;
         if (mapPath.empty()) continue;
         f.m_loadWidth = f.m_loadHeight = 0;
-        const bool thumbnail = f.LoadThumbnail(mapPath);
+        const bool thumbnail = f.TakeThumbnail(decoded, mapPath);
         if (thumbnail) {
             f.m_tabThumbnails[kind] = TakePicture(f.m_previewImage);
             mapPages[i]->SetBitmapLabel(f.m_tabThumbnails[kind]);
         }
-        const bool preview = f.LoadPreview(mapPath, kind);
+        const bool preview = f.TakePreview(decoded, mapPath, kind);
         if (preview) f.m_previewBitmaps[kind + 1] = TakePicture(f.m_previewImage);
         map.loaded = thumbnail && preview ? 1 : 0;
         if (thumbnail && !preview) {
@@ -274,9 +299,10 @@ void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
     ReadLights(*this, data.lights);
     ReadPlates(*this, data.plates);
 
-    LoadIconImage(*this);
-    LoadSetPreviewImage(*this);
-    LoadMapImages(*this);
+    const SetImages images = ReadImages(*this);
+    LoadIconImage(*this, images);
+    LoadSetPreviewImage(*this, images);
+    LoadMapImages(*this, images);
 
     m_currentTab = TAB_ICON;
     m_bigView->currentTab = TAB_ICON;

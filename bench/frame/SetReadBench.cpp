@@ -1,0 +1,228 @@
+// Reading a set whose maps are large OpenEXR panoramas, in a shown main window
+// until every page is ready: three 8192 x 4096 maps in one file and in three
+// files, one 16384 x 8192 map for all three. Beside each: one decode of the
+// map file alone and the memory floor (one read and one write of the float
+// image on the engine's threads). Reports the peak of resident memory in
+// float copies of one map. Run under xvfb-run; the files stay in /tmp.
+#include "editor/MainFrame.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/MapFileImages.h"
+#include "imaging/MapImages.h"
+#include "imaging/Thumbnails.h"
+#include "imaging/RowThreads.h"
+#include "settings/ConfigValues.h"
+#include "widgets/SkinBitmaps.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+long StatusBytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string wanted = std::string(key) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, wanted.size(), wanted) == 0) return std::stol(line.substr(wanted.size())) * 1024;
+    return 0;
+}
+
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+const std::string kFolder = "/tmp/lanterra-bench-sets";
+
+// A W x H sky with noise, a sun and a bright patch; `variant` changes the
+// colours so that the files of one set differ.
+std::string MapFile(int W, int variant)
+{
+    const int H = W / 2;
+    const std::string path = kFolder + "/map-" + std::to_string(W) + "-" + std::to_string(variant) + ".exr";
+    if (access(path.c_str(), R_OK) == 0) return path;
+    ::mkdir(kFolder.c_str(), 0755);
+    ImagePtr img = NewImage(FIT_RGBF, W, H);
+    const float tint = 1.0f + 0.1f * variant;
+    ParallelRanges(0, H, 16, [&](int lo, int hi) {
+        for (int y = lo; y < hi; ++y) {
+            std::mt19937 rng(7 + y + 100000 * variant);
+            std::uniform_real_distribution<float> noise(0.0f, 0.05f);
+            FIRGBF* line = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(img.get(), y));
+            const float t = static_cast<float>(y) / (H - 1);
+            for (int x = 0; x < W; ++x)
+                line[x] = FIRGBF{(0.08f + 0.82f * t + noise(rng)) * tint, 0.06f + 0.89f * t + noise(rng),
+                                 0.05f + 1.15f * t + noise(rng)};
+        }
+    });
+    const int sun = W / 400 + 1;
+    for (int y = H * 3 / 4; y < H * 3 / 4 + sun; ++y)
+        for (int x = W / 4; x < W / 4 + sun; ++x)
+            reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(img.get(), y))[x] = FIRGBF{2e4f, 1.9e4f, 1.7e4f};
+    SaveImage(img.get(), path, FIF_EXR);
+    return path;
+}
+
+// A set folder whose three maps name the given files (linked into it).
+std::string SetFile(const std::string& name, const std::string& bg, const std::string& env, const std::string& refl)
+{
+    const std::string folder = kFolder + "/" + name;
+    ::mkdir(folder.c_str(), 0755);
+    auto link = [&](const std::string& file) {
+        const std::string base = file.substr(file.find_last_of('/') + 1);
+        const std::string target = folder + "/" + base;
+        if (access(target.c_str(), R_OK) != 0) (void)::symlink(file.c_str(), target.c_str());
+        return base;
+    };
+    const std::string path = folder + "/set.ibl";
+    std::ofstream out(path, std::ios::binary);
+    out << "[Header]\r\nName = \"" << name << "\"\r\n\r\n";
+    out << "[Background]\r\nBGfile = \"" << link(bg) << "\"\r\nBGmap = 1\r\n\r\n";
+    out << "[Enviroment]\r\nEVfile = \"" << link(env) << "\"\r\nEVmap = 1\r\nEVmulti = 1.0\r\nEVgamma = 1.0\r\n\r\n";
+    out << "[Reflection]\r\nREFfile = \"" << link(refl) << "\"\r\nREFmap = 1\r\nREFmulti = 1.0\r\nREFgamma = 1.0\r\n";
+    return path;
+}
+
+MyFrame* Frame()
+{
+    static MyFrame* frame = [] {
+        InitImageFileIO();
+        FreeImage_Initialise(FALSE);
+        SetConfigurationDefaults();
+        SetDefaultColours();
+        const wxString skins = wxString(LANTERRA_BUILD_DIR) + "/img";
+        if (wxFileName::DirExists(skins)) {
+            MyFrame::SetIconFolder(skins);
+            SkinBitmaps::Load(skins + "/");
+        }
+        MyFrame* f = new MyFrame("Lanterra");
+        f->m_startupDone = 1;
+        f->StartEmptySet();
+        f->RefreshEditor();
+        f->Show();
+        return f;
+    }();
+    return frame;
+}
+
+// Lets the window draw what the read left it.
+void ShowWindow(MyFrame* frame)
+{
+    frame->Refresh();
+    frame->Update();
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+}
+
+void ReadSet(benchmark::State& state, const std::string& path, int W)
+{
+    MyFrame* frame = Frame();
+    const wxString folder = wxFileName(wxString(path)).GetPath();
+    double peak = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame->ResetSet();
+        ShowWindow(frame);
+        ResetPeak();
+        const long before = StatusBytes("VmRSS");
+        state.ResumeTiming();
+        frame->ReadSetFile(wxString(path), folder);
+        ShowWindow(frame);
+        peak = std::max(peak, double(StatusBytes("VmHWM") - before) / (12.0 * W * (W / 2)));
+    }
+    state.counters["peak_float_copies"] = peak;
+    state.counters["all_loaded"] = frame->m_maps[0].loaded + frame->m_maps[1].loaded + frame->m_maps[2].loaded;
+}
+
+void BM_ReadSetOneFile(benchmark::State& state)
+{
+    const int W = static_cast<int>(state.range(0));
+    const std::string map = MapFile(W, 0);
+    ReadSet(state, SetFile("one-file-" + std::to_string(W), map, map, map), W);
+}
+BENCHMARK(BM_ReadSetOneFile)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ReadSetThreeFiles(benchmark::State& state)
+{
+    const int W = static_cast<int>(state.range(0));
+    ReadSet(state, SetFile("three-files-" + std::to_string(W), MapFile(W, 0), MapFile(W, 1), MapFile(W, 2)), W);
+}
+BENCHMARK(BM_ReadSetThreeFiles)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One decode of the map file, nothing after it.
+void BM_DecodeMapAlone(benchmark::State& state)
+{
+    const int W = static_cast<int>(state.range(0));
+    const std::string map = MapFile(W, 0);
+    double peak = 0.0;
+    for (auto _ : state) {
+        ResetPeak();
+        const long before = StatusBytes("VmRSS");
+        ImagePtr image = LoadImageFile(map);
+        benchmark::DoNotOptimize(image.get());
+        peak = std::max(peak, double(StatusBytes("VmHWM") - before) / (12.0 * W * (W / 2)));
+    }
+    state.counters["peak_float_copies"] = peak;
+}
+BENCHMARK(BM_DecodeMapAlone)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The engine's whole work on one map file without the window: the decode,
+// the thumbnail, the preview and the statistics.
+void BM_MapFileImages(benchmark::State& state)
+{
+    const int W = static_cast<int>(state.range(0));
+    const std::string map = MapFile(W, 0);
+    for (auto _ : state) benchmark::DoNotOptimize(ReadMapFile(map).preview.get());
+}
+BENCHMARK(BM_MapFileImages)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The steps after the decode alone, on the decoded image.
+void BM_MapStepsAfterDecode(benchmark::State& state)
+{
+    const int W = static_cast<int>(state.range(0));
+    ImagePtr image = LoadImageFile(MapFile(W, 0));
+    for (auto _ : state) {
+        ImagePtr thumb = MakeTabThumbnail(image.get(), kTabThumbnailSide);
+        ImagePtr preview = PrepareDisplayImage(image.get(), 0, 0);
+        MapStats stats;
+        ComputeMapStats(image.get(), stats);
+        benchmark::DoNotOptimize(preview.get());
+        benchmark::DoNotOptimize(thumb.get());
+    }
+}
+BENCHMARK(BM_MapStepsAfterDecode)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One read and one write of the map's float image, both already touched.
+void BM_MapMemoryFloor(benchmark::State& state)
+{
+    const int W = static_cast<int>(state.range(0)), H = W / 2;
+    ImagePtr src = NewImage(FIT_RGBF, W, H), dst = NewImage(FIT_RGBF, W, H);
+    // Untouched pages all read as the one zero page: give the source its own.
+    ParallelRanges(0, H, 16, [&](int lo, int hi) {
+        for (int y = lo; y < hi; ++y) std::memset(FreeImage_GetScanLine(src.get(), y), 1, 12 * static_cast<size_t>(W));
+    });
+    auto pass = [&] {
+        ParallelRanges(0, H, 16, [&](int lo, int hi) {
+            for (int y = lo; y < hi; ++y)
+                std::memcpy(FreeImage_GetScanLine(dst.get(), y), FreeImage_GetScanLine(src.get(), y),
+                            12 * static_cast<size_t>(W));
+        });
+    };
+    pass();
+    for (auto _ : state) {
+        pass();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MapMemoryFloor)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,186 @@
+// The images of a set read once each: every file the set names is decoded
+// once on a worker thread while the window shows which file and how far, and
+// the page pictures, statistics and float copies are taken from that decode.
+#include "editor/MainFrame.h"
+
+#include "imaging/MapImages.h"
+#include "imaging/Thumbnails.h"
+#include "settings/ConfigValues.h"
+#include "widgets/DisplayBitmap.h"
+#include "widgets/ProgressBar.h"
+
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/stattext.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+
+namespace {
+
+std::string NarrowPath(const wxString& path)
+{
+    const wxCharBuffer name = path.fn_str();
+    return name.data() ? std::string(name.data()) : std::string();
+}
+
+// Names one file whatever path reaches it: its device and inode, or the path
+// itself when it cannot be examined (its read then fails anyway).
+wxString FileIdentity(const wxString& path)
+{
+    struct stat st;
+    if (::stat(NarrowPath(path).c_str(), &st) != 0) return "path:" + path;
+    return wxString::Format("file:%llu:%llu", static_cast<unsigned long long>(st.st_dev),
+                            static_cast<unsigned long long>(st.st_ino));
+}
+
+// Lets the toolkit draw, size and show what waits while a long read holds the
+// GUI thread; input waits for the event loop, so no command can start inside
+// the read. Before the event loop runs (a set on the command line) a loop of
+// its own does the same.
+void DrawPendingWindows()
+{
+    if (!wxTheApp) return;
+    if (wxEventLoopBase* active = wxEventLoopBase::GetActive()) {
+        active->YieldFor(wxEVT_CATEGORY_UI);
+        return;
+    }
+    wxAppTraits* traits = wxTheApp->GetTraits();
+    if (!traits) return;
+    std::unique_ptr<wxEventLoopBase> loop(traits->CreateEventLoop());
+    if (!loop) return;
+    wxEventLoopActivator active(loop.get());
+    loop->YieldFor(wxEVT_CATEGORY_UI);
+}
+
+struct FileGroup
+{
+    wxString path;
+    int parts = 0;
+    wxString pages;              // "background, environment", for the label
+    std::vector<size_t> members; // indices of the paths it serves
+};
+
+} // namespace
+
+bool MyFrame::TakeThumbnail(const MapFileImages& images, const wxString& path)
+{
+    g_lastImagePath = path;
+    m_previewImage = wxImage(kTabThumbnailSide, kTabThumbnailSide, true);
+    if (!images.decoded || !images.thumbnail) return false;
+    const wxImage picture = ToWxImage(images.thumbnail.get());
+    if (!picture.IsOk()) return false;
+    m_previewImage = picture;
+    return true;
+}
+
+bool MyFrame::TakePreview(const MapFileImages& images, const wxString& path, int kind)
+{
+    g_lastImagePath = path;
+    // Statistics pass on only from an image that loaded; the callers copy them
+    // into the map record whatever the outcome.
+    m_loadStats = MapStats();
+    if (!images.decoded || !images.preview || !images.hasStats) return false;
+    FIBITMAP* preview = images.preview.get();
+    wxImage picture(static_cast<int>(FreeImage_GetWidth(preview)), static_cast<int>(FreeImage_GetHeight(preview)),
+                    false);
+    if (!picture.IsOk() || !CopyTopDownRGB(preview, picture.GetData())) return false;
+    // Each page keeps a float copy of its own, also of a file it shares.
+    ImagePtr copy;
+    if (kind >= TAB_BACKGROUND && kind <= TAB_REFLECTION) {
+        copy.reset(FreeImage_Clone(preview));
+        if (!copy) return false;
+    }
+    m_loadWidth = images.width;
+    m_loadHeight = images.height;
+    m_loadStats = images.stats;
+    m_previewImage = picture;
+    switch (kind) {
+    case TAB_BACKGROUND:
+        m_bgImage = std::move(copy);
+        m_bgImageLoaded = 1;
+        break;
+    case TAB_ENVIRONMENT:
+        m_envImage = std::move(copy);
+        m_envImageLoaded = 1;
+        break;
+    case TAB_REFLECTION:
+        m_reflImage = std::move(copy);
+        m_reflImageLoaded = 1;
+        break;
+    default: break;
+    }
+    return true;
+}
+
+std::vector<std::shared_ptr<const MapFileImages>> MyFrame::ReadSetImages(const std::vector<wxString>& paths,
+                                                                         const std::vector<int>& partsOf,
+                                                                         const std::vector<wxString>& pageNames)
+{
+    std::vector<std::shared_ptr<const MapFileImages>> results(paths.size());
+    std::vector<FileGroup> groups;
+    std::vector<wxString> identities;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (paths[i].empty()) continue;
+        const wxString identity = FileIdentity(paths[i]);
+        size_t g = 0;
+        while (g < groups.size() && identities[g] != identity) ++g;
+        if (g == groups.size()) {
+            groups.push_back({paths[i], 0, wxString(), {}});
+            identities.push_back(identity);
+        }
+        FileGroup& group = groups[g];
+        group.parts |= i < partsOf.size() ? partsOf[i] : MAP_ALL;
+        if (i < pageNames.size() && !pageNames[i].empty())
+            group.pages += (group.pages.empty() ? "" : ", ") + pageNames[i];
+        group.members.push_back(i);
+    }
+    if (groups.empty()) return results;
+
+    m_readLabel->SetForegroundColour(g_colourScheme.Cfg);
+    m_readLabel->SetBackgroundColour(g_colourScheme.Cbg);
+    m_readBar->SetBackgroundColour(g_colourScheme.Cbg);
+    m_readLabel->Show();
+    m_readBar->Begin();
+    auto show = [&](const wxString& label, double percent) {
+        if (m_readLabel->GetLabel() != label) {
+            m_readLabel->SetLabel(label);
+            m_readLabel->Refresh();
+        }
+        // The repaints the toolkit does first would cover a bar drawn before them.
+        DrawPendingWindows();
+        m_readBar->Step(percent);
+        m_readBar->ShowNow();
+        if (readProgressObserver) readProgressObserver(label, percent);
+    };
+
+    const double share = 100.0 / static_cast<double>(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const FileGroup& group = groups[g];
+        wxString label = "Loading " + wxFileName(group.path).GetFullName();
+        if (!group.pages.empty()) label += " (" + group.pages + ")";
+        const double start = share * static_cast<double>(g);
+        show(label, start);
+
+        MapReadWatch watch;
+        const std::string narrow = NarrowPath(group.path);
+        const int parts = group.parts;
+        std::future<MapFileImages> reading =
+            std::async(std::launch::async, [&watch, narrow, parts] { return ReadMapFile(narrow, parts, &watch); });
+        while (reading.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready)
+            show(label, start + share * watch.Fraction());
+        const auto images = std::make_shared<const MapFileImages>(reading.get());
+        show(label, start + share);
+        for (size_t member : group.members) results[member] = images;
+    }
+
+    m_readBar->End();
+    m_readLabel->SetLabel(wxEmptyString);
+    m_readLabel->Hide();
+    return results;
+}
