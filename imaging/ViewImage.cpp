@@ -1,6 +1,8 @@
 // Texel conversion and the opener squares of the OpenGL views.
 #include "imaging/ViewImage.h"
 
+#include "imaging/Resample.h"
+
 #include "imaging/ImageFiles.h"
 
 bool FillTexels(FIBITMAP* rgbf, bool mirror, float gain, std::vector<std::uint8_t>& out)
@@ -42,6 +44,7 @@ ImagePtr RescaleToFloatRGB(FIBITMAP* image, int w, int h)
 {
     if (!image || w < 1 || h < 1) return nullptr;
     if (FreeImage_GetWidth(image) < 1 || FreeImage_GetHeight(image) < 1) return nullptr;
+    if (FreeImage_GetImageType(image) == FIT_RGBF) return RescaleFloatRGB(image, w, h, FILTER_BOX);
     ImagePtr scaled(FreeImage_Rescale(image, w, h, FILTER_BOX));
     if (!scaled) return nullptr;
     // Converting a float RGB image clones it, so the result is always a new bitmap.

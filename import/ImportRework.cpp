@@ -1,6 +1,7 @@
 // Reading the import's choices and fields, and the image steps of reworking a target.
 #include "import/ImportRework.h"
 
+#include "imaging/Resample.h"
 #include "imaging/ColourMeasures.h"
 #include "imaging/FloatToBytes.h"
 #include "imaging/RowThreads.h"
@@ -85,6 +86,7 @@ bool UsablePixels(FIBITMAP* image)
 ImagePtr ScaleImage(FIBITMAP* image, int w, int h)
 {
     if (!image || w < 1 || h < 1) return nullptr;
+    if (FreeImage_GetImageType(image) == FIT_RGBF) return RescaleFloatRGB(image, w, h, FILTER_BOX);
     return ImagePtr(FreeImage_Rescale(image, w, h, FILTER_BOX));
 }
 

@@ -3,6 +3,7 @@
 #include "import/ImportTargets.h"
 
 #include "imaging/ImageFiles.h"
+#include "imaging/Resample.h"
 #include "imaging/LatLongBlur.h"
 #include "imaging/Reprojection.h"
 #include "imaging/Thumbnails.h"
@@ -113,6 +114,8 @@ ImagePtr LoadPanorama(const wxString& path, int* format)
 ImagePtr BoxRescaleToFloat(FIBITMAP* image, int w, int h)
 {
     if (!image || w < 1 || h < 1) return nullptr;
+    // A float panorama is rescaled on the threads, as FreeImage would.
+    if (FreeImage_GetImageType(image) == FIT_RGBF) return RescaleFloatRGB(image, w, h, FILTER_BOX);
     ImagePtr scaled(FreeImage_Rescale(image, w, h, FILTER_BOX));
     if (!scaled || FreeImage_GetImageType(scaled.get()) == FIT_RGBF) return scaled;
     return CopyAsFloatRGB(scaled.get());

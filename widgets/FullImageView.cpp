@@ -3,6 +3,7 @@
 
 #include "imaging/FloatToBytes.h"
 #include "imaging/ImageHandle.h"
+#include "imaging/RowThreads.h"
 #include "imaging/ViewImageSlot.h"
 #include "settings/ConfigValues.h"
 #include "widgets/EventPassing.h"
@@ -28,15 +29,20 @@ wxImage FullViewImage(FIBITMAP* image)
     const int h = int(FreeImage_GetHeight(rgbf));
     if (w <= 0 || h <= 0) return wxImage();
     wxImage out(w, h, false);
-    unsigned char* dst = out.GetData();
-    for (int y = 0; y < h; ++y) {
-        const FIRGBF* row = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(rgbf, h - 1 - y));
-        for (int x = 0; x < w; ++x, dst += 3) {
-            dst[0] = FloatToByte(row[x].red);
-            dst[1] = FloatToByte(row[x].green);
-            dst[2] = FloatToByte(row[x].blue);
+    if (!out.IsOk()) return wxImage();
+    unsigned char* const data = out.GetData();
+    // A panorama of 16384 x 8192 is 134 million pixels: rows on the threads.
+    ParallelRanges(0, h, 32, [=](int lo, int hi) {
+        for (int y = lo; y < hi; ++y) {
+            const FIRGBF* row = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(rgbf, h - 1 - y));
+            unsigned char* dst = data + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
+            for (int x = 0; x < w; ++x, dst += 3) {
+                dst[0] = FloatToByte(row[x].red);
+                dst[1] = FloatToByte(row[x].green);
+                dst[2] = FloatToByte(row[x].blue);
+            }
         }
-    }
+    });
     return out;
 }
 
