@@ -24,7 +24,7 @@ void BM_DetectLights(benchmark::State& state)
         benchmark::DoNotOptimize(multipliers.data());
     }
 }
-BENCHMARK(BM_DetectLights)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DetectLights)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Detection without normalisation, then 16 EXR textures, the OBJ and the MTL.
 void BM_ExportAreaLights(benchmark::State& state)
