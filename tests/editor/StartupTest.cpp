@@ -3,6 +3,7 @@
 #include "editor/App.h"
 #include "editor/MainFrame.h"
 #include "settings/ConfigValues.h"
+#include "tests/support/FakeUi.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
 #include "widgets/SkinBitmaps.h"
@@ -213,6 +214,21 @@ TEST_F(Startup, SetFileFromTheCommandLineIsRemembered)
     wxSetWorkingDirectory(oldCwd);
     EXPECT_EQ(m_frame->m_setPath, "x.ibl");
     EXPECT_EQ(m_frame->m_setFolder, m_dir.File("my-bright"));
+}
+
+TEST_F(Startup, FileFromTheCommandLineThatIsNoSetIsToldAndNotRemembered)
+{
+    const wxString notes = m_dir.File("notes.ibl");
+    wxFFile(notes, "w").Write("bread\r\nmilk\r\n");
+    FakeUi ui;
+    {
+        wxLogNull quiet;
+        Start({notes});
+    }
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 1);
+    EXPECT_EQ(m_frame->m_hasSetPath, 0);
+    EXPECT_TRUE(m_frame->m_setPath.empty());
+    EXPECT_TRUE(m_frame->m_setFolder.empty());
 }
 
 TEST_F(Startup, PanoramaArgumentShowsTheWindowBeforeTheImport)
