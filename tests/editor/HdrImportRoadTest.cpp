@@ -75,7 +75,7 @@ TEST_F(HdrImportRoad, APanoramaBecomesAnOpenSetThatSavesAndReadsBackTheSame)
         EXPECT_EQ(dialog->m_currentTab, IMPORT_TAB_REFLECTION);
         wxCommandEvent press(wxEVT_BUTTON, ID_IMPORT_OK);
         dialog->m_okButton->GetEventHandler()->ProcessEvent(press);
-    }, 300);
+    }, 300, [] { return dynamic_cast<ImportDialog*>(RunningModalDialog()) != nullptr; });
     SendCommand(f, wxEVT_MENU, ID_NEW_SET_FROM_HDR);
     EXPECT_TRUE(ok.Ran());
     EXPECT_FALSE(ok.Forced());

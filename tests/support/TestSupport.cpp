@@ -358,10 +358,18 @@ bool CancelModals()
 }
 } // namespace
 
-DuringModal::DuringModal(std::function<void()> step, int delayMs) : m_step(std::move(step)) { StartOnce(delayMs); }
+DuringModal::DuringModal(std::function<void()> step, int delayMs, std::function<bool()> ready)
+    : m_step(std::move(step)), m_ready(std::move(ready))
+{
+    StartOnce(delayMs);
+}
 
 void DuringModal::Notify()
 {
+    if (m_ready && !m_ready()) {
+        StartOnce(50);
+        return;
+    }
     m_ran = true;
     m_step();
     if (CancelModals()) m_forced = true;

@@ -175,10 +175,12 @@ bool SendCommand(wxWindow* window, wxEventType type, int id);
 // Runs `step` once from inside the next modal loop (a timer fires there,
 // `delayMs` after the object is made); whatever the step did, no modal dialog
 // stays open after it. So a test that opens a modal dialog can never block.
+// With `ready`, the step waits until `ready` says so (a dialog that does long
+// work before it goes modal: slow builds must not run the step too early).
 class DuringModal : public wxTimer
 {
 public:
-    explicit DuringModal(std::function<void()> step, int delayMs = 100);
+    explicit DuringModal(std::function<void()> step, int delayMs = 100, std::function<bool()> ready = {});
     void Notify() override;
     bool Ran() const { return m_ran; }
     // A modal dialog was still open after the step and had to be cancelled.
@@ -186,6 +188,7 @@ public:
 
 private:
     std::function<void()> m_step;
+    std::function<bool()> m_ready;
     bool m_ran = false;
     bool m_forced = false;
 };
