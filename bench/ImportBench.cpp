@@ -4,6 +4,7 @@
 // panoramas. Reports the peak of memory taken, in float copies of the source.
 // Then the single steps that show no progress bar of their own.
 #include "bench/BenchPanorama.h"
+#include "bench/ProcessMemory.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/ToneMapping.h"
 #include "import/ImportRework.h"
@@ -20,20 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Resident and peak resident memory of this process in bytes.
-long StatusBytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string wanted = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, wanted.size(), wanted) == 0) return std::stol(line.substr(wanted.size())) * 1024;
-    return 0;
-}
-
-// Starts a new peak at what is resident now.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // An OpenEXR file of the benchmarks' panorama at W x H, written once per size.
 std::string PanoramaFile(int W, int H)

@@ -4,6 +4,7 @@
 // map file alone and the memory floor (one read and one write of the float
 // image on the engine's threads). Reports the peak of resident memory in
 // float copies of one map. Run under xvfb-run; the files stay in /tmp.
+#include "bench/ProcessMemory.h"
 #include "editor/MainFrame.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/MapFileImages.h"
@@ -28,18 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-long StatusBytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string wanted = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, wanted.size(), wanted) == 0) return std::stol(line.substr(wanted.size())) * 1024;
-    return 0;
-}
-
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 const std::string kFolder = "/tmp/lanterra-bench-sets";
 
