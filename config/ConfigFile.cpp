@@ -17,6 +17,8 @@
 #include <cwchar>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,24 +99,24 @@ const std::vector<KeyEntry>& KeyTable()
 
 // ---- Writer helpers ------------------------------------------------------
 
-void AddText(std::vector<wxString>& lines, const char* key, const wxString& value)
+void AddText(TextLines& lines, const char* key, const wxString& value)
 {
     TextLine().Key("", key).Text(value).AddTo(lines);
 }
 
-void AddInt(std::vector<wxString>& lines, const char* prefix, const char* name, int value)
+void AddInt(TextLines& lines, const char* prefix, const char* name, int value)
 {
     TextLine().Key(prefix, name).Int(value).AddTo(lines);
 }
 
-void AddReal(std::vector<wxString>& lines, const char* prefix, const char* name, double value)
+void AddReal(TextLines& lines, const char* prefix, const char* name, double value)
 {
     TextLine().Key(prefix, name).Fixed(value, 6).AddTo(lines);
 }
 
 // Width and height lines of a record: the height falls back to the width when
 // it is below 1.
-void AddSizePair(std::vector<wxString>& lines, const char* prefix, const MapSettings& m)
+void AddSizePair(TextLines& lines, const char* prefix, const MapSettings& m)
 {
     AddInt(lines, prefix, "SizX", m.SizX);
     AddInt(lines, prefix, "SizY", m.SizY < 1 ? m.SizX : m.SizY);
@@ -122,7 +124,7 @@ void AddSizePair(std::vector<wxString>& lines, const char* prefix, const MapSett
 
 // The layouts a record's image is reprojected from and to, which the
 // configuration dialog sets for the background, environment and reflection.
-void AddLayouts(std::vector<wxString>& lines, const char* prefix, const MapSettings& m)
+void AddLayouts(TextLines& lines, const char* prefix, const MapSettings& m)
 {
     AddInt(lines, prefix, "ProjFrom", m.ProjFrom);
     AddInt(lines, prefix, "ProjTo", m.ProjTo);
@@ -143,30 +145,47 @@ struct ConfigLineParts
     size_t keyBegin = 0, keyEnd = 0, valueBegin = 0;
 };
 
-bool FindConfigLineParts(const wxString& line, ConfigLineParts& parts)
+bool FindConfigLineParts(std::wstring_view line, ConfigLineParts& parts)
 {
-    const size_t eq = line.find('=');
-    if (eq == wxString::npos) return false;
-    const wchar_t* c = WideChars(line);
+    const size_t eq = line.find(L'=');
+    if (eq == std::wstring_view::npos) return false;
     size_t begin = 0;
     size_t end = eq;
-    while (begin < end && IsBlank(c[begin])) ++begin;
-    while (end > begin && IsBlank(c[end - 1])) --end;
+    while (begin < end && IsBlank(line[begin])) ++begin;
+    while (end > begin && IsBlank(line[end - 1])) --end;
     size_t start = eq + 1;
-    while (start < line.length() && IsBlank(c[start])) ++start;
+    while (start < line.size() && IsBlank(line[start])) ++start;
     parts = {begin, end, start};
     return true;
 }
 
 // The table entry of the line's key, or nullptr.
-const KeyEntry* FindKey(const wxString& line, const ConfigLineParts& parts)
+const KeyEntry* FindKey(std::wstring_view line, const ConfigLineParts& parts)
 {
-    const wchar_t* key = WideChars(line) + parts.keyBegin;
-    const size_t length = parts.keyEnd - parts.keyBegin;
-    for (const KeyEntry& entry : KeyTable())
-        if (entry.key.length() == length && std::wmemcmp(WideChars(entry.key), key, length) == 0) return &entry;
-    return nullptr;
+    static const auto entries = [] {
+        std::unordered_map<std::wstring_view, const KeyEntry*> byKey;
+        for (const KeyEntry& entry : KeyTable()) byKey.emplace(WideView(entry.key), &entry);
+        return byKey;
+    }();
+    const auto found = entries.find(line.substr(parts.keyBegin, parts.keyEnd - parts.keyBegin));
+    return found == entries.end() ? nullptr : found->second;
 }
+
+wxColour ColourValue(std::wstring_view line, const wxColour& previous)
+{
+    const size_t eq = line.find(L'=');
+    size_t at[3];
+    ColourPartStarts(line, eq == std::wstring_view::npos ? 0 : eq + 1, at);
+    unsigned char bytes[3];
+    for (int i = 0; i < 3; ++i) {
+        double number = 0.0;
+        if (!ReadDecimalAt(line, at[i], number)) return previous;
+        bytes[i] = static_cast<unsigned char>(static_cast<unsigned>(TruncateToInt(number)) & 0xFFu);
+    }
+    return wxColour(bytes[0], bytes[1], bytes[2], wxALPHA_OPAQUE);
+}
+
+wxString Text(std::wstring_view text) { return wxString(text.data(), text.size()); }
 
 } // namespace
 
@@ -177,7 +196,7 @@ bool SplitConfigLine(const wxString& line, wxString& key, wxString& value)
     key.clear();
     value.clear();
     ConfigLineParts parts;
-    if (!FindConfigLineParts(line, parts)) return false;
+    if (!FindConfigLineParts(WideView(line), parts)) return false;
     key = line.substr(parts.keyBegin, parts.keyEnd - parts.keyBegin);
     value = line.substr(parts.valueBegin);
     return true;
@@ -185,23 +204,20 @@ bool SplitConfigLine(const wxString& line, wxString& key, wxString& value)
 
 wxColour ParseColourValue(const wxString& line, const wxColour& previous)
 {
-    const size_t eq = line.find('=');
-    size_t at[3];
-    ColourPartStarts(line, eq == wxString::npos ? 0 : eq + 1, at);
-    unsigned char bytes[3];
-    for (int i = 0; i < 3; ++i) {
-        double number = 0.0;
-        if (!ReadDecimalAt(line, at[i], number)) return previous;
-        bytes[i] = static_cast<unsigned char>(static_cast<unsigned>(TruncateToInt(number)) & 0xFFu);
-    }
-    return wxColour(bytes[0], bytes[1], bytes[2], wxALPHA_OPAQUE);
+    return ColourValue(WideView(line), previous);
 }
 
 ConfigReadResult ApplyConfigurationLines(const std::vector<wxString>& lines)
 {
+    return ApplyConfigurationText(TextLines(lines));
+}
+
+ConfigReadResult ApplyConfigurationText(const TextLines& lines)
+{
     ConfigReadResult result;
     g_collectionFolders.clear();
-    for (const wxString& line : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::wstring_view line = lines[i];
         ConfigLineParts parts;
         if (!FindConfigLineParts(line, parts)) continue;
         const KeyEntry* entry = FindKey(line, parts);
@@ -210,11 +226,11 @@ ConfigReadResult ApplyConfigurationLines(const std::vector<wxString>& lines)
         const bool isNumber = ReadDecimalAt(line, parts.valueBegin, number);
         switch (entry->kind) {
         case KeyKind::Folder:
-            g_collectionFolders.push_back(line.substr(parts.valueBegin));
+            g_collectionFolders.push_back(Text(line.substr(parts.valueBegin)));
             if (g_collectionFolders.size() == 1) g_currentCollectionFolder = g_collectionFolders.front();
             break;
         case KeyKind::Plugin:
-            g_pluginFolder = line.substr(parts.valueBegin);
+            g_pluginFolder = Text(line.substr(parts.valueBegin));
             break;
         case KeyKind::Switch:
             if (isNumber) g_browserAtStart = TruncateToInt(number) != 0;
@@ -240,7 +256,7 @@ ConfigReadResult ApplyConfigurationLines(const std::vector<wxString>& lines)
             break;
         case KeyKind::Colour: {
             wxColour& target = g_colourScheme.*entry->colour;
-            target = ParseColourValue(line, target);
+            target = ColourValue(line, target);
             break;
         }
         }
@@ -248,10 +264,12 @@ ConfigReadResult ApplyConfigurationLines(const std::vector<wxString>& lines)
     return result;
 }
 
-std::vector<wxString> ConfigurationLines()
+std::vector<wxString> ConfigurationLines() { return ConfigurationText().Strings(); }
+
+TextLines ConfigurationText()
 {
-    std::vector<wxString> lines;
-    lines.reserve(g_collectionFolders.size() + 64);
+    TextLines lines;
+    lines.Reserve(g_collectionFolders.size() + 64, (g_collectionFolders.size() + 64) * 24);
     for (const wxString& folder : g_collectionFolders) AddText(lines, "QavelDir", folder);
     AddText(lines, "plugDir", g_pluginFolder);
 
@@ -308,7 +326,7 @@ std::vector<wxString> ConfigurationLines()
             .Int(ColourByte(c, &wxColour::Blue))
             .AddTo(lines);
     }
-    lines.emplace_back();
+    lines.Add({});
     return lines;
 }
 
@@ -360,9 +378,9 @@ bool ReadConfigurationFile(const wxString& path, ConfigReadResult& result)
 {
     result = ConfigReadResult();
     if (!wxFileName::FileExists(path)) return false;
-    std::vector<wxString> lines;
-    ReadTextFileLines(path, lines); // an unreadable file reads as empty
-    result = ApplyConfigurationLines(lines);
+    TextLines lines;
+    ReadTextFile(path, lines); // an unreadable file reads as empty
+    result = ApplyConfigurationText(lines);
     return true;
 }
 
@@ -372,5 +390,5 @@ bool WriteConfigurationFile(const wxString& path)
     if (!folder.empty() && !wxFileName::DirExists(folder) &&
         !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
         return false;
-    return WriteTextFileLines(path, ConfigurationLines());
+    return WriteTextFile(path, ConfigurationText());
 }

@@ -1,6 +1,8 @@
 // The configuration file "lT.ini": its location, its key = value lines read
 // into the configuration values and written from them, and its file I/O.
 #pragma once
+#include "sets/TextFiles.h"
+
 #include <wx/colour.h>
 #include <wx/string.h>
 
@@ -36,11 +38,13 @@ struct ConfigReadResult
 // the first folder becomes the current collection. A line counts for the one
 // key it starts with; lines without a known key are ignored, and a number or
 // colour that cannot be read leaves its value as it was.
+ConfigReadResult ApplyConfigurationText(const TextLines& lines);
 ConfigReadResult ApplyConfigurationLines(const std::vector<wxString>& lines);
 
 // The lines that store the configuration values, in file order, ending with
 // one empty line. Size lines are left out where the size is its record's
 // default, so reading the file back keeps it.
+TextLines ConfigurationText();
 std::vector<wxString> ConfigurationLines();
 
 // What both callers do after a confirmed configuration dialog, before

@@ -364,8 +364,7 @@ bool MyFrame::WriteSetFile(const wxString& path)
         plates.push_back(p);
     }
 
-    const std::vector<wxString> lines = BuildSetFileLines(m_header, m_maps, lights, plates, g_firstLightIsSun);
-    if (WriteTextFileLines(path, lines)) return true;
+    if (WriteTextFile(path, BuildSetFileText(m_header, m_maps, lights, plates, g_firstLightIsSun))) return true;
     ShowError(this,
               wxString::Format("The Qavel could not be saved to\n%s\n\nA file already there was left as it was.", path),
               "Save Qavel");

@@ -17,10 +17,10 @@ void ResetValues()
     SetConfigurationDefaults();
 }
 
-wxString Joined(const std::vector<wxString>& lines)
+wxString Joined(const TextLines& lines)
 {
     wxString text;
-    for (const wxString& line : lines) text << line << "\n";
+    for (size_t i = 0; i < lines.size(); ++i) text << wxString(lines[i].data(), lines[i].size()) << "\n";
     return text;
 }
 
@@ -29,22 +29,22 @@ wxString Joined(const std::vector<wxString>& lines)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // As the start-up read does: a file that cannot be decoded reads as empty.
-    std::vector<wxString> lines;
-    DecodeTextLines(reinterpret_cast<const char*>(data), size, lines);
+    TextLines lines;
+    DecodeText(reinterpret_cast<const char*>(data), size, lines);
     ResetValues();
-    ApplyConfigurationLines(lines);
-    const std::vector<wxString> written = ConfigurationLines();
+    ApplyConfigurationText(lines);
+    const TextLines written = ConfigurationText();
     const auto text = [&written] { return Joined(written); };
 
     std::string bytes;
-    fuzz::Require(EncodeTextLines(written, bytes), "the values read can be written", text);
-    std::vector<wxString> back;
-    fuzz::Require(DecodeTextLines(bytes.data(), bytes.size(), back), "the written file can be decoded", text);
+    fuzz::Require(EncodeText(written, bytes), "the values read can be written", text);
+    TextLines back;
+    fuzz::Require(DecodeText(bytes.data(), bytes.size(), back), "the written file can be decoded", text);
     fuzz::Require(back == written, "the written text survives the file", text);
 
     ResetValues();
-    const ConfigReadResult again = ApplyConfigurationLines(back);
-    fuzz::Require(ConfigurationLines() == written, "the written file reads back to the same values", text);
+    const ConfigReadResult again = ApplyConfigurationText(back);
+    fuzz::Require(ConfigurationText() == written, "the written file reads back to the same values", text);
     // The written file always carries SunMax, which the main window takes.
     fuzz::Require(again.sunMaxRead, "a written file sets SunMax", text);
     return 0;

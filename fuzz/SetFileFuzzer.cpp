@@ -79,22 +79,22 @@ void RequireSameSet(const SetFileData& a, const SetFileData& b, const Detail& te
     }
 }
 
-wxString Joined(const std::vector<wxString>& lines)
+wxString Joined(const TextLines& lines)
 {
     wxString text;
-    for (const wxString& line : lines) text << line << "\n";
+    for (size_t i = 0; i < lines.size(); ++i) text << wxString(lines[i].data(), lines[i].size()) << "\n";
     return text;
 }
 
 // Saves a set as the program does and decodes the bytes again.
-std::vector<wxString> SavedLines(SetFileData& set, const Detail& what)
+TextLines SavedLines(SetFileData& set, const Detail& what)
 {
-    const std::vector<wxString> lines = BuildSetFileLines(set, 1);
+    const TextLines lines = BuildSetFileText(set, 1);
     const Detail saved = [&lines] { return Joined(lines); };
     std::string bytes;
-    fuzz::Require(EncodeTextLines(lines, bytes), "a set that was read can be saved", saved);
-    std::vector<wxString> back;
-    fuzz::Require(DecodeTextLines(bytes.data(), bytes.size(), back), "a saved set can be decoded", what);
+    fuzz::Require(EncodeText(lines, bytes), "a set that was read can be saved", saved);
+    TextLines back;
+    fuzz::Require(DecodeText(bytes.data(), bytes.size(), back), "a saved set can be decoded", what);
     fuzz::Require(back == lines, "the saved text survives the file", saved);
     return back;
 }
@@ -103,12 +103,12 @@ std::vector<wxString> SavedLines(SetFileData& set, const Detail& what)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<wxString> lines;
-    if (!DecodeTextLines(reinterpret_cast<const char*>(data), size, lines)) {
+    TextLines lines;
+    if (!DecodeText(reinterpret_cast<const char*>(data), size, lines)) {
         fuzz::Require(lines.empty(), "an undecodable file gives no lines");
         return 0;
     }
-    SetFileData read = ParseSetFileLines(lines);
+    SetFileData read = ParseSetFileText(lines);
 
     SetHeader header;
     MapRecords maps = EmptyMapRecords();
@@ -125,12 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Saved once, the set is what the file says from then on: reading it,
     // saving again and reading that gives the same set.
-    SetFileData once = ParseSetFileLines(SavedLines(read, [&lines] { return Joined(lines); }));
+    SetFileData once = ParseSetFileText(SavedLines(read, [&lines] { return Joined(lines); }));
     const Detail savedOnce = [&once] {
         SetFileData copy = once;
-        return Joined(BuildSetFileLines(copy, 1));
+        return Joined(BuildSetFileText(copy, 1));
     };
-    SetFileData twice = ParseSetFileLines(SavedLines(once, savedOnce));
+    SetFileData twice = ParseSetFileText(SavedLines(once, savedOnce));
     RequireSameSet(once, twice, savedOnce);
     return 0;
 }

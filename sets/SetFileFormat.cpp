@@ -2,8 +2,11 @@
 #include "sets/SetFileFormat.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <cstring>
+#include <cwchar>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -58,12 +61,10 @@ const KeyEntry kKeys[] = {
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 // Index of the first character that is no blank.
-size_t FirstNonBlank(const wxString& s)
+size_t FirstNonBlank(std::wstring_view s)
 {
-    const wchar_t* c = WideChars(s);
-    const size_t n = s.length();
     size_t i = 0;
-    while (i < n && IsBlank(c[i])) ++i;
+    while (i < s.size() && IsBlank(s[i])) ++i;
     return i;
 }
 
@@ -75,9 +76,9 @@ bool KeyRange(const wchar_t* c, size_t n, size_t begin, size_t& end)
     if (begin >= n || c[begin] == L';' || c[begin] == L'#' ||
         (c[begin] == L'-' && begin + 1 < n && c[begin + 1] == L'-'))
         return false;
-    size_t eq = begin;
-    while (eq < n && c[eq] != L'=') ++eq;
-    if (eq == n) return false;
+    const wchar_t* at = std::wmemchr(c + begin, L'=', n - begin);
+    if (!at) return false;
+    const size_t eq = size_t(at - c);
     end = eq;
     while (end > begin && IsBlank(c[end - 1])) --end;
     return true;
@@ -92,10 +93,10 @@ bool HasAsciiAt(const wchar_t* c, size_t n, size_t at, const char* prefix)
 }
 
 // Splits at the first ":", which must stand after the first character.
-bool SplitAtColon(const wxString& text, wxString& first, wxString& rest)
+bool SplitAtColon(std::wstring_view text, std::wstring_view& first, std::wstring_view& rest)
 {
-    const size_t colon = text.find(':');
-    if (colon == wxString::npos || colon == 0) return false;
+    const size_t colon = text.find(L':');
+    if (colon == std::wstring_view::npos || colon == 0) return false;
     first = text.substr(0, colon);
     rest = text.substr(colon + 1);
     return true;
@@ -103,12 +104,12 @@ bool SplitAtColon(const wxString& text, wxString& first, wxString& rest)
 
 // "2017:05:12" into 2017, 5, 12; a text without ":" changes nothing, one with
 // a single ":" only the first part.
-void ReadTriple(const wxString& text, int& a, int& b, int& c)
+void ReadTriple(const wxString& value, int& a, int& b, int& c)
 {
-    wxString first, rest;
-    if (!SplitAtColon(text, first, rest)) return;
+    std::wstring_view first, rest;
+    if (!SplitAtColon(WideView(value), first, rest)) return;
     a = LeadingInt(first);
-    wxString second, third;
+    std::wstring_view second, third;
     if (!SplitAtColon(rest, second, third)) return;
     b = LeadingInt(second);
     c = LeadingInt(third);
@@ -116,19 +117,18 @@ void ReadTriple(const wxString& text, int& a, int& b, int& c)
 
 // Text of a comment line from `begin`: without the marker, and for ";" and
 // "#" without one blank after it.
-wxString CommentText(const wxString& line, size_t begin)
+wxString CommentText(std::wstring_view line, size_t begin)
 {
-    const wchar_t* c = WideChars(line);
-    const size_t n = line.length();
-    size_t from = begin + (c[begin] == L'-' ? 2 : 1);
-    if (c[begin] != L'-' && from < n && c[from] == L' ') ++from;
-    return from < n ? line.substr(from) : wxString();
+    const size_t n = line.size();
+    size_t from = begin + (line[begin] == L'-' ? 2 : 1);
+    if (line[begin] != L'-' && from < n && line[from] == L' ') ++from;
+    return from < n ? wxString(line.data() + from, n - from) : wxString();
 }
 
 // Stores a string that is not needed any more without copying it.
 void Take(wxString& target, wxString value) { target.swap(value); }
 
-void ApplyKey(const KeyEntry& entry, const wxString& line, SetFileData& data)
+void ApplyKey(const KeyEntry& entry, std::wstring_view line, SetFileData& data)
 {
     SetHeader& h = data.header;
     LightRecord* light = data.lights.empty() ? nullptr : &data.lights.back();
@@ -234,10 +234,10 @@ void ApplyComment(wxString text, Section section, SetFileData& data)
 }
 
 // Returns true when the line is a section marker at `begin` (and handles it).
-bool ApplyMarker(const wxString& line, size_t begin, Section& section, SetFileData& data)
+bool ApplyMarker(std::wstring_view line, size_t begin, Section& section, SetFileData& data)
 {
-    const wchar_t* c = WideChars(line);
-    const size_t n = line.length();
+    const wchar_t* c = line.data();
+    const size_t n = line.size();
     if (begin >= n || c[begin] != L'[') return false;
     auto at = [&](const char* marker) { return HasAsciiAt(c, n, begin, marker); };
     if (at("[Header]")) {
@@ -265,41 +265,41 @@ bool ApplyMarker(const wxString& line, size_t begin, Section& section, SetFileDa
 // The table entry of the key in c[begin, end), or nullptr.
 const KeyEntry* FindKey(const wchar_t* c, size_t begin, size_t end)
 {
-    static const auto lengths = [] {
-        std::array<size_t, std::size(kKeys)> n{};
-        for (size_t i = 0; i < n.size(); ++i) n[i] = std::char_traits<char>::length(kKeys[i].name);
-        return n;
+    struct Table
+    {
+        std::vector<std::wstring> names;  // the keys as wide text
+        std::unordered_map<std::wstring_view, const KeyEntry*> entries;
+    };
+    static const Table table = [] {
+        Table t;
+        t.names.reserve(std::size(kKeys));
+        for (const KeyEntry& entry : kKeys) t.names.emplace_back(entry.name, entry.name + std::strlen(entry.name));
+        for (size_t i = 0; i < t.names.size(); ++i) t.entries.emplace(t.names[i], &kKeys[i]);
+        return t;
     }();
-    const size_t length = end - begin;
-    for (size_t k = 0; k < lengths.size(); ++k) {
-        if (lengths[k] != length) continue;
-        const KeyEntry& entry = kKeys[k];
-        size_t i = 0;
-        while (i < length && c[begin + i] == static_cast<wchar_t>(entry.name[i])) ++i;
-        if (i == length) return &entry;
-    }
-    return nullptr;
+    const auto found = table.entries.find(std::wstring_view(c + begin, end - begin));
+    return found == table.entries.end() ? nullptr : found->second;
 }
 
 // ---------------------------------------------------------------- writing
 
-void AddQuoted(std::vector<wxString>& out, const char* prefix, const char* name, const wxString& text)
+void AddQuoted(TextLines& out, const char* prefix, const char* name, const wxString& text)
 {
     TextLine().Key(prefix, name).Char(L'"').Text(text).Char(L'"').AddTo(out);
 }
 
-void AddFixed(std::vector<wxString>& out, const char* prefix, const char* name, double value, int decimals = 6)
+void AddFixed(TextLines& out, const char* prefix, const char* name, double value, int decimals = 6)
 {
     TextLine().Key(prefix, name).Fixed(value, decimals).AddTo(out);
 }
 
-void AddInt(std::vector<wxString>& out, const char* prefix, const char* name, int value)
+void AddInt(TextLines& out, const char* prefix, const char* name, int value)
 {
     TextLine().Key(prefix, name).Int(value).AddTo(out);
 }
 
 // "[<name><number>]", the number left out when below 1.
-void AddMarker(std::vector<wxString>& out, const char* name, int number = 0)
+void AddMarker(TextLines& out, const char* name, int number = 0)
 {
     TextLine line;
     line.Char(L'[').Ascii(name);
@@ -307,12 +307,12 @@ void AddMarker(std::vector<wxString>& out, const char* name, int number = 0)
     line.Char(L']').AddTo(out);
 }
 
-void AddComment(std::vector<wxString>& out, const wxString& comment)
+void AddComment(TextLines& out, const wxString& comment)
 {
     if (!comment.empty()) TextLine().Ascii("; ").Text(comment).AddTo(out);
 }
 
-void AddMap(std::vector<wxString>& out, MapRecord& map, const char* marker, const char* prefix, bool withMultiGamma)
+void AddMap(TextLines& out, MapRecord& map, const char* marker, const char* prefix, bool withMultiGamma)
 {
     if (map.map == 0) map.map = 1;
     AddMarker(out, marker);
@@ -328,27 +328,30 @@ void AddMap(std::vector<wxString>& out, MapRecord& map, const char* marker, cons
     }
     if (map.ground != 0.0f) AddFixed(out, prefix, "ground", map.ground);
     if (!map.object.empty()) AddQuoted(out, prefix, "object", map.object);
-    out.emplace_back();
+    out.Add({});
 }
 
 } // namespace
 
 wxString SetFileLineKey(const wxString& line)
 {
-    const size_t begin = FirstNonBlank(line);
+    const size_t begin = FirstNonBlank(WideView(line));
     size_t end = 0;
     if (!KeyRange(WideChars(line), line.length(), begin, end)) return wxString();
     return line.substr(begin, end - begin);
 }
 
-SetFileData ParseSetFileLines(const std::vector<wxString>& lines)
+SetFileData ParseSetFileLines(const std::vector<wxString>& lines) { return ParseSetFileText(TextLines(lines)); }
+
+SetFileData ParseSetFileText(const TextLines& lines)
 {
     SetFileData data;
     Section section = Section::None;
-    for (const wxString& line : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::wstring_view line = lines[i];
         const size_t begin = FirstNonBlank(line);
-        const wchar_t* c = WideChars(line);
-        const size_t n = line.length();
+        const wchar_t* c = line.data();
+        const size_t n = line.size();
         if (begin == n) continue;
         if (ApplyMarker(line, begin, section, data)) {
             data.isSetFile = true;
@@ -365,10 +368,7 @@ SetFileData ParseSetFileLines(const std::vector<wxString>& lines)
         data.isSetFile = true;
         // The value readers look at the line from its first character that is
         // no blank.
-        if (begin == 0)
-            ApplyKey(*entry, line, data);
-        else
-            ApplyKey(*entry, line.substr(begin), data);
+        ApplyKey(*entry, line.substr(begin), data);
     }
     return data;
 }
@@ -409,8 +409,15 @@ std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& map
                                         const std::vector<LightRecord>& lights,
                                         const std::vector<PlateRecord>& plates, int firstLightIsSun)
 {
-    std::vector<wxString> out;
-    out.reserve(16 + 3 * 12 + lights.size() * 8 + plates.size() * 16);
+    return BuildSetFileText(header, maps, lights, plates, firstLightIsSun).Strings();
+}
+
+TextLines BuildSetFileText(const SetHeader& header, MapRecords& maps, const std::vector<LightRecord>& lights,
+                           const std::vector<PlateRecord>& plates, int firstLightIsSun)
+{
+    TextLines out;
+    const size_t lines = 16 + 3 * 12 + lights.size() * 8 + plates.size() * 16;
+    out.Reserve(lines, lines * 24);
     const SetHeader& h = header;
     AddMarker(out, "Header");
     if (h.iconLoaded == 1 || !h.ICOfile.empty()) AddQuoted(out, "", "ICOfile", h.ICOfile);
@@ -429,7 +436,7 @@ std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& map
     if (h.hour != 0 || h.minute != 0 || h.second != 0) addTriple("Time", h.hour, h.minute, h.second, 2);
     if (h.North != 0.0) AddFixed(out, "", "North", NorthTurnFraction(h.North));
     if (h.Height != 0.0) AddFixed(out, "", "Height", h.Height);
-    out.emplace_back();
+    out.Add({});
 
     // A map whose image did not load is still part of the set.
     auto written = [](const MapRecord& m) { return m.loaded == 1 || !m.file.empty(); };
@@ -460,7 +467,7 @@ std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& map
         AddFixed(out, prefix, "multi", l.multiplier);
         AddFixed(out, prefix, "u", l.u);
         AddFixed(out, prefix, "v", l.v);
-        out.emplace_back();
+        out.Add({});
     }
 
     for (size_t i = 0; i < plates.size(); ++i) {
@@ -481,29 +488,34 @@ std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& map
         AddInt(out, "PLATE", "width", p.width);
         AddInt(out, "PLATE", "height ", p.height);
         AddFixed(out, "PLATE", "distance ", p.distance);
-        out.emplace_back();
+        out.Add({});
     }
     return out;
 }
 
 std::vector<wxString> BuildSetFileLines(SetFileData& set, int firstLightIsSun)
 {
-    return BuildSetFileLines(set.header, set.maps, set.lights, set.plates, firstLightIsSun);
+    return BuildSetFileText(set, firstLightIsSun).Strings();
+}
+
+TextLines BuildSetFileText(SetFileData& set, int firstLightIsSun)
+{
+    return BuildSetFileText(set.header, set.maps, set.lights, set.plates, firstLightIsSun);
 }
 
 bool LoadSetFile(const wxString& path, SetFileData& data, SetFileProblem* problem)
 {
-    std::vector<wxString> lines;
+    TextLines lines;
     SetFileProblem found = SET_FILE_READ;
-    if (!ReadTextFileLines(path, lines)) {
+    if (!ReadTextFile(path, lines)) {
         found = SET_FILE_UNREADABLE;
     } else {
-        data = ParseSetFileLines(lines);
+        data = ParseSetFileText(lines);
         // Text that names nothing of the format is some other file; an empty
         // one holds nothing that a save could lose.
-        if (!data.isSetFile &&
-            std::any_of(lines.begin(), lines.end(), [](const wxString& l) { return FirstNonBlank(l) < l.length(); }))
-            found = SET_FILE_NOT_A_SET;
+        bool holdsText = false;
+        for (size_t i = 0; i < lines.size() && !holdsText; ++i) holdsText = FirstNonBlank(lines[i]) < lines[i].size();
+        if (!data.isSetFile && holdsText) found = SET_FILE_NOT_A_SET;
     }
     if (found != SET_FILE_READ) data = SetFileData();
     if (problem) *problem = found;

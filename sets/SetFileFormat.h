@@ -37,6 +37,7 @@ wxString SetFileLineKey(const wxString& line);
 // before any light or plate section are ignored. Comment lines belong to the
 // map, light or plate section they stand in; in the header, whose comment is
 // its Comment key, and before any section they are dropped.
+SetFileData ParseSetFileText(const TextLines& lines);
 SetFileData ParseSetFileLines(const std::vector<wxString>& lines);
 
 // Copies what a file carries into the open set's records, keeping what a
@@ -51,6 +52,10 @@ std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& map
                                         const std::vector<LightRecord>& lights,
                                         const std::vector<PlateRecord>& plates, int firstLightIsSun);
 std::vector<wxString> BuildSetFileLines(SetFileData& set, int firstLightIsSun);
+// The same lines in one buffer.
+TextLines BuildSetFileText(const SetHeader& header, MapRecords& maps, const std::vector<LightRecord>& lights,
+                           const std::vector<PlateRecord>& plates, int firstLightIsSun);
+TextLines BuildSetFileText(SetFileData& set, int firstLightIsSun);
 
 // The turn fraction written for North (degrees): in [0, 1), never "-0".
 double NorthTurnFraction(double northDegrees);
@@ -62,7 +67,7 @@ enum SetFileProblem {
     SET_FILE_NOT_A_SET    // it holds text, but no section marker or key of the format
 };
 
-// ReadTextFileLines then ParseSetFileLines. False (with `data` an empty set,
+// ReadTextFile then ParseSetFileText. False (with `data` an empty set,
 // and the reason in `problem`) when the file cannot be read or is no set file:
 // the set must then not be tied to that file. An empty file reads as an empty set.
 bool LoadSetFile(const wxString& path, SetFileData& data, SetFileProblem* problem = nullptr);

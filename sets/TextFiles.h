@@ -4,12 +4,53 @@
 #include <wx/string.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Lines of text in one buffer, without their line ends: what a text file
+// decodes to and what the file writers build. Line i is a view into the
+// buffer, valid until the next line is added.
+class TextLines
+{
+public:
+    TextLines() = default;
+    explicit TextLines(const std::vector<wxString>& lines);
+
+    size_t size() const { return m_lines.size(); }
+    bool empty() const { return m_lines.empty(); }
+    std::wstring_view operator[](size_t i) const
+    {
+        return std::wstring_view(m_chars.data() + m_lines[i].begin, m_lines[i].length);
+    }
+
+    void Add(std::wstring_view line);
+    void Reserve(size_t lines, size_t chars);
+    void Clear();
+    // Each line as a string of its own.
+    std::vector<wxString> Strings() const;
+
+    bool operator==(const TextLines& other) const;
+    bool operator!=(const TextLines& other) const { return !(*this == other); }
+
+private:
+    friend bool DecodeText(const char* bytes, size_t size, TextLines& lines);
+    void SplitChars();  // m_chars as they were decoded, line ends included
+
+    struct Span
+    {
+        size_t begin, length;
+    };
+    std::wstring m_chars;
+    std::vector<Span> m_lines;
+};
 
 // Decodes a text file's bytes into lines: a byte-order mark selects its
 // Unicode encoding, otherwise UTF-8, falling back to Latin-1 when the bytes are
 // not valid UTF-8. CR LF, LF and CR each end a line. False when the bytes
 // cannot be decoded; `lines` is then empty.
+bool DecodeText(const char* bytes, size_t size, TextLines& lines);
+
+// The same into a string per line.
 bool DecodeTextLines(const char* bytes, size_t size, std::vector<wxString>& lines);
 // One line of text put together from pieces in a buffer of its own and added
 // to a list of lines as one string of its exact size. (The toolkit's strings
@@ -26,6 +67,7 @@ public:
     TextLine& Int(int value, int minDigits = 1);    // printf's "%.*d"
     TextLine& Fixed(double value, int decimals);    // printf's "%.*f", "." always
     void AddTo(std::vector<wxString>& lines) const;
+    void AddTo(TextLines& lines) const;
 
 private:
     TextLine& Put(const wchar_t* chars, size_t n);
@@ -37,15 +79,18 @@ private:
 
 // Reads a text file into lines. False when it cannot be opened, read or
 // decoded. Logs nothing.
+bool ReadTextFile(const wxString& path, TextLines& lines);
 bool ReadTextFileLines(const wxString& path, std::vector<wxString>& lines);
 
 // UTF-8 without byte-order mark, each line followed by CR LF. False when a
 // line cannot be encoded.
+bool EncodeText(const TextLines& lines, std::string& bytes);
 bool EncodeTextLines(const std::vector<wxString>& lines, std::string& bytes);
 // Replaces `path` with the bytes through the atomic writer (WriteBytesAtomically):
 // on failure the old file is left as it was and false is returned. An
 // existing file's permissions are kept. Logs nothing.
 bool WriteFileAtomic(const wxString& path, const std::string& bytes);
-// EncodeTextLines then WriteFileAtomic.
+// EncodeText then WriteFileAtomic.
+bool WriteTextFile(const wxString& path, const TextLines& lines);
 bool WriteTextFileLines(const wxString& path, const std::vector<wxString>& lines);
 

@@ -5,24 +5,23 @@
 #include <cfloat>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
 namespace {
 
 // Index just past the first "=", or 0 when the line has none.
-size_t AfterEqualsIndex(const wxString& line)
+size_t AfterEqualsIndex(std::wstring_view line)
 {
-    const size_t eq = line.find('=');
-    return eq == wxString::npos ? 0 : eq + 1;
+    const size_t eq = line.find(L'=');
+    return eq == std::wstring_view::npos ? 0 : eq + 1;
 }
 
-bool IsAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsAsciiDigit(wchar_t c) { return static_cast<uint32_t>(c - L'0') < 10u; }
 
-bool IsWhite(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
-}
+// Blank, tab, and LF to CR.
+bool IsWhite(wchar_t c) { return c <= L' ' && (c == L' ' || static_cast<uint32_t>(c - L'\t') < 5u); }
 
 // The longest leading number of c[i, n) after white space, of the form
 // [+-] digits [. digits] [e [+-] digits]; `end` is the index past it. The
@@ -75,27 +74,30 @@ bool ScanDecimal(const wchar_t* c, size_t i, size_t n, double& value, size_t& en
     return true;
 }
 
-double DecimalAt(const wxString& text, size_t from)
+double DecimalAt(std::wstring_view text, size_t from)
 {
     double value = 0.0;
     size_t end = 0;
-    ScanDecimal(WideChars(text), from, text.length(), value, end);
+    ScanDecimal(text.data(), from, text.size(), value, end);
     return value;
 }
 
 } // namespace
 
-wxString ParseTextValue(const wxString& line)
+wxString ParseTextValue(const wxString& line) { return ParseTextValue(WideView(line)); }
+
+wxString ParseTextValue(std::wstring_view line)
 {
-    if (line.length() > 1 && line.find('"', 1) != wxString::npos) {
-        const size_t open = line.find('"');
-        const size_t close = line.find('"', open + 1);
-        return close == wxString::npos ? line.substr(open + 1) : line.substr(open + 1, close - open - 1);
+    auto text = [](std::wstring_view part) { return wxString(part.data(), part.size()); };
+    constexpr size_t npos = std::wstring_view::npos;
+    if (line.size() > 1 && line.find(L'"', 1) != npos) {
+        const size_t open = line.find(L'"');
+        const size_t close = line.find(L'"', open + 1);
+        return text(close == npos ? line.substr(open + 1) : line.substr(open + 1, close - open - 1));
     }
-    const wchar_t* c = WideChars(line);
     size_t start = AfterEqualsIndex(line);
-    while (start < line.length() && (c[start] == L' ' || c[start] == L'\t')) ++start;
-    return line.substr(start);
+    while (start < line.size() && (line[start] == L' ' || line[start] == L'\t')) ++start;
+    return text(line.substr(start));
 }
 
 bool ReadLeadingDecimal(const wxString& text, double& value)
@@ -118,11 +120,15 @@ bool ScanLeadingDecimal(const wxString& text, double& value, size_t& end)
     return ScanDecimal(WideChars(text), 0, text.length(), value, end);
 }
 
-double LeadingDecimal(const wxString& text) { return DecimalAt(text, 0); }
+double LeadingDecimal(const wxString& text) { return DecimalAt(WideView(text), 0); }
 
-int LeadingInt(const wxString& text) { return TruncateToInt(LeadingDecimal(text)); }
+int LeadingInt(const wxString& text) { return LeadingInt(WideView(text)); }
 
-double ParseDecimalValue(const wxString& line) { return DecimalAt(line, AfterEqualsIndex(line)); }
+int LeadingInt(std::wstring_view text) { return TruncateToInt(DecimalAt(text, 0)); }
+
+double ParseDecimalValue(const wxString& line) { return ParseDecimalValue(WideView(line)); }
+
+double ParseDecimalValue(std::wstring_view line) { return DecimalAt(line, AfterEqualsIndex(line)); }
 
 size_t FormatFixed(char* buffer, size_t size, double value, int decimals)
 {
@@ -173,20 +179,33 @@ float ToFloat(double value)
 
 void ColourPartStarts(const wxString& text, size_t begin, size_t starts[3])
 {
-    const size_t first = text.find(',', begin);
+    ColourPartStarts(WideView(text), begin, starts);
+}
+
+void ColourPartStarts(std::wstring_view text, size_t begin, size_t starts[3])
+{
+    constexpr size_t npos = std::wstring_view::npos;
+    const size_t first = text.find(L',', begin);
     starts[0] = begin;
-    starts[1] = first == wxString::npos ? begin : first + 1;
-    const size_t second = text.find(',', starts[1]);
-    starts[2] = second == wxString::npos ? starts[1] : second + 1;
+    starts[1] = first == npos ? begin : first + 1;
+    const size_t second = text.find(L',', starts[1]);
+    starts[2] = second == npos ? starts[1] : second + 1;
 }
 
 bool ReadDecimalAt(const wxString& text, size_t from, double& value)
 {
-    size_t end = 0;
-    return ScanDecimal(WideChars(text), from, text.length(), value, end);
+    return ReadDecimalAt(WideView(text), from, value);
 }
 
-ColourTriple ParseSunColourValue(const wxString& line)
+bool ReadDecimalAt(std::wstring_view text, size_t from, double& value)
+{
+    size_t end = 0;
+    return ScanDecimal(text.data(), from, text.size(), value, end);
+}
+
+ColourTriple ParseSunColourValue(const wxString& line) { return ParseSunColourValue(WideView(line)); }
+
+ColourTriple ParseSunColourValue(std::wstring_view line)
 {
     size_t at[3];
     ColourPartStarts(line, AfterEqualsIndex(line), at);

@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include <string_view>
+
 // The characters of a string in place, without a copy: the toolkit keeps
 // strings as wide characters here, so index i is the string's character i.
 inline const wchar_t* WideChars(const wxString& s)
@@ -13,16 +15,23 @@ inline const wchar_t* WideChars(const wxString& s)
     return s.wc_str();
 }
 
+// The characters of a string as a view, without a copy.
+inline std::wstring_view WideView(const wxString& s) { return std::wstring_view(WideChars(s), s.length()); }
+
+// Each reader below also reads a line in place, as a view of its characters.
+
 // Text value: when a double quote stands after the first character, the text
 // after the first quote up to the next one (or to the end); otherwise the text
 // after the first "=" (the whole line without one) less its leading blanks.
 wxString ParseTextValue(const wxString& line);
+wxString ParseTextValue(std::wstring_view line);
 
 // Number value: the text after the first "=" (the whole line without one),
 // leading white space skipped, the longest leading decimal number taken.
 // No number, or one outside the range of a double, gives 0; the result is
 // always finite.
 double ParseDecimalValue(const wxString& line);
+double ParseDecimalValue(std::wstring_view line);
 
 // The collection scan's and HTML sheets' number reader: the same rules.
 double ParseNumberValue(const wxString& line);
@@ -32,6 +41,7 @@ double ParseNumberValue(const wxString& line);
 bool ReadLeadingDecimal(const wxString& text, double& value);
 // The same reading from index `from` of the text.
 bool ReadDecimalAt(const wxString& text, size_t from, double& value);
+bool ReadDecimalAt(std::wstring_view text, size_t from, double& value);
 // The same reading, also giving the index just past the number.
 bool ScanLeadingDecimal(const wxString& text, double& value, size_t& end);
 // True when the whole text (after leading white space) is one decimal number;
@@ -42,6 +52,7 @@ bool ReadWholeDecimal(const wxString& text, double& value);
 double LeadingDecimal(const wxString& text);
 // That number truncated toward zero (TruncateToInt); 0 without one.
 int LeadingInt(const wxString& text);
+int LeadingInt(std::wstring_view text);
 
 // `decimals` decimals with "." whatever the locale (printf's "%.*f"), as
 // text, or as ASCII characters written into `buffer` (their number is
@@ -68,9 +79,11 @@ float ToFloat(double value);
 // number and truncated toward zero. Where a comma is missing, both sides of
 // the split are the whole text, so "255" gives 255,255,255 and "1,2" 1,2,2.
 ColourTriple ParseSunColourValue(const wxString& line);
+ColourTriple ParseSunColourValue(std::wstring_view line);
 
 // Where the parts of "r,g,b" start in `text` from `begin`: after its first
 // two commas; where a comma is missing, the part after it starts where the
 // part before it does, so "255" gives 255,255,255 and "1,2" 1,2,2. A part's
 // number ends at the comma after it.
 void ColourPartStarts(const wxString& text, size_t begin, size_t starts[3]);
+void ColourPartStarts(std::wstring_view text, size_t begin, size_t starts[3]);
