@@ -101,17 +101,17 @@ const std::vector<KeyEntry>& KeyTable()
 
 void AddText(TextLines& lines, const char* key, const wxString& value)
 {
-    TextLine().Key("", key).Text(value).AddTo(lines);
+    TextLine(lines).Key("", key).Text(value).End();
 }
 
 void AddInt(TextLines& lines, const char* prefix, const char* name, int value)
 {
-    TextLine().Key(prefix, name).Int(value).AddTo(lines);
+    TextLine(lines).Key(prefix, name).Int(value).End();
 }
 
 void AddReal(TextLines& lines, const char* prefix, const char* name, double value)
 {
-    TextLine().Key(prefix, name).Fixed(value, 6).AddTo(lines);
+    TextLine(lines).Key(prefix, name).Fixed(value, 6).End();
 }
 
 // Width and height lines of a record: the height falls back to the width when
@@ -182,6 +182,10 @@ wxColour ColourValue(std::wstring_view line, const wxColour& previous)
         if (!ReadDecimalAt(line, at[i], number)) return previous;
         bytes[i] = static_cast<unsigned char>(static_cast<unsigned>(TruncateToInt(number)) & 0xFFu);
     }
+    // The colour it already is stays shared rather than made anew.
+    if (previous.IsOk() && previous.Red() == bytes[0] && previous.Green() == bytes[1] &&
+        previous.Blue() == bytes[2] && previous.Alpha() == wxALPHA_OPAQUE)
+        return previous;
     return wxColour(bytes[0], bytes[1], bytes[2], wxALPHA_OPAQUE);
 }
 
@@ -269,6 +273,13 @@ std::vector<wxString> ConfigurationLines() { return ConfigurationText().Strings(
 TextLines ConfigurationText()
 {
     TextLines lines;
+    ConfigurationText(lines);
+    return lines;
+}
+
+void ConfigurationText(TextLines& lines)
+{
+    lines.Clear();
     lines.Reserve(g_collectionFolders.size() + 64, (g_collectionFolders.size() + 64) * 24);
     for (const wxString& folder : g_collectionFolders) AddText(lines, "QavelDir", folder);
     AddText(lines, "plugDir", g_pluginFolder);
@@ -318,16 +329,15 @@ TextLines ConfigurationText()
 
     for (const ColourSlot& slot : kColourSlots) {
         const wxColour& c = g_colourScheme.*slot.member;
-        TextLine().Key("", slot.key)
+        TextLine(lines).Key("", slot.key)
             .Int(ColourByte(c, &wxColour::Red))
-            .Char(L',')
+            .Char(',')
             .Int(ColourByte(c, &wxColour::Green))
-            .Char(L',')
+            .Char(',')
             .Int(ColourByte(c, &wxColour::Blue))
-            .AddTo(lines);
+            .End();
     }
     lines.Add({});
-    return lines;
 }
 
 void TakeConfirmedConfiguration(const wxString& pluginFolder)

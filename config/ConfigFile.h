@@ -45,6 +45,7 @@ ConfigReadResult ApplyConfigurationLines(const std::vector<wxString>& lines);
 // one empty line. Size lines are left out where the size is its record's
 // default, so reading the file back keeps it.
 TextLines ConfigurationText();
+void ConfigurationText(TextLines& out);  // the same into `out`, reusing its room
 std::vector<wxString> ConfigurationLines();
 
 // What both callers do after a confirmed configuration dialog, before

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <type_traits>
 
 namespace fuzz {
@@ -42,11 +43,13 @@ inline void Require(bool holds, const char* what, MakeDetail&& detail)
 // A path made from a name in a set file: inside `folder` and one entry of it.
 inline void RequireEntryOf(const wxString& folder, const wxString& path, const wxString& detail)
 {
-    const wxString inside = folder + "/";
-    Require(path.StartsWith(inside), "a path from the set file starts in the set folder", detail);
-    const wxString rest = path.Mid(inside.length());
-    Require(!rest.empty() && rest != "." && rest != ".." && rest.find('/') == wxString::npos &&
-                rest.find(wxUniChar(0)) == wxString::npos,
+    const std::wstring_view f(folder.wc_str(), folder.length());
+    const std::wstring_view p(path.wc_str(), path.length());
+    Require(p.size() > f.size() && p.substr(0, f.size()) == f && p[f.size()] == L'/',
+            "a path from the set file starts in the set folder", detail);
+    const std::wstring_view rest = p.substr(f.size() + 1);
+    Require(!rest.empty() && rest != L"." && rest != L".." && rest.find(L'/') == std::wstring_view::npos &&
+                rest.find(L'\0') == std::wstring_view::npos,
             "a path from the set file names one entry of the set folder", detail);
 }
 

@@ -86,14 +86,28 @@ wxString Joined(const TextLines& lines)
     return text;
 }
 
-// Saves a set as the program does and decodes the bytes again.
-TextLines SavedLines(SetFileData& set, const Detail& what)
+// Text buffers kept from one input to the next, so that their room is reused
+// rather than allocated anew for every input.
+struct Buffers
 {
-    const TextLines lines = BuildSetFileText(set, 1);
-    const Detail saved = [&lines] { return Joined(lines); };
+    TextLines input, first, second, back;
     std::string bytes;
+};
+
+Buffers& Kept()
+{
+    static Buffers buffers;
+    return buffers;
+}
+
+// Encodes the lines of a saved set as the program does and decodes the bytes
+// again.
+const TextLines& ThroughTheFile(const TextLines& lines, const Detail& what)
+{
+    const Detail saved = [&lines] { return Joined(lines); };
+    std::string& bytes = Kept().bytes;
     fuzz::Require(EncodeText(lines, bytes), "a set that was read can be saved", saved);
-    TextLines back;
+    TextLines& back = Kept().back;
     fuzz::Require(DecodeText(bytes.data(), bytes.size(), back), "a saved set can be decoded", what);
     fuzz::Require(back == lines, "the saved text survives the file", saved);
     return back;
@@ -103,7 +117,7 @@ TextLines SavedLines(SetFileData& set, const Detail& what)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TextLines lines;
+    TextLines& lines = Kept().input;
     if (!DecodeText(reinterpret_cast<const char*>(data), size, lines)) {
         fuzz::Require(lines.empty(), "an undecodable file gives no lines");
         return 0;
@@ -125,12 +139,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Saved once, the set is what the file says from then on: reading it,
     // saving again and reading that gives the same set.
-    SetFileData once = ParseSetFileText(SavedLines(read, [&lines] { return Joined(lines); }));
-    const Detail savedOnce = [&once] {
-        SetFileData copy = once;
-        return Joined(BuildSetFileText(copy, 1));
-    };
-    SetFileData twice = ParseSetFileText(SavedLines(once, savedOnce));
+    // A second save that writes the text of the first reads back to the same
+    // set, so only a different text is read again.
+    TextLines& first = Kept().first;
+    BuildSetFileText(read, 1, first);
+    SetFileData once = ParseSetFileText(ThroughTheFile(first, [&lines] { return Joined(lines); }));
+    TextLines& second = Kept().second;
+    BuildSetFileText(once, 1, second);
+    if (second == first) return 0;
+    const Detail savedOnce = [&second] { return Joined(second); };
+    SetFileData twice = ParseSetFileText(ThroughTheFile(second, savedOnce));
     RequireSameSet(once, twice, savedOnce);
     return 0;
 }

@@ -2,6 +2,9 @@
 #include "sets/Paths.h"
 
 #include "imaging/AtomicFile.h"
+#include "sets/ValueParsers.h"
+
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -10,16 +13,22 @@ wxString g_pathSeparator = "/";
 wxString JoinPath(const wxString& folder, const wxString& name)
 {
     if (folder.empty()) return name;
-    if (folder.EndsWith(g_pathSeparator)) return folder + name;
-    return folder + g_pathSeparator + name;
+    const bool separated = folder.EndsWith(g_pathSeparator);
+    wxString path;
+    path.reserve(folder.length() + (separated ? 0 : g_pathSeparator.length()) + name.length());
+    path << folder;
+    if (!separated) path << g_pathSeparator;
+    path << name;
+    return path;
 }
 
 bool IsSinglePathComponent(const wxString& name)
 {
-    if (name.empty() || name == "." || name == "..") return false;
-    if (name.find('/') != wxString::npos) return false;
+    const std::wstring_view n = WideView(name);
+    if (n.empty() || n == L"." || n == L"..") return false;
+    if (n.find(L'/') != std::wstring_view::npos) return false;
     if (!g_pathSeparator.empty() && name.find(g_pathSeparator) != wxString::npos) return false;
-    return name.find(wxUniChar(0)) == wxString::npos;
+    return n.find(L'\0') == std::wstring_view::npos;
 }
 
 bool IsInnerRelativePath(const wxString& name)

@@ -285,31 +285,31 @@ const KeyEntry* FindKey(const wchar_t* c, size_t begin, size_t end)
 
 void AddQuoted(TextLines& out, const char* prefix, const char* name, const wxString& text)
 {
-    TextLine().Key(prefix, name).Char(L'"').Text(text).Char(L'"').AddTo(out);
+    TextLine(out).Key(prefix, name).Char('"').Text(text).Char('"').End();
 }
 
 void AddFixed(TextLines& out, const char* prefix, const char* name, double value, int decimals = 6)
 {
-    TextLine().Key(prefix, name).Fixed(value, decimals).AddTo(out);
+    TextLine(out).Key(prefix, name).Fixed(value, decimals).End();
 }
 
 void AddInt(TextLines& out, const char* prefix, const char* name, int value)
 {
-    TextLine().Key(prefix, name).Int(value).AddTo(out);
+    TextLine(out).Key(prefix, name).Int(value).End();
 }
 
 // "[<name><number>]", the number left out when below 1.
 void AddMarker(TextLines& out, const char* name, int number = 0)
 {
-    TextLine line;
-    line.Char(L'[').Ascii(name);
+    TextLine line(out);
+    line.Char('[').Ascii(name);
     if (number > 0) line.Int(number);
-    line.Char(L']').AddTo(out);
+    line.Char(']').End();
 }
 
 void AddComment(TextLines& out, const wxString& comment)
 {
-    if (!comment.empty()) TextLine().Ascii("; ").Text(comment).AddTo(out);
+    if (!comment.empty()) TextLine(out).Ascii("; ").Text(comment).End();
 }
 
 void AddMap(TextLines& out, MapRecord& map, const char* marker, const char* prefix, bool withMultiGamma)
@@ -375,24 +375,28 @@ SetFileData ParseSetFileText(const TextLines& lines)
 
 void TakeReadRecords(const SetFileData& data, SetHeader& header, MapRecords& maps)
 {
-    SetHeader h = data.header;
-    h.iconWidth = header.iconWidth;
-    h.iconHeight = header.iconHeight;
-    h.iconLoaded = header.iconLoaded;
-    h.previewLoaded = header.previewLoaded;
-    header = h;
+    const int iconWidth = header.iconWidth, iconHeight = header.iconHeight;
+    const int iconLoaded = header.iconLoaded, previewLoaded = header.previewLoaded;
+    header = data.header;
+    header.iconWidth = iconWidth;
+    header.iconHeight = iconHeight;
+    header.iconLoaded = iconLoaded;
+    header.previewLoaded = previewLoaded;
     for (int i = 0; i < 3; ++i) {
-        MapRecord m = data.maps[i];
-        m.stats = maps[i].stats;
-        m.imageWidth = maps[i].imageWidth;
-        m.imageHeight = maps[i].imageHeight;
-        m.loaded = maps[i].loaded;
+        MapRecord& m = maps[i];
+        const MapStats stats = m.stats;
+        const int width = m.imageWidth, height = m.imageHeight, loaded = m.loaded;
+        const float multi = m.multi, gamma = m.gamma;
+        m = data.maps[i];
+        m.stats = stats;
+        m.imageWidth = width;
+        m.imageHeight = height;
+        m.loaded = loaded;
         // The background's multiply and gamma have no keys: they stay.
         if (i == MAP_INDEX_BACKGROUND) {
-            m.multi = maps[i].multi;
-            m.gamma = maps[i].gamma;
+            m.multi = multi;
+            m.gamma = gamma;
         }
-        maps[i] = m;
     }
 }
 
@@ -412,10 +416,12 @@ std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& map
     return BuildSetFileText(header, maps, lights, plates, firstLightIsSun).Strings();
 }
 
-TextLines BuildSetFileText(const SetHeader& header, MapRecords& maps, const std::vector<LightRecord>& lights,
-                           const std::vector<PlateRecord>& plates, int firstLightIsSun)
+namespace {
+
+void WriteSetFileText(const SetHeader& header, MapRecords& maps, const std::vector<LightRecord>& lights,
+                      const std::vector<PlateRecord>& plates, int firstLightIsSun, TextLines& out)
 {
-    TextLines out;
+    out.Clear();
     const size_t lines = 16 + 3 * 12 + lights.size() * 8 + plates.size() * 16;
     out.Reserve(lines, lines * 24);
     const SetHeader& h = header;
@@ -430,7 +436,7 @@ TextLines BuildSetFileText(const SetHeader& header, MapRecords& maps, const std:
     if (h.GEOlong != 0.0) AddFixed(out, "", "GEOlong", h.GEOlong, 16);
     if (!h.Link.empty()) AddQuoted(out, "", "Link", h.Link);
     auto addTriple = [&out](const char* key, int a, int b, int c, int firstDigits) {
-        TextLine().Key("", key).Char(L'"').Int(a, firstDigits).Char(L':').Int(b, 2).Char(L':').Int(c, 2).Char(L'"').AddTo(out);
+        TextLine(out).Key("", key).Char('"').Int(a, firstDigits).Char(':').Int(b, 2).Char(':').Int(c, 2).Char('"').End();
     };
     if (h.year != 0 || h.month != 0 || h.day != 0) addTriple("Date", h.year, h.month, h.day, 4);
     if (h.hour != 0 || h.minute != 0 || h.second != 0) addTriple("Time", h.hour, h.minute, h.second, 2);
@@ -455,15 +461,15 @@ TextLines BuildSetFileText(const SetHeader& header, MapRecords& maps, const std:
         } else {
             AddMarker(out, "Light", static_cast<int>(sunFirst ? i : i + 1));
             AddComment(out, l.comment);
-            TextLine name;
-            name.Key(prefix, "name").Char(L'"');
+            TextLine name(out);
+            name.Key(prefix, "name").Char('"');
             if (l.name.empty())
                 name.Ascii("Light ").Int(static_cast<int>(i));
             else
                 name.Text(l.name);
-            name.Char(L'"').AddTo(out);
+            name.Char('"').End();
         }
-        TextLine().Key(prefix, "color").Int(l.red).Char(L',').Int(l.green).Char(L',').Int(l.blue).AddTo(out);
+        TextLine(out).Key(prefix, "color").Int(l.red).Char(',').Int(l.green).Char(',').Int(l.blue).End();
         AddFixed(out, prefix, "multi", l.multiplier);
         AddFixed(out, prefix, "u", l.u);
         AddFixed(out, prefix, "v", l.v);
@@ -490,6 +496,15 @@ TextLines BuildSetFileText(const SetHeader& header, MapRecords& maps, const std:
         AddFixed(out, "PLATE", "distance ", p.distance);
         out.Add({});
     }
+}
+
+} // namespace
+
+TextLines BuildSetFileText(const SetHeader& header, MapRecords& maps, const std::vector<LightRecord>& lights,
+                           const std::vector<PlateRecord>& plates, int firstLightIsSun)
+{
+    TextLines out;
+    WriteSetFileText(header, maps, lights, plates, firstLightIsSun, out);
     return out;
 }
 
@@ -501,6 +516,11 @@ std::vector<wxString> BuildSetFileLines(SetFileData& set, int firstLightIsSun)
 TextLines BuildSetFileText(SetFileData& set, int firstLightIsSun)
 {
     return BuildSetFileText(set.header, set.maps, set.lights, set.plates, firstLightIsSun);
+}
+
+void BuildSetFileText(SetFileData& set, int firstLightIsSun, TextLines& out)
+{
+    WriteSetFileText(set.header, set.maps, set.lights, set.plates, firstLightIsSun, out);
 }
 
 bool LoadSetFile(const wxString& path, SetFileData& data, SetFileProblem* problem)

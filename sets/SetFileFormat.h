@@ -52,10 +52,12 @@ std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& map
                                         const std::vector<LightRecord>& lights,
                                         const std::vector<PlateRecord>& plates, int firstLightIsSun);
 std::vector<wxString> BuildSetFileLines(SetFileData& set, int firstLightIsSun);
-// The same lines in one buffer.
+// The same lines in one buffer; the last form writes them into `out`,
+// reusing its room.
 TextLines BuildSetFileText(const SetHeader& header, MapRecords& maps, const std::vector<LightRecord>& lights,
                            const std::vector<PlateRecord>& plates, int firstLightIsSun);
 TextLines BuildSetFileText(SetFileData& set, int firstLightIsSun);
+void BuildSetFileText(SetFileData& set, int firstLightIsSun, TextLines& out);
 
 // The turn fraction written for North (degrees): in [0, 1), never "-0".
 double NorthTurnFraction(double northDegrees);

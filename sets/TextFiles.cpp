@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -27,6 +28,28 @@ bool PlainAscii(const unsigned char* b, size_t n)
     }
     for (; i < n; ++i) bits |= b[i];
     return (bits & 0x8080808080808080ull) == 0;
+}
+
+// 1 when `c` is no Unicode character (above U+10FFFF or a surrogate), else
+// 0, worked out without a branch.
+uint32_t NoCharacter(uint32_t c)
+{
+    const uint32_t above = ((c >> 16) + 0xFFEFu) >> 16;          // c >> 16 is 17 or more
+    const uint32_t surrogate = (((c >> 11) ^ 0x1Bu) - 1u) >> 31;  // c >> 11 is 0xD800 >> 11
+    return above | surrogate;
+}
+
+// Whether every one of the n wide characters is a Unicode character; four
+// are looked at per step.
+bool AllCharacters(const wchar_t* c, size_t n)
+{
+    uint32_t bad = 0;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        bad |= NoCharacter(uint32_t(c[i])) | NoCharacter(uint32_t(c[i + 1])) | NoCharacter(uint32_t(c[i + 2])) |
+               NoCharacter(uint32_t(c[i + 3]));
+    for (; i < n; ++i) bad |= NoCharacter(uint32_t(c[i]));
+    return bad == 0;
 }
 
 // Index of the first `what` in c[from, n), or n.
@@ -124,57 +147,75 @@ void TextLines::SplitChars()
     }
 }
 
-TextLine& TextLine::Put(const wchar_t* chars, size_t n)
+TextLine::TextLine(TextLines& lines)
+    : m_lines(lines), m_begin(lines.m_chars.size()), m_count(lines.m_lines.size())
 {
-    if (m_large.empty() && m_length + n <= sizeof m_small / sizeof m_small[0]) {
-        std::copy(chars, chars + n, m_small + m_length);
-    } else {
-        if (m_large.empty()) m_large.assign(m_small, m_length);
-        m_large.append(chars, n);
-    }
-    m_length += n;
-    return *this;
 }
 
-TextLine& TextLine::PutAscii(const char* chars, size_t n)
+char* TextLine::Room(size_t n)
 {
-    wchar_t wide[64];
+    if (m_asciiLength + n > sizeof m_ascii) Widen();
+    return m_ascii + m_asciiLength;
+}
+
+void TextLine::Widen()
+{
+    if (m_asciiLength == 0) return;
+    // ASCII is UTF-8: the library's converter widens it in one pass.
+    std::wstring& chars = m_lines.m_chars;
+    const size_t at = chars.size();
+    chars.resize(at + m_asciiLength);
+    if (wxConvUTF8.ToWChar(&chars[at], m_asciiLength, m_ascii, m_asciiLength) != m_asciiLength) chars.resize(at);
+    m_asciiLength = 0;
+}
+
+TextLine& TextLine::Ascii(const char* text)
+{
+    size_t n = std::char_traits<char>::length(text);
     while (n > 0) {
-        const size_t part = std::min(n, sizeof wide / sizeof wide[0]);
-        for (size_t i = 0; i < part; ++i) wide[i] = static_cast<unsigned char>(chars[i]);
-        Put(wide, part);
-        chars += part;
+        const size_t part = std::min(n, sizeof m_ascii);
+        std::memcpy(Room(part), text, part);
+        m_asciiLength += part;
+        text += part;
         n -= part;
     }
     return *this;
 }
 
-TextLine& TextLine::Ascii(const char* text) { return PutAscii(text, std::char_traits<char>::length(text)); }
+TextLine& TextLine::Char(char c)
+{
+    *Room(1) = c;
+    ++m_asciiLength;
+    return *this;
+}
 
 TextLine& TextLine::Key(const char* prefix, const char* name) { return Ascii(prefix).Ascii(name).Ascii(" = "); }
 
-TextLine& TextLine::Text(const wxString& text) { return Put(WideChars(text), text.length()); }
+TextLine& TextLine::Text(const wxString& text)
+{
+    Widen();
+    m_lines.m_chars.append(WideChars(text), text.length());
+    return *this;
+}
 
 TextLine& TextLine::Int(int value, int minDigits)
 {
-    char buffer[24];
-    return PutAscii(buffer, FormatInt(buffer, sizeof buffer, value, minDigits));
+    constexpr size_t room = 24;
+    m_asciiLength += FormatInt(Room(room), room, value, minDigits);
+    return *this;
 }
 
 TextLine& TextLine::Fixed(double value, int decimals)
 {
-    char buffer[kMaxFixedText];
-    return PutAscii(buffer, FormatFixed(buffer, sizeof buffer, value, decimals));
+    m_asciiLength += FormatFixed(Room(kMaxFixedText), kMaxFixedText, value, decimals);
+    return *this;
 }
 
-void TextLine::AddTo(std::vector<wxString>& lines) const
+void TextLine::End()
 {
-    lines.emplace_back(m_large.empty() ? m_small : m_large.data(), m_length);
-}
-
-void TextLine::AddTo(TextLines& lines) const
-{
-    lines.Add(std::wstring_view(m_large.empty() ? m_small : m_large.data(), m_length));
+    Widen();
+    assert(m_lines.m_lines.size() == m_count && "no other line is added while one is built");
+    m_lines.m_lines.push_back({m_begin, m_lines.m_chars.size() - m_begin});
 }
 
 bool DecodeText(const char* bytes, size_t size, TextLines& lines)
@@ -202,24 +243,32 @@ bool DecodeText(const char* bytes, size_t size, TextLines& lines)
         return true;
     }
 
-    wxConvAuto conv(wxFONTENCODING_ISO8859_1);
-    const size_t length = conv.ToWChar(nullptr, 0, bytes, size);
+    // A byte-order mark starts with one of these bytes; only then, and for
+    // a text too short to tell (the converter finds no text in a lone
+    // partial UTF-8 sequence), is the converter that looks for one needed.
+    // Otherwise the text is UTF-8 when it is valid UTF-8 and Latin-1 (every
+    // byte one character) when not, as that converter reads it.
+    const bool marked = size <= 4 || b[0] == 0x00 || b[0] == 0xEF || b[0] == 0xFE || b[0] == 0xFF;
+    wxConvAuto automatic(wxFONTENCODING_ISO8859_1);  // does nothing until used
+    const wxMBConv* conv = marked ? static_cast<const wxMBConv*>(&automatic) : &wxConvUTF8;
+    const size_t length = conv->ToWChar(nullptr, 0, bytes, size);
+    if (length == wxCONV_FAILED && !marked) {
+        wide.resize(size);
+        for (size_t i = 0; i < size; ++i) wide[i] = b[i];
+        lines.SplitChars();
+        return true;
+    }
     if (length == wxCONV_FAILED) return false;
     wide.assign(length + 1, L'\0');
-    if (length > 0 && conv.ToWChar(&wide[0], length, bytes, size) == wxCONV_FAILED) {
+    if (length > 0 && conv->ToWChar(&wide[0], length, bytes, size) == wxCONV_FAILED) {
         wide.clear();
         return false;
     }
     wide.resize(length);
-    // The UTF-16 and UTF-32 converters let through what is no character (a
-    // pair of low surrogates, a value above U+10FFFF); such text could be
+    // The UTF-8, UTF-16 and UTF-32 converters let through what is no
+    // character (a surrogate, a value above U+10FFFF); such text could be
     // neither shown nor saved, so the file counts as undecodable.
-    bool noCharacter = false;
-    for (size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<uint32_t>(wide[i]);
-        noCharacter |= c > 0x10FFFF || (c - 0xD800) < 0x800;
-    }
-    if (noCharacter) {
+    if (!AllCharacters(wide.data(), length)) {
         wide.clear();
         return false;
     }

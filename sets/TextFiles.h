@@ -34,6 +34,7 @@ public:
 
 private:
     friend bool DecodeText(const char* bytes, size_t size, TextLines& lines);
+    friend class TextLine;
     void SplitChars();  // m_chars as they were decoded, line ends included
 
     struct Span
@@ -52,29 +53,31 @@ bool DecodeText(const char* bytes, size_t size, TextLines& lines);
 
 // The same into a string per line.
 bool DecodeTextLines(const char* bytes, size_t size, std::vector<wxString>& lines);
-// One line of text put together from pieces in a buffer of its own and added
-// to a list of lines as one string of its exact size. (The toolkit's strings
-// cannot be moved: a line built in place regrows, a finished one is copied.)
+// One line of text put together from pieces at the end of a list of lines.
+// ASCII pieces gather in a small buffer of their own and are widened
+// together; no other line may be added to the list before End().
 //
-//     TextLine().Key("BG", "u").Fixed(u, 6).AddTo(lines);   // "BGu = 0.500000"
+//     TextLine(lines).Key("BG", "u").Fixed(u, 6).End();   // adds "BGu = 0.500000"
 class TextLine
 {
 public:
+    explicit TextLine(TextLines& lines);
     TextLine& Key(const char* prefix, const char* name);  // "<prefix><name> = "
     TextLine& Ascii(const char* text);
     TextLine& Text(const wxString& text);
-    TextLine& Char(wchar_t c) { return Put(&c, 1); }
+    TextLine& Char(char c);                         // an ASCII character
     TextLine& Int(int value, int minDigits = 1);    // printf's "%.*d"
     TextLine& Fixed(double value, int decimals);    // printf's "%.*f", "." always
-    void AddTo(std::vector<wxString>& lines) const;
-    void AddTo(TextLines& lines) const;
+    void End();
 
 private:
-    TextLine& Put(const wchar_t* chars, size_t n);
-    TextLine& PutAscii(const char* chars, size_t n);
-    wchar_t m_small[160];
-    std::wstring m_large;  // the whole line once it outgrows m_small
-    size_t m_length = 0;
+    char* Room(size_t n);  // room for n ASCII characters
+    void Widen();          // the gathered ASCII onto the line
+    TextLines& m_lines;
+    size_t m_begin;        // where the line starts in the list's characters
+    size_t m_count;        // lines in the list when this one started
+    char m_ascii[512];
+    size_t m_asciiLength = 0;
 };
 
 // Reads a text file into lines. False when it cannot be opened, read or
