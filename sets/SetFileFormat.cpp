@@ -238,25 +238,42 @@ bool ApplyMarker(std::wstring_view line, size_t begin, Section& section, SetFile
 {
     const wchar_t* c = line.data();
     const size_t n = line.size();
-    if (begin >= n || c[begin] != L'[') return false;
+    if (begin + 1 >= n || c[begin] != L'[') return false;
     auto at = [&](const char* marker) { return HasAsciiAt(c, n, begin, marker); };
-    if (at("[Header]")) {
+    // The character after "[" tells which marker the line can start with.
+    switch (c[begin + 1]) {
+    case L'H':
+        if (!at("[Header]")) return false;
         section = Section::Header;
-    } else if (at("[Background]")) {
+        break;
+    case L'B':
+        if (!at("[Background]")) return false;
         section = Section::Background;
-    } else if (at("[Enviroment]")) {
+        break;
+    case L'E':
+        if (!at("[Enviroment]")) return false;
         section = Section::Environment;
-    } else if (at("[Reflection]")) {
+        break;
+    case L'R':
+        if (!at("[Reflection]")) return false;
         section = Section::Reflection;
-    } else if (at("[Sun]") || at("[Light")) {
+        break;
+    case L'S':
+    case L'L': {
+        const bool sunMarker = at("[Sun]");
+        if (!sunMarker && !at("[Light")) return false;
         section = Section::Light;
         // The light list names the first light of an empty list "Sun".
-        const bool sun = data.lights.empty() || at("[Sun]");
+        const bool sun = data.lights.empty() || sunMarker;
         data.lights.emplace_back().name = sun ? wxS("Sun") : wxS("Light");
-    } else if (at("[Plate")) {
+        break;
+    }
+    case L'P':
+        if (!at("[Plate")) return false;
         section = Section::Plate;
         data.plates.emplace_back();
-    } else {
+        break;
+    default:
         return false;
     }
     return true;

@@ -59,13 +59,6 @@ size_t NextOf(const wchar_t* c, size_t n, size_t from, wchar_t what)
     return at ? size_t(at - c) : n;
 }
 
-size_t CountOf(const wchar_t* c, size_t n, wchar_t what)
-{
-    size_t count = 0;
-    for (size_t at = NextOf(c, n, 0, what); at < n; at = NextOf(c, n, at + 1, what)) ++count;
-    return count;
-}
-
 // Appends a line's UTF-8 and CR LF to `bytes`; false when it cannot be
 // encoded.
 bool AppendEncoded(std::wstring_view line, std::string& bytes)
@@ -131,7 +124,7 @@ void TextLines::SplitChars()
     const wchar_t* c = m_chars.data();
     const size_t n = m_chars.size();
     m_lines.clear();
-    m_lines.reserve(CountOf(c, n, L'\n') + CountOf(c, n, L'\r') + 1);
+    m_lines.reserve(n / 16 + 1);
     size_t lf = NextOf(c, n, 0, L'\n');
     size_t cr = NextOf(c, n, 0, L'\r');
     size_t start = 0;
@@ -253,8 +246,12 @@ bool DecodeText(const char* bytes, size_t size, TextLines& lines)
     const wxMBConv* conv = marked ? static_cast<const wxMBConv*>(&automatic) : &wxConvUTF8;
     const size_t length = conv->ToWChar(nullptr, 0, bytes, size);
     if (length == wxCONV_FAILED && !marked) {
+        static const wxCSConv latin1(wxFONTENCODING_ISO8859_1);
         wide.resize(size);
-        for (size_t i = 0; i < size; ++i) wide[i] = b[i];
+        if (latin1.ToWChar(&wide[0], size, bytes, size) != size) {
+            wide.clear();
+            return false;
+        }
         lines.SplitChars();
         return true;
     }

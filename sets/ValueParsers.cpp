@@ -1,6 +1,8 @@
 // Value parsers of key = value lines.
 #include "sets/ValueParsers.h"
 
+#include <wx/strconv.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -64,7 +66,10 @@ bool ScanDecimal(const wchar_t* c, size_t i, size_t n, double& value, size_t& en
     }
     size_t k = 0;
     if (negative) text[k++] = '-';
-    for (size_t j = digitsBegin; j < i; ++j) text[k++] = static_cast<char>(c[j]);
+    // Digits, ".", "e" and signs only: the converter narrows them one to one.
+    const size_t digitsLength = i - digitsBegin;
+    if (wxConvUTF8.FromWChar(text + k, digitsLength, c + digitsBegin, digitsLength) != digitsLength) return false;
+    k += digitsLength;
 
     double parsed = 0.0;
     const auto result = std::from_chars(text, text + k, parsed);
