@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <string>
 
@@ -25,19 +26,13 @@ bool IsAsciiDigit(wchar_t c) { return static_cast<uint32_t>(c - L'0') < 10u; }
 // Blank, tab, and LF to CR.
 bool IsWhite(wchar_t c) { return c <= L' ' && (c == L' ' || static_cast<uint32_t>(c - L'\t') < 5u); }
 
-// The longest leading number of c[i, n) after white space, of the form
-// [+-] digits [. digits] [e [+-] digits]; `end` is the index past it. The
-// characters are copied as plain ASCII, so from_chars converts them without
-// any locale; a number too long for the stack buffer goes through a string.
-bool ScanDecimal(const wchar_t* c, size_t i, size_t n, double& value, size_t& end)
+// The longest leading number of c[i, n) from its digits or "." (after a
+// sign, `negative` when "-"), of the form digits [. digits] [e [+-] digits];
+// `end` is the index past it. The characters are copied as plain ASCII, so
+// from_chars converts them without any locale; a number too long for the
+// stack buffer goes through a string.
+bool ScanDecimalCharByChar(const wchar_t* c, size_t i, size_t n, bool negative, double& value, size_t& end)
 {
-    value = 0.0;
-    while (i < n && IsWhite(c[i])) ++i;
-    bool negative = false;
-    if (i < n && (c[i] == L'+' || c[i] == L'-')) {
-        negative = c[i] == L'-';
-        ++i;
-    }
     const size_t digitsBegin = i;
     size_t digits = 0;
     while (i < n && IsAsciiDigit(c[i])) ++i, ++digits;
@@ -76,6 +71,37 @@ bool ScanDecimal(const wchar_t* c, size_t i, size_t n, double& value, size_t& en
     // Out of range: an underflow is 0 anyway, an overflow has no value.
     if (result.ec != std::errc() || !std::isfinite(parsed)) return false;
     value = parsed;
+    return true;
+}
+
+bool ScanDecimal(const wchar_t* c, size_t i, size_t n, double& value, size_t& end)
+{
+    value = 0.0;
+    while (i < n && IsWhite(c[i])) ++i;
+    bool negative = false;
+    if (i < n && (c[i] == L'+' || c[i] == L'-')) {
+        negative = c[i] == L'-';
+        ++i;
+    }
+    if (i >= n || (!IsAsciiDigit(c[i]) && c[i] != L'.')) return false;
+    // From a digit or ".", from_chars reads the same numbers as the form
+    // above and stops where it does (it takes no sign, infinity or NaN from
+    // there, and no hexadecimal in its general format). It reads the rest of
+    // the text narrowed in one call; a longer rest, or text the converter
+    // refuses, is read character by character.
+    constexpr size_t kMostNarrowed = 128;
+    if (n - i > kMostNarrowed) return ScanDecimalCharByChar(c, i, n, negative, value, end);
+    char narrow[4 * kMostNarrowed];
+    const size_t bytes = wxConvUTF8.FromWChar(narrow, sizeof narrow, c + i, n - i);
+    if (bytes == wxCONV_FAILED) return ScanDecimalCharByChar(c, i, n, negative, value, end);
+    double parsed = 0.0;
+    const auto result = std::from_chars(narrow, narrow + bytes, parsed);
+    if (result.ptr == narrow) return false;
+    // What it took is ASCII, one byte per character.
+    end = i + size_t(result.ptr - narrow);
+    // Out of range: an underflow is 0 anyway, an overflow has no value.
+    if (result.ec != std::errc() || !std::isfinite(parsed)) return false;
+    value = negative ? -parsed : parsed;
     return true;
 }
 
@@ -151,9 +177,10 @@ size_t FormatInt(char* buffer, size_t size, int value, int minDigits)
     if (sign + zeros + n > size) return 0;
     size_t k = 0;
     if (sign) buffer[k++] = '-';
-    for (size_t z = 0; z < zeros; ++z) buffer[k++] = '0';
-    for (size_t i = 0; i < n; ++i) buffer[k++] = digits[sign + i];
-    return k;
+    std::memset(buffer + k, '0', zeros);
+    k += zeros;
+    std::memcpy(buffer + k, digits + sign, n);
+    return k + n;
 }
 
 wxString FixedText(double value, int decimals)
