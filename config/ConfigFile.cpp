@@ -220,8 +220,7 @@ ConfigReadResult ApplyConfigurationText(const TextLines& lines)
 {
     ConfigReadResult result;
     g_collectionFolders.clear();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::wstring_view line = lines[i];
+    for (const std::wstring_view line : lines) {
         ConfigLineParts parts;
         if (!FindConfigLineParts(line, parts)) continue;
         const KeyEntry* entry = FindKey(line, parts);

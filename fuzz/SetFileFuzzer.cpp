@@ -82,7 +82,7 @@ void RequireSameSet(const SetFileData& a, const SetFileData& b, const Detail& te
 wxString Joined(const TextLines& lines)
 {
     wxString text;
-    for (size_t i = 0; i < lines.size(); ++i) text << wxString(lines[i].data(), lines[i].size()) << "\n";
+    for (const std::wstring_view line : lines) text << wxString(line.data(), line.size()) << "\n";
     return text;
 }
 

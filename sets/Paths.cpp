@@ -12,8 +12,8 @@ wxString g_pathSeparator = "/";
 
 wxString JoinPath(const wxString& folder, const wxString& name)
 {
-    if (folder.empty()) return name;
-    const bool separated = folder.EndsWith(g_pathSeparator);
+    // One string, returned as it is: the toolkit's strings are copied, not moved.
+    const bool separated = folder.empty() || folder.EndsWith(g_pathSeparator);
     wxString path;
     path.reserve(folder.length() + (separated ? 0 : g_pathSeparator.length()) + name.length());
     path << folder;

@@ -84,12 +84,10 @@ bool KeyRange(const wchar_t* c, size_t n, size_t begin, size_t& end)
     return true;
 }
 
-// Whether the characters from `at` start with the ASCII text `prefix`.
-bool HasAsciiAt(const wchar_t* c, size_t n, size_t at, const char* prefix)
+// Whether the characters from `at` start with `prefix`.
+bool HasTextAt(const wchar_t* c, size_t n, size_t at, std::wstring_view prefix)
 {
-    for (; *prefix; ++prefix, ++at)
-        if (at >= n || c[at] != static_cast<wchar_t>(*prefix)) return false;
-    return true;
+    return at <= n && n - at >= prefix.size() && std::wmemcmp(c + at, prefix.data(), prefix.size()) == 0;
 }
 
 // Splits at the first ":", which must stand after the first character.
@@ -239,29 +237,29 @@ bool ApplyMarker(std::wstring_view line, size_t begin, Section& section, SetFile
     const wchar_t* c = line.data();
     const size_t n = line.size();
     if (begin + 1 >= n || c[begin] != L'[') return false;
-    auto at = [&](const char* marker) { return HasAsciiAt(c, n, begin, marker); };
+    auto at = [&](std::wstring_view marker) { return HasTextAt(c, n, begin, marker); };
     // The character after "[" tells which marker the line can start with.
     switch (c[begin + 1]) {
     case L'H':
-        if (!at("[Header]")) return false;
+        if (!at(L"[Header]")) return false;
         section = Section::Header;
         break;
     case L'B':
-        if (!at("[Background]")) return false;
+        if (!at(L"[Background]")) return false;
         section = Section::Background;
         break;
     case L'E':
-        if (!at("[Enviroment]")) return false;
+        if (!at(L"[Enviroment]")) return false;
         section = Section::Environment;
         break;
     case L'R':
-        if (!at("[Reflection]")) return false;
+        if (!at(L"[Reflection]")) return false;
         section = Section::Reflection;
         break;
     case L'S':
     case L'L': {
-        const bool sunMarker = at("[Sun]");
-        if (!sunMarker && !at("[Light")) return false;
+        const bool sunMarker = at(L"[Sun]");
+        if (!sunMarker && !at(L"[Light")) return false;
         section = Section::Light;
         // The light list names the first light of an empty list "Sun".
         const bool sun = data.lights.empty() || sunMarker;
@@ -269,7 +267,7 @@ bool ApplyMarker(std::wstring_view line, size_t begin, Section& section, SetFile
         break;
     }
     case L'P':
-        if (!at("[Plate")) return false;
+        if (!at(L"[Plate")) return false;
         section = Section::Plate;
         data.plates.emplace_back();
         break;
@@ -364,8 +362,7 @@ SetFileData ParseSetFileText(const TextLines& lines)
 {
     SetFileData data;
     Section section = Section::None;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::wstring_view line = lines[i];
+    for (const std::wstring_view line : lines) {
         const size_t begin = FirstNonBlank(line);
         const wchar_t* c = line.data();
         const size_t n = line.size();
@@ -374,7 +371,7 @@ SetFileData ParseSetFileText(const TextLines& lines)
             data.isSetFile = true;
             continue;
         }
-        if (c[begin] == L';' || c[begin] == L'#' || HasAsciiAt(c, n, begin, "--")) {
+        if (c[begin] == L';' || c[begin] == L'#' || HasTextAt(c, n, begin, L"--")) {
             ApplyComment(CommentText(line, begin), section, data);
             continue;
         }
@@ -551,7 +548,7 @@ bool LoadSetFile(const wxString& path, SetFileData& data, SetFileProblem* proble
         // Text that names nothing of the format is some other file; an empty
         // one holds nothing that a save could lose.
         bool holdsText = false;
-        for (size_t i = 0; i < lines.size() && !holdsText; ++i) holdsText = FirstNonBlank(lines[i]) < lines[i].size();
+        for (const std::wstring_view line : lines) holdsText = holdsText || FirstNonBlank(line) < line.size();
         if (!data.isSetFile && holdsText) found = SET_FILE_NOT_A_SET;
     }
     if (found != SET_FILE_READ) data = SetFileData();

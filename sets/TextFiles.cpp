@@ -52,6 +52,24 @@ bool AllCharacters(const wchar_t* c, size_t n)
     return bad == 0;
 }
 
+// Whether UTF-8 bytes can decode to what is no character: only a sequence
+// led by 0xED (a surrogate) or by 0xF0 or above (a long form of one, or a
+// value above U+10FFFF) can.
+bool MayDecodeToNoCharacter(const unsigned char* b, size_t n)
+{
+    if (std::memchr(b, 0xED, n)) return true;
+    // A byte is 0xF0 or above when its four high bits are set.
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, b + i, 8);
+        high |= w & (w << 1) & (w << 2) & (w << 3);
+    }
+    for (; i < n; ++i) high |= b[i] & (b[i] << 1) & (b[i] << 2) & (b[i] << 3);
+    return (high & 0x8080808080808080ull) != 0;
+}
+
 // Index of the first `what` in c[from, n), or n.
 size_t NextOf(const wchar_t* c, size_t n, size_t from, wchar_t what)
 {
@@ -106,15 +124,18 @@ std::vector<wxString> TextLines::Strings() const
 {
     std::vector<wxString> strings;
     strings.reserve(size());
-    for (size_t i = 0; i < size(); ++i) strings.emplace_back((*this)[i].data(), (*this)[i].size());
+    for (const std::wstring_view line : *this) strings.emplace_back(line.data(), line.size());
     return strings;
 }
 
 bool TextLines::operator==(const TextLines& other) const
 {
     if (size() != other.size()) return false;
-    for (size_t i = 0; i < size(); ++i)
-        if ((*this)[i] != other[i]) return false;
+    Iterator theirs = other.begin();
+    for (const std::wstring_view line : *this) {
+        if (line != *theirs) return false;
+        ++theirs;
+    }
     return true;
 }
 
@@ -165,6 +186,11 @@ void TextLine::Widen()
 TextLine& TextLine::Ascii(const char* text)
 {
     size_t n = std::char_traits<char>::length(text);
+    if (m_asciiLength + n <= sizeof m_ascii) {
+        std::memcpy(m_ascii + m_asciiLength, text, n);
+        m_asciiLength += n;
+        return *this;
+    }
     while (n > 0) {
         const size_t part = std::min(n, sizeof m_ascii);
         std::memcpy(Room(part), text, part);
@@ -265,7 +291,7 @@ bool DecodeText(const char* bytes, size_t size, TextLines& lines)
     // The UTF-8, UTF-16 and UTF-32 converters let through what is no
     // character (a surrogate, a value above U+10FFFF); such text could be
     // neither shown nor saved, so the file counts as undecodable.
-    if (!AllCharacters(wide.data(), length)) {
+    if ((marked || MayDecodeToNoCharacter(b, size)) && !AllCharacters(wide.data(), length)) {
         wide.clear();
         return false;
     }
@@ -308,10 +334,10 @@ bool EncodeText(const TextLines& lines, std::string& bytes)
 {
     bytes.clear();
     size_t total = 0;
-    for (size_t i = 0; i < lines.size(); ++i) total += lines[i].size() + 2;
+    for (const std::wstring_view line : lines) total += line.size() + 2;
     bytes.reserve(total);
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (!AppendEncoded(lines[i], bytes)) return false;
+    for (const std::wstring_view line : lines)
+        if (!AppendEncoded(line, bytes)) return false;
     return true;
 }
 

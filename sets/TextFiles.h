@@ -12,7 +12,30 @@
 // buffer, valid until the next line is added.
 class TextLines
 {
+    struct Span
+    {
+        size_t begin, length;
+    };
+
 public:
+    // The lines in order: for (std::wstring_view line : lines)
+    class Iterator
+    {
+    public:
+        Iterator(const wchar_t* chars, const Span* span) : m_chars(chars), m_span(span) {}
+        std::wstring_view operator*() const { return std::wstring_view(m_chars + m_span->begin, m_span->length); }
+        Iterator& operator++()
+        {
+            ++m_span;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_span != other.m_span; }
+
+    private:
+        const wchar_t* m_chars;
+        const Span* m_span;
+    };
+
     TextLines() = default;
     explicit TextLines(const std::vector<wxString>& lines);
 
@@ -22,6 +45,9 @@ public:
     {
         return std::wstring_view(m_chars.data() + m_lines[i].begin, m_lines[i].length);
     }
+
+    Iterator begin() const { return Iterator(m_chars.data(), m_lines.data()); }
+    Iterator end() const { return Iterator(m_chars.data(), m_lines.data() + m_lines.size()); }
 
     void Add(std::wstring_view line);
     void Reserve(size_t lines, size_t chars);
@@ -37,10 +63,6 @@ private:
     friend class TextLine;
     void SplitChars();  // m_chars as they were decoded, line ends included
 
-    struct Span
-    {
-        size_t begin, length;
-    };
     std::wstring m_chars;
     std::vector<Span> m_lines;
 };
