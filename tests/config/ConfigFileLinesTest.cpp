@@ -355,3 +355,12 @@ TEST_F(ConfigLines, WrittenLinesReadBackToTheSameValues)
 }
 
 } // namespace
+
+TEST_F(ConfigLines, WritingIntoAListReplacesWhatItHeld)
+{
+    g_collectionFolders = {"/sets/a", "/sets/b"};
+    TextLines out({"an old line"});
+    ConfigurationText(out);
+    EXPECT_EQ(out, ConfigurationText());
+    EXPECT_EQ(out.Strings(), ConfigurationLines());
+}

@@ -283,3 +283,53 @@ TEST(SetFileIo, FailedWriteLeavesTheOldFile)
     EXPECT_TRUE(wxDirExists(dir.File("taken.ibl")));
     EXPECT_EQ(EntriesIn(dir.Path()), 2u);
 }
+
+TEST(SetFileIo, Utf8ThatDecodesToNoCharacterCannotBeDecoded)
+{
+    // In UTF-8 only a sequence led by 0xED (a surrogate) or by 0xF0 and above
+    // can give what is no character; the same file with a real four-byte
+    // character reads.
+    const std::string text = "[Header]\nName = \"Zo\xC3\xAB ";
+    EXPECT_EQ(U8Lines(Decode(text + "\xF0\x9F\x98\x80\"")), (std::vector<std::string>{"[Header]", "Name = \"Zo\xC3\xAB \xF0\x9F\x98\x80\""}));
+    for (const char* bad : {"\xED\xA0\x80", "\xED\xBF\xBF", "\xF4\x90\x80\x80"}) {
+        const std::string bytes = text + bad + "\"";
+        std::vector<wxString> lines;
+        EXPECT_FALSE(DecodeTextLines(bytes.data(), bytes.size(), lines)) << bad;
+        EXPECT_TRUE(lines.empty());
+    }
+}
+
+TEST(SetFileIo, TextLinesKeepLinesInOneBufferAndCanBeFilledAgain)
+{
+    TextLines lines;
+    lines.Add(L"first");
+    lines.Add({});
+    lines.Add(L"third");
+    EXPECT_EQ(lines.Strings(), (std::vector<wxString>{"first", "", "third"}));
+    EXPECT_EQ(lines, TextLines({"first", "", "third"}));
+    EXPECT_NE(lines, TextLines({"first", "", "thirds"}));
+    EXPECT_NE(lines, TextLines({"first", ""}));
+
+    // Decoding into a list that holds lines replaces them.
+    const std::string bytes = "a\r\nb";
+    ASSERT_TRUE(DecodeText(bytes.data(), bytes.size(), lines));
+    EXPECT_EQ(lines, TextLines({"a", "b"}));
+}
+
+TEST(SetFileIo, LinesBuiltFromPiecesLongerThanTheBuilderHolds)
+{
+    // ASCII pieces gather in a buffer of 512 characters; longer lines and
+    // numbers of hundreds of digits flush it as they go.
+    const std::string longAscii(1500, 'k');
+    const wxString longText(wxString::FromUTF8("\xC3\xAB") + wxString(700, 'w'));
+    TextLines lines;
+    TextLine(lines).Ascii(longAscii.c_str()).Char('=').Fixed(1e300, 6).Text(longText).Int(-42, 5).End();
+    TextLine(lines).Key("BG", "u").Fixed(0.5, 6).End();
+    char number[kMaxFixedText];
+    const std::string expected =
+        longAscii + "=" + std::string(number, FormatFixed(number, sizeof number, 1e300, 6)) + "\xC3\xAB" +
+        std::string(700, 'w') + "-00042";
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(U8(lines.Strings()[0]), expected);
+    EXPECT_EQ(U8(lines.Strings()[1]), "BGu = 0.500000");
+}

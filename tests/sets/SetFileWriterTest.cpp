@@ -303,3 +303,14 @@ TEST(SetFileWriter, WriteReadWriteIsByteIdentical)
         EXPECT_EQ(a.find("\n"), a.find("\r\n") + 1);
     }
 }
+
+TEST(SetFileWriter, WritingIntoAListReplacesWhatItHeld)
+{
+    SetFileData s;
+    s.header.Name = "Quay";
+    s.lights.push_back({"Sun", 255, 240, 200, 1.5, 0.25, 0.5, "low"});
+    TextLines out({"an old line", "and another"});
+    BuildSetFileText(s, 1, out);
+    EXPECT_EQ(out, BuildSetFileText(s, 1));
+    EXPECT_EQ(out.Strings(), BuildSetFileLines(s, 1));
+}
