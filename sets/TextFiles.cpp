@@ -82,11 +82,15 @@ size_t NextOf(const wchar_t* c, size_t n, size_t from, wchar_t what)
 bool AppendEncoded(std::wstring_view line, std::string& bytes)
 {
     if (!line.empty()) {
-        const size_t length = wxConvUTF8.FromWChar(nullptr, 0, line.data(), line.size());
-        if (length == wxCONV_FAILED || length == 0) return false;
+        // Four bytes per character always suffice; one call converts.
         const size_t at = bytes.size();
+        bytes.resize(at + 4 * line.size());
+        const size_t length = wxConvUTF8.FromWChar(&bytes[at], 4 * line.size(), line.data(), line.size());
+        if (length == wxCONV_FAILED || length == 0) {
+            bytes.resize(at);
+            return false;
+        }
         bytes.resize(at + length);
-        if (wxConvUTF8.FromWChar(&bytes[at], length, line.data(), line.size()) != length) return false;
     }
     bytes += "\r\n";
     return true;
@@ -333,9 +337,13 @@ bool ReadTextFileLines(const wxString& path, std::vector<wxString>& lines)
 bool EncodeText(const TextLines& lines, std::string& bytes)
 {
     bytes.clear();
-    size_t total = 0;
-    for (const std::wstring_view line : lines) total += line.size() + 2;
-    bytes.reserve(total);
+    // Room for ASCII text, and for the widest a line's conversion can ask.
+    size_t total = 0, longest = 0;
+    for (const std::wstring_view line : lines) {
+        total += line.size() + 2;
+        longest = std::max(longest, line.size());
+    }
+    bytes.reserve(total + 3 * longest);
     for (const std::wstring_view line : lines)
         if (!AppendEncoded(line, bytes)) return false;
     return true;
@@ -344,9 +352,12 @@ bool EncodeText(const TextLines& lines, std::string& bytes)
 bool EncodeTextLines(const std::vector<wxString>& lines, std::string& bytes)
 {
     bytes.clear();
-    size_t total = 0;
-    for (const wxString& line : lines) total += line.length() + 2;
-    bytes.reserve(total);
+    size_t total = 0, longest = 0;
+    for (const wxString& line : lines) {
+        total += line.length() + 2;
+        longest = std::max(longest, line.length());
+    }
+    bytes.reserve(total + 3 * longest);
     for (const wxString& line : lines)
         if (!AppendEncoded(WideView(line), bytes)) return false;
     return true;
