@@ -7,8 +7,8 @@
 #include <wx/convauto.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>

@@ -75,6 +75,7 @@ bool DecodeText(const char* bytes, size_t size, TextLines& lines);
 
 // The same into a string per line.
 bool DecodeTextLines(const char* bytes, size_t size, std::vector<wxString>& lines);
+
 // One line of text put together from pieces at the end of a list of lines.
 // ASCII pieces gather in a small buffer of their own and are widened
 // together; no other line may be added to the list before End().
