@@ -189,8 +189,6 @@ wxColour ColourValue(std::wstring_view line, const wxColour& previous)
     return wxColour(bytes[0], bytes[1], bytes[2], wxALPHA_OPAQUE);
 }
 
-wxString Text(std::wstring_view text) { return wxString(text.data(), text.size()); }
-
 } // namespace
 
 // ---- Lines ---------------------------------------------------------------
@@ -229,11 +227,11 @@ ConfigReadResult ApplyConfigurationText(const TextLines& lines)
         const bool isNumber = ReadDecimalAt(line, parts.valueBegin, number);
         switch (entry->kind) {
         case KeyKind::Folder:
-            g_collectionFolders.push_back(Text(line.substr(parts.valueBegin)));
+            g_collectionFolders.push_back(FromWideView(line.substr(parts.valueBegin)));
             if (g_collectionFolders.size() == 1) g_currentCollectionFolder = g_collectionFolders.front();
             break;
         case KeyKind::Plugin:
-            g_pluginFolder = Text(line.substr(parts.valueBegin));
+            g_pluginFolder = FromWideView(line.substr(parts.valueBegin));
             break;
         case KeyKind::Switch:
             if (isNumber) g_browserAtStart = TruncateToInt(number) != 0;

@@ -4,6 +4,7 @@
 #include "config/ConfigFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "sets/TextFiles.h"
+#include "sets/ValueParsers.h"
 #include "settings/ConfigValues.h"
 
 #include <string>
@@ -30,7 +31,7 @@ void ReleaseValues()
 wxString Joined(const TextLines& lines)
 {
     wxString text;
-    for (const std::wstring_view line : lines) text << wxString(line.data(), line.size()) << "\n";
+    for (const std::wstring_view line : lines) text << FromWideView(line) << "\n";
     return text;
 }
 

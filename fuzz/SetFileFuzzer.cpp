@@ -82,7 +82,7 @@ void RequireSameSet(const SetFileData& a, const SetFileData& b, const Detail& te
 wxString Joined(const TextLines& lines)
 {
     wxString text;
-    for (const std::wstring_view line : lines) text << wxString(line.data(), line.size()) << "\n";
+    for (const std::wstring_view line : lines) text << FromWideView(line) << "\n";
     return text;
 }
 

@@ -120,7 +120,7 @@ wxString CommentText(std::wstring_view line, size_t begin)
     const size_t n = line.size();
     size_t from = begin + (line[begin] == L'-' ? 2 : 1);
     if (line[begin] != L'-' && from < n && line[from] == L' ') ++from;
-    return from < n ? wxString(line.data() + from, n - from) : wxString();
+    return from < n ? FromWideView(line.substr(from)) : wxString();
 }
 
 // Stores a string that is not needed any more without copying it.

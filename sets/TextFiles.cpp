@@ -128,7 +128,7 @@ std::vector<wxString> TextLines::Strings() const
 {
     std::vector<wxString> strings;
     strings.reserve(size());
-    for (const std::wstring_view line : *this) strings.emplace_back(line.data(), line.size());
+    for (const std::wstring_view line : *this) strings.push_back(FromWideView(line));
     return strings;
 }
 
@@ -252,19 +252,21 @@ bool DecodeText(const char* bytes, size_t size, TextLines& lines)
             only == std::string("\xFF\xFE\0\0", 4) || only == std::string("\0\0\xFE\xFF", 4))
             return true;
     }
-    // Plain ASCII (no byte-order mark can be) reads the same in every
-    // encoding the converter would pick: widen it as it stands.
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    // A byte per character, as Latin-1 reads it.
     std::wstring& wide = lines.m_chars;
-    if (PlainAscii(b, size)) {
+    auto widenBytes = [&] {
         wide.resize(size);
-        if (wxConvUTF8.ToWChar(&wide[0], size, bytes, size) != size) {
+        if (Latin1Converter().ToWChar(&wide[0], size, bytes, size) != size) {
             wide.clear();
             return false;
         }
         lines.SplitChars();
         return true;
-    }
+    };
+    // Plain ASCII (no byte-order mark can be) reads the same in every
+    // encoding the converter would pick.
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    if (PlainAscii(b, size)) return widenBytes();
 
     // A byte-order mark starts with one of these bytes; only then, and for
     // a text too short to tell (the converter finds no text in a lone
@@ -275,23 +277,12 @@ bool DecodeText(const char* bytes, size_t size, TextLines& lines)
     wxConvAuto automatic(wxFONTENCODING_ISO8859_1);  // does nothing until used
     const wxMBConv* conv = marked ? static_cast<const wxMBConv*>(&automatic) : &wxConvUTF8;
     const size_t length = conv->ToWChar(nullptr, 0, bytes, size);
-    if (length == wxCONV_FAILED && !marked) {
-        static const wxCSConv latin1(wxFONTENCODING_ISO8859_1);
-        wide.resize(size);
-        if (latin1.ToWChar(&wide[0], size, bytes, size) != size) {
-            wide.clear();
-            return false;
-        }
-        lines.SplitChars();
-        return true;
-    }
-    if (length == wxCONV_FAILED) return false;
-    wide.assign(length + 1, L'\0');
+    if (length == wxCONV_FAILED) return !marked && widenBytes();
+    wide.resize(length);
     if (length > 0 && conv->ToWChar(&wide[0], length, bytes, size) == wxCONV_FAILED) {
         wide.clear();
         return false;
     }
-    wide.resize(length);
     // The UTF-8, UTF-16 and UTF-32 converters let through what is no
     // character (a surrogate, a value above U+10FFFF); such text could be
     // neither shown nor saved, so the file counts as undecodable.
@@ -351,16 +342,7 @@ bool EncodeText(const TextLines& lines, std::string& bytes)
 
 bool EncodeTextLines(const std::vector<wxString>& lines, std::string& bytes)
 {
-    bytes.clear();
-    size_t total = 0, longest = 0;
-    for (const wxString& line : lines) {
-        total += line.length() + 2;
-        longest = std::max(longest, line.length());
-    }
-    bytes.reserve(total + 3 * longest);
-    for (const wxString& line : lines)
-        if (!AppendEncoded(WideView(line), bytes)) return false;
-    return true;
+    return EncodeText(TextLines(lines), bytes);
 }
 
 bool WriteFileAtomic(const wxString& path, const std::string& bytes)
@@ -377,7 +359,6 @@ bool WriteTextFile(const wxString& path, const TextLines& lines)
 
 bool WriteTextFileLines(const wxString& path, const std::vector<wxString>& lines)
 {
-    std::string bytes;
-    return EncodeTextLines(lines, bytes) && WriteFileAtomic(path, bytes);
+    return WriteTextFile(path, TextLines(lines));
 }
 

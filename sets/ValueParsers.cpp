@@ -7,9 +7,9 @@
 #include <cfloat>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cmath>
 #include <string>
 
 namespace {
@@ -28,7 +28,7 @@ bool IsWhite(wchar_t c) { return c <= L' ' && (c == L' ' || static_cast<uint32_t
 
 // The longest leading number of c[i, n) from its digits or "." (after a
 // sign, `negative` when "-"), of the form digits [. digits] [e [+-] digits];
-// `end` is the index past it. The characters are copied as plain ASCII, so
+// `end` is the index past it. The characters are narrowed as plain ASCII, so
 // from_chars converts them without any locale; a number too long for the
 // stack buffer goes through a string.
 bool ScanDecimalCharByChar(const wchar_t* c, size_t i, size_t n, bool negative, double& value, size_t& end)
@@ -61,9 +61,9 @@ bool ScanDecimalCharByChar(const wchar_t* c, size_t i, size_t n, bool negative, 
     }
     size_t k = 0;
     if (negative) text[k++] = '-';
-    // Digits, ".", "e" and signs only: the converter narrows them one to one.
+    // Digits, ".", "e" and signs only: ASCII, narrowed one to one.
     const size_t digitsLength = i - digitsBegin;
-    if (wxConvUTF8.FromWChar(text + k, digitsLength, c + digitsBegin, digitsLength) != digitsLength) return false;
+    if (Latin1Converter().FromWChar(text + k, digitsLength, c + digitsBegin, digitsLength) != digitsLength) return false;
     k += digitsLength;
 
     double parsed = 0.0;
@@ -87,17 +87,16 @@ bool ScanDecimal(const wchar_t* c, size_t i, size_t n, double& value, size_t& en
     // From a digit or ".", from_chars reads the same numbers as the form
     // above and stops where it does (it takes no sign, infinity or NaN from
     // there, and no hexadecimal in its general format). It reads the rest of
-    // the text narrowed in one call; a longer rest, or text the converter
-    // refuses, is read character by character.
+    // the text narrowed in one call, a byte per character; a longer rest, or
+    // one with characters above U+00FF, is read character by character.
     constexpr size_t kMostNarrowed = 128;
-    if (n - i > kMostNarrowed) return ScanDecimalCharByChar(c, i, n, negative, value, end);
-    char narrow[4 * kMostNarrowed];
-    const size_t bytes = wxConvUTF8.FromWChar(narrow, sizeof narrow, c + i, n - i);
-    if (bytes == wxCONV_FAILED) return ScanDecimalCharByChar(c, i, n, negative, value, end);
+    const size_t count = n - i;
+    char narrow[kMostNarrowed];
+    if (count > kMostNarrowed || Latin1Converter().FromWChar(narrow, count, c + i, count) != count)
+        return ScanDecimalCharByChar(c, i, n, negative, value, end);
     double parsed = 0.0;
-    const auto result = std::from_chars(narrow, narrow + bytes, parsed);
+    const auto result = std::from_chars(narrow, narrow + count, parsed);
     if (result.ptr == narrow) return false;
-    // What it took is ASCII, one byte per character.
     end = i + size_t(result.ptr - narrow);
     // Out of range: an underflow is 0 anyway, an overflow has no value.
     if (result.ec != std::errc() || !std::isfinite(parsed)) return false;
@@ -115,20 +114,25 @@ double DecimalAt(std::wstring_view text, size_t from)
 
 } // namespace
 
+const wxMBConv& Latin1Converter()
+{
+    static const wxCSConv latin1(wxFONTENCODING_ISO8859_1);
+    return latin1;
+}
+
 wxString ParseTextValue(const wxString& line) { return ParseTextValue(WideView(line)); }
 
 wxString ParseTextValue(std::wstring_view line)
 {
-    auto text = [](std::wstring_view part) { return wxString(part.data(), part.size()); };
     constexpr size_t npos = std::wstring_view::npos;
     if (line.size() > 1 && line.find(L'"', 1) != npos) {
         const size_t open = line.find(L'"');
         const size_t close = line.find(L'"', open + 1);
-        return text(close == npos ? line.substr(open + 1) : line.substr(open + 1, close - open - 1));
+        return FromWideView(close == npos ? line.substr(open + 1) : line.substr(open + 1, close - open - 1));
     }
     size_t start = AfterEqualsIndex(line);
     while (start < line.size() && (line[start] == L' ' || line[start] == L'\t')) ++start;
-    return text(line.substr(start));
+    return FromWideView(line.substr(start));
 }
 
 bool ReadLeadingDecimal(const wxString& text, double& value)

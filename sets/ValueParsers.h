@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+class wxMBConv;
+
 // The characters of a string in place, without a copy: the toolkit keeps
 // strings as wide characters here, so index i is the string's character i.
 inline const wchar_t* WideChars(const wxString& s)
@@ -15,8 +17,13 @@ inline const wchar_t* WideChars(const wxString& s)
     return s.wc_str();
 }
 
-// The characters of a string as a view, without a copy.
+// The characters of a string as a view, without a copy, and back.
 inline std::wstring_view WideView(const wxString& s) { return std::wstring_view(WideChars(s), s.length()); }
+inline wxString FromWideView(std::wstring_view text) { return wxString(text.data(), text.size()); }
+
+// Latin-1, one byte per character: it widens any bytes and narrows
+// characters up to U+00FF, refusing others without a fuss.
+const wxMBConv& Latin1Converter();
 
 // Each reader below also reads a line in place, as a view of its characters.
 
