@@ -27,19 +27,33 @@ endfunction()
 lanterra_wx_target(wx::base base)
 lanterra_wx_target(wx::core core base)
 
+# A target's view of the source tree: a folder in the build tree holding a link
+# to each named source folder and nothing else, so that "folder/File.h"
+# resolves only for those folders.
+function(lanterra_include_tree target scope)
+  set(tree "${CMAKE_BINARY_DIR}/include/${target}")
+  file(MAKE_DIRECTORY "${tree}")
+  foreach(folder ${ARGN})
+    file(CREATE_LINK "${LANTERRA_SOURCE_DIR}/${folder}" "${tree}/${folder}" SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} "${tree}")
+endfunction()
+
 # Each source folder is one library named lanterra_<folder>; its sources are the
 # folder's .cpp files, so adding a file needs no CMake edit. The arguments are
-# what it links, lowest layer first.
+# what it links, lowest layer first. A library sees its own folder, and through
+# what it links the folders of the libraries below it: an include from a
+# higher layer finds no file.
 function(lanterra_library folder)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   set(name lanterra_${folder})
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC "${LANTERRA_SOURCE_DIR}")
+    lanterra_include_tree(${name} PUBLIC ${folder})
     target_link_libraries(${name} PUBLIC ${ARGN})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${LANTERRA_SOURCE_DIR}")
+    lanterra_include_tree(${name} INTERFACE ${folder})
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
 endfunction()
