@@ -8,6 +8,7 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/ToneMapping.h"
 #include "import/ImportRework.h"
+#include "imaging/Resample.h"
 #include "import/ImportTargets.h"
 #include "settings/ConfigValues.h"
 

@@ -298,7 +298,7 @@ void MyFrame::OnMakePreview(wxCommandEvent&)
         RefreshEditor();
         return;
     }
-    ImagePtr scaled(FreeImage_Rescale(background.get(), 600, 300, FILTER_LANCZOS3));
+    ImagePtr scaled = MakeSetPreview(background.get());
     background.reset();
     if (!scaled || !SaveImage(scaled.get(), NarrowPath(target), FreeImage_GetFIFFromFormat("jpeg"))) {
         RefreshEditor();

@@ -166,3 +166,25 @@ void ThumbnailSize(int w, int h, int side, int& outW, int& outH)
     outW = std::max(1, outW);
     outH = std::max(1, outH);
 }
+
+ImagePtr ScaleImage(FIBITMAP* image, int w, int h)
+{
+    if (!image || w < 1 || h < 1) return nullptr;
+    if (FreeImage_GetImageType(image) == FIT_RGBF) return RescaleFloatRGB(image, w, h, FILTER_BOX);
+    return ImagePtr(FreeImage_Rescale(image, w, h, FILTER_BOX));
+}
+
+ImagePtr BoxRescaleToFloat(FIBITMAP* image, int w, int h)
+{
+    ImagePtr scaled = ScaleImage(image, w, h);
+    if (!scaled || FreeImage_GetImageType(scaled.get()) == FIT_RGBF) return scaled;
+    return CopyAsFloatRGB(scaled.get());
+}
+
+ImagePtr RemakeFromSource(FIBITMAP* source, int w, int h)
+{
+    if (!source || w < 1 || h < 1) return nullptr;
+    if (w == static_cast<int>(FreeImage_GetWidth(source)) && h == static_cast<int>(FreeImage_GetHeight(source)))
+        return CopyAsFloatRGB(source);
+    return BoxRescaleToFloat(source, w, h);
+}

@@ -11,6 +11,18 @@
 // 1 or when memory runs out.
 ImagePtr RescaleFloatRGB(FIBITMAP* floatRgb, int width, int height, FREE_IMAGE_FILTER filter);
 
+// The image rescaled to w x h with the box filter, keeping its pixel type.
+// Null for a size below 1 or when FreeImage cannot rescale it.
+ImagePtr ScaleImage(FIBITMAP* image, int w, int h);
+
+// Any image box-rescaled to w x h as float RGB (a float RGB image on the
+// threads, as FreeImage would). Null for a size below 1 or on failure.
+ImagePtr BoxRescaleToFloat(FIBITMAP* image, int w, int h);
+
+// A fresh float RGB image of the source at w x h (box filter; a plain copy at
+// the source's own size). Null for a size below 1 or on failure.
+ImagePtr RemakeFromSource(FIBITMAP* source, int w, int h);
+
 // The size FreeImage_MakeThumbnail gives an image of w x h for `side`: the
 // longer side becomes `side`, the other rounded, at least 1; an image whose
 // sides are both below `side` keeps its size.

@@ -6,6 +6,8 @@
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -166,4 +168,68 @@ ImagePtr CropIconImage(FIBITMAP* image, int x, int y, int side)
     const int y0 = std::clamp(y - side / 2, 0, h - side);
     ImagePtr crop(FreeImage_Copy(image, x0, y0, x0 + side, y0 + side));
     return RescaleFloat(crop.get(), kIconSide, kIconSide);
+}
+
+ImagePtr TargetDisplayImage(FIBITMAP* image, int width, int height)
+{
+    const unsigned bpp = image ? FreeImage_GetBPP(image) : 0;
+    if (image && FreeImage_GetImageType(image) == FIT_BITMAP && (bpp == 24 || bpp == 32)) {
+        const int W = static_cast<int>(FreeImage_GetWidth(image));
+        const int H = static_cast<int>(FreeImage_GetHeight(image));
+        int w = width, h = height;
+        if (w == 0 || h == 0) DisplayFitSize(W, H, w, h);
+        if (w > 0 && h > 0 && (W > w || H > h)) {
+            ImagePtr small(FreeImage_Rescale(image, w, h, FILTER_BOX));
+            if (small) return PrepareDisplayImage(small.get(), w, h);
+        }
+    }
+    return PrepareDisplayImage(image, width, height);
+}
+
+ImagePtr MakeSetPreview(FIBITMAP* background)
+{
+    if (!background) return nullptr;
+    return ImagePtr(FreeImage_Rescale(background, kSetPreviewWidth, kSetPreviewHeight, FILTER_LANCZOS3));
+}
+
+ImagePtr LocationWindow(FIBITMAP* earthMap, float latitude, float longitude, int w, int h)
+{
+    if (w < 1 || h < 1) return nullptr;
+    const FloatRGBView map(earthMap);
+    if (!map) return nullptr;
+    const int W = static_cast<int>(FreeImage_GetWidth(map.get()));
+    const int H = static_cast<int>(FreeImage_GetHeight(map.get()));
+    if (W < 1 || H < 1) return nullptr;
+    ImagePtr window(FreeImage_Allocate(w, h, 24));
+    if (!window) return nullptr;
+    // Floored, so the place falls on the centre pixel on either side of zero.
+    const int x0 = static_cast<int>(std::floor((double(longitude) + 180.0) / 360.0 * W - w / 2));
+    const int y0 = static_cast<int>(std::floor((90.0 - double(latitude)) / 180.0 * H - h / 2));
+    for (int j = 0; j < h; ++j) {
+        BYTE* out = FreeImage_GetScanLine(window.get(), h - 1 - j);
+        const int y = y0 + j; // counted from the top row
+        if (y < 0 || y >= H) {
+            std::memset(out, 0, 3 * static_cast<size_t>(w));
+            continue;
+        }
+        const FIRGBF* row = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(map.get(), H - 1 - y));
+        for (int i = 0; i < w; ++i, out += 3) {
+            const FIRGBF& p = row[((x0 + i) % W + W) % W];
+            out[FI_RGBA_RED] = FloatToByte(p.red);
+            out[FI_RGBA_GREEN] = FloatToByte(p.green);
+            out[FI_RGBA_BLUE] = FloatToByte(p.blue);
+        }
+    }
+    for (int j = h / 2 - 1; j <= h / 2 + 1; ++j) {
+        if (j < 0 || j >= h) continue;
+        BYTE* line = FreeImage_GetScanLine(window.get(), h - 1 - j);
+        for (int i = w / 2 - 1; i <= w / 2 + 1; ++i) {
+            if (i < 0 || i >= w) continue;
+            BYTE* p = line + 3 * i;
+            p[FI_RGBA_RED] = 255;
+            p[FI_RGBA_GREEN] = 0;
+            p[FI_RGBA_BLUE] = 0;
+        }
+    }
+    return window;
 }

@@ -15,6 +15,25 @@ void DisplayFitSize(int w, int h, int& outW, int& outH);
 // an image, for negative sizes other than (-1, -1) or when a step fails.
 ImagePtr PrepareDisplayImage(FIBITMAP* image, int width, int height);
 
+// The picture a display of a target shows, by the sizes of the display
+// bitmaps (0: fitted into 500 x 250). A large byte image is first reduced as
+// bytes, so that no float copy of a panorama-sized background is made only
+// to be shown.
+ImagePtr TargetDisplayImage(FIBITMAP* image, int width, int height);
+
+// The set's preview picture: the background rescaled to exactly 600 x 300
+// (Lanczos), whatever its aspect. Null without an image or on failure.
+constexpr int kSetPreviewWidth = 600;
+constexpr int kSetPreviewHeight = 300;
+ImagePtr MakeSetPreview(FIBITMAP* background);
+
+// A w x h 24-bit window of a world map (any pixel type, read as float RGB)
+// centred on a place: the top-left pixel is at floor((longitude + 180) / 360 *
+// W - w / 2), floor((90 - latitude) / 180 * H - h / 2) counted from the top
+// row; columns wrap around, rows outside the map stay black, and the 3 x 3
+// pixels around the centre are red. Null without a map or for sizes below 1.
+ImagePtr LocationWindow(FIBITMAP* earthMap, float latitude, float longitude, int w, int h);
+
 // Writes a 24-bit or float RGB image as packed R, G, B bytes, top row first
 // (row r is scan line H - 1 - r), floats through FloatToByte. rgb holds
 // width * height * 3 bytes. Returns false for any other image type.

@@ -1,17 +1,9 @@
-// Reading the import's choices and fields, and the image steps of reworking a target.
+// Reading the import's choices and fields when a target is reworked.
 #include "import/ImportRework.h"
 
-#include "imaging/Resample.h"
-#include "imaging/ColourMeasures.h"
-#include "imaging/FloatToBytes.h"
-#include "imaging/RowThreads.h"
-#include "imaging/Thumbnails.h"
-#include "import/ImportTargets.h"
 #include "sets/ValueParsers.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -81,85 +73,4 @@ bool UsablePixels(FIBITMAP* image)
     case FIT_RGBAF: return true;
     default: return false;
     }
-}
-
-ImagePtr ScaleImage(FIBITMAP* image, int w, int h)
-{
-    if (!image || w < 1 || h < 1) return nullptr;
-    if (FreeImage_GetImageType(image) == FIT_RGBF) return RescaleFloatRGB(image, w, h, FILTER_BOX);
-    return ImagePtr(FreeImage_Rescale(image, w, h, FILTER_BOX));
-}
-
-ImagePtr RemakeFromSource(FIBITMAP* source, int w, int h)
-{
-    if (!source || w < 1 || h < 1) return nullptr;
-    if (w == Width(source) && h == Height(source)) return CopyAsFloatRGB(source);
-    return BoxRescaleToFloat(source, w, h);
-}
-
-ImagePtr TargetDisplayImage(FIBITMAP* image, int width, int height)
-{
-    const unsigned bpp = image ? FreeImage_GetBPP(image) : 0;
-    if (image && FreeImage_GetImageType(image) == FIT_BITMAP && (bpp == 24 || bpp == 32)) {
-        const int W = Width(image), H = Height(image);
-        int w = width, h = height;
-        if (w == 0 || h == 0) DisplayFitSize(W, H, w, h);
-        if (w > 0 && h > 0 && (W > w || H > h)) {
-            ImagePtr small(FreeImage_Rescale(image, w, h, FILTER_BOX));
-            if (small) return PrepareDisplayImage(small.get(), w, h);
-        }
-    }
-    return PrepareDisplayImage(image, width, height);
-}
-
-bool CanTransferColour(FIBITMAP* source, FIBITMAP* background)
-{
-    if (!source || !background) return false;
-    return Width(source) == Width(background) || Height(source) == Height(background);
-}
-
-double TransferGamma(double gamma) { return gamma > 0.0 ? gamma : 1.0; }
-
-bool TransferHueSaturation(FIBITMAP* source, FIBITMAP* background, double gamma, bool hue, bool saturation)
-{
-    if (!CanTransferColour(source, background) || FreeImage_GetImageType(source) != FIT_RGBF) return false;
-    // The background's colours as bytes, whatever its pixel type.
-    ImagePtr converted;
-    FIBITMAP* bytes = background;
-    if (FreeImage_GetImageType(background) != FIT_BITMAP) {
-        converted = FloatImageToBytes(background, 24);
-        bytes = converted.get();
-    } else if (FreeImage_GetBPP(background) != 24 && FreeImage_GetBPP(background) != 32) {
-        converted.reset(FreeImage_ConvertTo24Bits(background));
-        bytes = converted.get();
-    }
-    if (!bytes) return false;
-    const int step = static_cast<int>(FreeImage_GetBPP(bytes) / 8);
-    const int W = Width(source), H = Height(source);
-    const int bgW = Width(bytes), bgH = Height(bytes);
-    gamma = TransferGamma(gamma);
-
-    // Each byte value raised to the gamma once.
-    float powered[256];
-    for (int i = 0; i < 256; ++i) powered[i] = static_cast<float>(std::pow(static_cast<double>(i), gamma));
-
-    ParallelRanges(0, H, 16, [&](int lo, int hi) {
-        for (int y = lo; y < hi; ++y) {
-            FIRGBF* s = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(source, y));
-            // Past the background's edge the colour read last stays: the end
-            // of this row, or past its last row the end of that last row.
-            const int by = std::min(y, bgH - 1);
-            const int lastX = std::min(W, bgW) - 1;
-            const BYTE* line = FreeImage_GetScanLine(bytes, by);
-            for (int x = 0; x < W; ++x) {
-                const int bx = y < bgH ? std::min(x, bgW - 1) : lastX;
-                const BYTE* b = line + static_cast<size_t>(bx) * step;
-                float bh, bs, bv, sh, ss, sv;
-                RgbToHsv(powered[b[FI_RGBA_RED]], powered[b[FI_RGBA_GREEN]], powered[b[FI_RGBA_BLUE]], bh, bs, bv);
-                RgbToHsv(s[x].red, s[x].green, s[x].blue, sh, ss, sv);
-                HsvToRgb(hue ? bh : sh, saturation ? bs : ss, sv, s[x].red, s[x].green, s[x].blue);
-            }
-        }
-    });
-    return true;
 }

@@ -1,8 +1,12 @@
 // The import's reworking of one target, free of windows: reading the choices
-// and fields the way the dialog's buttons read them, and the image steps of
-// scaling, remaking, cropping and the hue and saturation transfer.
+// and fields the way the dialog's buttons read them, and which pixel types the
+// image steps take; the steps themselves (rescales, the target display, the
+// hue and saturation transfer) live in the engine.
 #pragma once
+#include "imaging/HueSaturationTransfer.h"
 #include "imaging/ImageHandle.h"
+#include "imaging/Resample.h"
+#include "imaging/Thumbnails.h"
 
 #include <wx/string.h>
 
@@ -35,33 +39,3 @@ bool PickedSourcePoint(int W, int H, int cw, int ch, double x, double y, int& px
 // of 16-bit or float channels. FreeImage also decodes TIFF files of doubles,
 // complex numbers and 16- or 32-bit integers, which nothing can show or convert.
 bool UsablePixels(FIBITMAP* image);
-
-// The image rescaled to w x h with the box filter, keeping its pixel type.
-// Null for a size below 1 or when FreeImage cannot rescale it.
-ImagePtr ScaleImage(FIBITMAP* image, int w, int h);
-
-// A fresh float RGB image of the source at w x h (box filter; a plain copy at
-// the source's own size). Null for a size below 1 or on failure.
-ImagePtr RemakeFromSource(FIBITMAP* source, int w, int h);
-
-// The picture a display of a target shows, by the sizes of the display
-// bitmaps (0: fitted into 500 x 250). A large byte image is first reduced as
-// bytes, so that no float copy of a panorama-sized background is made only
-// to be shown.
-ImagePtr TargetDisplayImage(FIBITMAP* image, int width, int height);
-
-// Whether the hue and saturation transfer can run: the source and the
-// background share their width or their height.
-bool CanTransferColour(FIBITMAP* source, FIBITMAP* background);
-
-// The gamma of the transfer: 0 and below count as 1.
-double TransferGamma(double gamma);
-
-// Carries the background's hue (when `hue`) and saturation (when
-// `saturation`) onto every pixel of the float RGB source, which keeps its
-// value: each background channel is read as a byte, raised as a number 0..255
-// to the power `gamma` and converted to HSV. Source positions outside the
-// background keep the colour read last. A float background is read through
-// its bytes (trunc(x * 255), clamped). False, and the source unchanged, when
-// the source is not float RGB or the two cannot be paired.
-bool TransferHueSaturation(FIBITMAP* source, FIBITMAP* background, double gamma, bool hue, bool saturation);

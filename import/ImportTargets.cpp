@@ -111,16 +111,6 @@ ImagePtr LoadPanorama(const wxString& path, int* format)
     return image;
 }
 
-ImagePtr BoxRescaleToFloat(FIBITMAP* image, int w, int h)
-{
-    if (!image || w < 1 || h < 1) return nullptr;
-    // A float panorama is rescaled on the threads, as FreeImage would.
-    if (FreeImage_GetImageType(image) == FIT_RGBF) return RescaleFloatRGB(image, w, h, FILTER_BOX);
-    ImagePtr scaled(FreeImage_Rescale(image, w, h, FILTER_BOX));
-    if (!scaled || FreeImage_GetImageType(scaled.get()) == FIT_RGBF) return scaled;
-    return CopyAsFloatRGB(scaled.get());
-}
-
 ImagePtr MakeFirstIcon(FIBITMAP* source, int side)
 {
     if (!source) return nullptr;

@@ -65,10 +65,6 @@ bool ReflectionSize(const MapSettings& rf, const MapSettings& bg, int W, int H, 
 // its FreeImage format. Null when the file cannot be read or converted.
 ImagePtr LoadPanorama(const wxString& path, int* format = nullptr);
 
-// A float RGB image of `image` rescaled to w x h with the box filter; the
-// image itself is not copied first. Null for sizes below 1 or on failure.
-ImagePtr BoxRescaleToFloat(FIBITMAP* image, int w, int h);
-
 // The 128 x 128 float icon cut from the side x side square around the
 // source's centre.
 ImagePtr MakeFirstIcon(FIBITMAP* source, int side);

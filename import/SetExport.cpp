@@ -2,6 +2,7 @@
 #include "import/SetExport.h"
 
 #include "imaging/ImageFiles.h"
+#include "imaging/Thumbnails.h"
 #include "sets/Paths.h"
 #include "sets/TextFiles.h"
 #include "sets/ValueParsers.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int kPreviewWidth = 600;
-constexpr int kPreviewHeight = 300;
 
 wxString FileName(const wxString& base, const std::string& extension) { return base + "." + extension; }
 
@@ -202,8 +201,7 @@ bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wx
         set.background = true;
     }
     if (images.background) {
-        // The preview is always exactly 600 x 300, whatever the background's aspect.
-        ImagePtr preview(FreeImage_Rescale(images.background, kPreviewWidth, kPreviewHeight, FILTER_LANCZOS3));
+        ImagePtr preview = MakeSetPreview(images.background);
         set.previewFile = PreviewFile(plan);
         if (!save(preview.get(), set.previewFile, LdrFormatToFif(plan.icon.formatIndex))) return false;
         set.preview = true;

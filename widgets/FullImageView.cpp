@@ -1,9 +1,8 @@
 // The full-size image view dialog, its scrolled canvas and the image window.
 #include "widgets/FullImageView.h"
 
-#include "imaging/FloatToBytes.h"
 #include "imaging/ImageHandle.h"
-#include "imaging/RowThreads.h"
+#include "imaging/Thumbnails.h"
 #include "imaging/ViewImageSlot.h"
 #include "settings/ConfigValues.h"
 #include "widgets/EventPassing.h"
@@ -30,19 +29,8 @@ wxImage FullViewImage(FIBITMAP* image)
     if (w <= 0 || h <= 0) return wxImage();
     wxImage out(w, h, false);
     if (!out.IsOk()) return wxImage();
-    unsigned char* const data = out.GetData();
-    // A panorama of 16384 x 8192 is 134 million pixels: rows on the threads.
-    ParallelRanges(0, h, 32, [=](int lo, int hi) {
-        for (int y = lo; y < hi; ++y) {
-            const FIRGBF* row = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(rgbf, h - 1 - y));
-            unsigned char* dst = data + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
-            for (int x = 0; x < w; ++x, dst += 3) {
-                dst[0] = FloatToByte(row[x].red);
-                dst[1] = FloatToByte(row[x].green);
-                dst[2] = FloatToByte(row[x].blue);
-            }
-        }
-    });
+    // Through float RGB whatever the file held, as every view shows it.
+    if (!CopyTopDownRGB(rgbf, out.GetData())) return wxImage();
     return out;
 }
 

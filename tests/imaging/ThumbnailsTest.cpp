@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace fixtures;
@@ -194,4 +195,74 @@ TEST(IconCrop, CornersScalesAndSmallImages)
 
     EXPECT_FALSE(CropIconImage(img.get(), 10, 10, 0));
     EXPECT_FALSE(CropIconImage(nullptr, 10, 10, 128));
+}
+
+TEST(LocationWindow, WindowAroundThePlaceRowsFromTheTopColumnsWrapped)
+{
+    // A 2048 x 1024 map whose pixels say where they are: red the row from the
+    // top modulo 256, green the column modulo 256, blue the column / 256.
+    ImagePtr map(FreeImage_AllocateT(FIT_RGBF, 2048, 1024));
+    for (int line = 0; line < 1024; ++line) {
+        const int top = 1023 - line;
+        FIRGBF* p = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(map.get(), line));
+        for (int x = 0; x < 2048; ++x)
+            p[x] = {(top % 256 + 0.5f) / 255.0f, (x % 256 + 0.5f) / 255.0f, (x / 256 + 0.5f) / 255.0f};
+    }
+    // A byte from a float channel: x 255, capped, truncated.
+    const auto byte = [](float v) { return int(std::min(255.0, std::max(0.0, double(v) * 255.0))); };
+    struct Rgb8
+    {
+        int r, g, b;
+        bool operator==(const Rgb8& o) const { return r == o.r && g == o.g && b == o.b; }
+    };
+    const auto expected = [&](int x, int y) {
+        x = (x % 2048 + 2048) % 2048;
+        return Rgb8{byte((y % 256 + 0.5f) / 255.0f), byte((x % 256 + 0.5f) / 255.0f), byte((x / 256 + 0.5f) / 255.0f)};
+    };
+    // Window pixel (i, j), j from the top.
+    const auto at = [](FIBITMAP* w, int i, int j) {
+        const BYTE* p = FreeImage_GetScanLine(w, int(FreeImage_GetHeight(w)) - 1 - j) + 3 * i;
+        return Rgb8{p[FI_RGBA_RED], p[FI_RGBA_GREEN], p[FI_RGBA_BLUE]};
+    };
+    const struct { float lat, lon; int x0, y0; } cases[] = {
+        {0.0f, 0.0f, 896, 448},     // columns 896-1151, rows 448-575
+        {0.0f, -179.0f, -123, 448}, // left part from the right edge of the map
+        {0.0f, 179.5f, 1917, 448},  // right part from the left edge
+        {45.0f, 90.0f, 1408, 192},
+        {89.0f, 0.0f, 896, -59},    // above the pole: black
+    };
+    const Rgb8 red{255, 0, 0};
+    for (const auto& c : cases) {
+        const ImagePtr window = LocationWindow(map.get(), c.lat, c.lon, 256, 128);
+        ASSERT_TRUE(window);
+        ASSERT_EQ(FreeImage_GetBPP(window.get()), 24u);
+        ASSERT_EQ(SizeOf(window.get()).w, 256);
+        ASSERT_EQ(SizeOf(window.get()).h, 128);
+        for (int j : {0, 1, 40, 62, 66, 100, 127})
+            for (int i : {0, 5, 122, 123, 124, 126, 130, 200, 255}) {
+                const int y = c.y0 + j;
+                const Rgb8 want = y < 0 || y >= 1024 ? Rgb8{0, 0, 0} : expected(c.x0 + i, y);
+                EXPECT_TRUE(at(window.get(), i, j) == want) << c.lat << "," << c.lon << " at " << i << "," << j;
+            }
+        // The place's pixel is the centre of the red square.
+        for (int j = 63; j <= 65; ++j)
+            for (int i = 127; i <= 129; ++i) EXPECT_TRUE(at(window.get(), i, j) == red);
+        EXPECT_FALSE(at(window.get(), 126, 64) == red);
+        EXPECT_FALSE(at(window.get(), 130, 64) == red);
+        EXPECT_FALSE(at(window.get(), 128, 66) == red);
+    }
+    EXPECT_FALSE(LocationWindow(nullptr, 0.0f, 0.0f, 256, 128));
+    EXPECT_FALSE(LocationWindow(map.get(), 0.0f, 0.0f, 0, 128));
+}
+
+TEST(SetPreview, IsExactly600By300WhateverTheBackground)
+{
+    for (const Size s : {Size{1024, 512}, Size{100, 100}, Size{3000, 200}}) {
+        ImagePtr background(FreeImage_Allocate(s.w, s.h, 24));
+        const ImagePtr preview = MakeSetPreview(background.get());
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(SizeOf(preview.get()).w, 600);
+        EXPECT_EQ(SizeOf(preview.get()).h, 300);
+    }
+    EXPECT_FALSE(MakeSetPreview(nullptr));
 }
