@@ -1,7 +1,7 @@
 // Speed of reprojection, blurs, anti-spot and median cut on a 4096 x 2048
 // float panorama (the largest size the import offers).
-#include "imaging/ColourMeasures.h"
 #include "imaging/LatLongBlur.h"
+#include "imaging/MedianCut.h"
 #include "imaging/Reprojection.h"
 #include "bench/BenchPanorama.h"
 
@@ -47,20 +47,8 @@ BENCHMARK(BM_AntiSpot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 void BM_MedianCut64(benchmark::State& state)
 {
     FIBITMAP* pano = BenchPanorama();
-    struct Cell { int x, y, w, h; };
     for (auto _ : state) {
-        std::vector<Cell> cells{{0, 0, 4096, 2048}};
-        while (cells.size() < 64) {
-            size_t best = 0;
-            for (size_t i = 1; i < cells.size(); ++i)
-                if (cells[i].w * cells[i].h > cells[best].w * cells[best].h) best = i;
-            Cell& c = cells[best];
-            int x2, y2, w2, h2;
-            double mean;
-            const int kind = MedianCutSplit(pano, c.x, c.y, c.w, c.h, x2, y2, w2, h2, mean);
-            if (kind == 0) c.w = x2 - c.x; else c.h = y2 - c.y;
-            cells.push_back({x2, y2, w2, h2});
-        }
+        std::vector<LightCell> cells = MedianCutCells(pano, 64);
         benchmark::DoNotOptimize(cells.data());
     }
 }

@@ -1,12 +1,10 @@
-// RGB/HSV conversion, median-cut splitting and window brightness of float maps.
+// RGB/HSV conversion and window brightness of float maps.
 #include "imaging/ColourMeasures.h"
 
 #include "imaging/ImageHandle.h"
-#include "imaging/RowThreads.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -19,26 +17,6 @@ FIBITMAP* AsFloatRGB(FIBITMAP* image, ImagePtr& holder)
     if (FreeImage_GetImageType(image) == FIT_RGBF) return image;
     holder = CopyAsFloatRGB(image);
     return holder.get();
-}
-
-// How many of the leading columns or rows go to the first part: columns are
-// taken while the running sum of `sums` is still below half of total (none
-// without energy), rows until it reaches half (at least one, none without
-// energy). Either may take them all, leaving the second part empty.
-int CutPosition(const std::vector<double>& sums, double total, bool rows)
-{
-    const int n = static_cast<int>(sums.size());
-    const double half = total / 2.0;
-    double running = 0.0;
-    int k = 0;
-    if (rows) {
-        if (!(half > 0.0)) return 0;
-        do running += sums[k++];
-        while (running < half && k < n);
-    } else {
-        while (running < half && k < n) running += sums[k++];
-    }
-    return k;
 }
 
 } // namespace
@@ -89,60 +67,6 @@ void HsvToRgb(float h, float s, float v, float& r, float& g, float& b)
     case 4: r = t; g = p; b = v; break;
     default: r = v; g = p; b = q; break;
     }
-}
-
-int MedianCutSplit(FIBITMAP* image, int x, int y, int w, int h, int& x2, int& y2, int& w2, int& h2,
-                   double& mean)
-{
-    ImagePtr holder;
-    FIBITMAP* img = AsFloatRGB(image, holder);
-    const int W = img ? static_cast<int>(FreeImage_GetWidth(img)) : 0;
-    const int H = img ? static_cast<int>(FreeImage_GetHeight(img)) : 0;
-    const int cw = std::max(0, w), ch = std::max(0, h);
-
-    std::vector<double> colSums(cw, 0.0), rowSums(ch, 0.0);
-    double total = 0.0;
-    // Only the part of the cell inside the image has pixels to add.
-    const int c0 = std::max(x, 0), c1 = std::min(x + cw, W);
-    const int r0 = std::max(y, 0), r1 = std::min(y + ch, H);
-    // Row sums on threads by rows and column sums by columns: each sum adds
-    // its pixels in the same order as one pass over the cell would.
-    auto energy = [](const FIRGBF& p) { return static_cast<double>(p.red) + p.green + p.blue; };
-    auto line = [&](int row) { return reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(img, H - 1 - row)); };
-    const int span = std::max(1, c1 - c0);
-    ParallelRanges(r0, r1, std::max(1, 65536 / span), [&](int lo, int hi) {
-        for (int row = lo; row < hi; ++row) {
-            const FIRGBF* l = line(row);
-            double rowSum = 0.0;
-            for (int col = c0; col < c1; ++col) rowSum += energy(l[col]);
-            rowSums[row - y] = rowSum;
-        }
-    });
-    for (int row = r0; row < r1; ++row) total += rowSums[row - y];
-    if (h < w && r1 > r0) {
-        ParallelRanges(c0, c1, std::max(64, 65536 / std::max(1, r1 - r0)), [&](int lo, int hi) {
-            for (int row = r0; row < r1; ++row) {
-                const FIRGBF* l = line(row);
-                for (int col = lo; col < hi; ++col) colSums[col - x] += energy(l[col]);
-            }
-        });
-    }
-    mean = (cw > 0 && ch > 0) ? total / (static_cast<double>(cw) * ch) : 0.0;
-
-    if (h < w) {
-        const int k = CutPosition(colSums, total, false);
-        x2 = x + k;
-        y2 = y;
-        w2 = cw - k;
-        h2 = ch;
-        return 0;
-    }
-    const int k = CutPosition(rowSums, total, true);
-    x2 = x;
-    y2 = y + k;
-    w2 = cw;
-    h2 = ch - k;
-    return 1;
 }
 
 float MeasureWindowBrightness(FIBITMAP* image, float gamma, float gain, float roll, double u, double v,

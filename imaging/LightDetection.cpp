@@ -1,12 +1,10 @@
 // Median-cut light detection and the area-light planes cut around the lights.
 #include "imaging/LightDetection.h"
 
-#include "imaging/ColourMeasures.h"
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace {
 
@@ -20,38 +18,6 @@ const FIRGBF* MapRow(FIBITMAP* image, int height, int row)
 
 } // namespace
 
-std::vector<LightCell> MedianCutCells(FIBITMAP* image, int count)
-{
-    std::vector<LightCell> cells;
-    if (count < 1) return cells;
-    cells.reserve(static_cast<size_t>(count));
-    cells.push_back(LightCell{0, 0, ImageWidth(image), ImageHeight(image)});
-    for (int split = 1; split < count; ++split) {
-        size_t chosen = 0;
-        int64_t largest = -1;
-        for (size_t i = 0; i < cells.size(); ++i) {
-            const int64_t area = int64_t(cells[i].w) * cells[i].h;
-            if (area > largest) {
-                largest = area;
-                chosen = i;
-            }
-        }
-        LightCell& c = cells[chosen];
-        int x2 = c.x, y2 = c.y, w2 = 0, h2 = 0;
-        double mean = 0.0;
-        if (MedianCutSplit(image, c.x, c.y, c.w, c.h, x2, y2, w2, h2, mean) == 0) {
-            const LightCell rest{x2, c.y, c.x + c.w - x2, c.h};
-            c.w = x2 - c.x;
-            cells.push_back(rest);
-        } else {
-            const LightCell rest{c.x, y2, c.w, c.y + c.h - y2};
-            c.h = y2 - c.y;
-            cells.push_back(rest);
-        }
-    }
-    return cells;
-}
-
 LightRegion MeasureLightRegion(FIBITMAP* image, int mode, const LightCell& cell)
 {
     LightRegion region;
@@ -62,7 +28,7 @@ LightRegion MeasureLightRegion(FIBITMAP* image, int mode, const LightCell& cell)
     const int c0 = std::max(cell.x, 0), c1 = std::min(cell.x + std::max(cell.w, 0), W);
     const int r0 = std::max(cell.y, 0), r1 = std::min(cell.y + std::max(cell.h, 0), H);
 
-    double best = 0.0, luminanceSum = 0.0;
+    double best = 0.0;
     FIRGBF brightest{0.0f, 0.0f, 0.0f};
     for (int row = r0; row < r1; ++row) {
         const FIRGBF* line = MapRow(img, H, row);
@@ -71,7 +37,6 @@ LightRegion MeasureLightRegion(FIBITMAP* image, int mode, const LightCell& cell)
             // A channel that is not finite makes the pixel black.
             if (!std::isfinite(p.red) || !std::isfinite(p.green) || !std::isfinite(p.blue)) continue;
             const double s = double(p.red) + p.green + p.blue;
-            luminanceSum += 0.2125 * p.red + 0.7154 * p.green + 0.0721 * p.blue;
             if (s > best) {
                 best = s;
                 brightest = p;
@@ -91,16 +56,7 @@ LightRegion MeasureLightRegion(FIBITMAP* image, int mode, const LightCell& cell)
     region.red = r / largest;
     region.green = g / largest;
     region.blue = b / largest;
-    if (mode != LIGHTS_RELATIVE_LUMINANCE) {
-        region.intensity = largest;
-    } else {
-        const double l = 0.2125 * r + 0.7154 * g + 0.0721 * b;
-        // Negative channels can leave no luminance to divide by.
-        double ratio = best / l;
-        if (!std::isfinite(ratio)) ratio = 0.0;
-        const double area = double(c1 - c0) * double(r1 - r0);
-        region.intensity = (ratio - luminanceSum / area) / 3.0;
-    }
+    region.intensity = mode == LIGHTS_RELATIVE_LUMINANCE ? 0.2125 * r + 0.7154 * g + 0.0721 * b : largest;
     return region;
 }
 
@@ -138,12 +94,22 @@ std::vector<DetectedLight> DetectLightsOnMap(FIBITMAP* image, int count, int mod
             light.multiplier = region.intensity;
         }
     });
+    // The Sun is the brightest light.
+    size_t sun = 0;
+    for (size_t i = 1; i < lights.size(); ++i)
+        if (lights[i].multiplier > lights[sun].multiplier) sun = i;
+    std::swap(lights[0], lights[sun]);
     return lights;
 }
 
 void NormaliseLightMultipliers(std::vector<double>& multipliers, int mode, double target)
 {
     if (mode == LIGHTS_RELATIVE_LUMINANCE) {
+        double brightest = 0.0;
+        for (double m : multipliers) brightest = std::max(brightest, m);
+        if (brightest > 0.0)
+            for (double& m : multipliers) m /= brightest;
+        // Only negative channels leave a light below 0.
         double low = 0.0;
         for (double m : multipliers) low = std::min(low, m);
         if (low < 0.0)
@@ -186,7 +152,10 @@ ImagePtr CutPlaneTexture(FIBITMAP* image, const AreaLightPlane& plane)
         const int row = plane.y0 + k;
         if (row < 0 || row >= H) continue;  // stays black
         const FIRGBF* in = MapRow(image, H, row);
-        for (int col = c0; col < c1; ++col) out[col - plane.x0] = in[col];
+        for (int col = c0; col < c1; ++col) {
+            const FIRGBF& p = in[col];
+            if (std::isfinite(p.red) && std::isfinite(p.green) && std::isfinite(p.blue)) out[col - plane.x0] = p;
+        }
     }
     return texture;
 }

@@ -4,32 +4,21 @@
 #pragma once
 #include "imaging/FreeImageInclude.h"
 #include "imaging/ImageHandle.h"
+#include "imaging/MedianCut.h"
 
 #include <vector>
-
-// A rectangle of the map in pixels, y counted from the top row. A cell may be
-// empty (w or h 0) where a split took everything.
-struct LightCell
-{
-    int x = 0, y = 0, w = 0, h = 0;
-};
 
 // How a light's multiplier is measured and normalised.
 enum LightIntensityMode
 {
-    LIGHTS_RELATIVE_LUMINANCE = 0,  // (S / L of the brightest pixel - mean L) / 3; lifted to a minimum of 0.1
+    LIGHTS_RELATIVE_LUMINANCE = 0,  // luminance of the brightest pixel over the largest among the lights
     LIGHTS_SCALE_TO_TOTAL = 1,      // largest channel, scaled so that the multipliers sum to the target
     LIGHTS_SCALE_TO_MAXIMUM = 2,    // largest channel, scaled so that the largest is the target
 };
 
-// `count` cells (none for a count below 1) from count - 1 median-cut splits
-// of the whole image: each split takes the cell of largest area (the lowest
-// index on ties), which keeps its left or top part; the rest is appended.
-std::vector<LightCell> MedianCutCells(FIBITMAP* image, int count);
-
 // What one cell gives a light. Without a pixel whose R + G + B is above 0
-// (a black or empty cell) `found` is false, the pixel is (0, 0) and every
-// value 0. Pixels with a non-finite channel count as black.
+// (a black cell) `found` is false, the pixel is (0, 0) and every value 0.
+// Pixels with a non-finite channel count as black.
 struct LightRegion
 {
     bool found = false;
@@ -40,8 +29,8 @@ struct LightRegion
 
 // The brightest pixel is the first, walking rows from the top and each row
 // from the left, whose R + G + B is strictly above every one before it.
-// Luminance weights 0.2125, 0.7154, 0.0721. Mode 0 gives the relative
-// luminance intensity, any other mode the largest channel.
+// Mode 0 gives its luminance (weights 0.2125, 0.7154, 0.0721) as intensity,
+// any other mode its largest channel.
 LightRegion MeasureLightRegion(FIBITMAP* image, int mode, const LightCell& cell);
 
 // A light as detection leaves it: colour 0..255, position as fractions of the
@@ -60,13 +49,17 @@ struct DetectedLight
 // gives 0, and the byte never exceeds 255.
 int GammaColourByte(double ratio, double gamma);
 
-// Cells, measurement and colours of `count` lights on a float RGB image;
-// multipliers as measured, not normalised. Empty for a null or empty image.
+// Cells, measurement and colours of `count` lights on a float RGB image (fewer
+// when the map has fewer pixels); multipliers as measured, not normalised.
+// The light of largest intensity (the lowest index on ties) comes first, as
+// the Sun, and the light it displaces takes its place. Empty for a null or
+// empty image.
 std::vector<DetectedLight> DetectLightsOnMap(FIBITMAP* image, int count, int mode, double gamma);
 
-// Mode 0: when the smallest multiplier is below 0, all are raised by the same
-// amount so that it is 0.1. Other modes: when the sum is above 0, scales by
-// target / sum (mode 1) or target / largest (mode 2).
+// Mode 0: when the largest multiplier is above 0, all are divided by it (the
+// brightest gives 1); then, when the smallest is still below 0, all are
+// raised by the same amount so that it is 0.1. Other modes: when the sum is
+// above 0, scales by target / sum (mode 1) or target / largest (mode 2).
 void NormaliseLightMultipliers(std::vector<double>& multipliers, int mode, double target);
 
 // The pixel rectangle of an area light: columns x0 .. x0 + dx - 1, rows
@@ -82,6 +75,7 @@ struct AreaLightPlane
 AreaLightPlane PlaneAroundLight(const LightCell& cell, int column, int row, int width, int height);
 
 // A float RGB copy of the plane's pixels, its top row being the map's row y0.
-// Pixels outside the map (never for a plane from PlaneAroundLight) are black.
+// Pixels outside the map (never for a plane from PlaneAroundLight) and pixels
+// with a channel that is not finite are black.
 // Null for an image that is not float RGB or when memory runs out.
 ImagePtr CutPlaneTexture(FIBITMAP* image, const AreaLightPlane& plane);

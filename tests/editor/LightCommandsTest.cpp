@@ -91,9 +91,9 @@ TEST_F(LightCommands, DetectionButtonModesFromAltAndControl)
     EXPECT_NEAR(list->multiply[0], 1.4 * 2 / 3, 1e-6);
 
     ClickDetect(f.get(), 0);  // relative luminance, no target
-    // The grey light: S / L = 3 less the mean luminance of its 6 x 4 cell.
-    const double grey = (3.0 - 1.0 / 24.0) / 3.0;
-    EXPECT_NEAR(list->multiply[1], grey, 1e-6);
+    // The white light's luminance as a share of the orange one's.
+    EXPECT_DOUBLE_EQ(list->multiply[0], 1.0);
+    EXPECT_NEAR(list->multiply[1], 1.0 / (0.2125 * 2.0 + 0.7154 * 1.0 + 0.0721 * 0.5), 1e-6);
 
     // Other pages leave the lights alone.
     PressPage(f.get(), ID_TAB_BACKGROUND);

@@ -3,6 +3,7 @@
 #include "imaging/ColourMeasures.h"
 #include "imaging/FloatToBytes.h"
 #include "imaging/LatLongBlur.h"
+#include "imaging/MedianCut.h"
 #include "imaging/Reprojection.h"
 #include "imaging/RowThreads.h"
 #include "imaging/ToneMapping.h"

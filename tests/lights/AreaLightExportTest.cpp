@@ -113,7 +113,7 @@ TEST(AreaLightExport, WritesTheFilesAndTexturesIntoTheChosenFolder)
     ImagePtr map(FreeImage_AllocateT(FIT_RGBF, 8, 4));
     for (int y = 0; y < 4; ++y) {
         auto* line = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(map.get(), y));
-        for (int x = 0; x < 8; ++x) line[x] = FIRGBF{float(x), float(3 - y), 100.0f};  // green = row from the top
+        for (int x = 0; x < 8; ++x) line[x] = FIRGBF{float(x), float(3 - y), 1.0f / 3};  // green = row from the top
     }
     const std::vector<AreaLightPlane> planes{{0, 0, 2, 2}, {5, 1, 3, 2}};
     const AreaLightFiles files = AreaLightFileNames(dir.File("lights.obj"));
@@ -134,7 +134,7 @@ TEST(AreaLightExport, WritesTheFilesAndTexturesIntoTheChosenFolder)
             const auto* line = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(texture.get(), h - 1 - k));
             EXPECT_EQ(line[0].red, float(planes[size_t(i)].x0));
             EXPECT_EQ(line[0].green, float(planes[size_t(i)].y0 + k));  // top row is map row y0
-            EXPECT_EQ(line[0].blue, 100.0f);  // full floats, not halves
+            EXPECT_EQ(line[0].blue, 1.0f / 3);  // full floats: a half cannot hold a third
         }
     }
     EXPECT_EQ(ExistingAreaLightFiles(files, 3).size(), 4u);
