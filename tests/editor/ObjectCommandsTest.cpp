@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/textctrl.h>
 
 #include <functional>
@@ -202,4 +203,43 @@ TEST_F(ObjectCommands, LoadObjectBringsAFileFromElsewhereIntoTheSetFolder)
     Press(f, ID_LOAD_OBJECT);
     EXPECT_EQ(f->m_maps[0].object, "inside.obj");
     EXPECT_EQ(questions, 2);
+}
+
+TEST_F(ObjectCommands, LoadObjectBringsItsMaterialsAndTexturesAlong)
+{
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    Open(f);
+    TempDir elsewhere;
+    PutFile(elsewhere.File("boat.obj"), "mtllib boat.mtl missing.mtl\r\nv 0 0 0\r\nmtllib ../hidden.mtl\r\n");
+    PutFile(elsewhere.File("boat.mtl"), "newmtl hull\r\nmap_Kd -s 2 2 wood.png\r\nbump sky.hdr\r\n"
+                                        "map_Ks ../outside.png\r\nmap_d sub/alpha.png\r\n");
+    PutFile(elsewhere.File("wood.png"), "wood");
+    PutFile(elsewhere.File("sky.hdr"), "another sky");
+    const std::string sky = FileBytes(set.File("sky.hdr"));
+
+    std::vector<wxString> asked;
+    int errors = 0;
+    UiServices fakes;
+    fakes.chooseFile = [&](wxWindow*, const FileRequest&) { return elsewhere.File("boat.obj"); };
+    fakes.askAreYouSure = [&](wxWindow*, const wxString& question) {
+        asked.push_back(question);
+        return false;
+    };
+    fakes.showMessage = [&](wxWindow*, MessageKind, const wxString&, const wxString&) { ++errors; };
+    InstallUiServices(fakes);
+
+    Press(f, ID_LOAD_OBJECT);
+    EXPECT_EQ(f->m_maps[0].object, "boat.obj");
+    EXPECT_EQ(FileBytes(set.File("boat.obj")), FileBytes(elsewhere.File("boat.obj")));
+    EXPECT_EQ(FileBytes(set.File("boat.mtl")), FileBytes(elsewhere.File("boat.mtl")));
+    EXPECT_EQ(FileBytes(set.File("wood.png")), "wood");
+    // The set's own map of that name is replaced only on Yes.
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].Contains("sky.hdr")) << asked[0];
+    EXPECT_EQ(FileBytes(set.File("sky.hdr")), sky);
+    // Nothing outside the folder or named by a path; nothing missing is told.
+    EXPECT_FALSE(wxFileName::Exists(wxFileName(set.Path()).GetPath() + "/outside.png"));
+    EXPECT_FALSE(wxFileName::DirExists(set.File("sub")));
+    EXPECT_EQ(errors, 0);
 }
