@@ -43,8 +43,8 @@ TEST(ObjectFiles, TexturesOfAMaterialLibrary)
         const char* mtl;
         Names want;
     } cases[] = {
-        {"the map lines", "newmtl hull\nKd 1 1 1\nmap_Kd wood.png\nmap_Ks spec.png\nmap_d alpha.png\n",
-         {"wood.png", "spec.png", "alpha.png"}},
+        {"the map lines", "newmtl hull\nKd 1 1 1\nmap_Kd wood.png\nmap_Ks shine.png\nmap_d alpha.png\n",
+         {"wood.png", "shine.png", "alpha.png"}},
         {"other texture statements, keywords in any case", "bump b.png\nDISP d.png\ndecal e.png\nrefl -type sphere r.png\n"
                                                            "Map_KD k.png\n",
          {"b.png", "d.png", "e.png", "r.png", "k.png"}},
