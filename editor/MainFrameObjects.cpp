@@ -5,6 +5,7 @@
 #include "widgets/SetFolderCopy.h"
 #include "imaging/ViewImage.h"
 #include "lights/PlateList.h"
+#include "sets/ObjectFiles.h"
 #include "sets/Paths.h"
 #include "views3d/ObjectView.h"
 #include "widgets/UiServices.h"
@@ -12,6 +13,8 @@
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +39,47 @@ bool HasSetFolder(MyFrame& f)
     return false;
 }
 
+// The material libraries the object at `objectPath` names and the textures
+// they name, each a plain name of a file beside the object, brought into the
+// set's folder as the object was (each asking before it replaces a file).
+// The names that could not be copied are told once.
+void BringObjectMaterials(MyFrame& f, const wxString& objectPath)
+{
+    const wxString from = wxFileName(objectPath).GetPath();
+    auto besideObject = [&](const wxString& name) {
+        const wxString path = JoinPath(from, name);
+        return wxFileName::FileExists(path) ? path : wxString();
+    };
+    std::vector<wxString> failed;
+    auto bring = [&](const wxString& source) {
+        wxString path, name;
+        const BringOutcome outcome = BringIntoFolder(&f, f.m_setFolder, source, path, name);
+        if (outcome == BringOutcome::Failed) failed.push_back(name);
+        return outcome == BringOutcome::Ready;
+    };
+
+    TextLines objLines;
+    if (!ReadObjMaterialLines(objectPath, objLines)) return;
+    std::vector<wxString> textures;
+    for (const wxString& library : ObjMaterialLibraries(objLines)) {
+        const wxString source = besideObject(library);
+        // A library the user kept in the set's folder keeps its own textures.
+        if (source.empty() || !bring(source)) continue;
+        TextLines mtlLines;
+        if (!ReadTextFile(source, mtlLines)) continue;
+        for (const wxString& texture : MtlTextureFiles(mtlLines))
+            if (std::find(textures.begin(), textures.end(), texture) == textures.end()) textures.push_back(texture);
+    }
+    for (const wxString& texture : textures) {
+        const wxString source = besideObject(texture);
+        if (!source.empty()) bring(source);
+    }
+    if (failed.empty()) return;
+    wxString list;
+    for (const wxString& name : failed) list += "\n" + name;
+    ShowError(&f, "These files of the object could not be copied into the set's folder:" + list, "Load Object");
+}
+
 } // namespace
 
 void MyFrame::OnLoadObject(wxCommandEvent&)
@@ -49,7 +93,10 @@ void MyFrame::OnLoadObject(wxCommandEvent&)
         wxString path, name;
         if (!chosen.empty()) {
             switch (BringIntoFolder(this, m_setFolder, chosen, path, name)) {
-            case BringOutcome::Ready: m_maps[size_t(MapIndexOfTab(m_currentTab))].object = name; break;
+            case BringOutcome::Ready:
+                m_maps[size_t(MapIndexOfTab(m_currentTab))].object = name;
+                BringObjectMaterials(*this, chosen);
+                break;
             case BringOutcome::Declined: break;
             case BringOutcome::Failed:
                 ShowError(this, wxString::Format("The object could not be copied into the set's folder:\n%s", chosen),

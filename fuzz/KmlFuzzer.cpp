@@ -1,6 +1,6 @@
-// Fuzzes the KML placemark reader on raw file bytes: any document is either
-// refused with a message and leaves the list alone, or gives placemarks whose
-// places are finite and in range and whose names are UTF-8.
+// Fuzzes the KML placemark reader on raw file bytes: a refused document says
+// why, and every placemark read (from a refused one those before the fault)
+// has a finite place in range and a UTF-8 name.
 #include "fuzz/FuzzSupport.h"
 #include "lights/KmlPlacemarks.h"
 
@@ -13,11 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* bytes = reinterpret_cast<const char*>(data);
     std::vector<Placemark> placemarks(1, Placemark{"kept", 1.0, 2.0});
     std::string error;
-    if (!ParseKmlPlacemarks(bytes, size, placemarks, error)) {
+    if (!ParseKmlPlacemarks(bytes, size, placemarks, error))
         fuzz::Require(!error.empty(), "a refused document says why");
-        fuzz::Require(placemarks.size() == 1 && placemarks[0].name == "kept", "a refused document adds nothing");
-        return 0;
-    }
     fuzz::Require(!placemarks.empty() && placemarks[0].name == "kept", "the list before stays first");
     for (const Placemark& p : placemarks) {
         fuzz::Require(std::isfinite(p.latitude) && p.latitude >= -90.0 && p.latitude <= 90.0,

@@ -20,13 +20,17 @@ struct FileCloser
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // Up to three (numerator, denominator) pairs as degrees, minutes, seconds.
+// Cameras write an unused minutes or seconds part as 0/0, which counts as 0.
 template <class T>
 bool AngleFromPairs(const T* pairs, unsigned count, GpsAngle& angle)
 {
     if (count < 1) return false;
     double parts[3] = {0.0, 0.0, 0.0};
     for (unsigned i = 0; i < count && i < 3; ++i) {
-        if (pairs[2 * i + 1] == 0) return false;
+        if (pairs[2 * i + 1] == 0) {
+            if (i > 0 && pairs[2 * i] == 0) continue;
+            return false;
+        }
         parts[i] = double(pairs[2 * i]) / double(pairs[2 * i + 1]);
     }
     angle.present = true;
@@ -168,6 +172,14 @@ void ReadTiffGps(FILE* fp, GpsPosition& position)
     }
 }
 
+// An absent angle, or one of 0 .. limit degrees.
+bool WithinDegrees(const GpsAngle& angle, double limit)
+{
+    if (!angle.present) return true;
+    const double degrees = angle.degrees + angle.minutes / 60.0 + angle.seconds / 3600.0;
+    return degrees >= 0.0 && degrees <= limit;
+}
+
 } // namespace
 
 GpsReadStatus ReadGpsPosition(const std::string& path, GpsPosition& position)
@@ -191,6 +203,12 @@ GpsReadStatus ReadGpsPosition(const std::string& path, GpsPosition& position)
         AngleFromTag(header.get(), "GPSLongitude", position.longitude);
         position.latitudeRef = RefFromTag(header.get(), "GPSLatitudeRef");
         position.longitudeRef = RefFromTag(header.get(), "GPSLongitudeRef");
+    }
+    // An angle past the pole or the date line is no place on Earth: the file
+    // holds no usable position.
+    if (!WithinDegrees(position.latitude, 90.0) || !WithinDegrees(position.longitude, 180.0)) {
+        position = GpsPosition();
+        return GpsReadStatus::NoGps;
     }
     const bool found = position.latitude.present || position.longitude.present;
     return found ? GpsReadStatus::Read : GpsReadStatus::NoGps;

@@ -33,7 +33,9 @@ enum class GpsReadStatus
 // format is recognised by content through g_imageFileIO and only the header is
 // loaded, so a large or damaged picture costs nothing; the file is closed on
 // every path. GPSLatitude and GPSLongitude are read as their three rationals
-// through FreeImage's EXIF GPS metadata; an angle with a zero denominator is
-// left out. A TIFF file's GPS directory, which FreeImage does not read, is
-// read here from the file's directories.
+// through FreeImage's EXIF GPS metadata; a minutes or seconds part of 0/0
+// counts as 0, an angle with any other zero denominator is left out. A
+// latitude outside 0 .. 90 degrees or a longitude outside 0 .. 180 makes the
+// whole position NoGps. A TIFF file's GPS directory, which FreeImage does not
+// read, is read here from the file's directories.
 GpsReadStatus ReadGpsPosition(const std::string& path, GpsPosition& position);

@@ -234,7 +234,13 @@ void MyDegreeDiag::OnImportKml(wxCommandEvent&)
     std::string error;
     const bool read = ReadKmlFile(std::string(path.fn_str()), placemarks, error);
     m_placemarks->SetPlacemarks(placemarks);
-    if (!read) {
+    if (!read && !placemarks.empty()) {
+        ShowError(this,
+                  wxString::Format("The kml file\n%s\nis damaged after placemark %zu: %s.\nThe placemarks before "
+                                   "it are listed.",
+                                   path, placemarks.size(), wxString::FromUTF8(error)),
+                  "Import Google Earth kml file");
+    } else if (!read) {
         ShowError(this, wxString::Format("The kml file\n%s\ncannot be read: %s.", path, wxString::FromUTF8(error)),
                   "Import Google Earth kml file");
     } else if (placemarks.empty()) {

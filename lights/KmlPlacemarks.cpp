@@ -219,9 +219,9 @@ std::string KmlTextValue(const std::string& text)
 bool ParseKmlPlacemarks(const char* bytes, size_t size, std::vector<Placemark>& placemarks, std::string& error)
 {
     KmlReader reader;
-    if (!reader.Feed(bytes, size, true, error)) return false;
+    const bool read = reader.Feed(bytes, size, true, error);
     placemarks.insert(placemarks.end(), reader.found.begin(), reader.found.end());
-    return true;
+    return read;
 }
 
 bool ReadKmlFile(const std::string& path, std::vector<Placemark>& placemarks, std::string& error)
@@ -233,16 +233,18 @@ bool ReadKmlFile(const std::string& path, std::vector<Placemark>& placemarks, st
     }
     KmlReader reader;
     std::vector<char> buffer(1 << 16);
-    for (;;) {
+    bool read = true;
+    for (bool last = false; read && !last;) {
         const size_t got = std::fread(buffer.data(), 1, buffer.size(), fp.get());
         if (got < buffer.size() && std::ferror(fp.get())) {
             error = "the file cannot be read";
-            return false;
+            read = false;
+            break;
         }
-        const bool last = got < buffer.size();
-        if (!reader.Feed(buffer.data(), got, last, error)) return false;
-        if (last) break;
+        last = got < buffer.size();
+        read = reader.Feed(buffer.data(), got, last, error);
     }
+    // What was read before a fault is kept.
     placemarks.insert(placemarks.end(), reader.found.begin(), reader.found.end());
-    return true;
+    return read;
 }

@@ -25,8 +25,8 @@ std::string KmlTextValue(const std::string& text);
 // Latitudes are held to -90 .. 90 and longitudes brought into -180 .. 180. A
 // placemark without a name takes the name of the one before it. The encoding
 // follows the document (UTF-8, UTF-16, Latin-1). On a document that is not
-// well-formed XML, false with `error` saying what and where; `placemarks` is
-// then left as it was.
+// well-formed XML, false with `error` saying what and where; the placemarks
+// that ended before the fault are appended all the same.
 bool ParseKmlPlacemarks(const char* bytes, size_t size, std::vector<Placemark>& placemarks, std::string& error);
 
 // The same for the file at `path` (file-system encoding), read in pieces.

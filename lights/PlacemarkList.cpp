@@ -50,7 +50,15 @@ void MyKltCanvas::OnPaint(wxPaintEvent&)
     const ColourScheme& cs = g_colourScheme;
     dc.SetTextForeground(cs.Cinputfg);
     dc.SetFont(SkinFont(8));
-    for (int i = 0; i < count; ++i) {
+    // Only the rows inside the part to repaint are drawn: a file of a hundred
+    // thousand placemarks repaints a screenful, not all of them.
+    const wxRect box = GetUpdateRegion().GetBox();
+    const int top = CalcUnscrolledPosition(box.GetTopLeft()).y;
+    const int bottom = CalcUnscrolledPosition(box.GetBottomLeft()).y;
+    const int first = std::max(0, top / kRowHeight);
+    const int last = std::min(count - 1, bottom / kRowHeight);
+    rowsPainted = std::max(0, last - first + 1);
+    for (int i = first; i <= last; ++i) {
         const wxColour fill = i == selection ? cs.Cinputsel : (i % 2 == 0 ? cs.CE1bg : cs.CE2bg);
         dc.SetPen(wxPen(fill, 1));
         dc.SetBrush(wxBrush(fill));

@@ -26,6 +26,7 @@ public:
     wxPoint clickPosition; // content position of the last press or double click
     int count = 0;
     int selection = -1; // the picked row, which may lie below the last one
+    int rowsPainted = 0; // rows the last paint drew
 
     void OnPaint(wxPaintEvent& event);
     // A left press or a double click of any button picks row y / 20 and posts

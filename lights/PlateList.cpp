@@ -652,15 +652,10 @@ void MyPlateCanvas::OnMouse(wxMouseEvent& event)
     const wxPoint p = CalcUnscrolledPosition(event.GetPosition());
     RowHit hit;
     if (!HitRow(p, rowHeight, hit)) {
-        // Past the top or left edge of the unscrolled list: the move ends
-        // here, through the same notice as the move icon, so the view's edit
-        // mode and the main window's pick switch end with it.
+        // Past the top or left edge of the unscrolled list. A move goes on:
+        // the pointer leaves the list on its way to the plate view.
         hit.row = 0;
         hit.dy = p.y;
-        if (moveMode == 1 && !m_moveEndPosted) {
-            m_moveEndPosted = true;
-            Post(ID_PICK_POSITION);
-        }
     }
     const int row = hit.row;
     const int dy = hit.dy;
@@ -758,11 +753,6 @@ void MyPlateCanvas::OnNumberField(wxCommandEvent& event)
 
 void MyPlateCanvas::OnPickPosition(wxCommandEvent& event)
 {
-    if (m_moveEndPosted) {
-        m_moveEndPosted = false;
-        // Ended meanwhile (a set reset): nothing is left to end.
-        if (moveMode == 0) return;
-    }
     moveRow = selection;
     if (moveMode == 1) {
         EndMove();
@@ -804,29 +794,36 @@ void MyPlateCanvas::OnLoadPreview(wxCommandEvent&) { ChooseThumbOrPreview(false)
 
 void MyPlateCanvas::ChooseThumbOrPreview(bool thumb)
 {
+    const wxString title = thumb ? "Load Thumb" : "Load Preview";
     FileRequest request;
-    request.title = thumb ? "Load Thumb" : "Load Preview";
+    request.title = title;
     request.wildcard = "all files (*.*)|*.*";
     const wxString chosen = ChooseFile(this, request);
     if (chosen.empty() || !HasSelectedPlate()) return;
     const size_t s = size_t(selection);
-    if (!thumb) {
-        previews[s] = wxFileName(chosen).GetFullName();
-        return;
-    }
-    // The set keeps the bare name and finds the thumbnail in its own folder,
-    // so one from elsewhere is copied there (asking before it replaces a file).
+    // The set keeps the bare name and finds the file in its own folder, so
+    // one from elsewhere is copied there (asking before it replaces a file).
     wxString path, name;
     switch (BringIntoFolder(this, plateFolder, chosen, path, name)) {
     case BringOutcome::Ready: break;
     case BringOutcome::Declined: return;
     case BringOutcome::Failed:
         if (!name.empty())
-            ShowError(this, wxString::Format("The thumbnail could not be copied to\n%s", JoinPath(plateFolder, name)),
-                      "Load Thumb");
+            ShowError(this,
+                      wxString::Format("The %s could not be copied to\n%s", thumb ? "thumbnail" : "preview",
+                                       JoinPath(plateFolder, name)),
+                      title);
         return;
     }
-    thumbs[s] = name;
-    thumbBitmaps[s] = MakeSquareThumb(path, 128);
+    // The open row's field shows the new name; written without its text
+    // handler, which would tell the owner of an edit the user did not type.
+    if (thumb) {
+        thumbs[s] = name;
+        thumbEdit->ChangeValue(name);
+        thumbBitmaps[s] = MakeSquareThumb(path, 128);
+    } else {
+        previews[s] = name;
+        previewEdit->ChangeValue(name);
+    }
     Refresh();
 }

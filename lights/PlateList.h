@@ -187,7 +187,6 @@ private:
 
     std::vector<wxWindow*> m_editors;
     ClickPair m_clicks;              // a double click acts only when its press did not
-    bool m_moveEndPosted = false;    // a leave past the top or left edge has asked to end the move
 
     wxDECLARE_DYNAMIC_CLASS(MyPlateCanvas);
     wxDECLARE_EVENT_TABLE();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/textctrl.h>
 
 #include <functional>
@@ -202,4 +203,55 @@ TEST_F(ObjectCommands, LoadObjectBringsAFileFromElsewhereIntoTheSetFolder)
     Press(f, ID_LOAD_OBJECT);
     EXPECT_EQ(f->m_maps[0].object, "inside.obj");
     EXPECT_EQ(questions, 2);
+}
+
+TEST_F(ObjectCommands, LoadObjectBringsItsMaterialsAndTexturesAlong)
+{
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    Open(f);
+    // The object in a folder of its own, with files above and below it that
+    // its names reach by a path.
+    TempDir elsewhere;
+    const wxString from = elsewhere.File("boat");
+    ASSERT_TRUE(wxFileName::Mkdir(from + "/sub", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    PutFile(from + "/boat.obj", "mtllib boat.mtl missing.mtl\r\nv 0 0 0\r\nmtllib ../hidden.mtl\r\n");
+    PutFile(from + "/boat.mtl", "newmtl hull\r\nmap_Kd -s 2 2 wood.png\r\nbump sky.hdr\r\n"
+                                "map_Ks ../outside-the-set.png\r\nmap_d sub/alpha.png\r\n");
+    PutFile(from + "/wood.png", "wood");
+    PutFile(from + "/sky.hdr", "another sky");
+    PutFile(from + "/sub/alpha.png", "alpha");
+    PutFile(elsewhere.File("outside-the-set.png"), "outside");
+    PutFile(elsewhere.File("hidden.mtl"), "map_Kd wood.png\r\n");
+    const wxString aboveSet = wxFileName(set.Path()).GetPath() + "/outside-the-set.png";
+    ASSERT_FALSE(wxFileName::Exists(aboveSet));
+    const std::string sky = FileBytes(set.File("sky.hdr"));
+
+    std::vector<wxString> asked;
+    int errors = 0;
+    UiServices fakes;
+    fakes.chooseFile = [&](wxWindow*, const FileRequest&) { return from + "/boat.obj"; };
+    fakes.askAreYouSure = [&](wxWindow*, const wxString& question) {
+        asked.push_back(question);
+        return false;
+    };
+    fakes.showMessage = [&](wxWindow*, MessageKind, const wxString&, const wxString&) { ++errors; };
+    InstallUiServices(fakes);
+
+    Press(f, ID_LOAD_OBJECT);
+    EXPECT_EQ(f->m_maps[0].object, "boat.obj");
+    EXPECT_EQ(FileBytes(set.File("boat.obj")), FileBytes(from + "/boat.obj"));
+    EXPECT_EQ(FileBytes(set.File("boat.mtl")), FileBytes(from + "/boat.mtl"));
+    EXPECT_EQ(FileBytes(set.File("wood.png")), "wood");
+    // The set's own map of that name is replaced only on Yes.
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].Contains("sky.hdr")) << asked[0];
+    EXPECT_EQ(FileBytes(set.File("sky.hdr")), sky);
+    // Nothing outside the folder or named by a path; nothing missing is told.
+    EXPECT_FALSE(wxFileName::Exists(aboveSet));
+    if (wxFileName::Exists(aboveSet)) wxRemoveFile(aboveSet);
+    EXPECT_FALSE(wxFileName::Exists(set.File("hidden.mtl")));
+    EXPECT_FALSE(wxFileName::Exists(set.File("alpha.png")));
+    EXPECT_FALSE(wxFileName::DirExists(set.File("sub")));
+    EXPECT_EQ(errors, 0);
 }

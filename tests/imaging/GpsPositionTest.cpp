@@ -56,6 +56,16 @@ TEST(GpsPosition, PartialAndBrokenTags)
         {"latitude only", {"N", {10, 1, 0, 1, 0, 1}, "", {}}, GpsReadStatus::Read, true, false, 0.0},
         {"zero denominator", {"N", {10, 0, 0, 1, 0, 1}, "E", {5, 1, 0, 1, 0, 1}}, GpsReadStatus::Read, false, true, 0},
         {"references only", {"N", {}, "E", {}}, GpsReadStatus::NoGps, false, false, 0.0},
+        // Unused parts written as 0/0 count as 0.
+        {"seconds 0/0", {"N", {48, 1, 30, 1, 0, 0}, "W", {122, 1, 15, 1, 0, 0}}, GpsReadStatus::Read, true, true, 30},
+        {"minutes 0/0", {"N", {48, 1, 0, 0, 0, 0}, "W", {122, 1, 0, 0}}, GpsReadStatus::Read, true, true, 0.0},
+        {"seconds 7/0", {"N", {48, 1, 30, 1, 7, 0}, "W", {122, 1, 15, 1}}, GpsReadStatus::Read, false, true, 0},
+        // The pole and the date line themselves; past them no place at all.
+        {"90 N 180 W", {"N", {90, 1, 0, 1, 0, 1}, "W", {180, 1, 0, 1, 0, 1}}, GpsReadStatus::Read, true, true, 0},
+        {"999 N", {"N", {999, 1, 0, 1, 0, 1}, "E", {5, 1, 0, 1, 0, 1}}, GpsReadStatus::NoGps, false, false, 0},
+        {"4000 W", {"N", {10, 1, 0, 1, 0, 1}, "W", {4000, 1, 0, 1, 0, 1}}, GpsReadStatus::NoGps, false, false, 0},
+        {"4294967295", {"N", {4294967295u, 1, 0, 1}, "", {}}, GpsReadStatus::NoGps, false, false, 0},
+        {"90 N 1 minute", {"N", {90, 1, 1, 1, 0, 1}, "", {}}, GpsReadStatus::NoGps, false, false, 0},
     };
     for (const Case& c : cases) {
         for (bool tiff : {false, true}) {

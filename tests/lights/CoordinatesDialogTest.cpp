@@ -167,6 +167,8 @@ TEST_F(CoordinatesDialog, FromImageShowsThePhotosPlaceInTheFields)
     gpsfiles::WriteGpsJpeg(m_dir.File("north.jpg").ToStdString(), gpsfiles::GpsTags{"N", {10, 1, 0, 1, 0, 1}, "", {}});
     ImagePtr plain(FreeImage_Allocate(4, 4, 24));
     FreeImage_Save(FIF_JPEG, plain.get(), m_dir.File("plain.jpg").fn_str(), 0);
+    gpsfiles::WriteGpsJpeg(m_dir.File("past.jpg").ToStdString(),
+                           gpsfiles::GpsTags{"N", {999, 1, 0, 1, 0, 1}, "W", {4000, 1, 0, 1, 0, 1}});
     testsupport::PutFile(m_dir.File("text.jpg"), "no picture");
     g_currentCollectionFolder = m_dir.Path();
 
@@ -208,6 +210,7 @@ TEST_F(CoordinatesDialog, FromImageShowsThePhotosPlaceInTheFields)
         MessageKind kind;
     } cases[] = {
         {m_dir.File("plain.jpg"), 1, MessageKind::Information},
+        {m_dir.File("past.jpg"), 1, MessageKind::Information},
         {m_dir.File("text.jpg"), 1, MessageKind::Error},
         {m_dir.File("missing.jpg"), 1, MessageKind::Error},
         {wxString(), 0, MessageKind::Error},
@@ -236,6 +239,10 @@ TEST_F(CoordinatesDialog, PlacemarksFromKmlArePickedByAClick)
     testsupport::PutFile(m_dir.File("places.kml"), kml);
     testsupport::PutFile(m_dir.File("broken.kml"), "<kml><Placemark><name>x</name>");
     testsupport::PutFile(m_dir.File("none.kml"), "<kml><Document/></kml>");
+    testsupport::PutFile(m_dir.File("damaged.kml"),
+                         "<kml><Placemark><name>A</name><Point><coordinates>1,2</coordinates></Point></Placemark>"
+                         "<Placemark><name>B</name><Point><coordinates>3,4</coordinates></Point></Placemark>"
+                         "<Placemark><name>Fish & Chips</name></Placemark></kml>");
 
     MyDegreeDiag* d = Open(1.0, 2.0);
     FakeUi ui;
@@ -277,21 +284,29 @@ TEST_F(CoordinatesDialog, PlacemarksFromKmlArePickedByAClick)
     shot = Grab(list);
     for (int row = 0; row < 3; ++row) EXPECT_NE(PixelAt(shot, 150, row * 20 + 10), g_colourScheme.Cinputsel) << row;
 
-    // A malformed file: one error, an empty list. No placemarks: one notice.
+    // A malformed file: one error, the placemarks before the fault listed.
+    // No placemarks: one notice.
     struct Case
     {
         const char* file;
         MessageKind kind;
-    } cases[] = {{"broken.kml", MessageKind::Error}, {"none.kml", MessageKind::Information},
-                 {"missing.kml", MessageKind::Error}};
+        const char* says;
+        std::vector<wxString> listed;
+    } cases[] = {{"broken.kml", MessageKind::Error, "cannot be read", {}},
+                 {"none.kml", MessageKind::Information, "holds no placemark", {}},
+                 {"missing.kml", MessageKind::Error, "cannot be read", {}},
+                 {"damaged.kml", MessageKind::Error, "is damaged after placemark 2", {"A", "B"}}};
     for (const Case& c : cases) {
         ui.calls.clear();
         ui.file = m_dir.File(c.file);
         Press(d, ID_DEG_KML);
         ASSERT_EQ(Messages(ui).size(), 1u) << c.file;
         EXPECT_EQ(Messages(ui)[0], c.kind) << c.file;
-        EXPECT_EQ(list->count, 0) << c.file;
-        EXPECT_TRUE(list->names.empty() && list->latitudes.empty() && list->longitudes.empty());
+        const FakeUi::Call& told = ui.calls.back();
+        EXPECT_TRUE(told.text.Contains(c.says)) << c.file << ": " << told.text;
+        EXPECT_EQ(list->names, c.listed) << c.file;
+        EXPECT_EQ(list->count, int(c.listed.size())) << c.file;
+        EXPECT_EQ(list->latitudes.size(), c.listed.size()) << c.file;
         EXPECT_EQ(d->m_lat, 7.0) << c.file;
     }
     // Cancelled: the list keeps what it has.
@@ -302,6 +317,37 @@ TEST_F(CoordinatesDialog, PlacemarksFromKmlArePickedByAClick)
     Press(d, ID_DEG_KML);
     EXPECT_EQ(list->count, 3);
     EXPECT_TRUE(Messages(ui).empty());
+}
+
+TEST_F(CoordinatesDialog, AHundredThousandPlacemarksPaintOnlyTheRowsInView)
+{
+    MyDegreeDiag* d = Open(1.0, 2.0);
+    MyKltCanvas* list = d->m_placemarks;
+    std::vector<Placemark> many(100000);
+    for (size_t i = 0; i < many.size(); ++i) many[i].name = "p" + std::to_string(i);
+    list->SetPlacemarks(many);
+    list->Refresh();
+    list->Update();
+    Pump(60);
+    const int rowsInView = list->GetClientSize().y / MyKltCanvas::kRowHeight + 2;
+    EXPECT_GT(list->rowsPainted, 0);
+    EXPECT_LE(list->rowsPainted, rowsInView);
+
+    // Far down the list the rows drawn are the ones in view: the picked row
+    // where it lies, its neighbours in the alternating colours.
+    list->Scroll(0, 50001 * MyKltCanvas::kRowHeight / 10);
+    list->selection = 50003;
+    list->Refresh();
+    list->Update();
+    Pump(60);
+    EXPECT_LE(list->rowsPainted, rowsInView);
+    const int y = list->CalcScrolledPosition(wxPoint(0, 50003 * MyKltCanvas::kRowHeight)).y;
+    ASSERT_GE(y, 0);
+    const wxImage shot = Grab(list);
+    EXPECT_EQ(PixelAt(shot, 150, y + 10), g_colourScheme.Cinputsel);
+    EXPECT_EQ(PixelAt(shot, 150, y - 10), g_colourScheme.CE1bg);
+    EXPECT_EQ(PixelAt(shot, 150, y + 30), g_colourScheme.CE1bg);
+    EXPECT_EQ(PixelAt(shot, 150, y + 50), g_colourScheme.CE2bg);
 }
 
 TEST_F(CoordinatesDialog, OkCancelAndTheCloseBoxEndTheModalLoop)

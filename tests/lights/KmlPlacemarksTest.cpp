@@ -141,28 +141,34 @@ TEST(KmlPlacemarks, OtherEncodingsByTheirMarkOrDeclaration)
     EXPECT_EQ(got[1].name, "K\xC3\xB6ln");
 }
 
-TEST(KmlPlacemarks, MalformedAndEmptyDocumentsSayWhatAndChangeNothing)
+TEST(KmlPlacemarks, MalformedDocumentsSayWhereAndKeepThePlacemarksBefore)
 {
     const std::string cut = Kml(PointPlacemark("ok", "1,1")).substr(0, 120);
+    const std::string two = PointPlacemark("one", "1,1") + PointPlacemark("two", "2,2");
+    const std::string cutAfterFirst = kHead + PointPlacemark("one", "1,1") + "  <Placemark>\n    <na";
     struct Case
     {
         const char* what;
         std::string bytes;
         const char* line; // where the error is reported
+        std::vector<std::string> kept;
     } cases[] = {
-        {"empty", "", "line 1"},
-        {"cut short", cut, "line"},
-        {"crossed tags", Kml("<Placemark><name>x</Placemark></name>"), "line 3"},
-        {"not XML", "name = value\r\nother = 1\r\n", "line 1"},
-        {"binary", std::string("\0\xFF\x01<kml>", 8), "line 1"},
+        {"empty", "", "line 1", {}},
+        {"cut short", cut, "line", {}},
+        {"crossed tags", Kml("<Placemark><name>x</Placemark></name>"), "line 3", {}},
+        {"not XML", "name = value\r\nother = 1\r\n", "line 1", {}},
+        {"binary", std::string("\0\xFF\x01<kml>", 8), "line 1", {}},
+        {"raw & in a name", Kml(two + PointPlacemark("Fish & Chips", "3,3") + two), "line 16", {"one", "two"}},
+        {"cut after the first placemark", cutAfterFirst, "line", {"one"}},
     };
     for (const Case& c : cases) {
         std::vector<Placemark> got(1, Placemark{"before", 1, 2});
         std::string error;
         EXPECT_FALSE(ParseKmlPlacemarks(c.bytes.data(), c.bytes.size(), got, error)) << c.what;
         EXPECT_NE(error.find(c.line), std::string::npos) << c.what << ": " << error;
-        ASSERT_EQ(got.size(), 1u) << c.what;
+        ASSERT_EQ(got.size(), 1 + c.kept.size()) << c.what << ": " << Describe(got);
         EXPECT_EQ(got[0].name, "before");
+        for (size_t k = 0; k < c.kept.size(); ++k) EXPECT_EQ(got[k + 1].name, c.kept[k]) << c.what;
     }
 }
 
@@ -179,6 +185,17 @@ TEST(KmlPlacemarks, ReadsAFileAndTellsWhenItCannot)
     ASSERT_EQ(got.size(), 2000u);
     EXPECT_EQ(got[1999].name, "N1999");
     EXPECT_EQ(got[1999].latitude, 1999 % 90);
+
+    // A fault in a later piece keeps the placemarks of the pieces before.
+    std::string damaged = kHead;
+    for (int i = 0; i < 1000; ++i) damaged += PointPlacemark("N" + std::to_string(i), "1,1");
+    damaged += "<Placemark><name>a & b";
+    testsupport::PutFile(dir.File("damaged.kml"), damaged);
+    got.clear();
+    EXPECT_FALSE(ReadKmlFile(dir.File("damaged.kml").ToStdString(), got, error));
+    EXPECT_NE(error.find("line"), std::string::npos) << error;
+    ASSERT_EQ(got.size(), 1000u);
+    EXPECT_EQ(got[999].name, "N999");
 
     got.clear();
     EXPECT_FALSE(ReadKmlFile(dir.File("missing.kml").ToStdString(), got, error));

@@ -16,6 +16,7 @@
 #include <wx/uiaction.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 
 #include <functional>
 
@@ -621,13 +622,13 @@ TEST_F(PlateEditingTest, MoveModeEndsTogetherWithTheViewsEditMode)
     OpenRow(0);
     EXPECT_EQ(list->selection, -1);
 
-    // The view moves plate 1; then the pointer leaves past the list's top.
+    // The view moves plate 1; the move icon ends the move.
     view->u[1] = 0.7;
     view->v[1] = 0.35;
-    SendMouse(list, wxEVT_LEAVE_WINDOW, 50, -3);
-    SendMouse(list, wxEVT_MOTION, -2, 10);
+    mouse.ClickAt(list, 137, 10);
     Pump(60);
     EXPECT_EQ(list->moveMode, 0);
+    EXPECT_EQ(list->moveRow, -1);
     EXPECT_EQ(view->editMode, -1);
     EXPECT_EQ(view->currentPlate, -1);
     EXPECT_EQ(frame.Count(ID_PICK_POSITION), 2);  // the owner's pick ends too
@@ -636,35 +637,65 @@ TEST_F(PlateEditingTest, MoveModeEndsTogetherWithTheViewsEditMode)
     EXPECT_DOUBLE_EQ(list->v[1], 0.35);
     EXPECT_DOUBLE_EQ(list->u[2], 0.5);
 
-    // The move icon switches it on and off again.
+    // A double click on the icon switches it on once.
     OpenRow(0);
     mouse.DoubleClickAt(list, 137, 10);
     Pump(60);
     EXPECT_EQ(list->moveMode, 1);
     EXPECT_EQ(view->currentPlate, 0);
+}
+
+TEST_F(PlateEditingTest, AMoveGoesOnWhenThePointerLeavesTheListForTheViewAbove)
+{
+    MakePlates(2);
+    // The plate view right above the list, as in the main window.
+    list->Move(10, 200);
+    view->SetSize(10, 10, 450, 180);
+    Pump(60);
+    OpenRow(0);
+    mouse.ClickAt(list, 137, 10);
+    Pump(60);
+    ASSERT_EQ(list->moveMode, 1);
+    ASSERT_EQ(view->currentPlate, 0);
+    frame.ClearLog();
+
+    // Straight up from the icon, over the list's top edge and the gap, into
+    // the view, which drags the plate there.
+    for (int y = 0; y >= -100; y -= 10) mouse.MoveTo(list, 137, y);
+    EXPECT_EQ(list->moveMode, 1);
+    EXPECT_EQ(view->editMode, 1);
+    mouse.Drag(view, wxPoint(127, 90), {wxPoint(160, 80), wxPoint(200, 60)});
+    Pump(60);
+    EXPECT_GT(view->u[0], 0.05);
+    EXPECT_EQ(frame.Count(ID_PLATE_DRAGGED), 1);
+    EXPECT_EQ(frame.Count(ID_PICK_POSITION), 0);
+
+    // Back down to the icon, which ends the move with the dragged place.
+    const double u = view->u[0];
+    for (int y = -100; y <= 10; y += 10) mouse.MoveTo(list, 137, y);
+    EXPECT_EQ(list->moveMode, 1);
     mouse.ClickAt(list, 137, 10);
     Pump(60);
     EXPECT_EQ(list->moveMode, 0);
-    EXPECT_EQ(list->moveRow, -1);
     EXPECT_EQ(view->editMode, -1);
+    EXPECT_DOUBLE_EQ(list->u[0], u);
 }
 
-TEST_F(PlateEditingTest, LoadThumbBringsTheFileIntoTheSetFolder)
+TEST_F(PlateEditingTest, LoadThumbAndLoadPreviewBringTheFileIntoTheSetFolder)
 {
     TempDir set, elsewhere;
     ImagePtr red = TwoBands(64, 64, Rgb(220, 0, 0), Rgb(220, 0, 0));
     ImagePtr green = TwoBands(64, 64, Rgb(0, 200, 0), Rgb(0, 200, 0));
-    SavePng(red.get(), elsewhere.File("t.png"));
     list->plateFolder = set.Path();
     MakePlates(1);
     OpenRow(0);
 
-    wxString chosen;
+    wxString chosen, title;
     int questions = 0;
     bool answer = false;
     UiServices fakes;
     fakes.chooseFile = [&](wxWindow*, const FileRequest& request) {
-        EXPECT_EQ(request.title, "Load Thumb");
+        title = request.title;
         return chosen;
     };
     fakes.askAreYouSure = [&](wxWindow*, const wxString&) {
@@ -672,40 +703,64 @@ TEST_F(PlateEditingTest, LoadThumbBringsTheFileIntoTheSetFolder)
         return answer;
     };
     ScopedUiServices guard(fakes);
-    auto press = [&] {
-        wxCommandEvent click(wxEVT_BUTTON, list->thumbButton->GetId());
-        click.SetEventObject(list->thumbButton);
-        list->thumbButton->GetEventHandler()->ProcessEvent(click);
-    };
 
-    chosen = elsewhere.File("t.png");
-    press();
-    EXPECT_EQ(list->thumbs[0], "t.png");
-    EXPECT_EQ(testsupport::FileBytes(set.File("t.png")), testsupport::FileBytes(elsewhere.File("t.png")));
-    EXPECT_EQ(questions, 0);
+    struct Case
+    {
+        const char* title;
+        ApplyButton* button;
+        std::vector<wxString>& names;
+        wxTextCtrl* field;
+    } cases[] = {{"Load Thumb", list->thumbButton, list->thumbs, list->thumbEdit},
+                 {"Load Preview", list->previewButton, list->previews, list->previewEdit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        questions = 0;
+        answer = false;
+        auto press = [&] {
+            wxCommandEvent click(wxEVT_BUTTON, c.button->GetId());
+            click.SetEventObject(c.button);
+            c.button->GetEventHandler()->ProcessEvent(click);
+        };
+        SavePng(red.get(), elsewhere.File("t.png"));
+        if (wxFileExists(set.File("t.png"))) wxRemoveFile(set.File("t.png"));
+        c.names[0] = "old.png";
+        c.field->ChangeValue("old.png");
+
+        chosen = elsewhere.File("t.png");
+        press();
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(c.names[0], "t.png");
+        EXPECT_EQ(c.field->GetValue(), "t.png");  // the open row shows the new name
+        EXPECT_EQ(testsupport::FileBytes(set.File("t.png")), testsupport::FileBytes(elsewhere.File("t.png")));
+        EXPECT_EQ(questions, 0);
+        EXPECT_EQ(Posted(), 0);
+
+        // Another file of that name: asked first, and No leaves everything.
+        SavePng(green.get(), elsewhere.File("t.png"));
+        const std::string before = testsupport::FileBytes(set.File("t.png"));
+        c.names[0] = "kept";
+        press();
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(testsupport::FileBytes(set.File("t.png")), before);
+        EXPECT_EQ(c.names[0], "kept");
+        answer = true;
+        press();
+        EXPECT_EQ(questions, 2);
+        EXPECT_EQ(testsupport::FileBytes(set.File("t.png")), testsupport::FileBytes(elsewhere.File("t.png")));
+        EXPECT_EQ(c.names[0], "t.png");
+
+        // A file already in the set folder is taken where it is.
+        chosen = set.File("t.png");
+        c.names[0] = "";
+        press();
+        EXPECT_EQ(questions, 2);
+        EXPECT_EQ(c.names[0], "t.png");
+
+        // Cancel changes nothing.
+        chosen = "";
+        c.names[0] = "kept";
+        press();
+        EXPECT_EQ(c.names[0], "kept");
+    }
     ASSERT_TRUE(list->thumbBitmaps[0].IsOk());
-
-    // Another file of that name: asked first, and No leaves everything.
-    SavePng(green.get(), elsewhere.File("t.png"));
-    const std::string before = testsupport::FileBytes(set.File("t.png"));
-    press();
-    EXPECT_EQ(questions, 1);
-    EXPECT_EQ(testsupport::FileBytes(set.File("t.png")), before);
-    answer = true;
-    press();
-    EXPECT_EQ(questions, 2);
-    EXPECT_EQ(testsupport::FileBytes(set.File("t.png")), testsupport::FileBytes(elsewhere.File("t.png")));
-
-    // A thumbnail already in the set folder is taken where it is.
-    chosen = set.File("t.png");
-    list->thumbs[0] = "";
-    press();
-    EXPECT_EQ(questions, 2);
-    EXPECT_EQ(list->thumbs[0], "t.png");
-
-    // Cancel changes nothing.
-    chosen = "";
-    list->thumbs[0] = "kept";
-    press();
-    EXPECT_EQ(list->thumbs[0], "kept");
 }
