@@ -2,13 +2,13 @@
 // reads from each set file.
 #include "browser/SetSummary.h"
 
+#include "imaging/RegularFiles.h"
 #include "sets/Paths.h"
 #include "sets/SetFileFormat.h"
 #include "sets/TextFiles.h"
 #include "sets/ValueParsers.h"
 
 #include <wx/dir.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 
 #include <algorithm>
@@ -72,16 +72,18 @@ std::vector<wxString> SortedEntries(const wxString& folder, int kind)
     return names;
 }
 
-const wxString* FirstWithExtension(const std::vector<wxString>& names, const char* extension)
+// The first of `names` in `folder` with the extension that is a file to read:
+// a FIFO of that name would block its reading.
+const wxString* FirstWithExtension(const wxString& folder, const std::vector<wxString>& names, const char* extension)
 {
     for (const wxString& name : names)
-        if (EndsWithNoCase(name, extension)) return &name;
+        if (EndsWithNoCase(name, extension) && IsRegularFile(NarrowPath(JoinPath(folder, name)))) return &name;
     return nullptr;
 }
 
 void KeepIfExists(const wxString& path, int& flag)
 {
-    if (flag && !wxFileName::FileExists(path)) flag = 0;
+    if (flag && !IsRegularFile(NarrowPath(path))) flag = 0;
 }
 
 } // namespace
@@ -123,7 +125,7 @@ std::vector<CollectionEntry> ListCollection(const wxString& collectionFolder)
         const wxString setFolder = JoinPath(collectionFolder, sub);
         const std::vector<wxString> files = SortedEntries(setFolder, wxDIR_FILES);
         for (const char* extension : {".ibl", ".sdr"})
-            if (const wxString* file = FirstWithExtension(files, extension))
+            if (const wxString* file = FirstWithExtension(setFolder, files, extension))
                 entries.push_back({setFolder, JoinPath(setFolder, *file)});
     }
     return entries;

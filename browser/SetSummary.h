@@ -41,7 +41,8 @@ struct SetSummary
 // key (SetFileLineKey), and the first line with a key gives its value.
 SetSummary ReadSetSummary(const std::vector<wxString>& lines, const wxString& setFolder, const wxString& setFile);
 
-// Clears the has-flag of every named file that is not an existing file.
+// Clears the has-flag of every named file that is not an existing regular file
+// (or a link to one).
 void KeepExistingFiles(SetSummary& summary);
 
 // One set file of a collection.
@@ -53,7 +54,8 @@ struct CollectionEntry
 
 // The set files of a collection: in every direct sub-folder (all names, hidden
 // ones excepted, sorted) the first ".ibl" file and then the first ".sdr" file
-// by name, extensions in any case. Nothing for a folder that does not exist or
+// by name, extensions in any case; only regular files (or links to them)
+// count. Nothing for a folder that does not exist or
 // cannot be listed; an empty folder name lists nothing either.
 std::vector<CollectionEntry> ListCollection(const wxString& collectionFolder);
 
