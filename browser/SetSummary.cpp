@@ -9,6 +9,7 @@
 #include "sets/ValueParsers.h"
 
 #include <wx/dir.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 
 #include <algorithm>
@@ -83,7 +84,7 @@ const wxString* FirstWithExtension(const wxString& folder, const std::vector<wxS
 
 void KeepIfExists(const wxString& path, int& flag)
 {
-    if (flag && !IsRegularFile(NarrowPath(path))) flag = 0;
+    if (flag && !wxFileName::FileExists(path)) flag = 0;
 }
 
 } // namespace

@@ -41,8 +41,7 @@ struct SetSummary
 // key (SetFileLineKey), and the first line with a key gives its value.
 SetSummary ReadSetSummary(const std::vector<wxString>& lines, const wxString& setFolder, const wxString& setFile);
 
-// Clears the has-flag of every named file that is not an existing regular file
-// (or a link to one).
+// Clears the has-flag of every named file that is not an existing file.
 void KeepExistingFiles(SetSummary& summary);
 
 // One set file of a collection.
@@ -54,9 +53,9 @@ struct CollectionEntry
 
 // The set files of a collection: in every direct sub-folder (all names, hidden
 // ones excepted, sorted) the first ".ibl" file and then the first ".sdr" file
-// by name, extensions in any case; only regular files (or links to them)
-// count. Nothing for a folder that does not exist or
-// cannot be listed; an empty folder name lists nothing either.
+// by name, extensions in any case, each a regular file or a link to one.
+// Nothing for a folder that does not exist or cannot be listed; an empty
+// folder name lists nothing either.
 std::vector<CollectionEntry> ListCollection(const wxString& collectionFolder);
 
 // ListCollection, each set file read (an unreadable one gives the defaults)
