@@ -2,6 +2,7 @@
 // reads from each set file.
 #include "browser/SetSummary.h"
 
+#include "imaging/RegularFiles.h"
 #include "sets/Paths.h"
 #include "sets/SetFileFormat.h"
 #include "sets/TextFiles.h"
@@ -72,10 +73,12 @@ std::vector<wxString> SortedEntries(const wxString& folder, int kind)
     return names;
 }
 
-const wxString* FirstWithExtension(const std::vector<wxString>& names, const char* extension)
+// The first of `names` in `folder` with the extension that is a file to read:
+// a FIFO of that name would block its reading.
+const wxString* FirstWithExtension(const wxString& folder, const std::vector<wxString>& names, const char* extension)
 {
     for (const wxString& name : names)
-        if (EndsWithNoCase(name, extension)) return &name;
+        if (EndsWithNoCase(name, extension) && IsRegularFile(NarrowPath(JoinPath(folder, name)))) return &name;
     return nullptr;
 }
 
@@ -123,7 +126,7 @@ std::vector<CollectionEntry> ListCollection(const wxString& collectionFolder)
         const wxString setFolder = JoinPath(collectionFolder, sub);
         const std::vector<wxString> files = SortedEntries(setFolder, wxDIR_FILES);
         for (const char* extension : {".ibl", ".sdr"})
-            if (const wxString* file = FirstWithExtension(files, extension))
+            if (const wxString* file = FirstWithExtension(setFolder, files, extension))
                 entries.push_back({setFolder, JoinPath(setFolder, *file)});
     }
     return entries;

@@ -53,8 +53,9 @@ struct CollectionEntry
 
 // The set files of a collection: in every direct sub-folder (all names, hidden
 // ones excepted, sorted) the first ".ibl" file and then the first ".sdr" file
-// by name, extensions in any case. Nothing for a folder that does not exist or
-// cannot be listed; an empty folder name lists nothing either.
+// by name, extensions in any case, each a regular file or a link to one.
+// Nothing for a folder that does not exist or cannot be listed; an empty
+// folder name lists nothing either.
 std::vector<CollectionEntry> ListCollection(const wxString& collectionFolder);
 
 // ListCollection, each set file read (an unreadable one gives the defaults)

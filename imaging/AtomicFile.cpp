@@ -1,6 +1,8 @@
 // Atomic replacement of a file through a synced temporary beside it.
 #include "imaging/AtomicFile.h"
 
+#include "imaging/RegularFiles.h"
+
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,7 +70,7 @@ bool WriteBytesAtomically(const std::string& path, const std::string& bytes)
 
 bool CopyFileAtomically(const std::string& source, const std::string& target)
 {
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(source.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> in(OpenRegularFile(source));
     if (!in) return false;
     return WriteFileAtomically(target, [&](std::FILE* out) {
         char buffer[1 << 16];

@@ -2,6 +2,7 @@
 #include "imaging/GpsPosition.h"
 
 #include "imaging/ImageFiles.h"
+#include "imaging/RegularFiles.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -185,7 +186,7 @@ bool WithinDegrees(const GpsAngle& angle, double limit)
 GpsReadStatus ReadGpsPosition(const std::string& path, GpsPosition& position)
 {
     position = GpsPosition();
-    FilePtr fp(std::fopen(path.c_str(), "rb"));
+    FilePtr fp(OpenRegularFile(path));
     if (!fp) return GpsReadStatus::Unreadable;
     const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0);
     if (fif == FIF_UNKNOWN) return GpsReadStatus::Unreadable;

@@ -4,14 +4,53 @@
 
 #include "imaging/AtomicFile.h"
 #include "imaging/ExrThreads.h"
+#include "imaging/RegularFiles.h"
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
+// Adds a report to this thread's capture, if any.
+void KeepDecoderReport(const char* message);
+
 namespace {
+
+// The capture the reports of this thread go to; none outside a capture.
+thread_local DecoderReports* t_reports = nullptr;
+
+void DLL_CALLCONV KeepFreeImageReport(FREE_IMAGE_FORMAT, const char* message) { KeepDecoderReport(message); }
+
+// libtiff's handler type: module, printf format and its arguments.
+using TiffReportHandler = void (*)(const char*, const char*, va_list);
+
+void KeepTiffReport(const char* module, const char* format, va_list arguments)
+{
+    if (!t_reports) return;
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    KeepDecoderReport(module && *module ? (std::string(module) + ": " + text).c_str() : text);
+}
+
+// FreeImage hands its reports to one handler; libtiff, which FreeImage
+// loads, prints its own to the terminal unless given handlers, found by name
+// in the library FreeImage loaded (nothing to do when it has none of its own).
+void InstallDecoderReports()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        FreeImage_SetOutputMessage(KeepFreeImageReport);
+        for (const char* name : {"TIFFSetWarningHandler", "TIFFSetErrorHandler"})
+            if (void* symbol = dlsym(RTLD_DEFAULT, name))
+                reinterpret_cast<TiffReportHandler (*)(TiffReportHandler)>(symbol)(KeepTiffReport);
+    });
+}
+
+const bool g_decoderReportsInstalled = (InstallDecoderReports(), true);
 
 // Turns the image upside down in place, pairs of scan lines swapped on the
 // program's threads (FreeImage_FlipVertical copies them on one).
@@ -148,8 +187,41 @@ bool HeaderFitsForLoading(FREE_IMAGE_FORMAT fif, FILE* fp, long long fileSize)
 
 FreeImageIO g_imageFileIO = {FileReadProc, FileWriteProc, FileSeekProc, FileTellProc};
 
+void KeepDecoderReport(const char* message)
+{
+    if (t_reports && message) t_reports->m_messages.emplace_back(message);
+}
+
+DecoderReports::DecoderReports() : m_outer(t_reports)
+{
+    InstallDecoderReports();
+    t_reports = this;
+}
+
+DecoderReports::~DecoderReports()
+{
+    t_reports = m_outer;
+    if (m_outer) m_outer->m_messages.insert(m_outer->m_messages.end(), m_messages.begin(), m_messages.end());
+}
+
+bool DecoderReports::TellDamage() const { return std::any_of(m_messages.begin(), m_messages.end(), ReportsDamage); }
+
+bool ReportsDamage(const std::string& message)
+{
+    // libjpeg: "Premature end of JPEG file", "Corrupt JPEG data: ..."; libtiff:
+    // "Read error at scanline ...", "Not enough data ..."; FreeImage's TIFF
+    // reader: "Image may be incomplete or contain invalid data".
+    static const char* const kDamage[] = {"premature end", "corrupt", "incomplete", "read error",
+                                          "not enough data", "truncated", "unexpected end"};
+    std::string lower(message);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::any_of(std::begin(kDamage), std::end(kDamage),
+                       [&](const char* damage) { return lower.find(damage) != std::string::npos; });
+}
+
 void InitImageFileIO()
 {
+    InstallDecoderReports();
     g_imageFileIO.read_proc = FileReadProc;
     g_imageFileIO.write_proc = FileWriteProc;
     g_imageFileIO.seek_proc = FileSeekProc;
@@ -197,11 +269,12 @@ ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch)
             if (watch) watch->Close();
         }
     };
-    std::unique_ptr<FILE, FileCloser> fp(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<FILE, FileCloser> fp(OpenRegularFile(path));
     const Unwatch unwatch{watch};
     if (!fp) return nullptr;
     struct stat st;
-    if (::fstat(::fileno(fp.get()), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    if (::fstat(::fileno(fp.get()), &st) != 0) return nullptr;
+    const DecoderReports reports;
     const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0);
     if (fif == FIF_UNKNOWN) return nullptr;
     if (!HeaderFitsForLoading(fif, fp.get(), st.st_size)) return nullptr;
@@ -209,6 +282,9 @@ ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch)
     // Watched from here: the checks above read the header and seek back.
     if (watch) watch->Open(fp.get(), st.st_size);
     ImagePtr image(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), 0));
+    // A decoder that met the end of the data or damage still gives a picture
+    // (the rest grey): refused, as a file that cannot be read.
+    if (image && reports.TellDamage()) return nullptr;
     if (image && fif == FIF_PFM) FlipRows(image.get());
     return image;
 }

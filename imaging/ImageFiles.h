@@ -7,16 +7,48 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // Read, write, seek and tell over the FILE* that FreeImage hands back. Ready
 // from program start; InitImageFileIO fills it again (start-up calls it once).
 extern FreeImageIO g_imageFileIO;
 void InitImageFileIO();
 
+// The decoders' reports (FreeImage's output messages, libtiff's warnings and
+// errors) made on this thread while the object lives, kept instead of printed.
+// Captures nest: a report goes to the innermost one, which hands what it kept
+// to the one around it when it ends. Reports outside any capture are dropped.
+// The handlers are installed from program start.
+class DecoderReports
+{
+public:
+    DecoderReports();
+    ~DecoderReports();
+    DecoderReports(const DecoderReports&) = delete;
+    DecoderReports& operator=(const DecoderReports&) = delete;
+
+    const std::vector<std::string>& Messages() const { return m_messages; }
+    // Whether one of the reports says the data ended early or is damaged.
+    bool TellDamage() const;
+
+private:
+    friend void KeepDecoderReport(const char* message);
+    DecoderReports* m_outer;
+    std::vector<std::string> m_messages;
+};
+
+// Whether a decoder's report means that the image it gave is not the file's
+// whole picture ("Premature end of JPEG file", "Corrupt JPEG data", a read
+// error). Notices about what a file holds besides its picture (unknown TIFF
+// tags and fields) are harmless.
+bool ReportsDamage(const std::string& message);
+
 // Loads an image file of whatever type and depth it holds. The format is
 // decided by the content, never by the name. A missing, unreadable, unknown or
-// undecodable file gives null, and so does one whose header claims more than
-// 2^28 pixels (checked before decoding, as is an OpenEXR header's end); the
+// undecodable file gives null, and so does one that is not a regular file (or
+// a link to one), one whose header claims more than 2^28 pixels (checked
+// before decoding, as is an OpenEXR header's end) and one whose decoder
+// reports damage (ReportsDamage): a picture cut short is never taken. The
 // file is closed in every case. PFM files are bottom row first, as the format
 // defines (FreeImage alone reads them flipped). path is in the file-system
 // encoding (wxString::fn_str()).

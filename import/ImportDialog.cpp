@@ -457,11 +457,13 @@ void ImportDialog::BuildControls()
                                     m_viewSource.GetSize(), wxBORDER_NONE, wxDefaultValidator, "button");
     m_thumbFrame->boxSide = 128;
     m_thumbFrame->locked = 1;
-    if (m_backgroundTarget.width != 0 && m_backgroundTarget.height != 0) {
-        m_thumbFrame->scaleX = double(m_viewBackground.GetWidth()) / m_backgroundTarget.width;
-        m_thumbFrame->scaleY = double(m_viewBackground.GetHeight()) / m_backgroundTarget.height;
-        m_thumbFrame->centreX = m_viewBackground.GetWidth() / 2;
-        m_thumbFrame->centreY = m_viewBackground.GetHeight() / 2;
+    // The frame shows the source, from which the box cuts: its scale is the
+    // source's display scale, whatever the background's size.
+    if (m_sourceTarget.width != 0 && m_sourceTarget.height != 0) {
+        m_thumbFrame->scaleX = double(m_viewSource.GetWidth()) / m_sourceTarget.width;
+        m_thumbFrame->scaleY = double(m_viewSource.GetHeight()) / m_sourceTarget.height;
+        m_thumbFrame->centreX = m_viewSource.GetWidth() / 2;
+        m_thumbFrame->centreY = m_viewSource.GetHeight() / 2;
     }
     TabLabelOf(m_currentTab)->SetForegroundColour(c.Cinputsel);
 }

@@ -103,6 +103,18 @@ bool PlanSetExport(const wxString& typedName, const wxString& collectionFolder, 
             return false;
         }
     }
+    // Two targets written to one file would leave only the last, named twice.
+    const size_t count = sizeof names / sizeof names[0];
+    for (size_t i = 1; i < count; ++i) {
+        for (size_t j = i + 1; j < count; ++j) {
+            if (names[i].written && names[j].written && names[i].name == names[j].name) {
+                problem = wxString::Format("The %s and the %s would both be written to \"%s\": give them different "
+                                           "names.",
+                                           names[i].what, names[j].what, names[i].name);
+                return false;
+            }
+        }
+    }
     return true;
 }
 

@@ -25,7 +25,8 @@ struct SetExportPlan
 // The plan for a set named `typedName` in `collectionFolder`. False, with the
 // reason in `problem`, when a name that would become a file or folder (the
 // set name, the name of an exported image or the preview) is not one path
-// component, so that nothing is ever written outside the collection.
+// component, so that nothing is ever written outside the collection, and when
+// two of the files it writes would be one (the message names both).
 bool PlanSetExport(const wxString& typedName, const wxString& collectionFolder, const ImportTarget& icon,
                    const ImportTarget& background, const ImportTarget& environment, const ImportTarget& reflection,
                    const wxString& previewName, double lastToneGamma, SetExportPlan& plan, wxString& problem);

@@ -1,6 +1,7 @@
 // KML placemarks through expat, the XML parser of the system.
 #include "lights/KmlPlacemarks.h"
 
+#include "imaging/RegularFiles.h"
 #include "lights/PlaceDegrees.h"
 
 #include <expat.h>
@@ -226,7 +227,7 @@ bool ParseKmlPlacemarks(const char* bytes, size_t size, std::vector<Placemark>& 
 
 bool ReadKmlFile(const std::string& path, std::vector<Placemark>& placemarks, std::string& error)
 {
-    std::unique_ptr<FILE, FileCloser> fp(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<FILE, FileCloser> fp(OpenRegularFile(path));
     if (!fp) {
         error = "the file cannot be opened";
         return false;

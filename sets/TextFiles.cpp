@@ -2,6 +2,7 @@
 #include "sets/TextFiles.h"
 
 #include "imaging/AtomicFile.h"
+#include "imaging/RegularFiles.h"
 #include "sets/ValueParsers.h"
 
 #include <wx/convauto.h>
@@ -305,7 +306,7 @@ bool DecodeTextLines(const char* bytes, size_t size, std::vector<wxString>& line
 bool ReadTextFile(const wxString& path, TextLines& lines)
 {
     lines.Clear();
-    std::FILE* file = std::fopen(path.fn_str(), "rb");
+    std::FILE* file = OpenRegularFile(std::string(path.fn_str()));
     if (!file) return false;
     std::string bytes;
     char buffer[65536];

@@ -144,12 +144,31 @@ std::vector<wxString> MaterialFileLines(const wxString& mapFile)
     return lines;
 }
 
-bool WriteObjectFiles(const wxString& folder, const wxString& objectName, const wxString& mapFile,
-                      const ObjectShape& shape)
+ObjectFilesWritten WriteObjectFiles(const wxString& folder, const wxString& objectName, const wxString& mapFile,
+                                    const ObjectShape& shape)
 {
     const wxString material = MaterialFileName(objectName);
     if (!IsSinglePathComponent(objectName) || !IsSinglePathComponent(material) || material == objectName)
-        return false;
-    return WriteTextFileLines(JoinPath(folder, material), MaterialFileLines(mapFile)) &&
-           WriteTextFileLines(JoinPath(folder, objectName), ObjectFileLines(objectName, shape));
+        return ObjectFilesWritten::None;
+    if (!WriteTextFileLines(JoinPath(folder, material), MaterialFileLines(mapFile))) return ObjectFilesWritten::None;
+    if (!WriteTextFileLines(JoinPath(folder, objectName), ObjectFileLines(objectName, shape)))
+        return ObjectFilesWritten::MaterialOnly;
+    return ObjectFilesWritten::Both;
+}
+
+wxString ObjectWriteMessage(ObjectFilesWritten written, const wxString& folder, const wxString& objectName)
+{
+    const wxString object = JoinPath(folder, objectName);
+    switch (written) {
+    case ObjectFilesWritten::None:
+        return wxString::Format("The object could not be written to\n%s\n\nFiles already there were left as they "
+                                "were.",
+                                object);
+    case ObjectFilesWritten::MaterialOnly:
+        return wxString::Format("The object could not be written to\n%s\n\nIts material file\n%s\nwas written; an "
+                                "object file already there was left as it was.",
+                                object, JoinPath(folder, MaterialFileName(objectName)));
+    case ObjectFilesWritten::Both: break;
+    }
+    return wxString();
 }

@@ -272,12 +272,9 @@ void MyObjectDialog::OnExport(wxCommandEvent& event)
         !MayReplaceInSetFolder(this, JoinPath(setFolder, MaterialFileName(objectFileName))))
         return;
     // The mesh comes from the values alone, drawn or not.
-    if (!WriteObjectFiles(setFolder, objectFileName, mapFileName, canvas->Shape())) {
-        ShowError(this,
-                  wxString::Format("The object could not be written to\n%s\n\nFiles already there were left as they "
-                                   "were.",
-                                   JoinPath(setFolder, objectFileName)),
-                  "Object Map");
+    const ObjectFilesWritten written = WriteObjectFiles(setFolder, objectFileName, mapFileName, canvas->Shape());
+    if (written != ObjectFilesWritten::Both) {
+        ShowError(this, ObjectWriteMessage(written, setFolder, objectFileName), "Object Map");
         return;
     }
     confirmed = 1;

@@ -3,6 +3,7 @@
 #include "browser/BrowserDialog.h"
 #include "browser/SetSummary.h"
 #include "tests/support/CollectionFiles.h"
+#include "tests/support/Fifos.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,31 @@ TEST(CollectionScan, FlagsSayTheFileExistsAndUnreadableSetsKeepTheirDefaults)
         EXPECT_EQ(sets[1].setName, " ") << "a file that cannot be read has no lines";
     }
     EXPECT_EQ(sets[1].setFile, unreadable);
+}
+
+// A FIFO where a set file or one of its images is expected is passed over: the
+// scan neither waits on it nor takes it for the set.
+TEST(CollectionScan, FifosAreSkippedWithoutWaiting)
+{
+    Collection c;
+    const std::string set = CrLfText({"ICOfile = \"icon.png\"", "BGfile = \"bg.jpg\"", "Name = \"B\""});
+    c.AddSet("a", "b.ibl", set);
+    c.AddSet("only", "readme.txt", "");
+    std::vector<std::string> fifos;
+    for (const wxString& path : {c.SetFolder("a") + "/a.ibl", c.SetFolder("a") + "/icon.png",
+                                 c.SetFolder("only") + "/x.ibl"}) {
+        fifos.push_back(path.ToStdString());
+        ASSERT_TRUE(testsupport::MakeFifo(fifos.back()));
+    }
+    testsupport::WriteImage(c.SetFolder("a") + "/bg.jpg", 4, 2, FIF_JPEG, 9, 9, 9);
+
+    std::vector<SetSummary> sets;
+    EXPECT_TRUE(testsupport::EndsWithoutWaitingOnFifos([&] { sets = ScanCollectionFolder(c.Folder()); }, fifos));
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].setFile, c.SetFolder("a") + "/b.ibl");
+    EXPECT_EQ(sets[0].setName, "B");
+    EXPECT_EQ(sets[0].hasIcon, 0) << "a FIFO is no icon";
+    EXPECT_EQ(sets[0].hasBackground, 1);
 }
 
 TEST(IconThumbnails, TopLeftUprightTrueColoursAndNothingForUnreadableFiles)

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace fixtures;
 using namespace testfiles;
@@ -327,4 +328,92 @@ TEST(ImageFiles, FloatToByteRule)
     }
     EXPECT_FALSE(FloatImageToBytes(image.get(), 16));
     EXPECT_FALSE(FloatImageToBytes(nullptr, 24));
+}
+
+namespace {
+
+// A 2 x 2 grey little-endian TIFF (pixels 10, 20, 30, 40) carrying a private
+// tag, 65000, that no reader knows.
+std::string TiffWithPrivateTag()
+{
+    const unsigned short tags[][2] = {{256, 2}, {257, 2}, {258, 8}, {259, 1}, {262, 1}, {273, 0},
+                                      {277, 1}, {278, 2}, {279, 4}, {65000, 7}};
+    const unsigned count = sizeof tags / sizeof tags[0];
+    const unsigned pixels = 8 + 2 + count * 12 + 4;
+    std::string bytes("II*\0\x08\0\0\0", 8);
+    const auto put = [&](unsigned value, int size) {
+        for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    put(count, 2);
+    for (const auto& tag : tags) {
+        const bool offset = tag[0] == 273 || tag[0] == 279;  // LONG values
+        put(tag[0], 2);
+        put(offset ? 4 : 3, 2);
+        put(1, 4);
+        put(tag[0] == 273 ? pixels : tag[1], 4);
+    }
+    put(0, 4);
+    return bytes + std::string("\x0a\x14\x1e\x28", 4);
+}
+
+} // namespace
+
+// A decoder that meets the end of the data gives a picture all the same (a
+// JPEG cut short comes back grey below the cut): the load refuses it. Notices
+// about a file's other contents keep it.
+TEST(ImageFiles, PicturesCutShortAreRefusedAndHarmlessNoticesKeepTheImage)
+{
+    ScratchDir dir;
+    ImagePtr picture = MakeByteImage(96, 64, 24, [](int x, int y, BYTE& r, BYTE& g, BYTE& b) {
+        r = static_cast<BYTE>(x * 7 ^ y * 13);
+        g = static_cast<BYTE>(x * y);
+        b = static_cast<BYTE>(3 * y);
+    });
+    ASSERT_TRUE(FreeImage_Save(FIF_JPEG, picture.get(), dir.File("whole.jpg").c_str(), 0));
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, picture.get(), dir.File("whole.png").c_str(), 0));
+    for (const char* kind : {"jpg", "png"}) {
+        const std::string whole = ReadBytes(dir.File(std::string("whole.") + kind));
+        WriteBytes(dir.File(std::string("cut.") + kind), whole.substr(0, whole.size() * 2 / 3));
+    }
+    WriteBytes(dir.File("tagged.tif"), TiffWithPrivateTag());
+
+    const struct
+    {
+        const char* name;
+        bool loads;
+        const char* report; // part of a report the load keeps; "" for none asked
+    } cases[] = {
+        {"whole.jpg", true, ""},
+        {"cut.jpg", false, "Premature end of JPEG file"},
+        {"whole.png", true, ""},
+        {"cut.png", false, "corrupted PNG"},
+        {"tagged.tif", true, "Unknown field with tag 65000"},
+    };
+    for (const auto& c : cases) {
+        const DecoderReports kept;
+        ImagePtr loaded = LoadImageFile(dir.File(c.name));
+        EXPECT_EQ(bool(loaded), c.loads) << c.name;
+        EXPECT_EQ(kept.TellDamage(), !c.loads) << c.name;
+        bool found = *c.report == '\0';
+        for (const std::string& message : kept.Messages()) found = found || message.find(c.report) != std::string::npos;
+        EXPECT_TRUE(found) << c.name << " keeps \"" << c.report << "\"";
+        if (loaded && c.name == std::string("tagged.tif")) {
+            EXPECT_EQ(40, FreeImage_GetScanLine(loaded.get(), 0)[1]) << "the bottom row, right";
+        }
+    }
+
+    // The reports stay with the thread that decodes: a load on another thread
+    // is refused there and tells this thread's capture nothing.
+    const DecoderReports here;
+    bool refused = false;
+    std::vector<std::string> there;
+    std::thread other([&] {
+        const DecoderReports kept;
+        refused = !LoadImageFile(dir.File("cut.jpg"));
+        there = kept.Messages();
+    });
+    other.join();
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(there.empty());
+    EXPECT_TRUE(here.Messages().empty());
 }

@@ -370,3 +370,29 @@ TEST_F(ReworkDialogTest, TheTransferCarriesTheBackgroundsHueOntoTheSource)
     EXPECT_NEAR(now.blue, low, 1e-5);
     EXPECT_EQ(FloatPixel(d->m_sourceImage.get(), 64, 64).red, 1000.0f);
 }
+
+namespace {
+
+class IconBoxTest : public ImportFixture
+{
+};
+
+} // namespace
+
+// The large view shows the source, and the box cuts from the source: the first
+// box is drawn the size it cuts, whatever the background's size (here half
+// the source's, both shown at 500 x 250).
+TEST_F(IconBoxTest, TheFirstBoxIsDrawnTheSizeItCutsWhateverTheBackgroundsSize)
+{
+    g_mapSettings[MAP_BACKGROUND].SizX = -1;
+    ImagePtr pano = SunPanorama(1000, 500, 500, 250);
+    m_panorama = WriteImageFile(m_files, "wide sky.hdr", pano.get(), FIF_HDR);
+    ImportDialog* d = Open();
+    ASSERT_EQ(Width(d->m_backgroundImage.get()), 500);
+    EnterTab(IMPORT_TAB_ICON);
+    MyThumbFrame* frame = d->m_thumbFrame;
+    ASSERT_EQ(frame->GetSize(), wxSize(500, 250));
+    // The first icon is 128 source pixels around the centre: 64 shown pixels.
+    EXPECT_EQ(ThumbCropBox(frame->centreX, frame->centreY, frame->boxSide, frame->scaleX, frame->scaleY),
+              wxRect(218, 93, 64, 64));
+}

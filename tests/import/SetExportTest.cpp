@@ -132,6 +132,41 @@ TEST(SetExportPlan, NamesThatWouldLeaveTheCollectionAreRefused)
     EXPECT_EQ(folder, "/b");
 }
 
+// Two targets that would write one file: refused, both named; the same base
+// name in another format, or for an image not exported, is no collision.
+TEST(SetExportPlan, TargetsThatWouldWriteOneFileAreRefused)
+{
+    const struct
+    {
+        ImportTarget icon, background, environment, reflection;
+        const char* preview;
+        const char* collision; // "" when planned
+    } cases[] = {
+        {Target("i", 0, 1), Target("b", 0, 1), Target("same", 0, 1), Target("same", 0, 1), "p",
+         "The environment and the reflection would both be written to \"same.hdr\""},
+        {Target("i", 0, 1), Target("b", 0, 1), Target("same", 0, 1), Target("same", 1, 1), "p", ""},
+        {Target("i", 0, 1), Target("b", 0, 1), Target("same", 0, 1), Target("same", 0, 0), "p", ""},
+        {Target("sky_Prev", 0, 1), Target("b", 0, 1), Target("e", 0, 1), Target("r", 0, 1), "sky_Prev",
+         "The icon and the preview would both be written to \"sky_Prev.jpg\""},
+        {Target("sky_Prev", 0, 0), Target("b", 0, 1), Target("e", 0, 1), Target("r", 0, 1), "sky_Prev", ""},
+        {Target("x", 1, 1), Target("x", 1, 1), Target("e", 0, 1), Target("r", 0, 1), "p",
+         "The icon and the background would both be written to \"x.png\""},
+        {Target("x", 1, 1), Target("x", 0, 1), Target("e", 0, 1), Target("r", 0, 1), "p", ""},
+        {Target("i", 0, 1), Target("p", 0, 1), Target("e", 0, 1), Target("r", 0, 1), "p",
+         "The preview and the background would both be written to \"p.jpg\""},
+    };
+    for (const auto& c : cases) {
+        SetExportPlan plan;
+        wxString problem;
+        const bool planned = PlanSetExport("sky", "/c", c.icon, c.background, c.environment, c.reflection, c.preview,
+                                           2.2, plan, problem);
+        EXPECT_EQ(planned, !*c.collision) << c.collision << " / " << problem;
+        if (*c.collision) {
+            EXPECT_TRUE(problem.StartsWith(c.collision)) << problem;
+        }
+    }
+}
+
 namespace {
 
 class SetExportTest : public ImportFixture

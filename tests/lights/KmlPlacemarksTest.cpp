@@ -1,6 +1,7 @@
 // KML placemarks as the format lays them out.
 #include "lights/KmlPlacemarks.h"
 
+#include "tests/support/Fifos.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -201,4 +202,17 @@ TEST(KmlPlacemarks, ReadsAFileAndTellsWhenItCannot)
     EXPECT_FALSE(ReadKmlFile(dir.File("missing.kml").ToStdString(), got, error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(got.empty());
+}
+
+TEST(KmlPlacemarks, AFifoIsRefusedAtOnce)
+{
+    testsupport::TempDir dir;
+    const std::string fifo = dir.File("places.kml").ToStdString();
+    ASSERT_TRUE(testsupport::MakeFifo(fifo));
+    std::vector<Placemark> got;
+    std::string error;
+    bool read = true;
+    EXPECT_TRUE(testsupport::EndsWithoutWaitingOnFifos([&] { read = ReadKmlFile(fifo, got, error); }, {fifo}));
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(error.empty());
 }

@@ -3,6 +3,7 @@
 #include "imaging/FreeImageInclude.h"
 #include "imaging/ImageHandle.h"
 #include "sets/SetFileFormat.h"
+#include "tests/support/Fifos.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -332,4 +333,18 @@ TEST(SetFileIo, LinesBuiltFromPiecesLongerThanTheBuilderHolds)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(U8(lines.Strings()[0]), expected);
     EXPECT_EQ(U8(lines.Strings()[1]), "BGu = 0.500000");
+}
+
+TEST(SetFileIo, AFifoNamedAsASetFileIsRefusedAtOnce)
+{
+    testsupport::TempDir dir;
+    const wxString fifo = dir.File("x.ibl");
+    ASSERT_TRUE(testsupport::MakeFifo(fifo.ToStdString()));
+    SetFileData d;
+    SetFileProblem problem = SET_FILE_READ;
+    bool loaded = true;
+    EXPECT_TRUE(testsupport::EndsWithoutWaitingOnFifos([&] { loaded = LoadSetFile(fifo, d, &problem); },
+                                                       {fifo.ToStdString()}));
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(problem, SET_FILE_UNREADABLE);
 }

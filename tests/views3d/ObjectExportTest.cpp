@@ -170,7 +170,7 @@ TEST(ObjectExport, FilesWrittenWithCrLfAndReadBack)
     testsupport::TempDir dir;
     ObjectShape shape;
     shape.slide = 0.25;
-    ASSERT_TRUE(WriteObjectFiles(dir.Path(), "sky_OBJ.obj", "sky.hdr", shape));
+    ASSERT_EQ(WriteObjectFiles(dir.Path(), "sky_OBJ.obj", "sky.hdr", shape), ObjectFilesWritten::Both);
     const std::string obj = testsupport::FileBytes(dir.File("sky_OBJ.obj"));
     const std::string mtl = testsupport::FileBytes(dir.File("sky_OBJ.mtl"));
     ASSERT_FALSE(obj.empty());
@@ -197,7 +197,7 @@ TEST(ObjectExport, FilesWrittenWithCrLfAndReadBack)
     EXPECT_NE(obj.find("\r\nvt 0.000000 0.750000 \r\n"), std::string::npos) << "horizon at S 0.25";
 
     // No folder to write into: nothing written, and the result says so.
-    EXPECT_FALSE(WriteObjectFiles(dir.File("missing"), "sky_OBJ.obj", "sky.hdr", shape));
-    EXPECT_FALSE(WriteObjectFiles(dir.Path(), "../escape.obj", "sky.hdr", shape));
+    EXPECT_EQ(WriteObjectFiles(dir.File("missing"), "sky_OBJ.obj", "sky.hdr", shape), ObjectFilesWritten::None);
+    EXPECT_EQ(WriteObjectFiles(dir.Path(), "../escape.obj", "sky.hdr", shape), ObjectFilesWritten::None);
     EXPECT_TRUE(testsupport::FileBytes(dir.File("../escape.obj")).empty());
 }

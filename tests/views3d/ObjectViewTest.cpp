@@ -11,6 +11,7 @@
 #include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
+#include <wx/filename.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -213,14 +214,26 @@ TEST(ObjectDialog, ExportWritesOnlyNamesItMayWrite)
     EXPECT_FALSE(f.Exists("sky_OBJ.mtl"));
     EXPECT_EQ(f.dialog->confirmed, 0);
 
+    // Half an export (the material written, the object not: a folder holds its
+    // name) says what was written.
     answer = true;
+    ASSERT_TRUE(wxFileName::Mkdir(f.dir.File("half_OBJ.obj")));
+    f.dialog->fileNameText->SetValue("half_OBJ.obj");
+    f.Press(ID_OBJ_EXPORT);
+    ASSERT_EQ(errors.size(), 5u);
+    EXPECT_NE(errors[4].find(f.dir.File("half_OBJ.mtl") + "\nwas written"), wxString::npos) << errors[4];
+    EXPECT_EQ(errors[4].find("Files already there were left"), wxString::npos) << errors[4];
+    EXPECT_NE(testsupport::FileBytes(f.dir.File("half_OBJ.mtl")).find("map_Ka ./sky.hdr\r\n"), std::string::npos);
+    EXPECT_EQ(f.dialog->confirmed, 0);
+
+    f.dialog->fileNameText->SetValue("sky_OBJ.obj");
     f.Press(ID_OBJ_EXPORT);
     EXPECT_EQ(f.dialog->confirmed, 1);
     EXPECT_FALSE(f.dialog->IsShown()) << "the export closes the dialog";
     EXPECT_EQ(testsupport::FileBytes(f.dir.File("sky_OBJ.obj")).rfind("# Lanterra 1.2: export map as object\r\n", 0),
               0u);
     EXPECT_NE(testsupport::FileBytes(f.dir.File("sky_OBJ.mtl")).find("map_Ka ./sky.hdr\r\n"), std::string::npos);
-    EXPECT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors.size(), 5u);
 }
 
 TEST(ObjectDialog, ModalRunEndsByOkCancelOrTheCloseBox)
