@@ -3,7 +3,7 @@
 #include "imaging/FreeImageInclude.h"
 #include "imaging/ImageHandle.h"
 #include "sets/SetFileFormat.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/TempFiles.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
