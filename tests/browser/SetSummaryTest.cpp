@@ -158,8 +158,12 @@ TEST(CollectionScan, FlagsSayTheFileExistsAndUnreadableSetsKeepTheirDefaults)
              CrLfText({"ICOfile = \"missing.png\"", "BGfile = \"bg.jpg\"", "EVfile = \"folder\"", "Name = \"A\""}));
     testsupport::WriteImage(c.SetFolder("a") + "/bg.jpg", 4, 2, FIF_JPEG, 9, 9, 9);
     wxFileName::Mkdir(c.SetFolder("a") + "/folder");
-    const wxString unreadable = c.AddSet("b", "b.ibl", "Name = \"B\"");
-    wxFileName(unreadable).SetPermissions(0);
+    // A set file no user can read, root neither: a link to a file that opens
+    // but fails every read (the first page of the reader's own memory, which
+    // is never mapped).
+    wxFileName::Mkdir(c.SetFolder("b"));
+    const wxString unreadable = c.SetFolder("b") + "/b.ibl";
+    ASSERT_EQ(symlink("/proc/self/mem", unreadable.fn_str()), 0);
 
     const std::vector<SetSummary> sets = ScanCollectionFolder(c.Folder());
     ASSERT_EQ(sets.size(), 2u);
@@ -168,9 +172,7 @@ TEST(CollectionScan, FlagsSayTheFileExistsAndUnreadableSetsKeepTheirDefaults)
     EXPECT_EQ(sets[0].iconFile, c.SetFolder("a") + "/missing.png");
     EXPECT_EQ(sets[0].hasBackground, 1);
     EXPECT_EQ(sets[0].hasEnvironment, 0) << "a folder is no map file";
-    if (geteuid() != 0) {
-        EXPECT_EQ(sets[1].setName, " ") << "a file that cannot be read has no lines";
-    }
+    EXPECT_EQ(sets[1].setName, " ") << "a file that cannot be read has no lines";
     EXPECT_EQ(sets[1].setFile, unreadable);
 }
 

@@ -95,7 +95,8 @@ TEST_F(ConfigDialogGeneral, SchemeChoicesLoadTheSwatchesAndOnlyOkStoresThem)
     {
         auto dialog = MakeDialog();
         EXPECT_EQ(dialog->schemePopup->count, 4);
-        EXPECT_EQ(dialog->schemePopup->GetString(0), "Current");
+        const char* const schemes[] = {"Current", "Lanterra new", "Lanterra old", "Lanterra bright"};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(dialog->schemePopup->GetString(i), schemes[i]) << i;
         Pick(dialog->schemePopup, 2); // "Lanterra old"
         EXPECT_TRUE(SameRgb(dialog->swatches[1]->colour, *wxBLACK)); // swatch 338 is Cbg
         Press(dialog.get(), ID_CFG_CANCEL);

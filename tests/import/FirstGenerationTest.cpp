@@ -3,6 +3,8 @@
 // a panorama with a known sun.
 #include "tests/import/ImportTestKit.h"
 
+#include "config/ConfigFile.h"
+#include "imaging/ImageFiles.h"
 #include "import/ImportTargets.h"
 #include "settings/ConfigValues.h"
 
@@ -269,4 +271,28 @@ TEST_F(FirstGenerationTest, ATinySourceAndAnUnknownOperatorStillGiveEveryOutput)
     EXPECT_EQ(FreeImage_GetWidth(g.out.environment.get()), 360u);
     EXPECT_EQ(FreeImage_GetWidth(g.out.reflection.get()), 1u);
     EXPECT_EQ(FreeImage_GetHeight(g.out.reflection.get()), 1u);
+}
+
+TEST_F(FirstGenerationTest, RecordsTheSizesMadeAndFormatsTheImportCanWrite)
+{
+    // A configuration file asking for an environment 500 wide without a
+    // height (the unscaled source), and for formats that no popup offers.
+    ApplyConfigurationLines({"EVSizX = 500", "EVSizY = 0", "ICFormat = 7", "BGFormat = -1", "EVFormat = 3",
+                             "RFFormat = 99"});
+    ImagePtr source = SunPanorama(64, 32, 16, 16);
+    const Generated g = Generate(source.get());
+    ASSERT_TRUE(g.ok) << g.failed;
+    EXPECT_EQ(FreeImage_GetWidth(g.out.environment.get()), 64u);
+    EXPECT_EQ(g.out.environmentTarget.width, 64);
+    EXPECT_EQ(g.out.environmentTarget.height, 32);
+    EXPECT_EQ(g.out.environmentTarget.requestedWidth, 500);
+    EXPECT_EQ(g.out.environmentTarget.requestedHeight, 0);
+    for (const ImportTarget* t : {&g.out.iconTarget, &g.out.backgroundTarget}) {
+        EXPECT_EQ(t->formatIndex, 0);
+        EXPECT_EQ(LdrExtension(t->formatIndex), "jpg");
+    }
+    for (const ImportTarget* t : {&g.out.environmentTarget, &g.out.reflectionTarget}) {
+        EXPECT_EQ(t->formatIndex, 0);
+        EXPECT_EQ(HdrExtension(t->formatIndex), "hdr");
+    }
 }

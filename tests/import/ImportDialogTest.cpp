@@ -5,6 +5,7 @@
 
 #include "import/ImportRunner.h"
 #include "settings/ConfigValues.h"
+#include "tests/support/SetFolder.h"
 #include "widgets/Checkbox.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/PopupList.h"
@@ -18,6 +19,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <map>
 
 #include <sys/stat.h>
@@ -44,6 +46,13 @@ void ExpectRowsAsTable(ImportDialog* d)
             EXPECT_EQ(control->IsShown(), shown) << "row " << row << " tab " << d->m_currentTab;
         }
     }
+}
+
+// The same size and pixels.
+bool SameImage(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
 }
 
 } // namespace
@@ -240,6 +249,22 @@ TEST_F(ImportDialogTest, APreviewShowsWithoutKeepingAndGoesOnDiscardOrTabEntry)
         EXPECT_FALSE(d->m_discardScaleButton->IsShown());
         EXPECT_EQ(d->m_thumbFrame->GetSize(), shown);
     }
+    // On the Icon tab the preview shows in the icon view, and its discard shows the kept icon again.
+    importtest::EnterTab(d, IMPORT_TAB_ICON);
+    FIBITMAP* icon = d->m_iconImage.get();
+    Pump(100);
+    const wxImage keptIcon = testsupport::Grab(d->m_iconView);
+    Press(d->m_toneButton, true);
+    EXPECT_EQ(d->m_iconImage.get(), icon);
+    EXPECT_EQ(d->m_previewShown, 1);
+    Pump(100);
+    EXPECT_FALSE(SameImage(testsupport::Grab(d->m_iconView), keptIcon));
+    Press(d->m_discardToneButton);
+    EXPECT_EQ(d->m_previewShown, 0);
+    Pump(100);
+    EXPECT_TRUE(SameImage(testsupport::Grab(d->m_iconView), keptIcon));
+    importtest::EnterTab(d, IMPORT_TAB_REFLECTION);
+
     // After a stored operation the tab buttons stand at their places, resized to their pictures.
     d->m_widthText->ChangeValue("100");
     d->m_heightText->ChangeValue("20");
@@ -260,9 +285,17 @@ TEST_F(ImportDialogTest, PaintDrawsTheRowBarsAndTheButtonPanel)
     const wxImage shot = testsupport::Grab(d);
     const wxSize client = d->GetClientSize();
     const ColourScheme& c = g_colourScheme;
-    EXPECT_EQ(testsupport::PixelAt(shot, 164, 385), c.CE1bg);                 // the "Filename" bar
     EXPECT_EQ(testsupport::PixelAt(shot, 150, 366), c.CE1bg);                 // behind "Export "
+    // A bar 15 pixels high behind each row from "Filename" down, left of the
+    // labels; the "Format" row's bar starts at 397.
+    for (int y : {378, 397, 414, 432, 450, 468, 486, 504}) {
+        EXPECT_EQ(testsupport::PixelAt(shot, 164, y), c.CE1bg) << y;
+        EXPECT_EQ(testsupport::PixelAt(shot, 164, y + 14), c.CE1bg) << y;
+    }
+    for (int y : {395, 396, 519}) EXPECT_EQ(testsupport::PixelAt(shot, 164, y), c.Cbg) << y;
+    EXPECT_EQ(testsupport::PixelAt(shot, 161, 385), c.Cbg);                  // the bars start at 162
     EXPECT_EQ(testsupport::PixelAt(shot, 470, client.y - 3), c.COk);         // the panel
+    EXPECT_EQ(testsupport::PixelAt(shot, client.x - 382, client.y - 3), c.Cbg); // it starts 380 from the right
     EXPECT_EQ(testsupport::PixelAt(shot, 8, 300), c.Cbg);
 }
 
@@ -328,4 +361,24 @@ TEST_F(ImportDialogTest, TheRunnerAsksForThePanoramaAndShowsNothingAfterAFailure
     EXPECT_FALSE(never.Ran() && never.Forced());
     // The folder of a confirmed choice is where the next one starts.
     EXPECT_EQ(g_importFolder, m_files.Path());
+}
+
+TEST_F(ImportDialogTest, TheCloseButtonEndsTheRunWithoutASet)
+{
+    // The first generation runs before the dialog goes modal.
+    testsupport::DuringModal click(
+        [] {
+            auto* shown = testsupport::OpenModal<ImportDialog>();
+            ASSERT_TRUE(shown);
+            Pump(100);
+            testsupport::Input().ClickOn(shown->m_closeButton);
+        },
+        100, [] { return testsupport::OpenModal<ImportDialog>() != nullptr; });
+    const HdrImportOutcome outcome = RunImportDialog(nullptr, m_panorama);
+    EXPECT_TRUE(click.Ran());
+    EXPECT_FALSE(click.Forced()) << "the click left the dialog open";
+    EXPECT_EQ(outcome.done, 0);
+    EXPECT_TRUE(outcome.resultPath.empty());
+    EXPECT_EQ(testsupport::EntriesIn(m_collection.Path()), 0u);
+    EXPECT_TRUE(m_messages.empty());
 }

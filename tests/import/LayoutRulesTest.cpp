@@ -1,28 +1,11 @@
-// The import dialog's layout arithmetic and its visibility table, without a window.
+// The import dialog's bottom rows and its visibility table, without a window;
+// the dialog's tests check where the columns, bars and panel appear.
 #include "import/ImportLayout.h"
 #include "import/ImportTargets.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-TEST(ImportLayoutRules, ColumnsFollowTheMeasuredWidths)
-{
-    const struct
-    {
-        int toneLabel, bloom, x1, x2, x3;
-    } cases[] = {
-        {87, 55, 267, 477, 530}, // the default fonts under Xvfb
-        {0, 20, 180, 355, 408},
-        {120, 70, 300, 525, 578}, // a larger system font moves the whole column
-    };
-    for (const auto& c : cases) {
-        const ImportColumns got = ImportColumnsFor(c.toneLabel, c.bloom);
-        EXPECT_EQ(got.x1, c.x1) << c.toneLabel;
-        EXPECT_EQ(got.x2, c.x2) << c.toneLabel;
-        EXPECT_EQ(got.x3, c.x3) << c.toneLabel;
-    }
-}
 
 TEST(ImportLayoutRules, BottomRowsStayInsideTheClientArea)
 {
@@ -73,15 +56,4 @@ TEST(ImportLayoutRules, EachTabShowsTheRowsOfItsTable)
     // ToneHDR needs a background that shares the source's width or height.
     EXPECT_FALSE(ShownOnTab(ROW_TONE_HDR, IMPORT_TAB_BACKGROUND, 3, false));
     EXPECT_FALSE(ShownOnTab(kImportRowCount, IMPORT_TAB_ICON, 3, true));
-}
-
-TEST(ImportLayoutRules, PanelAndRowBars)
-{
-    EXPECT_EQ(ImportButtonPanel(wxSize(540, 600)), wxRect(160, 570, 500, 60));
-    const std::vector<wxRect> bars = ImportRowBars();
-    ASSERT_EQ(bars.size(), 10u);
-    EXPECT_EQ(bars[0], wxRect(15, 360, 140, 15));
-    EXPECT_EQ(bars[1], wxRect(157, 360, 343, 15));
-    EXPECT_EQ(bars[3], wxRect(162, 397, 338, 15)); // the "Format" row's bar sits at 397
-    EXPECT_EQ(bars[9], wxRect(162, 504, 338, 15));
 }

@@ -5,6 +5,7 @@
 #include "tests/import/ImportTestKit.h"
 
 #include "imaging/ToneMapping.h"
+#include "import/ImportRework.h"
 #include "settings/ConfigValues.h"
 #include "widgets/Checkbox.h"
 #include "widgets/ImageFrames.h"
@@ -47,14 +48,18 @@ protected:
 
 TEST_F(ReworkDialogTest, SizeRowAndScaleButton)
 {
-    // On the Icon tab the size items count from the background and set the crop side.
+    // On the Icon tab the size items count from the background (scaled to
+    // 160 x 80 here, the panorama being 256 x 128) and set the crop side.
+    EnterTab(IMPORT_TAB_BACKGROUND);
+    Fields("160", "80");
+    Press(d->m_scaleButton);
     EnterTab(IMPORT_TAB_ICON);
-    Pick(d->m_sizePopup, 5); // "1/16" of 256 x 128
-    EXPECT_EQ(d->m_iconCropSide, 16);
-    EXPECT_EQ(d->m_widthText->GetValue(), "16");
-    EXPECT_EQ(d->m_heightText->GetValue(), "16");
-    EXPECT_EQ(d->m_iconTarget.width, 16);
-    EXPECT_EQ(d->m_thumbFrame->boxSide, 16);
+    Pick(d->m_sizePopup, 5); // "1/16"
+    EXPECT_EQ(d->m_iconCropSide, 10);
+    EXPECT_EQ(d->m_widthText->GetValue(), "10");
+    EXPECT_EQ(d->m_heightText->GetValue(), "10");
+    EXPECT_EQ(d->m_iconTarget.width, 10);
+    EXPECT_EQ(d->m_thumbFrame->boxSide, 10);
     EXPECT_EQ(d->m_sizePopup->selection, 0);
     EXPECT_EQ(Width(d->m_iconImage.get()), 128); // not cut again until a crop
 
@@ -160,6 +165,12 @@ TEST_F(ReworkDialogTest, ReprojectionOnOneTabOrOnAllFourOutputs)
 {
     FIBITMAP* before[kImportTabCount];
     for (int tab = 0; tab < kImportTabCount; ++tab) before[tab] = d->ImageOf(tab).get();
+    // The layouts offered, in their order.
+    const char* const layouts[] = {"Long/Lat", "Angular", "MirrorBall", "C_VCross", "C_HCross"};
+    for (MyPopup* popup : {d->m_projectionFromPopup, d->m_projectionToPopup}) {
+        ASSERT_EQ(popup->count, 5);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(popup->GetString(i), layouts[i]) << i;
+    }
     // The same layout on both sides does nothing; an Alt press on "Original" neither.
     Press(d->m_reprojectButton);
     Pick(d->m_projectionToPopup, 1); // Angular
@@ -291,25 +302,30 @@ TEST_F(ReworkDialogTest, EachToneOperatorMapsTheBackgroundAsDefined)
     const struct
     {
         int op;
+        const char* name; // as the popup shows it
         const char *p1, *p2, *g;
         int bpp;
         int aR, aG, aB; // grey pixel, -1 unchecked
         int bR, bG, bB; // bright pixel
     } cases[] = {
-        {0, "2", "0", "2", 32, Byte(0.5), Byte(0.5), Byte(0.5), 255, Byte(std::sqrt(0.5)), Byte(0.5)},
-        {3, "1", "0", "2", 32, Byte(a), Byte(a), Byte(a), -1, -1, -1},
-        {4, "1", "0", "1", 32, Byte(Hable(a) / Hable(1)), Byte(Hable(a) / Hable(1)), Byte(Hable(a) / Hable(1)), 255,
-         Byte(Hable(0.5) / Hable(1)), Byte(Hable(a) / Hable(1))},
-        {5, "1", "0", "1", 32, Byte(HeilBurgessDawson(a)), Byte(HeilBurgessDawson(a)), Byte(HeilBurgessDawson(a)),
-         Byte(HeilBurgessDawson(1)), Byte(HeilBurgessDawson(0.5)), Byte(HeilBurgessDawson(a))},
-        {6, "1", "0", "1", 32, Byte(Hable(a) / Hable(1)), Byte(Hable(a) / Hable(0.5)), 255, 255, 255, 255},
-        {8, "1", "0", "1", 32, Byte(AccCh5(a) / AccCh5(1)), Byte(AccCh5(a) / AccCh5(0.5)), 255, 255, 255, 255},
-        {1, "1", "0", "1", 24, -1, -1, -1, -1, -1, -1},
-        {2, "1", "0", "1", 24, -1, -1, -1, -1, -1, -1},
-        {7, "1", "0", "1", 32, Duiker(a), Duiker(a), Duiker(a), Duiker(1), -1, -1},
+        {0, "straight", "2", "0", "2", 32, Byte(0.5), Byte(0.5), Byte(0.5), 255, Byte(std::sqrt(0.5)), Byte(0.5)},
+        {3, "straight L", "1", "0", "2", 32, Byte(a), Byte(a), Byte(a), -1, -1, -1},
+        {4, "Hable", "1", "0", "1", 32, Byte(Hable(a) / Hable(1)), Byte(Hable(a) / Hable(1)),
+         Byte(Hable(a) / Hable(1)), 255, Byte(Hable(0.5) / Hable(1)), Byte(Hable(a) / Hable(1))},
+        {5, "Heil/Burgess-Dawson", "1", "0", "1", 32, Byte(HeilBurgessDawson(a)), Byte(HeilBurgessDawson(a)),
+         Byte(HeilBurgessDawson(a)), Byte(HeilBurgessDawson(1)), Byte(HeilBurgessDawson(0.5)),
+         Byte(HeilBurgessDawson(a))},
+        {6, "Acc Hable", "1", "0", "1", 32, Byte(Hable(a) / Hable(1)), Byte(Hable(a) / Hable(0.5)), 255, 255, 255, 255},
+        {8, "Acc ch5", "1", "0", "1", 32, Byte(AccCh5(a) / AccCh5(1)), Byte(AccCh5(a) / AccCh5(0.5)), 255, 255, 255,
+         255},
+        {1, "Drago", "1", "0", "1", 24, -1, -1, -1, -1, -1, -1},
+        {2, "Reinhard", "1", "0", "1", 24, -1, -1, -1, -1, -1, -1},
+        {7, "Duiker", "1", "0", "1", 32, Duiker(a), Duiker(a), Duiker(a), Duiker(1), -1, -1},
     };
+    ASSERT_EQ(d->m_tonePopup->count, 9);
     for (const auto& c : cases) {
         d->m_backgroundImage.reset(FreeImage_Clone(fixture.get()));
+        EXPECT_EQ(d->m_tonePopup->GetString(c.op), c.name);
         Pick(d->m_tonePopup, c.op);
         EXPECT_EQ(d->m_backgroundTarget.toneOperator, c.op);
         d->m_tone1Text->ChangeValue(c.p1);
@@ -369,6 +385,40 @@ TEST_F(ReworkDialogTest, TheTransferCarriesTheBackgroundsHueOntoTheSource)
     EXPECT_NEAR(now.green, low, 1e-5);
     EXPECT_NEAR(now.blue, low, 1e-5);
     EXPECT_EQ(FloatPixel(d->m_sourceImage.get(), 64, 64).red, 1000.0f);
+
+    // "Hue" off and "Saturation" on again, a mid-tone background and the
+    // gamma the field gives: the source takes the saturation alone, from the
+    // background's bytes raised to 2.2 (the transfer's own tests hold it
+    // against the formula).
+    Press(d->m_hueCheck);
+    EXPECT_EQ(d->m_hueOn, 0);
+    EXPECT_EQ(d->m_hueCheck->state, 0);
+    Press(d->m_saturationCheck);
+    ImagePtr orange(FreeImage_Allocate(256, 128, 24));
+    for (int line = 0; line < 128; ++line) {
+        BYTE* p = FreeImage_GetScanLine(orange.get(), line);
+        for (int x = 0; x < 256; ++x, p += 3) {
+            p[FI_RGBA_RED] = 200;
+            p[FI_RGBA_GREEN] = 100;
+            p[FI_RGBA_BLUE] = 50;
+        }
+    }
+    ImagePtr expected(FreeImage_Clone(d->m_sourceImage.get()));
+    ASSERT_TRUE(TransferHueSaturation(expected.get(), orange.get(), 2.2, false, true));
+    d->m_backgroundImage = std::move(orange);
+    d->m_gammaText->SetValue("2.2");
+    Press(d->m_transferButton);
+    for (const wxPoint& at : {wxPoint(200, 100), wxPoint(10, 5), wxPoint(64, 64)}) {
+        const FIRGBF got = FloatPixel(d->m_sourceImage.get(), at.x, at.y);
+        const FIRGBF want = FloatPixel(expected.get(), at.x, at.y);
+        EXPECT_FLOAT_EQ(got.red, want.red) << at.x;
+        EXPECT_FLOAT_EQ(got.green, want.green) << at.x;
+        EXPECT_FLOAT_EQ(got.blue, want.blue) << at.x;
+    }
+    // Pressed again, "Hue" is on.
+    Press(d->m_hueCheck);
+    EXPECT_EQ(d->m_hueOn, 1);
+    EXPECT_EQ(d->m_hueCheck->state, 1);
 }
 
 namespace {

@@ -162,8 +162,12 @@ void ExpectColour(const FIRGBF& got, float r, float g, float b, const char* what
 
 TEST(HueSaturationTransfer, CarriesTheChosenPartsAndKeepsTheValue)
 {
-    // Source (0.2, 0.4, 0.8): hue 2/3 - 1/12, saturation 0.75, value 0.8.
+    // Source (0.2, 0.4, 0.8): hue 2/3 - 1/18, saturation 0.75, value 0.8.
     const FIRGBF blueish{0.2f, 0.4f, 0.8f};
+    // The mid-tone (200, 100, 50) with each byte raised to 2.2 first: red
+    // highest, blue lowest, so saturation 1 - b / r and a hue of f / 6.
+    const double r = std::pow(200.0, 2.2), g = std::pow(100.0, 2.2), b = std::pow(50.0, 2.2);
+    const float s = float(1 - b / r), f = float((g - b) / (r - b));
     const struct
     {
         const char* what;
@@ -178,6 +182,10 @@ TEST(HueSaturationTransfer, CarriesTheChosenPartsAndKeepsTheValue)
         // Grey's saturation 0 with the source's hue: the value alone.
         {"grey, saturation only", wxColour(128, 128, 128), false, true, 0.8f, 0.8f, 0.8f},
         {"neither", wxColour(255, 0, 0), false, false, 0.2f, 0.4f, 0.8f},
+        {"mid-tone, both", wxColour(200, 100, 50), true, true, 0.8f, 0.8f * (1 - s * (1 - f)), 0.8f * (1 - s)},
+        // The source's hue, two thirds of the way from cyan to blue, with the mid-tone's saturation.
+        {"mid-tone, saturation only", wxColour(200, 100, 50), false, true, 0.8f * (1 - s), 0.8f * (1 - s * 2 / 3),
+         0.8f},
     };
     for (const auto& c : cases) {
         ImagePtr source = FloatImage(8, 4, blueish);

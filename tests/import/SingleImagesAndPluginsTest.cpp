@@ -85,6 +85,31 @@ TEST_F(SingleImagesTest, ExportWritesTheChosenFormatUnderTheChosenNameAndAsksBef
     EXPECT_EQ(g_importFolder, m_files.Path());
 }
 
+TEST_F(SingleImagesTest, EachMapTabExportsInItsOwnFormat)
+{
+    // The two map tabs share one format popup: entering a tab shows its own choice again.
+    ImportDialog* d = Open();
+    EnterTab(IMPORT_TAB_ENVIRONMENT);
+    Pick(d->m_hdrFormatPopup, 1);
+    EnterTab(IMPORT_TAB_REFLECTION);
+    Pick(d->m_hdrFormatPopup, 2);
+    const struct
+    {
+        int tab;
+        const char* file;
+        FREE_IMAGE_FORMAT fif;
+    } exports[] = {{IMPORT_TAB_ENVIRONMENT, "env", FIF_EXR},
+                   {IMPORT_TAB_REFLECTION, "ref", FIF_PFM},
+                   {IMPORT_TAB_ENVIRONMENT, "env again", FIF_EXR}};
+    for (const auto& e : exports) {
+        EnterTab(e.tab);
+        m_answer = m_files.File(e.file);
+        Press(d->m_exportSingleButton);
+        EXPECT_EQ(FormatOnDisk(m_answer), e.fif) << e.file;
+    }
+    EXPECT_TRUE(m_messages.empty());
+}
+
 TEST_F(SingleImagesTest, LoadReplacesTheTabsImageOnlyWithAnImage)
 {
     ImagePtr photo(FreeImage_Allocate(40, 30, 24));
@@ -134,15 +159,18 @@ protected:
         m_plugins = m_pluginRoot.File("plug ins");
         wxMkdir(m_plugins);
         g_pluginFolder = m_plugins;
-        // A 2 x 1 float picture some plug-ins hand back.
-        ImagePtr small(FreeImage_AllocateT(FIT_RGBF, 2, 1));
-        FreeImage_Save(FIF_PFM, small.get(), (m_plugins + "/small.data").fn_str(), 0);
+        // Float pictures of 2 x 1 and 3 x 1 some plug-ins hand back.
+        for (int width : {2, 3}) {
+            ImagePtr small(FreeImage_AllocateT(FIT_RGBF, width, 1));
+            FreeImage_Save(FIF_PFM, small.get(), (m_plugins + wxString::Format("/small%d.data", width)).fn_str(), 0);
+        }
         Script("copy.exe", "cp \"$1\" \"$2\"");
         Script("none.exe", "exit 0");
         Script("fails.exe", "echo broken > \"$2\"; exit 3");
-        Script("half.exe", "cp \"$(dirname \"$0\")/small.data\" \"$2\"");
-        Script("blur.exe", "cp \"$1\" \"$2\"");
-        Script("ablur.exe", "cp \"$(dirname \"$0\")/small.data\" \"$2\"");
+        Script("half.exe", "cp \"$(dirname \"$0\")/small2.data\" \"$2\"");
+        // One name inside the other, and results that tell the two apart.
+        Script("blur.exe", "cp \"$(dirname \"$0\")/small3.data\" \"$2\"");
+        Script("ablur.exe", "cp \"$(dirname \"$0\")/small2.data\" \"$2\"");
         Script("args.exe", "printf '%s\\n' \"$0\" \"$@\" > \"$(dirname \"$0\")/args.txt\"; cp \"$1\" \"$2\"");
     }
     void Script(const char* name, const std::string& body)
@@ -208,12 +236,14 @@ TEST_F(PluginsTest, APluginReplacesTheTargetOnlyWithAFreshResult)
     EXPECT_EQ(m_messages.size(), 2u);
 
     // The exact name runs: "ablur.exe" is not "blur.exe", nor the other way round.
-    Run(d, "blur.exe");
+    Run(d, "ablur.exe");
     EXPECT_EQ(Width(d->m_reflectionImage.get()), 2);
+    Run(d, "blur.exe");
+    EXPECT_EQ(Width(d->m_reflectionImage.get()), 3);
     Run(d, "ablur.exe");
     EXPECT_EQ(Width(d->m_reflectionImage.get()), 2);
     EnterTab(IMPORT_TAB_BACKGROUND);
-    Run(d, "blur.exe");
+    Run(d, "copy.exe");
     EXPECT_EQ(Width(d->m_backgroundImage.get()), 256);
 
     // With Alt the result is only shown.
@@ -222,4 +252,15 @@ TEST_F(PluginsTest, APluginReplacesTheTargetOnlyWithAFreshResult)
     EXPECT_EQ(d->m_backgroundImage.get(), background);
     EXPECT_EQ(d->m_previewShown, 1);
     EXPECT_TRUE(d->m_discardPluginButton->IsShown());
+}
+
+TEST_F(PluginsTest, TheListHoldsTheFirstHundredPluginsByName)
+{
+    for (int i = 0; i < 94; ++i) Script(wxString::Format("p%03d.exe", i).c_str(), "exit 0");
+    ImportDialog* d = Open();
+    // 7 + 94 programs in the folder, the first 100 of them by name offered.
+    EXPECT_EQ(d->m_pluginCount, 100);
+    ASSERT_EQ(d->m_pluginPopup->count, 100);
+    EXPECT_EQ(d->m_pluginPopup->GetString(0), "ablur.exe");
+    EXPECT_EQ(d->m_pluginPopup->GetString(99), "p092.exe");
 }

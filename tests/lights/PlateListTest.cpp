@@ -208,20 +208,17 @@ struct PlateListTest : ::testing::Test
 };
 } // namespace
 
-TEST_F(PlateListTest, StartsEmptyWithItsLayoutValues)
+TEST_F(PlateListTest, StartsEmptyWithOnlyTheAddBar)
 {
-    EXPECT_EQ(list->GetName(), "test canvas");
-    EXPECT_STREQ(list->GetClassInfo()->GetClassName(), wxT("MyPlateCanvas"));
     ExpectArraysHold(0);
+    // No row is open and no editor shows; the "Add BGPlate" bar is all there is.
     EXPECT_EQ(list->selection, -1);
-    EXPECT_EQ(list->relayout, 1);
-    EXPECT_EQ(list->moveRow, -1);
-    EXPECT_EQ(list->moveMode, 0);
-    EXPECT_EQ(list->fieldX, 240);
-    EXPECT_EQ(list->fieldWidth, 170);
-    EXPECT_EQ(list->valueWidth, 60);
-    EXPECT_EQ(list->rowHeight, 293);
-    EXPECT_EQ(list->plateView, nullptr);
+    for (int which = 0; which < PE_COUNT; ++which) EXPECT_FALSE(list->Editor(which)->IsShown()) << which;
+    list->Refresh();
+    Pump(100);
+    const wxImage shown = Grab(list);
+    EXPECT_EQ(PixelAt(shown, 200, 10), g_colourScheme.CE1bg);
+    EXPECT_EQ(PixelAt(shown, 200, 40), g_colourScheme.Cbg);
 }
 
 TEST_F(PlateListTest, AddPlateTakesTheRecordAndTheListsDefaults)
@@ -474,7 +471,8 @@ TEST_F(PlateEditingTest, EditorsFollowThePointerAndShowThePlateUnderIt)
     OpenRow(1);
     ASSERT_EQ(list->selection, 1);
     for (int which = 0; which < PE_COUNT; ++which) {
-        wxRect place = PlateEditorPlace(which, list->fieldX, list->fieldWidth, list->valueWidth);
+        // A list 450 wide: names and values from x 240, the name column 170 wide, values 60.
+        wxRect place = PlateEditorPlace(which, 240, 170, 60);
         EXPECT_EQ(list->Editor(which)->GetPosition(), list->CalcScrolledPosition(wxPoint(place.x, 293 + place.y)))
             << which;
         EXPECT_TRUE(list->Editor(which)->IsShown()) << which;

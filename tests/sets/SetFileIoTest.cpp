@@ -4,7 +4,7 @@
 #include "imaging/ImageHandle.h"
 #include "sets/SetFileFormat.h"
 #include "tests/support/Fifos.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/TempFiles.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>

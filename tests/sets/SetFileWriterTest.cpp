@@ -1,7 +1,7 @@
 // The lines and bytes the set writer produces, and write/read round trips.
 #include "sets/SetFileFormat.h"
 #include "tests/support/SetFolder.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/TempFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // folder with the set file "harbour.ibl" and, on request, its images; and the
 // image files tests make pixel by pixel.
 #pragma once
-#include "tests/support/TestSupport.h"
+#include "tests/support/TempFiles.h"
 
 #include <wx/string.h>
 

@@ -6,22 +6,18 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
-#include <wx/filename.h>
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include <X11/Xlib.h>
 
 namespace testsupport {
 
-// ---- event loop, folders and files ----------------------------------------------
+// ---- event loop ------------------------------------------------------------------
 
 void Pump(int ms)
 {
@@ -35,32 +31,6 @@ void Pump(int ms)
         wxYield();
         wxMilliSleep(5);
     } while (sw.Time() < ms);
-}
-
-TempDir::TempDir()
-{
-    char templ[] = "/tmp/lanterra-test-XXXXXX";
-    const char* made = mkdtemp(templ);
-    m_path = made ? wxString::FromUTF8(made) : wxString("/tmp");
-}
-
-TempDir::~TempDir()
-{
-    if (m_path.StartsWith("/tmp/lanterra-test-")) wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
-}
-
-wxString TempDir::File(const wxString& name) const { return m_path + "/" + name; }
-
-void PutFile(const wxString& path, const std::string& bytes)
-{
-    std::ofstream out(path.fn_str(), std::ios::binary);
-    out << bytes;
-}
-
-std::string FileBytes(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // ---- pictures and pixels ------------------------------------------------------------

@@ -1,11 +1,13 @@
 // The test kit of every GUI test binary: the event loop, temporary folders and
-// whole files, a shown host frame, real pointer and key input, events sent as
-// the toolkit sends them, modal dialogs that never block, screen grabs and
-// pixels, and the placement checks of a window's controls.
+// whole files (TempFiles.h, all that window-free tests use), a shown host
+// frame, real pointer and key input, events sent as the toolkit sends them,
+// modal dialogs that never block, screen grabs and pixels, and the placement
+// checks of a window's controls.
 //
 // Use (everything is in namespace testsupport):
 //
 //     #include "tests/support/TestSupport.h"   // this file: wx only
+//     #include "tests/support/TempFiles.h"     // folders and files alone, for tests without windows
 //     #include "tests/support/Widgets.h"         // skins, default colours, SkinnedTest
 //     #include "tests/support/FakeUi.h"        // the interface services answered by the test
 //     #include "tests/support/SetFolder.h"     // a set folder on disk, image files
@@ -25,6 +27,8 @@
 // on screen. Dialogs that run modally are answered with DuringModal; the
 // interface services (choosers, questions, messages, runners) with FakeUi.
 #pragma once
+#include "tests/support/TempFiles.h"
+
 #include <wx/bitmap.h>
 #include <wx/toplevel.h>
 #include <wx/colour.h>
@@ -47,30 +51,10 @@ class wxWindow;
 
 namespace testsupport {
 
-// ---- event loop, folders and files ----------------------------------------------
+// ---- event loop (folders and files: TempFiles.h) -------------------------------
 
 // Runs pending events, paints and idle handlers for about `ms` milliseconds.
 void Pump(int ms = 50);
-
-// A fresh folder under the system temporary folder, removed with its contents
-// when the object goes.
-class TempDir
-{
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const wxString& Path() const { return m_path; }
-    wxString File(const wxString& name) const;
-
-private:
-    wxString m_path;
-};
-
-// Whole files as bytes.
-void PutFile(const wxString& path, const std::string& bytes);
-std::string FileBytes(const wxString& path);
 
 // Number of toolkit assertions that failed since the start of the test binary.
 int AssertCount();
