@@ -7,7 +7,6 @@
 #include "config/ConfigFile.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/ViewImage.h"
-#include "imaging/ViewImageSlot.h"
 #include "lights/WorldMapDialog.h"
 #include "sets/Paths.h"
 #include "settings/ConfigValues.h"
@@ -139,11 +138,9 @@ void MyBD::OnViewFlat(wxCommandEvent&)
                   "View Flat");
         return;
     }
-    g_viewImage = std::move(image);
-    MyFullDiag viewer(this, wxID_ANY, "View Flat", wxDefaultPosition, wxSize(500, 500),
+    MyFullDiag viewer(this, wxID_ANY, std::move(image), "View Flat", wxDefaultPosition, wxSize(500, 500),
                       wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "View Pano");
     RunBrowserModal(viewer);
-    g_viewImage.reset();
 }
 
 void MyBD::OnView3D(wxCommandEvent&)
@@ -159,11 +156,8 @@ void MyBD::OnView3D(wxCommandEvent&)
         ShowError(this, wxString::Format("%s could not be read as an image.", file), "View 3D");
         return;
     }
-    g_viewImage = std::move(image);
-    MyGLDiag viewer(this, wxID_ANY, "View 3D", wxDefaultPosition, wxSize(500, 500),
+    MyGLDiag viewer(this, wxID_ANY, std::move(image), "View 3D", wxDefaultPosition, wxSize(500, 500),
                     wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "View Pano");
-    // The view has taken the image; nothing is left for another opener.
-    g_viewImage.reset();
     RunBrowserModal(viewer);
 }
 

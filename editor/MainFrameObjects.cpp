@@ -126,12 +126,10 @@ void MyFrame::OnObjectMap(wxCommandEvent&)
                   "Object Map");
         return;
     }
-    g_viewImage = std::move(image);
-    MyObjectDialog dialog(this, wxID_ANY, "Object Map", wxDefaultPosition, wxSize(800, 500),
+    MyObjectDialog dialog(this, wxID_ANY, std::move(image), "Object Map", wxDefaultPosition, wxSize(800, 500),
                           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "Obj");
     dialog.Start(m_setFolder, map.file, OwnFiles(*this), m_header.Height);
     dialog.ShowModal();
-    g_viewImage.reset();
     // Only a complete export makes the file the map's object.
     if (dialog.confirmed == 1) {
         map.object = dialog.objectFileName;

@@ -3,7 +3,6 @@
 #include "editor/MainFrame.h"
 
 #include "imaging/MapImages.h"
-#include "imaging/ViewImageSlot.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
 #include "sets/ValueParsers.h"
@@ -279,12 +278,7 @@ void FillPlatesPage(MyFrame& f, const PageControls& controls)
     f.m_makePreviewButton->Hide();
     f.m_histogram->Hide();
     f.m_colourBar->Hide();
-    if (f.m_bgImageLoaded == 1 && f.m_bgImage) {
-        // The view takes the copy out of the slot and releases it.
-        g_viewImage.reset(FreeImage_Clone(f.m_bgImage.get()));
-        f.m_plateView->UploadPanorama();
-        g_viewImage.reset();
-    }
+    if (f.m_bgImageLoaded == 1 && f.m_bgImage) f.m_plateView->UploadPanorama(f.m_bgImage.get());
     f.m_bigView->markersHidden = 1;
     f.m_bigView->Hide();
     f.m_plateCanvas->Show();

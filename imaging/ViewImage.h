@@ -2,7 +2,6 @@
 // square view image an opener hands to its view.
 #pragma once
 #include "imaging/ImageHandle.h"
-#include "imaging/ViewImageSlot.h"
 
 #include <cstdint>
 #include <string>

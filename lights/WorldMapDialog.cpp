@@ -28,17 +28,15 @@ wxBEGIN_EVENT_TABLE(GLCanvasW, GLViewCanvas)
     EVT_KEY_DOWN(GLCanvasW::OnKeyDown)
 wxEND_EVENT_TABLE()
 
-GLCanvasW::GLCanvasW(wxWindow* parent, wxWindowID id, int multi, const wxPoint& pos, const wxSize& size, long style,
-                     const wxString& name)
+GLCanvasW::GLCanvasW(wxWindow* parent, wxWindowID id, int multi, ImagePtr map, const wxPoint& pos,
+                     const wxSize& size, long style, const wxString& name)
     : GLViewCanvas(parent, id, pos, size, style, name), viewWidth(size.x), viewHeight(size.y), multiMarkers(multi)
 {
     // The texels wait in the texture until the first paint while shown, so
-    // the picture survives the slot being emptied now.
-    ImagePtr image = std::move(g_viewImage);
+    // the image is not needed beyond this.
     std::vector<std::uint8_t> texels;
-    if (image && FillTexels(image.get(), false, 1.0f, texels))
-        SetTexture(m_map, std::move(texels), int(FreeImage_GetWidth(image.get())),
-                   int(FreeImage_GetHeight(image.get())));
+    if (map && FillTexels(map.get(), false, 1.0f, texels))
+        SetTexture(m_map, std::move(texels), int(FreeImage_GetWidth(map.get())), int(FreeImage_GetHeight(map.get())));
 }
 
 GLCanvasW::~GLCanvasW() {}
@@ -170,12 +168,8 @@ MyWorldDialog::MyWorldDialog(wxWindow* parent, wxWindowID id, int multiMarkers, 
     if (!square)
         ShowError(this, wxString::Format("The world map\n%s\ncannot be read; places are shown on black.", earthMapPath),
                   title);
-    // The view takes what the slot holds: this map, or nothing, never a
-    // picture another opener left there.
-    ImagePtr other = std::move(g_viewImage);
-    g_viewImage = std::move(square);
-    view = new GLCanvasW(this, wxID_ANY, multiMarkers, wxPoint(0, 0), GetClientSize(), 0, "3DView");
-    g_viewImage = std::move(other);
+    view = new GLCanvasW(this, wxID_ANY, multiMarkers, std::move(square), wxPoint(0, 0), GetClientSize(), 0,
+                         "3DView");
 
     view->pickU = u;
     view->pickV = v;

@@ -12,6 +12,7 @@
 //     longitude = u * 360. Esc and the close box leave `confirmed` as it was.
 // Nothing here refers to the main window.
 #pragma once
+#include "imaging/ImageHandle.h"
 #include "lights/WorldMapCamera.h"
 #include "views3d/GLViewCanvas.h"
 
@@ -19,14 +20,14 @@
 
 #include <vector>
 
-// The view of the map. It takes the square float image an opener leaves in
-// g_viewImage when it is built (emptying the slot) and uploads it at its
-// first paint while shown.
+// The view of the map. It turns the square float image its opener hands over
+// into texels when it is built (the image is freed then) and uploads them at
+// its first paint while shown; without an image it shows the markers on black.
 class GLCanvasW : public GLViewCanvas
 {
 public:
-    GLCanvasW(wxWindow* parent, wxWindowID id, int multiMarkers, const wxPoint& pos, const wxSize& size,
-              long style = 0, const wxString& name = "3DView");
+    GLCanvasW(wxWindow* parent, wxWindowID id, int multiMarkers, ImagePtr map, const wxPoint& pos,
+              const wxSize& size, long style = 0, const wxString& name = "3DView");
     ~GLCanvasW() override;
 
     // True when the view took a map picture (it may still wait for upload).

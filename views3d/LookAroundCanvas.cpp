@@ -10,11 +10,10 @@ wxBEGIN_EVENT_TABLE(LookAroundCanvas, GLViewCanvas)
     EVT_MOUSE_EVENTS(LookAroundCanvas::OnMouse)
 wxEND_EVENT_TABLE()
 
-LookAroundCanvas::LookAroundCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                                   long style, const wxString& name)
-    : GLViewCanvas(parent, id, pos, size, style, name), m_image(std::move(g_viewImage))
+LookAroundCanvas::LookAroundCanvas(wxWindow* parent, wxWindowID id, ImagePtr image, const wxPoint& pos,
+                                   const wxSize& size, long style, const wxString& name)
+    : GLViewCanvas(parent, id, pos, size, style, name), m_image(std::move(image))
 {
-    g_viewImage.reset();
 }
 
 void LookAroundCanvas::SetFrustum(double zFar)

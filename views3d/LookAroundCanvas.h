@@ -1,5 +1,5 @@
-// What the sphere view and the object preview share: the view image taken
-// from g_viewImage and kept, its mirrored texture at the view's gain, a square
+// What the sphere view and the object preview share: the view image its
+// opener hands over, kept, its mirrored texture at the view's gain, a square
 // frustum, and the mouse that turns the view and steps the gain.
 #pragma once
 #include "imaging/ImageHandle.h"
@@ -8,10 +8,10 @@
 class LookAroundCanvas : public GLViewCanvas
 {
 public:
-    // Takes the image in g_viewImage (the slot is emptied): every gain change
-    // builds the texture from it again.
-    LookAroundCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-                     const wxString& name);
+    // Keeps `image` (float RGB, or null for a plain view) while the view
+    // lives: every gain change builds the texture from it again.
+    LookAroundCanvas(wxWindow* parent, wxWindowID id, ImagePtr image, const wxPoint& pos, const wxSize& size,
+                     long style, const wxString& name);
 
     float yaw = 0.0f;   // degrees about the vertical axis
     float pitch = 0.0f; // degrees; 90 looks straight down; not limited

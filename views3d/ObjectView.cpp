@@ -33,9 +33,9 @@ wxString CutValueText(double value, size_t keep)
     return text.Left(keep);
 }
 
-GLOBJCanvas::GLOBJCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-                         const wxString& name)
-    : LookAroundCanvas(parent, id, pos, size, style, name)
+GLOBJCanvas::GLOBJCanvas(wxWindow* parent, wxWindowID id, ImagePtr image, const wxPoint& pos, const wxSize& size,
+                         long style, const wxString& name)
+    : LookAroundCanvas(parent, id, std::move(image), pos, size, style, name)
 {
 }
 
@@ -125,13 +125,13 @@ wxBEGIN_EVENT_TABLE(MyObjectDialog, wxDialog)
     EVT_PAINT(MyObjectDialog::OnPaint)
 wxEND_EVENT_TABLE()
 
-MyObjectDialog::MyObjectDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                               const wxSize& size, long style, const wxString& name)
+MyObjectDialog::MyObjectDialog(wxWindow* parent, wxWindowID id, ImagePtr image, const wxString& title,
+                               const wxPoint& pos, const wxSize& size, long style, const wxString& name)
     : wxDialog(parent, id, title, pos, size, style, name)
 {
     const ColourScheme& c = g_colourScheme;
     SetBackgroundColour(c.Cinputbg);
-    canvas = new GLOBJCanvas(this, wxID_ANY, wxPoint(20, 20), wxSize(500, 250), 0, "3DView");
+    canvas = new GLOBJCanvas(this, wxID_ANY, std::move(image), wxPoint(20, 20), wxSize(500, 250), 0, "3DView");
 
     AddLabel("Slide Horizont", wxPoint(30, 300));
     AddLabel("Bulge Ground", wxPoint(30, 317));

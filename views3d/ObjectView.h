@@ -32,12 +32,12 @@ enum ObjectDialogId {
 // 12345 as "12345".
 wxString CutValueText(double value, size_t keep);
 
-// The preview, seen from `viewDistance` above the ground centre; it takes the
-// image in g_viewImage when it is built.
+// The preview, seen from `viewDistance` above the ground centre, of the square
+// float map its opener hands over (null: untextured).
 class GLOBJCanvas : public LookAroundCanvas
 {
 public:
-    GLOBJCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+    GLOBJCanvas(wxWindow* parent, wxWindowID id, ImagePtr image, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "3DView");
 
     double viewDistance = 0.0;
@@ -59,7 +59,8 @@ private:
 class MyObjectDialog : public wxDialog
 {
 public:
-    MyObjectDialog(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = "Object Map",
+    // The map image goes to the preview, which keeps it while the dialog lives.
+    MyObjectDialog(wxWindow* parent, wxWindowID id, ImagePtr image, const wxString& title = "Object Map",
                    const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(800, 500),
                    long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, const wxString& name = "Obj");
 

@@ -224,15 +224,11 @@ void GLCanvasPlate::SetPlate(unsigned int i, double pu, double pv, double proll,
     RequestRepaint();
 }
 
-void GLCanvasPlate::UploadPanorama()
+void GLCanvasPlate::UploadPanorama(FIBITMAP* image)
 {
     ReleaseTexture(m_panorama);
     panoramaLoaded = 0;
-    // The view owns whatever the slot held, empty or not.
-    ImagePtr image = std::move(g_viewImage);
-    g_viewImage.reset();
-    ImagePtr scaled = RescaleToFloatRGB(image.get(), kPanoramaSide, kPanoramaSide);
-    image.reset();
+    ImagePtr scaled = RescaleToFloatRGB(image, kPanoramaSide, kPanoramaSide);
     std::vector<std::uint8_t> texels;
     if (!scaled || !FillTexels(scaled.get(), false, 1.0f, texels)) return;
     scaled.reset();

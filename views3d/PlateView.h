@@ -6,6 +6,8 @@
 
 #include <vector>
 
+struct FIBITMAP;
+
 class GLCanvasPlate : public GLViewCanvas, public PlateMirror
 {
 public:
@@ -30,8 +32,9 @@ public:
     void SetPlate(unsigned int i, double u, double v, double roll, double hFov, double multiply, double gamma,
                   double aspect) override;
 
-    // Takes the image in g_viewImage (and empties the slot) as the panorama.
-    void UploadPanorama();
+    // Makes `image` the panorama, read during the call only (it stays the
+    // caller's); no image drops the panorama.
+    void UploadPanorama(FIBITMAP* image);
     void LoadPlateTexture(unsigned int i, const wxString& path);
     void ZoomAt(int rotation, int x, int y);
 

@@ -18,9 +18,9 @@ const double kFar = 20.0;
 
 } // namespace
 
-GLCanvas::GLCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-                   const wxString& name)
-    : LookAroundCanvas(parent, id, pos, size, style, name)
+GLCanvas::GLCanvas(wxWindow* parent, wxWindowID id, ImagePtr image, const wxPoint& pos, const wxSize& size,
+                   long style, const wxString& name)
+    : LookAroundCanvas(parent, id, std::move(image), pos, size, style, name)
 {
 }
 
@@ -44,14 +44,14 @@ wxBEGIN_EVENT_TABLE(MyGLDiag, wxDialog)
     EVT_PAINT(MyGLDiag::OnPaint)
 wxEND_EVENT_TABLE()
 
-MyGLDiag::MyGLDiag(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
-                   long style, const wxString& name)
+MyGLDiag::MyGLDiag(wxWindow* parent, wxWindowID id, ImagePtr image, const wxString& title, const wxPoint& pos,
+                   const wxSize& size, long style, const wxString& name)
     : wxDialog(parent, id, title, pos, size, style, name)
 {
     SetBackgroundColour(g_colourScheme.Cbg);
     // The dialog's only child: the toolkit keeps it over the whole client area,
     // so no decoration a window manager adds can cut the picture off.
-    canvas = new GLCanvas(this, wxID_ANY, wxPoint(0, 0), size, 0, "3DView");
+    canvas = new GLCanvas(this, wxID_ANY, std::move(image), wxPoint(0, 0), size, 0, "3DView");
 }
 
 void MyGLDiag::OnExit(wxCommandEvent& event) { CloseDialog(event); }

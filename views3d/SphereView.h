@@ -5,11 +5,11 @@
 
 #include <wx/dialog.h>
 
-// The view; it takes the image in g_viewImage when it is built.
+// The view of the square float image its opener hands over (null: a plain sphere).
 class GLCanvas : public LookAroundCanvas
 {
 public:
-    GLCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+    GLCanvas(wxWindow* parent, wxWindowID id, ImagePtr image, const wxPoint& pos = wxDefaultPosition,
              const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "3DView");
 
 protected:
@@ -20,13 +20,13 @@ private:
     QuadricPtr m_quadric;
 };
 
-// The dialog of the view, all of its client area the view. The opener leaves
-// the image in g_viewImage, builds the dialog, runs it modally and destroys
-// it; no window of the editor is needed.
+// The dialog of the view, all of its client area the view. The opener hands
+// the image to the dialog, which passes it on to its view, runs it modally
+// and destroys it; no window of the editor is needed.
 class MyGLDiag : public wxDialog
 {
 public:
-    MyGLDiag(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = "View 3D",
+    MyGLDiag(wxWindow* parent, wxWindowID id, ImagePtr image, const wxString& title = "View 3D",
              const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(500, 500),
              long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, const wxString& name = "View Pano");
 

@@ -1,9 +1,7 @@
 // The full-size image view dialog, its scrolled canvas and the image window.
 #include "widgets/FullImageView.h"
 
-#include "imaging/ImageHandle.h"
 #include "imaging/Thumbnails.h"
-#include "imaging/ViewImageSlot.h"
 #include "settings/ConfigValues.h"
 #include "widgets/EventPassing.h"
 
@@ -70,13 +68,14 @@ wxEND_EVENT_TABLE()
 
 MyFullCan::MyFullCan() = default;
 
-MyFullCan::MyFullCan(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-                     const wxString& name)
+MyFullCan::MyFullCan(wxWindow* parent, wxWindowID id, ImagePtr source, const wxPoint& pos, const wxSize& size,
+                     long style, const wxString& name)
     : wxScrolledWindow(parent, id, pos, size, style, name)
 {
     SetScrollRate(1, 1);
     SetScrollbars(1, 1, 1, 1, 0, 0);
-    const wxImage image = FullViewImage(g_viewImage.get());
+    const wxImage image = FullViewImage(source.get());
+    source.reset();
     if (!image.IsOk()) return;
     SetVirtualSize(image.GetWidth(), image.GetHeight());
     bitmap = wxBitmap(image, -1);
@@ -108,7 +107,7 @@ wxBEGIN_EVENT_TABLE(MyFullDiag, wxDialog)
     EVT_PAINT(MyFullDiag::OnPaint)
 wxEND_EVENT_TABLE()
 
-MyFullDiag::MyFullDiag(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+MyFullDiag::MyFullDiag(wxWindow* parent, wxWindowID id, ImagePtr image, const wxString& title, const wxPoint& pos,
                        const wxSize& size, long style, const wxString& name)
     : wxDialog(parent, id, title, pos, size, style, name)
 {
@@ -118,7 +117,7 @@ MyFullDiag::MyFullDiag(wxWindow* parent, wxWindowID id, const wxString& title, c
     // Fixed positions are client-area coordinates: under a window manager the
     // outer size includes the decorations.
     const wxSize client = GetClientSize();
-    canvas = new MyFullCan(this, wxID_ANY, wxPoint(0, 0),
+    canvas = new MyFullCan(this, wxID_ANY, std::move(image), wxPoint(0, 0),
                            wxSize(std::max(1, client.x - scrollBarWidth), std::max(1, client.y - scrollBarHeight)),
                            wxHSCROLL | wxVSCROLL, "scrolledWindow");
     // A dialog stretches a lone child over its client area; a sizer holding

@@ -1,14 +1,13 @@
-// The full-size image view: the image an opener leaves in g_viewImage shown
+// The full-size image view: the image an opener hands over shown
 // one pixel per screen pixel in a scrolled area, moved by the scroll bars or
 // by dragging with a button held.
 #pragma once
+#include "imaging/ImageHandle.h"
 #include "widgets/SkinnedControl.h"
 
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/scrolwin.h>
-
-struct FIBITMAP;
 
 // The upright 8-bit copy of an image: display row y is scan line h - 1 - y,
 // each channel trunc(v x 255) limited to 0..255, NaN 0. Images that are not
@@ -40,8 +39,8 @@ class MyFullCan : public wxScrolledWindow
 public:
     // An empty canvas, for creation by class name.
     MyFullCan();
-    // Converts g_viewImage once; without an image the canvas stays empty.
-    MyFullCan(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+    // Converts `image` once and frees it; without an image the canvas stays empty.
+    MyFullCan(wxWindow* parent, wxWindowID id, ImagePtr image, const wxPoint& pos = wxDefaultPosition,
               const wxSize& size = wxDefaultSize, long style = wxHSCROLL | wxVSCROLL,
               const wxString& name = "scrolledWindow");
 
@@ -61,7 +60,8 @@ private:
 class MyFullDiag : public wxDialog
 {
 public:
-    MyFullDiag(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = "View Flat",
+    // The image goes to the canvas, which keeps only its display copy.
+    MyFullDiag(wxWindow* parent, wxWindowID id, ImagePtr image, const wxString& title = "View Flat",
                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(500, 500),
                long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER,
                const wxString& name = "View Pano");

@@ -4,7 +4,6 @@
 #include "browser/BrowserModal.h"
 #include "browser/BrowserPreviews.h"
 #include "imaging/ImageFiles.h"
-#include "imaging/ViewImageSlot.h"
 #include "settings/ConfigValues.h"
 #include "tests/support/CollectionFiles.h"
 #include "tests/support/TestSupport.h"
@@ -223,20 +222,18 @@ TEST_F(Previews, ViewFlatHandsTheWholeMapAsFloatsAndToldWhenItCannot)
     onViewer = [&](wxDialog& d) {
         EXPECT_NE(dynamic_cast<MyFullDiag*>(&d), nullptr);
         EXPECT_EQ(d.GetName(), "View Pano");
-        ASSERT_TRUE(g_viewImage);
-        EXPECT_EQ(FreeImage_GetImageType(g_viewImage.get()), FIT_RGBF);
-        EXPECT_EQ(FreeImage_GetWidth(g_viewImage.get()), 1024u);
-        EXPECT_EQ(FreeImage_GetHeight(g_viewImage.get()), 512u);
+        auto* flat = dynamic_cast<MyFullDiag*>(&d);
+        ASSERT_TRUE(flat && flat->canvas->imageButton);
+        EXPECT_EQ(flat->canvas->GetVirtualSize(), wxSize(1024, 512));
     };
     Press(b, ID_BROWSER_VIEW_FLAT);
     EXPECT_EQ(viewers, (std::vector<wxString>{"View Flat"}));
-    EXPECT_FALSE(g_viewImage) << "released after the view";
 
     // A byte map is converted for the view.
     Press(b, ID_BROWSER_REFLECTION);
-    onViewer = [&](wxDialog&) {
-        ASSERT_TRUE(g_viewImage);
-        EXPECT_EQ(FreeImage_GetImageType(g_viewImage.get()), FIT_RGBF);
+    onViewer = [&](wxDialog& d) {
+        auto* flat = dynamic_cast<MyFullDiag*>(&d);
+        ASSERT_TRUE(flat && flat->canvas->imageButton);
     };
     Press(b, ID_BROWSER_VIEW_FLAT);
     EXPECT_EQ(viewers.size(), 2u);
@@ -263,7 +260,6 @@ TEST_F(Previews, View3DHandsTheMapAsASquareOfItsSize)
         auto* view3d = dynamic_cast<MyGLDiag*>(&d);
         ASSERT_NE(view3d, nullptr);
         EXPECT_EQ(d.GetName(), "View Pano");
-        EXPECT_FALSE(g_viewImage) << "the view holds the image itself";
         FIBITMAP* image = view3d->canvas->Image();
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(FreeImage_GetImageType(image), FIT_RGBF);

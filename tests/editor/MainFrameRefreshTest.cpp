@@ -21,7 +21,6 @@
 
 #include <functional>
 
-#include "imaging/ViewImageSlot.h"
 
 using namespace testsupport;
 
@@ -428,7 +427,6 @@ TEST_F(MainFrameRefresh, PlatesPageSizesTheListAndHandsThePanoramaOver)
 
     PressPage(frame.get(), ID_TAB_PLATES);
     EXPECT_EQ(frame->m_plateCanvas->GetVirtualSize(), wxSize(450, 909));
-    EXPECT_FALSE(g_viewImage);
     EXPECT_EQ(frame->m_plateView->panoramaLoaded, 1);
     ASSERT_TRUE(frame->m_bgImage);  // the frame keeps its own copy
     EXPECT_EQ(FreeImage_GetWidth(frame->m_bgImage.get()), 64u);

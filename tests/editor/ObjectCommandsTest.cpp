@@ -93,12 +93,20 @@ TEST_F(ObjectCommands, ExportIntoTheSetFolderSetsTheObjectPath)
     f->m_imageFolder = elsewhere.Path();
 
     wxString distance, name;
+    unsigned previewWidth = 0, previewHeight = 0;
     const bool ran = RunObjectMap(f, [&](MyObjectDialog* dialog) {
+        // The preview holds the map as the 128 square of the 64 x 32 file.
+        if (FIBITMAP* preview = dialog->canvas->Image()) {
+            previewWidth = FreeImage_GetWidth(preview);
+            previewHeight = FreeImage_GetHeight(preview);
+        }
         distance = dialog->heightText->GetValue();
         name = dialog->fileNameText->GetValue();
         Press(dialog, ID_OBJ_EXPORT);
     });
     ASSERT_TRUE(ran);
+    EXPECT_EQ(previewWidth, 128u);
+    EXPECT_EQ(previewHeight, 128u);
     EXPECT_EQ(distance, "12345.000000");
     EXPECT_EQ(name, "sky_OBJ.obj");
     EXPECT_EQ(FileBytes(set.File("sky_OBJ.obj")).rfind("# Lanterra 1.2: export map as object\r\nmtllib sky_OBJ.mtl\r\n", 0),

@@ -3,7 +3,6 @@
 // and buttons, resizing, and a map that cannot be read.
 #include "lights/WorldMapDialog.h"
 
-#include "imaging/ViewImageSlot.h"
 #include "tests/support/GLWindowGrab.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/UiServices.h"
@@ -94,7 +93,6 @@ TEST_F(WorldMapDialog, TheMapShowsAtItsFirstPaintAndTheMarkerIsRedOverADarkTexel
     MyWorldDialog* dialog = MakeDialog(m_frame.get(), m_map, -0.25f, -0.25f);
     GLCanvasW* view = dialog->view;
     ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(g_viewImage) << "the view took the map out of the slot";
     EXPECT_FALSE(view->IsGLReady()) << "no GL before the window is shown";
     EXPECT_TRUE(view->HasMap());
     dialog->Show();
@@ -242,14 +240,10 @@ TEST_F(WorldMapDialog, AMapThatCannotBeReadIsToldOnceAndTheDialogStillPicks)
     };
     ScopedUiServices guard(fakes);
     testsupport::PutFile(m_dir.File("broken.jpg"), "not a picture");
-    // A picture another opener left in the slot is neither shown nor lost.
-    g_viewImage.reset(FreeImage_AllocateT(FIT_RGBF, 128, 128));
-    FIBITMAP* left = g_viewImage.get();
     for (const wxString& path : {m_dir.File("broken.jpg"), m_dir.File("missing.jpg")}) {
         messages = 0;
         MyWorldDialog* dialog = MakeDialog(m_frame.get(), path, 0.25f, 0.25f);
         EXPECT_EQ(messages, 1) << path;
-        EXPECT_EQ(g_viewImage.get(), left);
         ASSERT_NE(dialog->view, nullptr);
         EXPECT_FALSE(dialog->view->HasMap());
         const int code = RunModal(dialog, [&] {
@@ -270,7 +264,6 @@ TEST_F(WorldMapDialog, AMapThatCannotBeReadIsToldOnceAndTheDialogStillPicks)
         dialog->Destroy();
         Pump(50);
     }
-    g_viewImage.reset();
 }
 
 TEST_F(WorldMapDialog, TheWheelZoomsAboutThePointer)

@@ -65,8 +65,7 @@ struct ObjectFixture
     explicit ObjectFixture(double height = 5.0)
     {
         testsupport::PutFile(dir.File("sky.hdr"), "the map");
-        g_viewImage = TwoColourMap();
-        dialog = new MyObjectDialog(nullptr, wxID_ANY, "Object Map", wxPoint(0, 0));
+        dialog = new MyObjectDialog(nullptr, wxID_ANY, TwoColourMap(), "Object Map", wxPoint(0, 0));
         dialog->Start(dir.Path(), "sky.hdr", {"sky.hdr", "set.ibl", "icon.jpg"}, height);
         dialog->Show();
         for (int i = 0; i < 40 && !dialog->canvas->IsGLReady(); ++i) Pump(25);
@@ -93,7 +92,7 @@ TEST(ObjectDialog, StartsFromTheMapAndShowsDomeAndGround)
 {
     ObjectFixture f(12345.0);
     GLOBJCanvas* view = f.dialog->canvas;
-    EXPECT_FALSE(g_viewImage) << "the preview keeps the image itself";
+    EXPECT_TRUE(view->Image()) << "the preview keeps the image itself";
     EXPECT_DOUBLE_EQ(view->slideHorizon, 0.5);
     EXPECT_EQ(f.dialog->slideText->GetValue(), "0.50");
     EXPECT_EQ(view->bulgeGround, 0.0);

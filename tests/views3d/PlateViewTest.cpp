@@ -110,11 +110,9 @@ TEST(PlateViewGL, WorkBeforeTheFirstPaintWaitsForIt)
     f.view->AddPlate();
     PlaceInRedQuadrant(f.view, 0);
     f.view->LoadPlateTexture(0, plate);
-    g_viewImage = QuadrantImage();
-    f.view->UploadPanorama();
+    f.view->UploadPanorama(QuadrantImage().get());
     f.view->Render();
     Pump(30);
-    EXPECT_FALSE(g_viewImage) << "the view takes the image out of the slot";
     EXPECT_FALSE(f.view->IsGLReady());
     EXPECT_EQ(f.view->panoramaLoaded, 1);
     EXPECT_EQ(f.view->textureLoaded[0], 0);
@@ -137,8 +135,7 @@ TEST(PlateViewGL, PlateShadingByTextureBrightnessAndSelection)
     testsupport::TempDir dir;
     const wxString plate = WritePlateFile(dir, "green.png", 0, 255, 0);
     ViewFixture f;
-    g_viewImage = QuadrantImage();
-    f.view->UploadPanorama();
+    f.view->UploadPanorama(QuadrantImage().get());
     f.view->AddPlate();
     struct Case
     {
@@ -170,21 +167,19 @@ TEST(PlateViewGL, PanoramaReplacedOrDroppedAndTexturesSurviveAReset)
     testsupport::TempDir dir;
     const wxString plate = WritePlateFile(dir, "green.png", 0, 255, 0);
     ViewFixture f;
-    g_viewImage = QuadrantImage();
-    f.view->UploadPanorama();
+    f.view->UploadPanorama(QuadrantImage().get());
     f.Draw();
     ExpectRgbNear(GLWindowGrab(f.view).At(125, 62), kBlue, 2, "first panorama");
 
-    // An empty slot drops the panorama: the quad is drawn untextured.
-    f.view->UploadPanorama();
+    // No image drops the panorama: the quad is drawn untextured.
+    f.view->UploadPanorama(nullptr);
     EXPECT_EQ(f.view->panoramaLoaded, 0);
     f.Draw();
     ExpectRgbNear(GLWindowGrab(f.view).At(125, 62), kWhite, 2, "no panorama");
 
     // A reset and a new set: the old names must not be given out and then
     // deleted under the new plate.
-    g_viewImage = QuadrantImage();
-    f.view->UploadPanorama();
+    f.view->UploadPanorama(QuadrantImage().get());
     f.Draw();
     f.view->ClearPlates();
     EXPECT_EQ(f.view->panoramaLoaded, 0);
@@ -192,8 +187,7 @@ TEST(PlateViewGL, PanoramaReplacedOrDroppedAndTexturesSurviveAReset)
     f.view->AddPlate();
     PlaceInRedQuadrant(f.view, 0);
     f.view->LoadPlateTexture(0, plate);
-    g_viewImage = SolidImage(8, 4, 1.0f, 0.0f, 0.0f);
-    f.view->UploadPanorama();
+    f.view->UploadPanorama(SolidImage(8, 4, 1.0f, 0.0f, 0.0f).get());
     f.Draw();
     const GLWindowGrab shot(f.view);
     ExpectRgbNear(shot.At(400, 40), kRed, 2, "new panorama");
@@ -221,14 +215,12 @@ TEST(PlateViewGL, HiddenAgainKeepsWorkForTheNextPaint)
     f.view->AddPlate();
     PlaceInRedQuadrant(f.view, 0);
     f.view->LoadPlateTexture(0, WritePlateFile(dir, "blue.png", 0, 0, 255));
-    g_viewImage = QuadrantImage();
-    f.view->UploadPanorama();
+    f.view->UploadPanorama(QuadrantImage().get());
     f.view->ClearPlates(); // drops the waiting panorama and plate
     f.view->AddPlate();
     PlaceInRedQuadrant(f.view, 0);
     f.view->LoadPlateTexture(0, WritePlateFile(dir, "green.png", 0, 255, 0));
-    g_viewImage = QuadrantImage();
-    f.view->UploadPanorama();
+    f.view->UploadPanorama(QuadrantImage().get());
     f.view->Show();
     Pump(100);
     f.Draw();
@@ -499,8 +491,7 @@ TEST(PlateViewGL, EveryPlateOfALongListHasItsTexture)
 {
     testsupport::TempDir dir;
     ViewFixture f;
-    g_viewImage = QuadrantImage();
-    f.view->UploadPanorama();
+    f.view->UploadPanorama(QuadrantImage().get());
     const unsigned int count = 130;
     for (unsigned int i = 0; i < count; ++i) {
         f.view->AddPlate();

@@ -54,9 +54,9 @@ struct SphereFixture
     {
         const wxString map = dir.File("banded.hdr");
         EXPECT_TRUE(FreeImage_Save(FIF_HDR, BandedPanorama().get(), map.fn_str(), 0));
-        g_viewImage = LoadSquareViewImage(std::string(map.fn_str()), kBrowserSphereViewCap);
-        EXPECT_TRUE(g_viewImage);
-        dialog = new MyGLDiag(nullptr, wxID_ANY, "View 3D", wxPoint(0, 0));
+        ImagePtr image = LoadSquareViewImage(std::string(map.fn_str()), kBrowserSphereViewCap);
+        EXPECT_TRUE(image);
+        dialog = new MyGLDiag(nullptr, wxID_ANY, std::move(image), "View 3D", wxPoint(0, 0));
         view = dialog->canvas;
         dialog->Show();
         for (int i = 0; i < 40 && !view->IsGLReady(); ++i) Pump(25);
@@ -75,7 +75,7 @@ struct SphereFixture
 TEST(SphereView, LooksAtTheHorizonAndReadsThePictureFromInside)
 {
     SphereFixture f;
-    EXPECT_FALSE(g_viewImage) << "the view keeps the image itself";
+    EXPECT_TRUE(f.view->Image()) << "the view keeps the image itself";
     EXPECT_EQ(f.view->GetClientSize(), wxSize(500, 500));
     EXPECT_EQ(f.dialog->GetClientSize(), wxSize(500, 500));
     ASSERT_TRUE(f.view->IsGLReady());
@@ -127,8 +127,7 @@ TEST(SphereView, DragTurnsTheViewAndTheWheelShowsAtOnce)
 
 TEST(SphereView, WithoutAnImageTheSphereIsPlain)
 {
-    g_viewImage.reset();
-    MyGLDiag dialog(nullptr, wxID_ANY);
+    MyGLDiag dialog(nullptr, wxID_ANY, nullptr);
     dialog.Show();
     for (int i = 0; i < 40 && !dialog.canvas->IsGLReady(); ++i) Pump(25);
     Pump(50);

@@ -1,6 +1,5 @@
 // Full-size image view: the display conversion of float images, and the
 // dialog scrolling over a large image by drag, with pixels read back.
-#include "imaging/ViewImageSlot.h"
 #include "settings/ConfigValues.h"
 #include "tests/imaging/FloatImageFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -26,12 +25,6 @@ ImagePtr CoordinateImage(int w, int h)
 }
 
 wxColour CodeAt(int x, int row) { return wxColour(x % 250, row % 250, 127); }
-
-struct ViewImageSlot
-{
-    explicit ViewImageSlot(ImagePtr image) { g_viewImage = std::move(image); }
-    ~ViewImageSlot() { g_viewImage.reset(); }
-};
 } // namespace
 
 TEST(FullViewImage, ChannelsTruncatedClampedAndRowsUpright)
@@ -69,9 +62,10 @@ TEST(FullViewImage, OtherTypesAreConvertedAndNoImageGivesNothing)
 
 TEST(FullView, DragScrollsALargeImageWithinItsRange)
 {
-    ViewImageSlot slot(CoordinateImage(2000, 1000));
     TestFrame frame;
-    MyFullDiag* dialog = new MyFullDiag(frame.get(), wxID_ANY, "View Flat", wxDefaultPosition, wxSize(500, 500));
+    MyFullDiag* dialog =
+        new MyFullDiag(frame.get(), wxID_ANY, CoordinateImage(2000, 1000), "View Flat", wxDefaultPosition,
+                       wxSize(500, 500));
     dialog->Move(60, 60);
     dialog->Show();
     Pump(200);
@@ -124,9 +118,8 @@ TEST(FullView, DragScrollsALargeImageWithinItsRange)
 
 TEST(FullView, SmallImageDoesNotScroll)
 {
-    ViewImageSlot slot(CoordinateImage(300, 200));
     TestFrame frame;
-    MyFullDiag* dialog = new MyFullDiag(frame.get());
+    MyFullDiag* dialog = new MyFullDiag(frame.get(), wxID_ANY, CoordinateImage(300, 200));
     dialog->Move(60, 60);
     dialog->Show();
     Pump(200);
@@ -150,8 +143,8 @@ TEST(FullView, ExitCommandEndsTheModalLoopAndNoImageOpensAnEmptyView)
 {
     TestFrame frame;
     {
-        ViewImageSlot slot(CoordinateImage(64, 32));
-        MyFullDiag dialog(frame.get());
+        MyFullDiag dialog(frame.get(), wxID_ANY, CoordinateImage(64, 32));
+        EXPECT_TRUE(dialog.canvas->imageButton);
         dialog.CallAfter([&dialog] {
             wxCommandEvent exit(wxEVT_BUTTON, wxID_EXIT);
             exit.SetEventObject(dialog.canvas);
@@ -159,11 +152,9 @@ TEST(FullView, ExitCommandEndsTheModalLoopAndNoImageOpensAnEmptyView)
         });
         dialog.ShowModal();
         EXPECT_FALSE(dialog.IsShown());
-        EXPECT_TRUE(g_viewImage) << "the view leaves the image to its opener";
     }
     // Without an image the canvas has nothing to show, and nothing breaks.
-    g_viewImage.reset();
-    MyFullDiag* empty = new MyFullDiag(frame.get());
+    MyFullDiag* empty = new MyFullDiag(frame.get(), wxID_ANY, nullptr);
     EXPECT_EQ(empty->canvas->imageButton, nullptr);
     empty->Show();
     Pump(60);
