@@ -11,6 +11,18 @@
 namespace {
 
 const double kPi = 3.14159265358979323846;
+// Products with these differ from the divisions by at most a unit in the last
+// place, far inside a pixel.
+const double kInvPi = 1.0 / kPi, kInvTwoPi = 1.0 / (2.0 * kPi);
+
+// The row loops get a second, wider build for processors with AVX2 (chosen
+// when the program starts); both builds give the same bits, as the loops use
+// no fused multiply-add.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define LANTERRA_ROW_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define LANTERRA_ROW_LOOPS
+#endif
 
 enum Layout { LONGLAT = 0, ANGULAR = 1, MIRRORBALL = 2, VCROSS = 3, HCROSS = 4, SLICED1 = 5, SLICED2 = 6 };
 
@@ -86,10 +98,12 @@ inline double FastAtan2(double y, double x)
     // Beyond tan(pi/8) the ratio is turned by pi/4: (a - 1) / (a + 1).
     const bool turned = mn > tanPi8 * mx;
     const double num = turned ? mn - mx : mn, den = turned ? mn + mx : mx;
-    const double a = den > 0.0 ? num / den : 0.0;
+    // Divisions stay outside the selects, which keeps the loops branch-free.
+    const double q = num / (den > 0.0 ? den : 1.0);
+    const double a = den > 0.0 ? q : 0.0;
     double r = AtanSeries(a) + (turned ? kPi / 4.0 : 0.0);
     r = ay > ax ? kPi / 2.0 - r : r;
-    r = std::signbit(x) ? kPi - r : r;
+    r = std::copysign(1.0, x) < 0.0 ? kPi - r : r;
     return std::copysign(r, y);
 }
 
@@ -159,7 +173,7 @@ struct LineBuffers
 
 // Directions of columns [j0, j1) of the line with v in layout `to`, at index
 // j - j0; shows is 0 where a pixel lies off a cross.
-void TargetDirections(int to, int N, int j0, int j1, double v, const TargetTables& t, LineBuffers& b)
+LANTERRA_ROW_LOOPS void TargetDirections(int to, int N, int j0, int j1, double v, const TargetTables& t, LineBuffers& b)
 {
     const int n = j1 - j0;
     double* x = b.x.data();
@@ -187,23 +201,34 @@ void TargetDirections(int to, int N, int j0, int j1, double v, const TargetTable
         const double sinPi = 1.2246467991473532072e-16; // the library's sin(pi)
         const double c = 2.0 * v - 1.0;
         const double* disc = t.disc.data() + j0;
-        const bool ball = to == MIRRORBALL;
-        for (int i = 0; i < n; ++i) {
-            const double d = disc[i];
-            const double rho = std::sqrt(c * c + d * d);
-            const double cp = rho > 0.0 ? d / rho : 1.0, sp = rho > 0.0 ? c / rho : 0.0;
-            double st, ct;
-            if (ball) {
+        auto polar = [c](double d, double& rho, double& cp, double& sp) {
+            rho = std::sqrt(c * c + d * d);
+            const double r = rho > 0.0 ? rho : 1.0;
+            const double dr = d / r, cr = c / r;
+            cp = rho > 0.0 ? dr : 1.0;
+            sp = rho > 0.0 ? cr : 0.0;
+        };
+        if (to == MIRRORBALL) {
+            for (int i = 0; i < n; ++i) {
+                double rho, cp, sp;
+                polar(disc[i], rho, cp, sp);
                 // Outside the ball (rho above 1, as the arcsine sees it) the
                 // square root gives not-a-number.
                 const double rest = (1.0 - rho) * (1.0 + rho);
-                st = rest == 0.0 ? sinPi : 2.0 * rho * std::sqrt(rest);
-                ct = 1.0 - 2.0 * (rho * rho);
-            } else {
-                // Outside the disc the angle is clamped: those pixels look straight back.
-                const double a = kPi * rho;
-                FastSinCos0Pi(a < kPi ? a : kPi, st, ct);
+                const double s = 2.0 * rho * std::sqrt(rest);
+                const double st = rest == 0.0 ? sinPi : s;
+                x[i] = cp * st;
+                y[i] = -st * sp;
+                z[i] = 1.0 - 2.0 * (rho * rho);
             }
+            return;
+        }
+        for (int i = 0; i < n; ++i) {
+            double rho, cp, sp, st, ct;
+            polar(disc[i], rho, cp, sp);
+            // Outside the disc the angle is clamped: those pixels look straight back.
+            const double a = kPi * rho;
+            FastSinCos0Pi(a < kPi ? a : kPi, st, ct);
             x[i] = cp * st;
             y[i] = -st * sp;
             z[i] = ct;
@@ -233,7 +258,7 @@ void TargetDirections(int to, int N, int j0, int j1, double v, const TargetTable
 }
 
 // Source positions (u', v') of the first n directions in layout `from`.
-void SourcePositions(int from, int n, LineBuffers& b)
+LANTERRA_ROW_LOOPS void SourcePositions(int from, int n, LineBuffers& b)
 {
     const double* x = b.x.data();
     const double* y = b.y.data();
@@ -243,8 +268,8 @@ void SourcePositions(int from, int n, LineBuffers& b)
     switch (from) {
     case LONGLAT:
         for (int i = 0; i < n; ++i) {
-            su[i] = 0.5 - FastAtan2(z[i], x[i]) / (2.0 * kPi);
-            sv[i] = FastAcos(y[i]) / kPi;
+            su[i] = 0.5 - FastAtan2(z[i], x[i]) * kInvTwoPi;
+            sv[i] = FastAcos(y[i]) * kInvPi;
         }
         return;
     case ANGULAR:
@@ -254,10 +279,12 @@ void SourcePositions(int from, int n, LineBuffers& b)
         const bool ball = from == MIRRORBALL;
         for (int i = 0; i < n; ++i) {
             const double h = std::sqrt(x[i] * x[i] + y[i] * y[i]);
-            const double cp = h > 0.0 ? x[i] / h : (std::signbit(x[i]) ? -1.0 : 1.0);
-            const double sp = h > 0.0 ? y[i] / h : 0.0;
-            const double zc = z[i] < -1.0 ? -1.0 : z[i] > 1.0 ? 1.0 : z[i];
-            const double r = ball ? std::sqrt((1.0 - zc) / 2.0) : FastAcos(zc) / kPi;
+            const double hh = h > 0.0 ? h : 1.0;
+            const double xh = x[i] / hh, yh = y[i] / hh;
+            const double cp = h > 0.0 ? xh : std::copysign(1.0, x[i]);
+            const double sp = h > 0.0 ? yh : 0.0;
+            const double zc = std::min(1.0, std::max(-1.0, z[i]));
+            const double r = ball ? std::sqrt((1.0 - zc) * 0.5) : FastAcos(zc) * kInvPi;
             su[i] = (cp * r + 1.0) / 2.0;
             sv[i] = (1.0 - sp * r) / 2.0;
         }
