@@ -12,9 +12,11 @@
 #include "imaging/RowThreads.h"
 #include "imaging/Thumbnails.h"
 #include "imaging/ToneMapping.h"
+#include "bench/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,17 +97,25 @@ bool Ready(benchmark::State& state)
 void Bytes(benchmark::State& state, double bytes) { state.counters["bytes"] = bytes; }
 
 // Loads the file, applies op to it and saves the result: what a command-line
-// tool does for one operation.
+// tool does for one operation. op takes the loaded image over, so that it can
+// let go of it as soon as its result no longer needs it. Counter "peak" is the
+// most memory the process held above what it held before, in float copies of
+// the image.
 template <typename Op>
 void Chain(benchmark::State& state, Op op, FREE_IMAGE_FORMAT fif, const char* ext)
 {
     if (!Ready(state)) return;
     const std::string out = OutputPath(ext);
+    long peak = 0;
     for (auto _ : state) {
-        ImagePtr in = LoadImageFile(SourcePath());
-        ImagePtr result = op(in.get());
+        ResetPeak();
+        const long before = StatusBytes("VmRSS");
+        ImagePtr result = op(LoadImageFile(SourcePath()));
         benchmark::DoNotOptimize(SaveImage(result.get(), out, fif));
+        result.reset();
+        peak = std::max(peak, StatusBytes("VmHWM") - before);
     }
+    state.counters["peak"] = peak / FloatBytes();
     std::remove(out.c_str());
 }
 
@@ -155,7 +165,7 @@ BENCHMARK(BM_CmpFreshImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseR
 // Load and save alone, the floor of every chain.
 void BM_CmpLoadSave(benchmark::State& state)
 {
-    Chain(state, [](FIBITMAP* in) { return ImagePtr(FreeImage_Clone(in)); }, FIF_EXR, "exr");
+    Chain(state, [](ImagePtr in) { return ImagePtr(FreeImage_Clone(in.get())); }, FIF_EXR, "exr");
 }
 BENCHMARK(BM_CmpLoadSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -207,7 +217,7 @@ BENCHMARK(BM_CmpTone)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_CmpToneChain(benchmark::State& state)
 {
     const int op = static_cast<int>(state.range(0));
-    Chain(state, [op](FIBITMAP* in) { return Tone(in, op); }, FIF_PFM, "pfm");
+    Chain(state, [op](ImagePtr in) { return Tone(in.get(), op); }, FIF_PFM, "pfm");
 }
 BENCHMARK(BM_CmpToneChain)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -229,9 +239,9 @@ void BM_CmpReprojectChain(benchmark::State& state)
 {
     const int to = static_cast<int>(state.range(0));
     if (state.range(1) == 0)
-        Chain(state, [to](FIBITMAP* in) { return ReprojectImage(in, 0, to); }, FIF_EXR, "exr");
+        Chain(state, [to](ImagePtr in) { return ReprojectImage(in.get(), 0, to); }, FIF_EXR, "exr");
     else
-        Chain(state, [to](FIBITMAP* in) { return ReprojectImage(in, 0, to); }, FIF_PFM, "pfm");
+        Chain(state, [to](ImagePtr in) { return ReprojectImage(in.get(), 0, to); }, FIF_PFM, "pfm");
 }
 BENCHMARK(BM_CmpReprojectChain)
     ->Args({1, 0})
@@ -258,7 +268,7 @@ BENCHMARK(BM_CmpBlur)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_CmpBlurChain(benchmark::State& state)
 {
-    Chain(state, [](FIBITMAP* in) { return BlurLatLongImage(in, 128.0); }, FIF_EXR, "exr");
+    Chain(state, [](ImagePtr in) { return BlurLatLongImage(in.get(), 128.0); }, FIF_EXR, "exr");
 }
 BENCHMARK(BM_CmpBlurChain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -278,8 +288,11 @@ void BM_CmpAngularBlurChain(benchmark::State& state)
 {
     Chain(
         state,
-        [](FIBITMAP* in) {
-            ImagePtr angular = ReprojectImage(in, 0, 1);
+        [](ImagePtr in) {
+            // Each step's input goes as soon as its output stands: two float
+            // copies at most, and the blur's few lines.
+            ImagePtr angular = ReprojectImage(in.get(), 0, 1);
+            in.reset();
             return BlurLatLongImage(angular.get(), 128.0);
         },
         FIF_EXR, "exr");
@@ -305,7 +318,7 @@ BENCHMARK(BM_CmpFit)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTim
 // Fitted into 500 x 250 and written, as a resize by a command-line tool.
 void BM_CmpFitChain(benchmark::State& state)
 {
-    Chain(state, [](FIBITMAP* in) { return PrepareDisplayImage(in, 0, 0); }, FIF_EXR, "exr");
+    Chain(state, [](ImagePtr in) { return PrepareDisplayImage(in.get(), 0, 0); }, FIF_EXR, "exr");
 }
 BENCHMARK(BM_CmpFitChain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
