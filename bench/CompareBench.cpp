@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -100,22 +101,37 @@ void Bytes(benchmark::State& state, double bytes) { state.counters["bytes"] = by
 // tool does for one operation. op takes the loaded image over, so that it can
 // let go of it as soon as its result no longer needs it. Counter "peak" is the
 // most memory the process held above what it held before, in float copies of
-// the image.
+// the image; "load_s", "op_s" and "save_s" the seconds of each step.
 template <typename Op>
 void Chain(benchmark::State& state, Op op, FREE_IMAGE_FORMAT fif, const char* ext)
 {
     if (!Ready(state)) return;
     const std::string out = OutputPath(ext);
     long peak = 0;
+    double load = 0, work = 0, save = 0;
+    auto now = [] { return std::chrono::steady_clock::now(); };
+    auto seconds = [](auto from, auto to) { return std::chrono::duration<double>(to - from).count(); };
     for (auto _ : state) {
         ResetPeak();
         const long before = StatusBytes("VmRSS");
-        ImagePtr result = op(LoadImageFile(SourcePath()));
+        const auto t0 = now();
+        ImagePtr in = LoadImageFile(SourcePath());
+        const auto t1 = now();
+        ImagePtr result = op(std::move(in));
+        const auto t2 = now();
         benchmark::DoNotOptimize(SaveImage(result.get(), out, fif));
+        const auto t3 = now();
         result.reset();
         peak = std::max(peak, StatusBytes("VmHWM") - before);
+        load += seconds(t0, t1), work += seconds(t1, t2), save += seconds(t2, t3);
     }
+    // Seconds per iteration of each step, so that the steps of one run can be
+    // set against each other.
+    const double n = static_cast<double>(state.iterations());
     state.counters["peak"] = peak / FloatBytes();
+    state.counters["load_s"] = load / n;
+    state.counters["op_s"] = work / n;
+    state.counters["save_s"] = save / n;
     std::remove(out.c_str());
 }
 
@@ -265,6 +281,20 @@ void BM_CmpBlur(benchmark::State& state)
     Bytes(state, 2 * FloatBytes());
 }
 BENCHMARK(BM_CmpBlur)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The plain blur's cost by radius: the running sums make a whole-height
+// radius (2048) cost what a small one (8) does.
+void BM_CmpBlurRadius(benchmark::State& state)
+{
+    if (!Ready(state)) return;
+    const double radius = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        ImagePtr out = BlurLatLongImage(Source(), radius);
+        benchmark::DoNotOptimize(out.get());
+    }
+    Bytes(state, 2 * FloatBytes());
+}
+BENCHMARK(BM_CmpBlurRadius)->Arg(8)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CmpBlurChain(benchmark::State& state)
 {
