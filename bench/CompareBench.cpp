@@ -316,16 +316,24 @@ BENCHMARK(BM_CmpAntiSpot)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The chain the target names: load, angular map, blur, save.
 void BM_CmpAngularBlurChain(benchmark::State& state)
 {
+    double reproject = 0, blur = 0;
     Chain(
         state,
-        [](ImagePtr in) {
+        [&](ImagePtr in) {
             // Each step's input goes as soon as its output stands: two float
             // copies at most, and the blur's few lines.
+            const auto t0 = std::chrono::steady_clock::now();
             ImagePtr angular = ReprojectImage(in.get(), 0, 1);
             in.reset();
-            return BlurLatLongImage(angular.get(), 128.0);
+            const auto t1 = std::chrono::steady_clock::now();
+            ImagePtr blurred = BlurLatLongImage(angular.get(), 128.0);
+            reproject += std::chrono::duration<double>(t1 - t0).count();
+            blur += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+            return blurred;
         },
         FIF_EXR, "exr");
+    state.counters["reproject_s"] = reproject / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["blur_s"] = blur / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_CmpAngularBlurChain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
