@@ -166,9 +166,10 @@ struct TargetTables
 // so that each stage is one loop over the line.
 struct LineBuffers
 {
-    explicit LineBuffers(int n) : x(n), y(n), z(n), su(n), sv(n), shows(n) {}
+    explicit LineBuffers(int n) : x(n), y(n), z(n), su(n), sv(n), shows(n), col(n), row(n) {}
     std::vector<double> x, y, z, su, sv;
     std::vector<unsigned char> shows;
+    std::vector<int> col, row;
 };
 
 // Directions of columns [j0, j1) of the line with v in layout `to`, at index
@@ -203,8 +204,8 @@ LANTERRA_ROW_LOOPS void TargetDirections(int to, int N, int j0, int j1, double v
         const double* disc = t.disc.data() + j0;
         auto polar = [c](double d, double& rho, double& cp, double& sp) {
             rho = std::sqrt(c * c + d * d);
-            const double r = rho > 0.0 ? rho : 1.0;
-            const double dr = d / r, cr = c / r;
+            const double inv = 1.0 / (rho > 0.0 ? rho : 1.0);
+            const double dr = d * inv, cr = c * inv;
             cp = rho > 0.0 ? dr : 1.0;
             sp = rho > 0.0 ? cr : 0.0;
         };
@@ -279,8 +280,8 @@ LANTERRA_ROW_LOOPS void SourcePositions(int from, int n, LineBuffers& b)
         const bool ball = from == MIRRORBALL;
         for (int i = 0; i < n; ++i) {
             const double h = std::sqrt(x[i] * x[i] + y[i] * y[i]);
-            const double hh = h > 0.0 ? h : 1.0;
-            const double xh = x[i] / hh, yh = y[i] / hh;
+            const double inv = 1.0 / (h > 0.0 ? h : 1.0);
+            const double xh = x[i] * inv, yh = y[i] * inv;
             const double cp = h > 0.0 ? xh : std::copysign(1.0, x[i]);
             const double sp = h > 0.0 ? yh : 0.0;
             const double zc = std::min(1.0, std::max(-1.0, z[i]));
@@ -364,6 +365,32 @@ inline void SourcePixel(int from, double x, double y, double z, double su, doubl
                                                     static_cast<float>(z), X, Y, Z));
         col = KeepInCell(col, c.u0, c.u1, n);
         row = KeepInCell(row, c.v0, c.v1, n);
+    }
+}
+
+// SourcePixel of the first n entries for a layout other than a cross, in one
+// loop: positions clamped before the truncating conversion give what
+// clamping the truncated index gives.
+LANTERRA_ROW_LOOPS void SourceIndices(int n, int N, LineBuffers& b)
+{
+    const double last = static_cast<double>(N - 1);
+    const double* __restrict x = b.x.data();
+    const double* __restrict y = b.y.data();
+    const double* __restrict z = b.z.data();
+    const double* __restrict su = b.su.data();
+    const double* __restrict sv = b.sv.data();
+    int* __restrict col = b.col.data();
+    int* __restrict row = b.row.data();
+    for (int i = 0; i < n; ++i) {
+        const bool none = (x[i] != x[i]) | (y[i] != y[i]) | (z[i] != z[i]);
+        double pu = su[i] * N, pv = sv[i] * N;
+        pu = pu > 0.0 ? pu : 0.0; // also not-a-number
+        pv = pv > 0.0 ? pv : 0.0;
+        pu = pu < last ? pu : last;
+        pv = pv < last ? pv : last;
+        const int c = static_cast<int>(pu), r = static_cast<int>(pv);
+        col[i] = none ? 0 : c;
+        row[i] = none ? 0 : r;
     }
 }
 
@@ -691,15 +718,18 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
         const double v = static_cast<double>(line + 1) / N;
         TargetDirections(to, N, j0, j1, v, tables, b);
         SourcePositions(from, j1 - j0, b);
+        if (from == HCROSS || from == VCROSS) {
+            for (int i = 0; i < j1 - j0; ++i)
+                SourcePixel(from, b.x[i], b.y[i], b.z[i], b.su[i], b.sv[i], N, b.col[i], b.row[i]);
+        } else {
+            SourceIndices(j1 - j0, N, b);
+        }
         for (int j = j0; j < j1; ++j) {
             const int i = j - j0;
-            if (!b.shows[i]) {
+            if (b.shows[i])
+                o[j] = squareLine[b.row[i]][b.col[i] >> colShift];
+            else
                 o[j].red = o[j].green = o[j].blue = 0.0f;
-                continue;
-            }
-            int col, row;
-            SourcePixel(from, b.x[i], b.y[i], b.z[i], b.su[i], b.sv[i], N, col, row);
-            o[j] = squareLine[row][col >> colShift];
         }
     };
     auto pairMean = [](const FIRGBF& a, const FIRGBF& b) {
