@@ -19,7 +19,7 @@ const double kInvPi = 1.0 / kPi, kInvTwoPi = 1.0 / (2.0 * kPi);
 // when the program starts); both builds give the same bits, as the loops use
 // no fused multiply-add.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define LANTERRA_ROW_LOOPS __attribute__((target_clones("avx2", "default")))
+#define LANTERRA_ROW_LOOPS __attribute__((target_clones("avx2", "default"), flatten))
 #else
 #define LANTERRA_ROW_LOOPS
 #endif
