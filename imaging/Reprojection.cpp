@@ -64,10 +64,9 @@ inline void DiscToDirection(double t, double p, double& x, double& y, double& z)
 }
 
 // Branch-free double-precision arctangent, arc cosine and sine/cosine for the
-// row loops: a few units in the last place from the maths library, so that a
-// sample lands on the same source pixel except where its position lies within
-// a tiny fraction of a pixel of an edge, and inline so that a row's loop
-// stays free of calls.
+// row loops: within 1e-13 of the maths library, so that a sample lands on the
+// same source pixel except where its position lies within a tiny fraction of
+// a pixel of an edge, and inline so that a row's loop stays free of calls.
 inline double AtanSeries(double a)
 {
     // atan(a) for |a| <= tan(pi/8); the terms past a^29 add less than 5e-14.
