@@ -12,9 +12,12 @@
 #include "imaging/RowThreads.h"
 #include "imaging/Thumbnails.h"
 #include "imaging/ToneMapping.h"
+#include "bench/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,17 +98,40 @@ bool Ready(benchmark::State& state)
 void Bytes(benchmark::State& state, double bytes) { state.counters["bytes"] = bytes; }
 
 // Loads the file, applies op to it and saves the result: what a command-line
-// tool does for one operation.
+// tool does for one operation. op takes the loaded image over, so that it can
+// let go of it as soon as its result no longer needs it. Counter "peak" is the
+// most memory the process held above what it held before, in float copies of
+// the image; "load_s", "op_s" and "save_s" the seconds of each step.
 template <typename Op>
 void Chain(benchmark::State& state, Op op, FREE_IMAGE_FORMAT fif, const char* ext)
 {
     if (!Ready(state)) return;
     const std::string out = OutputPath(ext);
+    long peak = 0;
+    double load = 0, work = 0, save = 0;
+    auto now = [] { return std::chrono::steady_clock::now(); };
+    auto seconds = [](auto from, auto to) { return std::chrono::duration<double>(to - from).count(); };
     for (auto _ : state) {
+        ResetPeak();
+        const long before = StatusBytes("VmRSS");
+        const auto t0 = now();
         ImagePtr in = LoadImageFile(SourcePath());
-        ImagePtr result = op(in.get());
+        const auto t1 = now();
+        ImagePtr result = op(std::move(in));
+        const auto t2 = now();
         benchmark::DoNotOptimize(SaveImage(result.get(), out, fif));
+        const auto t3 = now();
+        result.reset();
+        peak = std::max(peak, StatusBytes("VmHWM") - before);
+        load += seconds(t0, t1), work += seconds(t1, t2), save += seconds(t2, t3);
     }
+    // Seconds per iteration of each step, so that the steps of one run can be
+    // set against each other.
+    const double n = static_cast<double>(state.iterations());
+    state.counters["peak"] = peak / FloatBytes();
+    state.counters["load_s"] = load / n;
+    state.counters["op_s"] = work / n;
+    state.counters["save_s"] = save / n;
     std::remove(out.c_str());
 }
 
@@ -155,7 +181,7 @@ BENCHMARK(BM_CmpFreshImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseR
 // Load and save alone, the floor of every chain.
 void BM_CmpLoadSave(benchmark::State& state)
 {
-    Chain(state, [](FIBITMAP* in) { return ImagePtr(FreeImage_Clone(in)); }, FIF_EXR, "exr");
+    Chain(state, [](ImagePtr in) { return ImagePtr(FreeImage_Clone(in.get())); }, FIF_EXR, "exr");
 }
 BENCHMARK(BM_CmpLoadSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -207,7 +233,7 @@ BENCHMARK(BM_CmpTone)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_CmpToneChain(benchmark::State& state)
 {
     const int op = static_cast<int>(state.range(0));
-    Chain(state, [op](FIBITMAP* in) { return Tone(in, op); }, FIF_PFM, "pfm");
+    Chain(state, [op](ImagePtr in) { return Tone(in.get(), op); }, FIF_PFM, "pfm");
 }
 BENCHMARK(BM_CmpToneChain)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -229,9 +255,9 @@ void BM_CmpReprojectChain(benchmark::State& state)
 {
     const int to = static_cast<int>(state.range(0));
     if (state.range(1) == 0)
-        Chain(state, [to](FIBITMAP* in) { return ReprojectImage(in, 0, to); }, FIF_EXR, "exr");
+        Chain(state, [to](ImagePtr in) { return ReprojectImage(in.get(), 0, to); }, FIF_EXR, "exr");
     else
-        Chain(state, [to](FIBITMAP* in) { return ReprojectImage(in, 0, to); }, FIF_PFM, "pfm");
+        Chain(state, [to](ImagePtr in) { return ReprojectImage(in.get(), 0, to); }, FIF_PFM, "pfm");
 }
 BENCHMARK(BM_CmpReprojectChain)
     ->Args({1, 0})
@@ -256,9 +282,23 @@ void BM_CmpBlur(benchmark::State& state)
 }
 BENCHMARK(BM_CmpBlur)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The plain blur's cost by radius: the running sums make a whole-height
+// radius (2048) cost what a small one (8) does.
+void BM_CmpBlurRadius(benchmark::State& state)
+{
+    if (!Ready(state)) return;
+    const double radius = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        ImagePtr out = BlurLatLongImage(Source(), radius);
+        benchmark::DoNotOptimize(out.get());
+    }
+    Bytes(state, 2 * FloatBytes());
+}
+BENCHMARK(BM_CmpBlurRadius)->Arg(8)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_CmpBlurChain(benchmark::State& state)
 {
-    Chain(state, [](FIBITMAP* in) { return BlurLatLongImage(in, 128.0); }, FIF_EXR, "exr");
+    Chain(state, [](ImagePtr in) { return BlurLatLongImage(in.get(), 128.0); }, FIF_EXR, "exr");
 }
 BENCHMARK(BM_CmpBlurChain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -276,13 +316,24 @@ BENCHMARK(BM_CmpAntiSpot)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The chain the target names: load, angular map, blur, save.
 void BM_CmpAngularBlurChain(benchmark::State& state)
 {
+    double reproject = 0, blur = 0;
     Chain(
         state,
-        [](FIBITMAP* in) {
-            ImagePtr angular = ReprojectImage(in, 0, 1);
-            return BlurLatLongImage(angular.get(), 128.0);
+        [&](ImagePtr in) {
+            // Each step's input goes as soon as its output stands: two float
+            // copies at most, and the blur's few lines.
+            const auto t0 = std::chrono::steady_clock::now();
+            ImagePtr angular = ReprojectImage(in.get(), 0, 1);
+            in.reset();
+            const auto t1 = std::chrono::steady_clock::now();
+            ImagePtr blurred = BlurLatLongImage(angular.get(), 128.0);
+            reproject += std::chrono::duration<double>(t1 - t0).count();
+            blur += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+            return blurred;
         },
         FIF_EXR, "exr");
+    state.counters["reproject_s"] = reproject / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["blur_s"] = blur / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_CmpAngularBlurChain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -305,7 +356,7 @@ BENCHMARK(BM_CmpFit)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTim
 // Fitted into 500 x 250 and written, as a resize by a command-line tool.
 void BM_CmpFitChain(benchmark::State& state)
 {
-    Chain(state, [](FIBITMAP* in) { return PrepareDisplayImage(in, 0, 0); }, FIF_EXR, "exr");
+    Chain(state, [](ImagePtr in) { return PrepareDisplayImage(in.get(), 0, 0); }, FIF_EXR, "exr");
 }
 BENCHMARK(BM_CmpFitChain)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -11,6 +11,18 @@
 namespace {
 
 const double kPi = 3.14159265358979323846;
+// Products with these differ from the divisions by at most a unit in the last
+// place, far inside a pixel.
+const double kInvPi = 1.0 / kPi, kInvTwoPi = 1.0 / (2.0 * kPi);
+
+// The row loops get a second, wider build for processors with AVX2 (chosen
+// when the program starts); both builds give the same bits, as the loops use
+// no fused multiply-add.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define LANTERRA_ROW_LOOPS __attribute__((target_clones("avx2", "default"), flatten))
+#else
+#define LANTERRA_ROW_LOOPS
+#endif
 
 enum Layout { LONGLAT = 0, ANGULAR = 1, MIRRORBALL = 2, VCROSS = 3, HCROSS = 4, SLICED1 = 5, SLICED2 = 6 };
 
@@ -51,7 +63,88 @@ inline void DiscToDirection(double t, double p, double& x, double& y, double& z)
     z = std::cos(t);
 }
 
-inline double SafeAcos(double c) { return std::acos(std::max(-1.0, std::min(1.0, c))); }
+// Branch-free double-precision arctangent, arc cosine and sine/cosine for the
+// row loops: within 1e-13 of the maths library, so that a sample lands on the
+// same source pixel except where its position lies within a tiny fraction of
+// a pixel of an edge, and inline so that a row's loop stays free of calls.
+inline double AtanSeries(double a)
+{
+    // atan(a) for |a| <= tan(pi/8); the terms past a^29 add less than 5e-14.
+    const double z = a * a;
+    double p = -1.0 / 29.0;
+    p = p * z + 1.0 / 27.0;
+    p = p * z - 1.0 / 25.0;
+    p = p * z + 1.0 / 23.0;
+    p = p * z - 1.0 / 21.0;
+    p = p * z + 1.0 / 19.0;
+    p = p * z - 1.0 / 17.0;
+    p = p * z + 1.0 / 15.0;
+    p = p * z - 1.0 / 13.0;
+    p = p * z + 1.0 / 11.0;
+    p = p * z - 1.0 / 9.0;
+    p = p * z + 1.0 / 7.0;
+    p = p * z - 1.0 / 5.0;
+    p = p * z + 1.0 / 3.0;
+    return a - a * z * p;
+}
+
+// atan2 with the library's quadrants, signed zeros included.
+inline double FastAtan2(double y, double x)
+{
+    const double tanPi8 = 0.41421356237309504880;
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    const double mx = ax > ay ? ax : ay, mn = ax > ay ? ay : ax;
+    // Beyond tan(pi/8) the ratio is turned by pi/4: (a - 1) / (a + 1).
+    const bool turned = mn > tanPi8 * mx;
+    const double num = turned ? mn - mx : mn, den = turned ? mn + mx : mx;
+    // Divisions stay outside the selects, which keeps the loops branch-free.
+    const double q = num / (den > 0.0 ? den : 1.0);
+    const double a = den > 0.0 ? q : 0.0;
+    double r = AtanSeries(a) + (turned ? kPi / 4.0 : 0.0);
+    r = ay > ax ? kPi / 2.0 - r : r;
+    r = std::copysign(1.0, x) < 0.0 ? kPi - r : r;
+    return std::copysign(r, y);
+}
+
+// acos of a value clamped to [-1, 1].
+inline double FastAcos(double c)
+{
+    c = c < -1.0 ? -1.0 : c > 1.0 ? 1.0 : c;
+    return FastAtan2(std::sqrt((1.0 - c) * (1.0 + c)), c);
+}
+
+// sin and cos of t in [0, pi], the angle reduced with pi split in two parts
+// so that sin(pi) is the library's 1.22e-16, not 0.
+inline void FastSinCos0Pi(double t, double& s, double& c)
+{
+    const double piHi = 3.141592653589793116, piLo = 1.2246467991473532072e-16;
+    const double halfHi = 1.5707963267948965580, halfLo = 6.123233995736766036e-17;
+    const bool back = t > kPi / 2.0;
+    const double b = back ? (piHi - t) + piLo : t; // in [0, pi/2]
+    const bool swap = b > kPi / 4.0;
+    const double e = swap ? (halfHi - b) + halfLo : b; // in [0, pi/4]
+    const double z = e * e;
+    double sp = -1.0 / 1307674368000.0; // sin: terms to e^15
+    sp = sp * z + 1.0 / 6227020800.0;
+    sp = sp * z - 1.0 / 39916800.0;
+    sp = sp * z + 1.0 / 362880.0;
+    sp = sp * z - 1.0 / 5040.0;
+    sp = sp * z + 1.0 / 120.0;
+    sp = sp * z - 1.0 / 6.0;
+    const double se = e + e * z * sp;
+    double cp = 1.0 / 20922789888000.0; // cos: terms to e^16
+    cp = cp * z - 1.0 / 87178291200.0;
+    cp = cp * z + 1.0 / 479001600.0;
+    cp = cp * z - 1.0 / 3628800.0;
+    cp = cp * z + 1.0 / 40320.0;
+    cp = cp * z - 1.0 / 720.0;
+    cp = cp * z + 1.0 / 24.0;
+    cp = cp * z - 0.5;
+    const double ce = 1.0 + z * cp;
+    s = swap ? ce : se;
+    const double cb = swap ? se : ce;
+    c = back ? -cb : cb;
+}
 
 // Column or scan line of a position; not-a-number gives 0.
 inline int SampleIndex(double pos, int n)
@@ -61,86 +154,156 @@ inline int SampleIndex(double pos, int n)
     return static_cast<int>(p);
 }
 
-// Target direction of pixel (u, v); false when the pixel shows nothing. The
-// latitude-longitude case reads its per-column and per-row terms from tables.
+// Per-column terms of the target layout, computed once: cos and sin of 2 pi u
+// for a lat-long target, 2u - 1 for the disc layouts.
 struct TargetTables
 {
-    std::vector<double> cos2pu, sin2pu;
+    std::vector<double> cos2pu, sin2pu, disc;
 };
 
-inline bool TargetDirection(int to, int j, double u, double v, double sinpv, double cospv,
-                            const TargetTables& tables, double& x, double& y, double& z)
+// One tile line's directions and source positions, an array per coordinate,
+// so that each stage is one loop over the line.
+struct LineBuffers
 {
+    explicit LineBuffers(int n) : x(n), y(n), z(n), su(n), sv(n), shows(n), col(n), row(n) {}
+    std::vector<double> x, y, z, su, sv;
+    std::vector<unsigned char> shows;
+    std::vector<int> col, row;
+};
+
+// Directions of columns [j0, j1) of the line with v in layout `to`, at index
+// j - j0; shows is 0 where a pixel lies off a cross.
+LANTERRA_ROW_LOOPS void TargetDirections(int to, int N, int j0, int j1, double v, const TargetTables& t, LineBuffers& b)
+{
+    const int n = j1 - j0;
+    double* x = b.x.data();
+    double* y = b.y.data();
+    double* z = b.z.data();
+    unsigned char* shows = b.shows.data();
+    std::fill(shows, shows + n, 1);
     switch (to) {
-    case LONGLAT:
-        x = -tables.cos2pu[j] * sinpv;
-        y = cospv;
-        z = tables.sin2pu[j] * sinpv;
-        return true;
+    case LONGLAT: {
+        const double sinpv = std::sin(kPi * v), cospv = std::cos(kPi * v);
+        const double* cu = t.cos2pu.data() + j0;
+        const double* su = t.sin2pu.data() + j0;
+        for (int i = 0; i < n; ++i) {
+            x[i] = -cu[i] * sinpv;
+            y[i] = cospv;
+            z[i] = su[i] * sinpv;
+        }
+        return;
+    }
     case ANGULAR:
-        // Outside the disc the angle is clamped: those pixels look straight back.
-        AngularToDirection(u, v, x, y, z);
-        return true;
-    case MIRRORBALL:
-        // Outside the ball the direction is not a number, which samples the
-        // source's first pixel.
-        MirrorBallToDirection(u, v, x, y, z);
-        return true;
-    case VCROSS:
-    case HCROSS: {
-        float fx, fy, fz;
-        const bool inside = to == VCROSS ? VCrossToDirection(static_cast<float>(u), static_cast<float>(v), fx, fy, fz)
-                                         : HCrossToDirection(static_cast<float>(u), static_cast<float>(v), fx, fy, fz);
-        x = fx;
-        y = fy;
-        z = fz;
-        return inside;
+    case MIRRORBALL: {
+        // The polar angle p = atan2(c, d) only enters through its cosine and
+        // sine, d / rho and c / rho; the mirror ball's t = 2 asin(rho) through
+        // cos t = 1 - 2 rho^2 and sin t = 2 rho sqrt(1 - rho^2).
+        const double sinPi = 1.2246467991473532072e-16; // the library's sin(pi)
+        const double c = 2.0 * v - 1.0;
+        const double* disc = t.disc.data() + j0;
+        auto polar = [c](double d, double& rho, double& cp, double& sp) {
+            rho = std::sqrt(c * c + d * d);
+            const double inv = 1.0 / (rho > 0.0 ? rho : 1.0);
+            const double dr = d * inv, cr = c * inv;
+            cp = rho > 0.0 ? dr : 1.0;
+            sp = rho > 0.0 ? cr : 0.0;
+        };
+        if (to == MIRRORBALL) {
+            for (int i = 0; i < n; ++i) {
+                double rho, cp, sp;
+                polar(disc[i], rho, cp, sp);
+                // Outside the ball (rho above 1, as the arcsine sees it) the
+                // square root gives not-a-number.
+                const double rest = (1.0 - rho) * (1.0 + rho);
+                const double s = 2.0 * rho * std::sqrt(rest);
+                const double st = rest == 0.0 ? sinPi : s;
+                x[i] = cp * st;
+                y[i] = -st * sp;
+                z[i] = 1.0 - 2.0 * (rho * rho);
+            }
+            return;
+        }
+        for (int i = 0; i < n; ++i) {
+            double rho, cp, sp, st, ct;
+            polar(disc[i], rho, cp, sp);
+            // Outside the disc the angle is clamped: those pixels look straight back.
+            const double a = kPi * rho;
+            FastSinCos0Pi(a < kPi ? a : kPi, st, ct);
+            x[i] = cp * st;
+            y[i] = -st * sp;
+            z[i] = ct;
+        }
+        return;
     }
-    case SLICED1:
-    case SLICED2: {
+    default:
+        break;
+    }
+    const float fv = static_cast<float>(v);
+    for (int i = 0; i < n; ++i) {
+        const float fu = static_cast<float>(static_cast<double>(j0 + i) / N);
         float fx, fy, fz;
-        const float fu = static_cast<float>(u), fv = static_cast<float>(v);
-        if (to == SLICED2 && u < 1.0 / 3.0)
+        if (to == VCROSS) {
+            shows[i] = VCrossToDirection(fu, fv, fx, fy, fz);
+        } else if (to == HCROSS) {
+            shows[i] = HCrossToDirection(fu, fv, fx, fy, fz);
+        } else if (to == SLICED2 && static_cast<double>(j0 + i) / N < 1.0 / 3.0) {
             SlicedMapToDirection(fv / 12.0f, 6.0f * fu, fx, fy, fz);
-        else
+        } else {
             SlicedMapToDirection(fu, fv, fx, fy, fz);
-        x = fx;
-        y = fy;
-        z = fz;
-        return true;
+        }
+        x[i] = fx;
+        y[i] = fy;
+        z[i] = fz;
     }
-    }
-    return false;
 }
 
-inline void SourcePosition(int from, double x, double y, double z, double& u, double& v)
+// Source positions (u', v') of the first n directions in layout `from`.
+LANTERRA_ROW_LOOPS void SourcePositions(int from, int n, LineBuffers& b)
 {
+    const double* x = b.x.data();
+    const double* y = b.y.data();
+    const double* z = b.z.data();
+    double* su = b.su.data();
+    double* sv = b.sv.data();
     switch (from) {
     case LONGLAT:
-        u = 0.5 - std::atan2(z, x) / (2.0 * kPi);
-        v = SafeAcos(y) / kPi;
+        for (int i = 0; i < n; ++i) {
+            su[i] = 0.5 - FastAtan2(z[i], x[i]) * kInvTwoPi;
+            sv[i] = FastAcos(y[i]) * kInvPi;
+        }
         return;
     case ANGULAR:
     case MIRRORBALL: {
-        const double r = from == ANGULAR ? SafeAcos(z) / kPi : std::sin(SafeAcos(z) / 2.0);
-        const double p = std::atan2(y, x);
-        u = (std::cos(p) * r + 1.0) / 2.0;
-        v = (1.0 - std::sin(p) * r) / 2.0;
+        // cos p and sin p of p = atan2(y, x) as x / h and y / h; the mirror
+        // ball's sin(acos(z) / 2) is sqrt((1 - z) / 2).
+        const bool ball = from == MIRRORBALL;
+        for (int i = 0; i < n; ++i) {
+            const double h = std::sqrt(x[i] * x[i] + y[i] * y[i]);
+            const double inv = 1.0 / (h > 0.0 ? h : 1.0);
+            const double xh = x[i] * inv, yh = y[i] * inv;
+            const double cp = h > 0.0 ? xh : std::copysign(1.0, x[i]);
+            const double sp = h > 0.0 ? yh : 0.0;
+            const double zc = std::min(1.0, std::max(-1.0, z[i]));
+            const double r = ball ? std::sqrt((1.0 - zc) * 0.5) : FastAcos(zc) * kInvPi;
+            su[i] = (cp * r + 1.0) / 2.0;
+            sv[i] = (1.0 - sp * r) / 2.0;
+        }
         return;
     }
-    default: {
+    default:
+        break;
+    }
+    for (int i = 0; i < n; ++i) {
         float fu, fv;
-        const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
+        const float fx = static_cast<float>(x[i]), fy = static_cast<float>(y[i]), fz = static_cast<float>(z[i]);
         switch (from) {
         case VCROSS: DirectionToVCross(fx, fy, fz, fu, fv); break;
         case HCROSS: DirectionToHCross(fx, fy, fz, fu, fv); break;
         case SLICED1: DirectionToSlicedMap1(fx, fy, fz, fu, fv); break;
         default: DirectionToSlicedMap2(fx, fy, fz, fu, fv); break;
         }
-        u = fu;
-        v = fv;
-        return;
-    }
+        su[i] = fu;
+        sv[i] = fv;
     }
 }
 
@@ -183,8 +346,9 @@ inline int KeepInCell(int index, double a, double b, int n)
     return std::max(lo, std::min(hi, index));
 }
 
-// Source pixel (column, scan line) of a direction in layout `from`.
-inline void SourcePixel(int from, double x, double y, double z, int n, int& col, int& row)
+// Source pixel (column, scan line) of direction (x, y, z) at position (su, sv)
+// in layout `from`.
+inline void SourcePixel(int from, double x, double y, double z, double su, double sv, int n, int& col, int& row)
 {
     // A direction that is not a number has no place in any layout: it takes
     // the first pixel (the cube layouts would put it in the middle of a face).
@@ -192,8 +356,6 @@ inline void SourcePixel(int from, double x, double y, double z, int n, int& col,
         col = row = 0;
         return;
     }
-    double su, sv;
-    SourcePosition(from, x, y, z, su, sv);
     col = SampleIndex(su, n);
     row = SampleIndex(sv, n);
     if (from == HCROSS || from == VCROSS) {
@@ -202,6 +364,32 @@ inline void SourcePixel(int from, double x, double y, double z, int n, int& col,
                                                     static_cast<float>(z), X, Y, Z));
         col = KeepInCell(col, c.u0, c.u1, n);
         row = KeepInCell(row, c.v0, c.v1, n);
+    }
+}
+
+// SourcePixel of the first n entries for a layout other than a cross, in one
+// loop: positions clamped before the truncating conversion give what
+// clamping the truncated index gives.
+LANTERRA_ROW_LOOPS void SourceIndices(int n, int N, LineBuffers& b)
+{
+    const double last = static_cast<double>(N - 1);
+    const double* __restrict x = b.x.data();
+    const double* __restrict y = b.y.data();
+    const double* __restrict z = b.z.data();
+    const double* __restrict su = b.su.data();
+    const double* __restrict sv = b.sv.data();
+    int* __restrict col = b.col.data();
+    int* __restrict row = b.row.data();
+    for (int i = 0; i < n; ++i) {
+        const bool none = (x[i] != x[i]) | (y[i] != y[i]) | (z[i] != z[i]);
+        double pu = su[i] * N, pv = sv[i] * N;
+        pu = pu > 0.0 ? pu : 0.0; // also not-a-number
+        pv = pv > 0.0 ? pv : 0.0;
+        pu = pu < last ? pu : last;
+        pv = pv < last ? pv : last;
+        const int c = static_cast<int>(pu), r = static_cast<int>(pv);
+        col[i] = none ? 0 : c;
+        row[i] = none ? 0 : r;
     }
 }
 
@@ -519,23 +707,28 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
             tables.cos2pu[j] = std::cos(2.0 * kPi * u);
             tables.sin2pu[j] = std::sin(2.0 * kPi * u);
         }
+    } else if (to == ANGULAR || to == MIRRORBALL) {
+        tables.disc.resize(N);
+        for (int j = 0; j < N; ++j) tables.disc[j] = 2.0 * (static_cast<double>(j) / N) - 1.0;
     }
 
     // Columns [j0, j1) of scan line k - 1 of the square, computed with v = k / N.
-    auto computeLine = [&](int line, FIRGBF* o, int j0, int j1) {
-        const int k = line + 1;
-        const double v = static_cast<double>(k) / N;
-        const double sinpv = std::sin(kPi * v), cospv = std::cos(kPi * v);
+    auto computeLine = [&](int line, FIRGBF* o, int j0, int j1, LineBuffers& b) {
+        const double v = static_cast<double>(line + 1) / N;
+        TargetDirections(to, N, j0, j1, v, tables, b);
+        SourcePositions(from, j1 - j0, b);
+        if (from == HCROSS || from == VCROSS) {
+            for (int i = 0; i < j1 - j0; ++i)
+                SourcePixel(from, b.x[i], b.y[i], b.z[i], b.su[i], b.sv[i], N, b.col[i], b.row[i]);
+        } else {
+            SourceIndices(j1 - j0, N, b);
+        }
         for (int j = j0; j < j1; ++j) {
-            const double u = static_cast<double>(j) / N;
-            double x, y, z;
-            if (!TargetDirection(to, j, u, v, sinpv, cospv, tables, x, y, z)) {
+            const int i = j - j0;
+            if (b.shows[i])
+                o[j] = squareLine[b.row[i]][b.col[i] >> colShift];
+            else
                 o[j].red = o[j].green = o[j].blue = 0.0f;
-                continue;
-            }
-            int col, row;
-            SourcePixel(from, x, y, z, N, col, row);
-            o[j] = squareLine[row][col >> colShift];
         }
     };
     auto pairMean = [](const FIRGBF& a, const FIRGBF& b) {
@@ -547,19 +740,20 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
     // (lo, hi even for a wide map, whose result row y is the mean of lines 2y
     // and 2y + 1; j0, j1 even for a tall one, whose column x is the mean of
     // columns 2x and 2x + 1).
-    auto computeTile = [&](int lo, int hi, int j0, int j1, std::vector<FIRGBF>& a, std::vector<FIRGBF>& b) {
+    auto computeTile = [&](int lo, int hi, int j0, int j1, std::vector<FIRGBF>& a, std::vector<FIRGBF>& b,
+                           LineBuffers& buffers) {
         for (int line = lo; line < hi; ++line) {
             if (wide) {
-                computeLine(line, a.data(), j0, j1);
-                computeLine(++line, b.data(), j0, j1);
+                computeLine(line, a.data(), j0, j1, buffers);
+                computeLine(++line, b.data(), j0, j1, buffers);
                 FIRGBF* o = outLine(line / 2);
                 for (int x = j0; x < j1; ++x) o[x] = pairMean(a[x], b[x]);
             } else if (tall) {
-                computeLine(line, a.data(), j0, j1);
+                computeLine(line, a.data(), j0, j1, buffers);
                 FIRGBF* o = outLine(line);
                 for (int x = j0 / 2; x < j1 / 2; ++x) o[x] = pairMean(a[2 * x], a[2 * x + 1]);
             } else {
-                computeLine(line, outLine(line), j0, j1);
+                computeLine(line, outLine(line), j0, j1, buffers);
             }
         }
     };
@@ -570,20 +764,24 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
         // before its rows are shared out among threads, in tiles: a tile's
         // samples lie close together in the source, which a whole row of a
         // large map does not.
+        // Blocks of about two million samples keep the bar moving; within a
+        // block the tiles go one at a time to whichever thread is free.
         const int tileLines = 32, tileColumns = 256;
-        const int block = std::max(tileLines, 2 * (std::max(1, 32768 / N) * 8));
+        const int block = std::max(tileLines, (2097152 / N) / tileLines * tileLines);
         const int columnTiles = (N + tileColumns - 1) / tileColumns;
         for (int first = N - 1; first >= 0; first -= block) {
             const int last = std::max(0, first - block + 1);
             for (int line = first; line >= last; --line) bar.Step(100.0 * (N - 1 - line) / N);
             const int lineTiles = (first + 1 - last + tileLines - 1) / tileLines;
-            // A thread gets at least about 64k samples; small maps stay on one.
-            const int grain = std::max(1, 65536 / (tileLines * std::min(N, tileColumns)));
+            // Maps under 64k samples stay on one thread.
+            const int grain = static_cast<double>(N) * N < 65536.0 ? lineTiles * columnTiles : 1;
             ParallelRanges(0, lineTiles * columnTiles, grain, [&](int lo, int hi) {
                 std::vector<FIRGBF> a(wide || tall ? N : 0), b(wide ? N : 0);
+                LineBuffers buffers(tileColumns);
                 for (int t = lo; t < hi; ++t) {
                     const int l0 = last + (t / columnTiles) * tileLines, j0 = (t % columnTiles) * tileColumns;
-                    computeTile(l0, std::min(first + 1, l0 + tileLines), j0, std::min(N, j0 + tileColumns), a, b);
+                    computeTile(l0, std::min(first + 1, l0 + tileLines), j0, std::min(N, j0 + tileColumns), a, b,
+                                buffers);
                 }
             });
         }

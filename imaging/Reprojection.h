@@ -13,8 +13,10 @@
 // unknown layout code or when memory runs out. Pixels outside a cross are
 // black; outside the disc an angular map looks straight back and a mirror
 // ball shows the source's first pixel, whatever the source layout. Samples
-// taken from a cross stay on the face of their direction. Reports one step
-// per row.
+// taken from a cross stay on the face of their direction. Positions are
+// computed within 1e-13 of the defining formulas: a sample may take the
+// neighbouring source pixel only where its exact position lies on a pixel
+// edge but for a tiny fraction of a pixel. Reports one step per row.
 ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progress = nullptr);
 
 // Fractional parts brought into [0, 1): -0.25 gives 0.75, 1.25 gives 0.25.

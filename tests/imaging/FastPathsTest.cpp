@@ -296,89 +296,151 @@ int RefKeepInCell(int layout, int face, bool column, int index, int n)
     return lo > hi ? index : std::max(lo, std::min(hi, index));
 }
 
-ImagePtr RefReproject(FIBITMAP* source, int from, int to)
+// What output pixel (j, k - 1) of an N x N reprojection shows: black, the
+// first source pixel (no direction) or source pixel (col, row), with the
+// exact sample point (pu, pv) in pixels, all in double precision as defined.
+struct RefSample
 {
-    const int W = static_cast<int>(FreeImage_GetWidth(source)), H = static_cast<int>(FreeImage_GetHeight(source));
-    const int N = std::max(W, H);
-    ImagePtr f = CopyAsFloatRGB(source);
-    ImagePtr S(W == H ? FreeImage_Clone(f.get()) : FreeImage_Rescale(f.get(), N, N, FILTER_BOX));
-    ImagePtr O(FreeImage_AllocateT(FIT_RGBF, N, N));
-    for (int k = N; k >= 1; --k)
-        for (int j = 0; j < N; ++j) {
-            const double u = static_cast<double>(j) / N, v = static_cast<double>(k) / N;
-            double x = 0, y = 0, z = 0;
-            bool shows = true;
-            if (to == LONGLAT) {
-                x = -std::cos(2.0 * kPi * u) * std::sin(kPi * v);
-                y = std::cos(kPi * v);
-                z = std::sin(2.0 * kPi * u) * std::sin(kPi * v);
-            } else if (to == ANGULAR || to == MIRRORBALL) {
-                if (to == ANGULAR) AngularToDirection(u, v, x, y, z);
-                else MirrorBallToDirection(u, v, x, y, z);
-            } else {
-                float fx, fy, fz;
-                const float fu = static_cast<float>(u), fv = static_cast<float>(v);
-                if (to == VCROSS) shows = VCrossToDirection(fu, fv, fx, fy, fz);
-                else if (to == HCROSS) shows = HCrossToDirection(fu, fv, fx, fy, fz);
-                else if (to == SLICED2 && u < 1.0 / 3.0) SlicedMapToDirection(fv / 12.0f, 6.0f * fu, fx, fy, fz);
-                else SlicedMapToDirection(fu, fv, fx, fy, fz);
-                x = fx, y = fy, z = fz;
-            }
-            FIRGBF& o = At(O.get(), j, k - 1);
-            if (!shows) {
-                o = Rgb(0, 0, 0);
-                continue;
-            }
-            double su, sv;
-            if (from == LONGLAT) {
-                su = 0.5 - std::atan2(z, x) / (2.0 * kPi);
-                sv = std::acos(std::max(-1.0, std::min(1.0, y))) / kPi;
-            } else if (from == ANGULAR || from == MIRRORBALL) {
-                const double a = std::acos(std::max(-1.0, std::min(1.0, z)));
-                const double r = from == ANGULAR ? a / kPi : std::sin(a / 2.0), p = std::atan2(y, x);
-                su = (std::cos(p) * r + 1.0) / 2.0;
-                sv = (1.0 - std::sin(p) * r) / 2.0;
-            } else {
-                float fu, fv;
-                const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
-                if (from == VCROSS) DirectionToVCross(fx, fy, fz, fu, fv);
-                else if (from == HCROSS) DirectionToHCross(fx, fy, fz, fu, fv);
-                else if (from == SLICED1) DirectionToSlicedMap1(fx, fy, fz, fu, fv);
-                else DirectionToSlicedMap2(fx, fy, fz, fu, fv);
-                su = fu, sv = fv;
-            }
-            int col = RefIndex(su, N), row = RefIndex(sv, N);
-            if (std::isnan(x) || std::isnan(y) || std::isnan(z)) {
-                o = At(S.get(), 0, 0); // no direction: the first pixel
-                continue;
-            }
-            if (from == VCROSS || from == HCROSS) {
-                const int face = Face(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-                col = RefKeepInCell(from, face, true, col, N);
-                row = RefKeepInCell(from, face, false, row, N);
-            }
-            o = At(S.get(), col, row);
+    bool black = false;
+    int col = 0, row = 0;
+    double pu = 0, pv = 0;
+};
+
+RefSample RefSampleAt(int from, int to, int N, int j, int k)
+{
+    RefSample r;
+    const double u = static_cast<double>(j) / N, v = static_cast<double>(k) / N;
+    double x = 0, y = 0, z = 0;
+    if (to == LONGLAT) {
+        x = -std::cos(2.0 * kPi * u) * std::sin(kPi * v);
+        y = std::cos(kPi * v);
+        z = std::sin(2.0 * kPi * u) * std::sin(kPi * v);
+    } else if (to == ANGULAR || to == MIRRORBALL) {
+        const double c = 2.0 * v - 1.0, d = 2.0 * u - 1.0, rho = std::sqrt(c * c + d * d);
+        const double t = to == ANGULAR ? std::min(kPi, kPi * rho) : 2.0 * std::asin(rho), p = std::atan2(c, d);
+        x = std::cos(p) * std::sin(t);
+        y = -std::sin(t) * std::sin(p);
+        z = std::cos(t);
+    } else {
+        float fx, fy, fz;
+        const float fu = static_cast<float>(u), fv = static_cast<float>(v);
+        bool shows = true;
+        if (to == VCROSS) shows = VCrossToDirection(fu, fv, fx, fy, fz);
+        else if (to == HCROSS) shows = HCrossToDirection(fu, fv, fx, fy, fz);
+        else if (to == SLICED2 && u < 1.0 / 3.0) SlicedMapToDirection(fv / 12.0f, 6.0f * fu, fx, fy, fz);
+        else SlicedMapToDirection(fu, fv, fx, fy, fz);
+        if (!shows) {
+            r.black = true;
+            return r;
         }
-    if (W == H) return O;
-    return ImagePtr(FreeImage_Rescale(O.get(), W, H, FILTER_BOX));
+        x = fx, y = fy, z = fz;
+    }
+    if (std::isnan(x) || std::isnan(y) || std::isnan(z)) return r; // no direction: the first pixel
+    double su, sv;
+    if (from == LONGLAT) {
+        su = 0.5 - std::atan2(z, x) / (2.0 * kPi);
+        sv = std::acos(std::max(-1.0, std::min(1.0, y))) / kPi;
+    } else if (from == ANGULAR || from == MIRRORBALL) {
+        const double a = std::acos(std::max(-1.0, std::min(1.0, z)));
+        const double rr = from == ANGULAR ? a / kPi : std::sin(a / 2.0), p = std::atan2(y, x);
+        su = (std::cos(p) * rr + 1.0) / 2.0;
+        sv = (1.0 - std::sin(p) * rr) / 2.0;
+    } else {
+        float fu, fv;
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
+        if (from == VCROSS) DirectionToVCross(fx, fy, fz, fu, fv);
+        else if (from == HCROSS) DirectionToHCross(fx, fy, fz, fu, fv);
+        else if (from == SLICED1) DirectionToSlicedMap1(fx, fy, fz, fu, fv);
+        else DirectionToSlicedMap2(fx, fy, fz, fu, fv);
+        su = fu, sv = fv;
+    }
+    r.pu = su * N, r.pv = sv * N;
+    r.col = RefIndex(su, N), r.row = RefIndex(sv, N);
+    if (from == VCROSS || from == HCROSS) {
+        const int face = Face(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+        r.col = RefKeepInCell(from, face, true, r.col, N);
+        r.row = RefKeepInCell(from, face, false, r.row, N);
+    }
+    return r;
+}
+
+// Within 1e-3 pixel of a pixel edge.
+bool NearEdge(double p) { return std::fabs(p - std::round(p)) < 1e-3; }
+
+// Source pixel (col, row) picked for every output pixel of an N x N
+// reprojection, read back from a source whose pixels hold their own
+// coordinates plus one (black stays black); black gives -1, -1.
+std::vector<std::array<int, 2>> PicksOf(int from, int to, int N)
+{
+    ImagePtr coded = MakeFloatImage(N, N, [](int x, int s) { return Rgb(x + 1.0f, s + 1.0f, 1.0f); });
+    ImagePtr out = ReprojectImage(coded.get(), from, to);
+    std::vector<std::array<int, 2>> picks;
+    for (int s = 0; s < N; ++s)
+        for (int x = 0; x < N; ++x) {
+            const FIRGBF& p = At(out.get(), x, s);
+            picks.push_back({static_cast<int>(p.red) - 1, static_cast<int>(p.green) - 1});
+        }
+    return picks;
 }
 
 } // namespace
 
-TEST(FastPaths, ReprojectionEqualsTheReferenceForEveryPairOfLayouts)
+TEST(FastPaths, ReprojectionPicksTheDefinedSourcePixelExceptOnPixelEdges)
 {
-    // 2:1 both ways round (read through halved indices), square, and a shape
-    // the library stretches.
-    const int sizes[][2] = {{38, 19}, {19, 38}, {23, 23}, {31, 17}};
-    for (const auto& size : sizes) {
-        ImagePtr src = TestPanorama(size[0], size[1], 5);
+    // Every pair of layouts, both ways; an even and an odd square side (an
+    // even one puts sample points exactly on pixel edges).
+    for (int N : {23, 38}) {
         for (int from = LONGLAT; from <= SLICED2; ++from)
             for (int to = LONGLAT; to <= SLICED2; ++to) {
+                const auto picks = PicksOf(from, to, N);
+                for (int s = 0; s < N; ++s)
+                    for (int j = 0; j < N; ++j) {
+                        const RefSample want = RefSampleAt(from, to, N, j, s + 1);
+                        const auto& got = picks[s * N + j];
+                        const std::string where = std::to_string(N) + " from " + std::to_string(from) + " to " +
+                                                  std::to_string(to) + " at " + std::to_string(j) + "," +
+                                                  std::to_string(s);
+                        if (want.black) {
+                            EXPECT_EQ(-1, got[0]) << where;
+                            continue;
+                        }
+                        if (got[0] == want.col && got[1] == want.row) continue;
+                        // A neighbouring pixel only across an edge the exact point nearly touches.
+                        const int dc = std::abs(got[0] - want.col), dr = std::abs(got[1] - want.row);
+                        EXPECT_LE(dc, 1) << where;
+                        EXPECT_LE(dr, 1) << where;
+                        if (dc) {
+                            EXPECT_TRUE(NearEdge(want.pu)) << where << " column point " << want.pu;
+                        }
+                        if (dr) {
+                            EXPECT_TRUE(NearEdge(want.pv)) << where << " row point " << want.pv;
+                        }
+                    }
+            }
+    }
+}
+
+TEST(FastPaths, ReprojectionStretchesEveryShapeAsTheBoxFilterDoes)
+{
+    // 2:1 both ways round (read through halved indices), square, and a shape
+    // the library stretches: the result is the box-filtered square of the
+    // source sampled at the picks of the square itself.
+    const int sizes[][2] = {{38, 19}, {19, 38}, {23, 23}, {31, 17}};
+    for (const auto& size : sizes) {
+        const int W = size[0], H = size[1], N = std::max(W, H);
+        ImagePtr src = TestPanorama(W, H, 5);
+        ImagePtr S(W == H ? FreeImage_Clone(src.get()) : FreeImage_Rescale(src.get(), N, N, FILTER_BOX));
+        for (int from = LONGLAT; from <= SLICED2; ++from)
+            for (int to = LONGLAT; to <= SLICED2; ++to) {
+                const auto picks = PicksOf(from, to, N);
+                ImagePtr O = MakeFloatImage(N, N, [&](int x, int s) {
+                    const auto& p = picks[s * N + x];
+                    return p[0] < 0 ? Rgb(0, 0, 0) : At(S.get(), p[0], p[1]);
+                });
+                ImagePtr ref(W == H ? FreeImage_Clone(O.get()) : FreeImage_Rescale(O.get(), W, H, FILTER_BOX));
                 ImagePtr fast = ReprojectImage(src.get(), from, to);
-                ImagePtr ref = RefReproject(src.get(), from, to);
                 ASSERT_TRUE(fast && ref);
-                EXPECT_TRUE(SameFloatPixels(ref.get(), fast.get()))
-                    << size[0] << "x" << size[1] << " from " << from << " to " << to;
+                EXPECT_TRUE(SameFloatPixels(ref.get(), fast.get())) << W << "x" << H << " from " << from << " to " << to;
             }
     }
 }
