@@ -208,12 +208,12 @@ void ExpectLines(const std::vector<wxString>& got, const std::vector<wxString>& 
 TEST(SheetValues, LastLineOfAKeyWinsAndOnlyTheLineOwnKeyCounts)
 {
     const SheetValues v = ReadSheetValues(Utf8({
-        "Name = \"first\"", "Name = \"second\"", "Comment = \"Height and BGu in words\"", "Height = 2",
+        "Name = \"first\"", "[Header]", "Name = \"second\"", "Comment = \"Height and BGu in words\"", "Height = 2",
         "[Sun]", "; Name = \"a comment\"", "SUNname = \"Sun\"", "  [Light1]", "[Light2] x", "[Plate1]",
-        "Comment = \"Name of a plate\"", "BGmap = 4.9", "EVmap = -3", "EVmulti = 2.5",
+        "BGmap = 4.9", "EVmap = -3", "EVmulti = 2.5",
     }));
     EXPECT_EQ(v.name, "second");
-    EXPECT_EQ(v.comment, "Name of a plate");
+    EXPECT_EQ(v.comment, "Height and BGu in words");
     EXPECT_FLOAT_EQ(v.distance, 2.0f);
     EXPECT_EQ(v.lightCount, 3);
     EXPECT_EQ(v.maps[0].projection, 4);
@@ -221,6 +221,28 @@ TEST(SheetValues, LastLineOfAKeyWinsAndOnlyTheLineOwnKeyCounts)
     EXPECT_FLOAT_EQ(v.maps[1].multiply, 2.5f);
     EXPECT_FALSE(v.iconFound);
     EXPECT_FALSE(v.maps[0].found) << "a map is there with its file key only";
+}
+
+TEST(SheetValues, HeaderKeysCountInTheHeaderOnly)
+{
+    // Each header key written again in every other section changes nothing.
+    std::vector<wxString> lines = Utf8({"[Header]", "ICOfile = \"icon.jpg\"", "Name = \"n\"", "Author = \"a\"",
+                                        "Link = \"l\"", "Location = \"p\"", "Comment = \"c\"", "Height = 2"});
+    for (const char* marker : {"[Background]", "[Enviroment]", "[Reflection]", "[Sun]", "[Light1]", "[Plate1]"}) {
+        lines.push_back(marker);
+        for (const char* key : {"ICOfile", "Name", "Author", "Link", "Location", "Comment"})
+            lines.push_back(wxString(key) + " = \"" + marker + "\"");
+        lines.push_back("Height = 7");
+    }
+    const SheetValues v = ReadSheetValues(lines);
+    EXPECT_EQ(v.icon, "icon.jpg");
+    EXPECT_EQ(v.name, "n");
+    EXPECT_EQ(v.author, "a");
+    EXPECT_EQ(v.link, "l");
+    EXPECT_EQ(v.location, "p");
+    EXPECT_EQ(v.comment, "c");
+    EXPECT_FLOAT_EQ(v.distance, 2.0f);
+    EXPECT_EQ(v.lightCount, 2);
 }
 
 TEST(SheetText, EscapesAndLinks)
