@@ -470,8 +470,8 @@ TEST_F(Sheets, ThumbnailsInTheSetFolderReplaceNoFileASetNames)
     const std::vector<wxString> lines = ContentSheetLines(set, folder, link + "/Own.html", made);
     EXPECT_EQ(ImageSources(lines), (std::vector<wxString>{"html_html_sky.jpg", "html_sky_background_2.jpg"}));
     EXPECT_EQ(made.written, 2);
-    EXPECT_EQ(testsupport::FileBytes(folder + "/html_sky.jpg"), icon);
-    EXPECT_EQ(testsupport::FileBytes(folder + "/html_sky_background.jpg"), plate);
+    EXPECT_TRUE(testsupport::FileBytes(folder + "/html_sky.jpg") == icon) << "the icon was replaced";
+    EXPECT_TRUE(testsupport::FileBytes(folder + "/html_sky_background.jpg") == plate) << "the plate was replaced";
 
     // A contact sheet in that folder: the other set's cell would take the name of the first set's plate preview.
     const wxString other = m_c.AddSet("other", "o.ibl", CrLfText({"ICOfile = \"i.jpg\""}));
@@ -483,7 +483,7 @@ TEST_F(Sheets, ThumbnailsInTheSetFolderReplaceNoFileASetNames)
     ASSERT_EQ(sources.size(), 2u);
     EXPECT_EQ(sources[1], "html_icon1_2.jpg");
     EXPECT_EQ(testsupport::FileBytes(folder + "/html_icon1.jpg"), "not a thumbnail");
-    EXPECT_EQ(testsupport::FileBytes(folder + "/html_sky.jpg"), icon);
+    EXPECT_TRUE(testsupport::FileBytes(folder + "/html_sky.jpg") == icon) << "the icon was replaced";
 }
 
 TEST_F(Sheets, ChromiumShowsThumbnailsWhoseNamesHoldUrlCharacters)
