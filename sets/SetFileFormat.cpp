@@ -391,6 +391,7 @@ void ReadSetFileRecords(const TextLines& lines, const std::function<void(const S
         if (begin == line.size()) continue;
         record.lineIndex = i;
         record.line = line.substr(begin);
+        record.map = -1;
         if (MarkerAt(line, begin, record.section)) {
             record.kind = SetFileRecord::Marker;
         } else if (IsCommentAt(line, begin)) {
