@@ -372,14 +372,6 @@ void SetFileWriter::WideNumber(SetFileKey key, double value, int map)
 
 void SetFileWriter::WideInt(SetFileKey key, int value) { TextLine(m_out).Key(KeyName(key, -1), " ").Int(value).End(); }
 
-wxString SetFileLineKey(const wxString& line)
-{
-    const size_t begin = FirstNonBlank(WideView(line));
-    size_t end = 0;
-    if (!KeyRange(WideChars(line), line.length(), begin, end)) return wxString();
-    return line.substr(begin, end - begin);
-}
-
 SetFileData ParseSetFileLines(const std::vector<wxString>& lines) { return ParseSetFileText(TextLines(lines)); }
 
 void ReadSetFileRecords(const TextLines& lines, const std::function<void(const SetFileRecord&)>& visit)

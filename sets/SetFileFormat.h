@@ -1,6 +1,7 @@
-// The set description file (.ibl, .sdr) as plain data: its lines parsed into
-// the set's values, the set turned back into lines, and the text-file reading
-// and atomic writing beneath both. No window is involved.
+// The set description file (.ibl, .sdr) as plain data: the format's keys and
+// section markers, the parser every reader of set files goes through, the
+// writer of its lines, the set's values parsed and turned back into lines,
+// and the text-file reading and atomic writing beneath. No window is involved.
 #pragma once
 #include "sets/LightRecords.h"
 #include "sets/OpenSet.h"
@@ -95,12 +96,6 @@ public:
 private:
     TextLines& m_out;
 };
-
-// The key of a set-file line: the text before its first "=" without the blanks
-// around it. Empty for a line without "=" and for a comment line (";", "#" or
-// "--" after leading blanks), so a key mentioned in a comment or in a value
-// is never the line's key.
-wxString SetFileLineKey(const wxString& line);
 
 // Parses the lines of a set file. Every line counts, the first included. A
 // key counts only as a line's own key (at its start, before its "="); section

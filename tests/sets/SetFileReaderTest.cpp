@@ -421,7 +421,9 @@ TEST(SetFileReader, RecordsCarryTheirSectionMapAndLine)
     ReadSetFileRecords(lines, [&seen](const SetFileRecord& r) {
         seen.push_back({r.kind, r.section, r.kind == SetFileRecord::Key ? r.key : SetFileKey::Name, r.map,
                         r.lineIndex});
-        if (r.kind == SetFileRecord::Comment) EXPECT_EQ(U8(SetFileCommentText(r)), "note");
+        if (r.kind == SetFileRecord::Comment) {
+            EXPECT_EQ(U8(SetFileCommentText(r)), "note");
+        }
     });
     const Seen want[] = {
         {SetFileRecord::Key, SetFileSection::None, SetFileKey::Name, -1, 0},
