@@ -12,7 +12,6 @@
 
 #include <wx/filename.h>
 
-#include <cctype>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -362,7 +361,9 @@ wxString UrlEncodedName(const wxString& name)
     std::string out;
     for (size_t i = 0; i < utf8.length(); ++i) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
             out += char(c);
         } else {
             out += '%';

@@ -12,7 +12,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------- reading
+// ---------------------------------------------------------------- the format
 
 using Section = SetFileSection;
 using Key = SetFileKey;
@@ -24,8 +24,7 @@ struct KeyEntry
     int map;  // map index for the map keys, -1 otherwise
 };
 
-// The one spelling of every key.
-
+// The one spelling of every key, for the parser and the writer.
 const KeyEntry kKeys[] = {
     {"PREVIEWfile", Key::PreviewFile, -1}, {"ICOfile", Key::IconFile, -1}, {"Name", Key::Name, -1},
     {"Author", Key::Author, -1}, {"Location", Key::Location, -1}, {"Comment", Key::Comment, -1},
@@ -92,6 +91,8 @@ const char* MarkerName(Section section)
         if (marker.section == section) return marker.name;
     return "";
 }
+
+// ---------------------------------------------------------------- reading
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
