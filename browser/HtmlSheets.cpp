@@ -1,8 +1,6 @@
 // The HTML sheets: set values, thumbnails and the pages' lines.
 #include "browser/HtmlSheets.h"
 
-#include "browser/SetCopies.h"
-
 #include "imaging/ImageFiles.h"
 #include "sets/OpenSet.h"
 #include "sets/Paths.h"
@@ -104,7 +102,11 @@ using NamedFiles = std::set<fs::path>;
 
 void AddNamedFiles(const TextLines& lines, const wxString& setFolder, NamedFiles& named)
 {
-    for (const wxString& name : SetOwnFileNames(lines)) named.insert(Resolved(JoinPath(setFolder, name)));
+    ReadSetFileRecords(lines, [&](const SetFileRecord& r) {
+        if (r.kind != SetFileRecord::Key || !IsSetFileNameKey(r.key)) return;
+        const wxString name = ParseTextValue(r.line);
+        if (!name.empty()) named.insert(Resolved(wxFileName(name).IsAbsolute() ? name : JoinPath(setFolder, name)));
+    });
 }
 
 // The page's thumbnail of one image named in the set file: its file name
