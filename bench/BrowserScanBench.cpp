@@ -1,5 +1,6 @@
 // The set browser's scan of a collection of 500 sets with 128 x 128 JPEG
-// icons: listing, reading every set file, and the 50-pixel thumbnails.
+// icons: listing, reading every set file, and the 50-pixel thumbnails; and
+// the listing and reading alone.
 #include <benchmark/benchmark.h>
 
 #include "browser/BrowserDialog.h"
@@ -63,5 +64,16 @@ void BM_ScanCollectionOf500(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ScanCollectionOf500)->Unit(benchmark::kMillisecond);
+
+// The listing and the set files alone, without the icons.
+void BM_ReadSetFilesOf500(benchmark::State& state)
+{
+    const wxString& folder = GeneratedCollection::Folder();
+    for (auto _ : state) {
+        std::vector<SetSummary> sets = ScanCollectionFolder(folder);
+        benchmark::DoNotOptimize(sets.data());
+    }
+}
+BENCHMARK(BM_ReadSetFilesOf500)->Unit(benchmark::kMillisecond);
 
 } // namespace

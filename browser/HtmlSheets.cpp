@@ -10,62 +10,65 @@
 
 #include <wx/filename.h>
 
+#include <filesystem>
 #include <set>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace {
-
-enum class SheetKey { Icon, Name, Author, Link, Location, Comment, File, Map, U, V, Height, Multiply, Gamma, Distance };
-
-struct SheetKeyEntry
-{
-    const char* name;
-    SheetKey key;
-    int map; // map index for the map keys
-};
-
-const SheetKeyEntry kSheetKeys[] = {
-    {"ICOfile", SheetKey::Icon, -1}, {"Name", SheetKey::Name, -1}, {"Author", SheetKey::Author, -1},
-    {"Link", SheetKey::Link, -1}, {"Location", SheetKey::Location, -1}, {"Comment", SheetKey::Comment, -1},
-    {"BGfile", SheetKey::File, 0}, {"BGmap", SheetKey::Map, 0}, {"BGu", SheetKey::U, 0}, {"BGv", SheetKey::V, 0},
-    {"BGheight", SheetKey::Height, 0},
-    {"EVfile", SheetKey::File, 1}, {"EVmap", SheetKey::Map, 1}, {"EVu", SheetKey::U, 1}, {"EVv", SheetKey::V, 1},
-    {"EVheight", SheetKey::Height, 1}, {"EVmulti", SheetKey::Multiply, 1}, {"EVgamma", SheetKey::Gamma, 1},
-    {"REFfile", SheetKey::File, 2}, {"REFmap", SheetKey::Map, 2}, {"REFu", SheetKey::U, 2},
-    {"REFv", SheetKey::V, 2}, {"REFheight", SheetKey::Height, 2}, {"REFmulti", SheetKey::Multiply, 2},
-    {"REFgamma", SheetKey::Gamma, 2},
-    {"Height", SheetKey::Distance, -1},
-};
 
 const char* const kMapHeadings[3] = {"Background", "Enviroment", "Reflection"};
 const char* const kMapRoles[3] = {"background", "environment", "reflection"};
 const char* const kMapFlags[3] = {"BG ", "ENV ", "REF "};
 
-float NumberOf(const wxString& line) { return ToFloat(ParseNumberValue(line)); }
+float NumberOf(std::wstring_view line) { return ToFloat(ParseDecimalValue(line)); }
 
-void Apply(const SheetKeyEntry& entry, const wxString& line, SheetValues& v)
+bool InHeader(const SetFileRecord& r)
 {
-    SheetMap* map = entry.map >= 0 ? &v.maps[entry.map] : nullptr;
-    switch (entry.key) {
-    case SheetKey::Icon:
+    return r.section == SetFileSection::Header || r.section == SetFileSection::None;
+}
+
+void Apply(const SetFileRecord& r, SheetValues& v)
+{
+    const std::wstring_view line = r.line;
+    // The header's keys count in the header only (or before any section,
+    // where a file without a "[Header]" marker has them).
+    switch (r.key) {
+    case SetFileKey::IconFile:
+    case SetFileKey::Name:
+    case SetFileKey::Author:
+    case SetFileKey::Link:
+    case SetFileKey::Location:
+    case SetFileKey::Comment:
+    case SetFileKey::Height:
+        if (!InHeader(r)) return;
+        break;
+    default: break;
+    }
+    SheetMap* map = r.map >= 0 ? &v.maps[r.map] : nullptr;
+    switch (r.key) {
+    case SetFileKey::IconFile:
         v.icon = ParseTextValue(line);
         v.iconFound = true;
         break;
-    case SheetKey::Name: v.name = ParseTextValue(line); break;
-    case SheetKey::Author: v.author = ParseTextValue(line); break;
-    case SheetKey::Link: v.link = ParseTextValue(line); break;
-    case SheetKey::Location: v.location = ParseTextValue(line); break;
-    case SheetKey::Comment: v.comment = ParseTextValue(line); break;
-    case SheetKey::File:
+    case SetFileKey::Name: v.name = ParseTextValue(line); break;
+    case SetFileKey::Author: v.author = ParseTextValue(line); break;
+    case SetFileKey::Link: v.link = ParseTextValue(line); break;
+    case SetFileKey::Location: v.location = ParseTextValue(line); break;
+    case SetFileKey::Comment: v.comment = ParseTextValue(line); break;
+    case SetFileKey::Height: v.distance = NumberOf(line); break;
+    case SetFileKey::MapFile:
         map->file = ParseTextValue(line);
         map->found = true;
         break;
-    case SheetKey::Map: map->projection = TruncateToInt(ParseNumberValue(line)); break;
-    case SheetKey::U: map->u = NumberOf(line); break;
-    case SheetKey::V: map->v = NumberOf(line); break;
-    case SheetKey::Height: map->height = TruncateToInt(ParseNumberValue(line)); break;
-    case SheetKey::Multiply: map->multiply = NumberOf(line); break;
-    case SheetKey::Gamma: map->gamma = NumberOf(line); break;
-    case SheetKey::Distance: v.distance = NumberOf(line); break;
+    case SetFileKey::MapCode: map->projection = TruncateToInt(ParseDecimalValue(line)); break;
+    case SetFileKey::MapU: map->u = NumberOf(line); break;
+    case SetFileKey::MapV: map->v = NumberOf(line); break;
+    case SetFileKey::MapHeight: map->height = TruncateToInt(ParseDecimalValue(line)); break;
+    case SetFileKey::MapMulti: map->multiply = NumberOf(line); break;
+    case SetFileKey::MapGamma: map->gamma = NumberOf(line); break;
+    default: break;
     }
 }
 
@@ -84,21 +87,43 @@ bool WriteThumbnail(const wxString& source, const wxString& target)
     return thumb && SaveImage(thumb.get(), std::string(target.fn_str()), FIF_JPEG);
 }
 
+fs::path Fs(const wxString& path) { return fs::path(std::string(path.fn_str())); }
+
+// A path as the file system resolves it, so that two spellings of one file compare equal.
+fs::path Resolved(const wxString& path)
+{
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(Fs(path), ec);
+    return ec ? Fs(path) : resolved;
+}
+
+// The files the sets of a page name, which no thumbnail may replace.
+using NamedFiles = std::set<fs::path>;
+
+void AddNamedFiles(const TextLines& lines, const wxString& setFolder, NamedFiles& named)
+{
+    ReadSetFileRecords(lines, [&](const SetFileRecord& r) {
+        if (r.kind != SetFileRecord::Key || !IsSetFileNameKey(r.key)) return;
+        const wxString name = ParseTextValue(r.line);
+        if (!name.empty()) named.insert(Resolved(wxFileName(name).IsAbsolute() ? name : JoinPath(setFolder, name)));
+    });
+}
+
 // The page's thumbnail of one image named in the set file: its file name
 // (no folder), or empty when there is none.
 class Thumbnails
 {
 public:
-    Thumbnails(const wxString& pagePath, const wxString& setFolder, SheetThumbnails& report)
-        : m_pageFolder(wxFileName(pagePath).GetPath()), m_setFolder(setFolder), m_report(report)
+    Thumbnails(const wxString& pagePath, const wxString& setFolder, const NamedFiles& named, SheetThumbnails& report)
+        : m_pageFolder(wxFileName(pagePath).GetPath()), m_setFolder(setFolder), m_named(named), m_report(report)
     {
     }
 
     wxString Make(const wxString& value, const wxString& preferredName, const wxString& otherName)
     {
         const wxString source = SetFileImagePath(m_setFolder, value);
-        wxString name = m_used.count(preferredName) ? otherName : preferredName;
-        for (int n = 2; m_used.count(name); ++n) name = wxString::Format("%s_%d.jpg", otherName.BeforeLast('.'), n);
+        wxString name = Taken(preferredName) ? otherName : preferredName;
+        for (int n = 2; Taken(name); ++n) name = wxString::Format("%s_%d.jpg", otherName.BeforeLast('.'), n);
         if (source.empty() || !WriteThumbnail(source, JoinPath(m_pageFolder, name))) {
             m_report.unreadable.push_back(source.empty() ? value : source);
             return wxString();
@@ -109,8 +134,15 @@ public:
     }
 
 private:
+    // Used by another picture of the page, or a file a set names.
+    bool Taken(const wxString& name) const
+    {
+        return m_used.count(name) || m_named.count(Resolved(JoinPath(m_pageFolder, name)));
+    }
+
     wxString m_pageFolder;
     wxString m_setFolder;
+    const NamedFiles& m_named;
     SheetThumbnails& m_report;
     std::set<wxString> m_used;
 };
@@ -131,7 +163,7 @@ wxString PictureCell(const wxString& thumbnail, int rowSpan, const char* src)
 {
     const wxString head = wxString::Format("    <TD id=\"\" width=125 rowSpan=%d border=\"0\">", rowSpan);
     if (thumbnail.empty()) return head + "&nbsp;</TD>";
-    return head + "<img " + src + "=\"" + EscapeHtml(thumbnail) + "\"></TD>";
+    return head + "<img " + src + "=\"" + EscapeHtml(UrlEncodedName(thumbnail)) + "\"></TD>";
 }
 
 void AddRow(std::vector<wxString>& page, const wxString& label, const wxString& value)
@@ -281,21 +313,32 @@ void AddContactCell(std::vector<wxString>& page, const SheetValues& v, const wxS
     page.push_back("  </TR>");
 }
 
+void AppendSet(std::vector<wxString>& page, const wxString& setFile, const TextLines& lines, const wxString& pagePath,
+               const wxString& setFolder, int mode, int index, const NamedFiles& named, SheetThumbnails& thumbnails)
+{
+    const SheetValues values = ::ReadSheetValues(lines);
+    Thumbnails thumbs(pagePath, setFolder, named, thumbnails);
+    if (mode == 0)
+        AddContentPage(page, values, setFile, thumbs);
+    else
+        AddContactCell(page, values, setFile, index, thumbs);
+}
+
 } // namespace
 
-SheetValues ReadSheetValues(const std::vector<wxString>& lines)
+SheetValues ReadSheetValues(const TextLines& lines)
 {
     SheetValues v;
-    for (const wxString& line : lines) {
-        const wxString trimmed = wxString(line).Trim(false);
-        if (trimmed.StartsWith("[Sun]") || trimmed.StartsWith("[Light")) ++v.lightCount;
-        const wxString key = SetFileLineKey(line);
-        if (key.empty()) continue;
-        for (const SheetKeyEntry& entry : kSheetKeys)
-            if (key == entry.name) Apply(entry, line, v);
-    }
+    ReadSetFileRecords(lines, [&v](const SetFileRecord& r) {
+        if (r.kind == SetFileRecord::Marker)
+            v.lightCount += r.section == SetFileSection::Sun || r.section == SetFileSection::Light;
+        else if (r.kind == SetFileRecord::Key)
+            Apply(r, v);
+    });
     return v;
 }
+
+SheetValues ReadSheetValues(const std::vector<wxString>& lines) { return ReadSheetValues(TextLines(lines)); }
 
 wxString EscapeHtml(const wxString& text)
 {
@@ -313,6 +356,26 @@ wxString EscapeHtml(const wxString& text)
     return out;
 }
 
+wxString UrlEncodedName(const wxString& name)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const wxScopedCharBuffer utf8 = name.utf8_str();
+    std::string out;
+    for (size_t i = 0; i < utf8.length(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return wxString::FromAscii(out.data(), out.size());
+}
+
 bool IsWebLink(const wxString& link)
 {
     const wxString lower = wxString(link).Trim(false).Lower();
@@ -322,14 +385,11 @@ bool IsWebLink(const wxString& link)
 void WriteSetHtml(std::vector<wxString>& page, const wxString& setFile, const wxString& pagePath,
                   const wxString& setFolder, int mode, int index, SheetThumbnails& thumbnails)
 {
-    std::vector<wxString> lines;
-    ReadTextFileLines(setFile, lines); // a file that cannot be read has no lines
-    const SheetValues values = ReadSheetValues(lines);
-    Thumbnails thumbs(pagePath, setFolder, thumbnails);
-    if (mode == 0)
-        AddContentPage(page, values, setFile, thumbs);
-    else
-        AddContactCell(page, values, setFile, index, thumbs);
+    TextLines lines;
+    ReadTextFile(setFile, lines); // a file that cannot be read has no lines
+    NamedFiles named;
+    AddNamedFiles(lines, setFolder, named);
+    AppendSet(page, setFile, lines, pagePath, setFolder, mode, index, named, thumbnails);
 }
 
 std::vector<wxString> ContentSheetLines(const wxString& setFile, const wxString& setFolder,
@@ -349,10 +409,17 @@ std::vector<wxString> ContactSheetLines(const std::vector<SheetSet>& sets, const
     AddPageHead(page, folder.AfterLast('/'), collectionFolder);
     page.push_back("<TABLE width=\"100%\">");
     page.push_back("  <TBODY>");
+    // No thumbnail may replace a file that any set of the sheet names.
+    std::vector<TextLines> files(sets.size());
+    NamedFiles named;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        ReadTextFile(sets[i].setFile, files[i]); // a file that cannot be read has no lines
+        AddNamedFiles(files[i], sets[i].setFolder, named);
+    }
     // Two cells to a row; a row left with one cell is closed all the same.
     for (size_t i = 0; i < sets.size(); ++i) {
         if (i % 2 == 0) page.push_back("  <TR>");
-        WriteSetHtml(page, sets[i].setFile, pagePath, sets[i].setFolder, 1, int(i), thumbnails);
+        AppendSet(page, sets[i].setFile, files[i], pagePath, sets[i].setFolder, 1, int(i), named, thumbnails);
         page.push_back("  </TBODY>");
         page.push_back("</TABLE>");
         page.push_back("    </TD>");

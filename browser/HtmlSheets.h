@@ -2,6 +2,8 @@
 // what is read from each set file, the 128-pixel JPEG thumbnails written
 // beside the page, and the page's lines. Window-free.
 #pragma once
+#include "sets/TextFiles.h"
+
 #include <wx/string.h>
 
 #include <vector>
@@ -34,11 +36,19 @@ struct SheetValues
     int lightCount = 0;    // "[Sun]" and "[Light" sections
 };
 
-// Keys count only as a line's own key, section markers only at a line's start.
+// Read through the set file's parser: keys count only as a line's own key,
+// section markers only at a line's start, and the header's keys only in the
+// header (or before the first section).
+SheetValues ReadSheetValues(const TextLines& lines);
 SheetValues ReadSheetValues(const std::vector<wxString>& lines);
 
 // The text with "&", "<", ">" and '"' as character references.
 wxString EscapeHtml(const wxString& text);
+
+// A file name as one path segment of a URL: every byte of its UTF-8 but
+// letters, digits and "-._~" percent-encoded, so that "#", "?" and "%" stay
+// part of the name.
+wxString UrlEncodedName(const wxString& name);
 
 // True for an http or https address, the only links a sheet makes clickable.
 bool IsWebLink(const wxString& link);
@@ -55,7 +65,10 @@ struct SheetThumbnails
 // The set file is read again; thumbnails go into the page's folder: in mode 0
 // "html_<stem>.jpg" (stem: the file name up to its first "."), with the map's
 // role added when an earlier image of the page took that name; in mode 1
-// "html_icon<index>.jpg". An image without a thumbnail gets no picture.
+// "html_icon<index>.jpg". A name that a file of the set (of any set of a
+// contact sheet) has in the page's folder is not taken: the thumbnail gets
+// the role's name, or a number. An image without a thumbnail gets no picture.
+// The page names its thumbnails percent-encoded.
 void WriteSetHtml(std::vector<wxString>& page, const wxString& setFile, const wxString& pagePath,
                   const wxString& setFolder, int mode, int index, SheetThumbnails& thumbnails);
 

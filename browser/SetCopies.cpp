@@ -18,9 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kFileKeys[] = {"ICOfile",  "PREVIEWfile", "BGfile",    "EVfile",     "REFfile",     "BGobject",
-                                 "EVobject", "REFobject",   "PLATEfile", "PLATEthumb", "PLATEpreview"};
-
 fs::path Fs(const wxString& path) { return fs::path(std::string(path.fn_str())); }
 
 wxString Wx(const fs::path& path) { return wxString(path.c_str(), *wxConvFileName); }
@@ -44,27 +41,41 @@ bool IsWithin(const fs::path& path, const fs::path& folder)
 
 } // namespace
 
-std::vector<wxString> SetOwnFileNames(const std::vector<wxString>& lines)
+std::vector<wxString> SetOwnFileNames(const TextLines& lines)
 {
     std::vector<wxString> names;
     std::set<wxString> seen;
-    for (const wxString& line : lines) {
-        const wxString key = SetFileLineKey(line);
-        if (std::find(std::begin(kFileKeys), std::end(kFileKeys), key) == std::end(kFileKeys)) continue;
-        const wxString name = ParseTextValue(line);
+    ReadSetFileRecords(lines, [&](const SetFileRecord& r) {
+        if (r.kind != SetFileRecord::Key || !IsSetFileNameKey(r.key)) return;
+        const wxString name = ParseTextValue(r.line);
         if (IsInnerRelativePath(name) && seen.insert(name).second) names.push_back(name);
-    }
+    });
     return names;
+}
+
+std::vector<wxString> SetOwnFileNames(const std::vector<wxString>& lines) { return SetOwnFileNames(TextLines(lines)); }
+
+TextLines DuplicateSetText(const TextLines& lines, const wxString& fileName)
+{
+    std::vector<bool> nameLine(lines.size(), false);
+    ReadSetFileRecords(lines, [&](const SetFileRecord& r) {
+        if (r.kind == SetFileRecord::Key && r.key == SetFileKey::Name) nameLine[r.lineIndex] = true;
+    });
+    TextLines copy;
+    SetFileWriter out(copy);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (nameLine[i])
+            out.Text(SetFileKey::Name, fileName + "_copy");
+        else
+            copy.Add(lines[i]);
+    }
+    copy.Add({});
+    return copy;
 }
 
 std::vector<wxString> DuplicateSetLines(const std::vector<wxString>& lines, const wxString& fileName)
 {
-    std::vector<wxString> copy;
-    copy.reserve(lines.size() + 1);
-    for (const wxString& line : lines)
-        copy.push_back(SetFileLineKey(line) == "Name" ? "Name = \"" + fileName + "_copy\"" : line);
-    copy.push_back(wxString());
-    return copy;
+    return DuplicateSetText(TextLines(lines), fileName).Strings();
 }
 
 bool IsSameFolder(const wxString& a, const wxString& b)
@@ -79,8 +90,8 @@ DuplicatePlan PlanDuplicate(const wxString& setFile, const wxString& destination
     const wxFileName file(setFile);
     plan.copyPath = JoinPath(destination, file.GetFullName());
     if (Exists(Fs(plan.copyPath))) plan.existing.push_back(plan.copyPath);
-    std::vector<wxString> lines;
-    ReadTextFileLines(setFile, lines);
+    TextLines lines;
+    ReadTextFile(setFile, lines);
     for (const wxString& name : SetOwnFileNames(lines)) {
         const wxString source = JoinPath(file.GetPath(), name);
         std::error_code ec;
@@ -96,11 +107,11 @@ DuplicatePlan PlanDuplicate(const wxString& setFile, const wxString& destination
 std::vector<wxString> CarryOutDuplicate(const wxString& setFile, const DuplicatePlan& plan)
 {
     std::vector<wxString> failed;
-    std::vector<wxString> lines;
-    ReadTextFileLines(setFile, lines); // a file that cannot be read has no lines
+    TextLines lines;
+    ReadTextFile(setFile, lines); // a file that cannot be read has no lines
     std::error_code ec;
     fs::create_directories(Fs(plan.copyPath).parent_path(), ec);
-    if (!WriteTextFileLines(plan.copyPath, DuplicateSetLines(lines, wxFileName(setFile).GetFullName())))
+    if (!WriteTextFile(plan.copyPath, DuplicateSetText(lines, wxFileName(setFile).GetFullName())))
         failed.push_back(plan.copyPath);
     for (size_t i = 0; i < plan.sources.size(); ++i) {
         fs::create_directories(Fs(plan.targets[i]).parent_path(), ec);
@@ -142,8 +153,8 @@ DeleteOutcome DeleteSet(const wxString& setFile, const wxString& collectionFolde
         }
     }
 
-    std::vector<wxString> lines;
-    ReadTextFileLines(setFile, lines);
+    TextLines lines;
+    ReadTextFile(setFile, lines);
     std::set<fs::path> subFolders;
     for (const wxString& own : SetOwnFileNames(lines)) {
         const fs::path path = folder / Fs(own);

@@ -2,6 +2,8 @@
 // the copy's set file, and a delete that removes only the set's own files
 // inside a direct sub-folder of the collection.
 #pragma once
+#include "sets/TextFiles.h"
+
 #include <wx/string.h>
 
 #include <vector>
@@ -10,10 +12,12 @@
 // its folder (icon, preview, maps and their objects, plates with their
 // thumbnails and previews), each once. Absolute names and names that lead out
 // of the folder are no files of the set.
+std::vector<wxString> SetOwnFileNames(const TextLines& lines);
 std::vector<wxString> SetOwnFileNames(const std::vector<wxString>& lines);
 
 // The copy's lines: every line as it is, a "Name" key line replaced by
 // Name = "<fileName>_copy", and one empty line at the end.
+TextLines DuplicateSetText(const TextLines& lines, const wxString& fileName);
 std::vector<wxString> DuplicateSetLines(const std::vector<wxString>& lines, const wxString& fileName);
 
 // True when both name the same existing folder (symbolic links followed).

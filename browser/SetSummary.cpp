@@ -16,22 +16,39 @@
 
 namespace {
 
+// What the summary takes from a set file, each from the first line of its key.
 enum class SummaryKey { Icon, Background, Preview, Environment, Reflection, Name, Author, Comment, Location,
-                        Latitude, Longitude, BackgroundMap, EnvironmentMap, ReflectionMap, Count };
+                        Latitude, Longitude, BackgroundMap, EnvironmentMap, ReflectionMap, Count, None };
 
-const char* const kSummaryKeys[] = {"ICOfile", "BGfile", "PREVIEWfile", "EVfile", "REFfile", "Name", "Author",
-                                    "Comment", "Location", "GEOlat", "GEOlong", "BGmap", "EVmap", "REFmap"};
-static_assert(sizeof kSummaryKeys / sizeof kSummaryKeys[0] == size_t(SummaryKey::Count), "one name per key");
+SummaryKey SummaryKeyOf(const SetFileRecord& r)
+{
+    static const SummaryKey files[3] = {SummaryKey::Background, SummaryKey::Environment, SummaryKey::Reflection};
+    static const SummaryKey codes[3] = {SummaryKey::BackgroundMap, SummaryKey::EnvironmentMap,
+                                        SummaryKey::ReflectionMap};
+    switch (r.key) {
+    case SetFileKey::IconFile: return SummaryKey::Icon;
+    case SetFileKey::PreviewFile: return SummaryKey::Preview;
+    case SetFileKey::MapFile: return files[r.map];
+    case SetFileKey::MapCode: return codes[r.map];
+    case SetFileKey::Name: return SummaryKey::Name;
+    case SetFileKey::Author: return SummaryKey::Author;
+    case SetFileKey::Comment: return SummaryKey::Comment;
+    case SetFileKey::Location: return SummaryKey::Location;
+    case SetFileKey::GeoLat: return SummaryKey::Latitude;
+    case SetFileKey::GeoLong: return SummaryKey::Longitude;
+    default: return SummaryKey::None;
+    }
+}
 
-void SetFileField(const wxString& folder, const wxString& line, wxString& path, int& flag)
+void SetFileField(const wxString& folder, std::wstring_view line, wxString& path, int& flag)
 {
     path = SetFileImagePath(folder, ParseTextValue(line));
     flag = path.empty() ? 0 : 1;
 }
 
-int MapCode(const wxString& line) { return TruncateToInt(ParseNumberValue(line) - 1.0); }
+int MapCode(std::wstring_view line) { return TruncateToInt(ParseDecimalValue(line) - 1.0); }
 
-void Apply(SummaryKey key, const wxString& line, SetSummary& s)
+void Apply(SummaryKey key, std::wstring_view line, SetSummary& s)
 {
     switch (key) {
     case SummaryKey::Icon: SetFileField(s.setFolder, line, s.iconFile, s.hasIcon); break;
@@ -43,12 +60,13 @@ void Apply(SummaryKey key, const wxString& line, SetSummary& s)
     case SummaryKey::Author: s.setAuthor = ParseTextValue(line); break;
     case SummaryKey::Comment: s.setComment = ParseTextValue(line); break;
     case SummaryKey::Location: s.setLocation = ParseTextValue(line); break;
-    case SummaryKey::Latitude: s.latitude = ParseNumberValue(line); break;
-    case SummaryKey::Longitude: s.longitude = ParseNumberValue(line); break;
+    case SummaryKey::Latitude: s.latitude = ParseDecimalValue(line); break;
+    case SummaryKey::Longitude: s.longitude = ParseDecimalValue(line); break;
     case SummaryKey::BackgroundMap: s.backgroundMap = MapCode(line); break;
     case SummaryKey::EnvironmentMap: s.environmentMap = MapCode(line); break;
     case SummaryKey::ReflectionMap: s.reflectionMap = MapCode(line); break;
-    case SummaryKey::Count: break;
+    case SummaryKey::Count:
+    case SummaryKey::None: break;
     }
 }
 
@@ -89,22 +107,25 @@ void KeepIfExists(const wxString& path, int& flag)
 
 } // namespace
 
-SetSummary ReadSetSummary(const std::vector<wxString>& lines, const wxString& setFolder, const wxString& setFile)
+SetSummary ReadSetSummary(const TextLines& lines, const wxString& setFolder, const wxString& setFile)
 {
     SetSummary s;
     s.setFolder = setFolder;
     s.setFile = setFile;
     bool seen[size_t(SummaryKey::Count)] = {};
-    for (const wxString& line : lines) {
-        const wxString key = SetFileLineKey(line);
-        if (key.empty()) continue;
-        for (size_t k = 0; k < size_t(SummaryKey::Count); ++k) {
-            if (seen[k] || key != kSummaryKeys[k]) continue;
-            seen[k] = true;
-            Apply(SummaryKey(k), line, s);
-        }
-    }
+    ReadSetFileRecords(lines, [&](const SetFileRecord& r) {
+        if (r.kind != SetFileRecord::Key) return;
+        const SummaryKey key = SummaryKeyOf(r);
+        if (key == SummaryKey::None || seen[size_t(key)]) return;
+        seen[size_t(key)] = true;
+        Apply(key, r.line, s);
+    });
     return s;
+}
+
+SetSummary ReadSetSummary(const std::vector<wxString>& lines, const wxString& setFolder, const wxString& setFile)
+{
+    return ReadSetSummary(TextLines(lines), setFolder, setFile);
 }
 
 void KeepExistingFiles(SetSummary& s)
@@ -136,8 +157,8 @@ std::vector<SetSummary> ScanCollectionFolder(const wxString& collectionFolder)
 {
     std::vector<SetSummary> summaries;
     for (const CollectionEntry& entry : ListCollection(collectionFolder)) {
-        std::vector<wxString> lines;
-        ReadTextFileLines(entry.setFile, lines); // an unreadable file has no lines
+        TextLines lines;
+        ReadTextFile(entry.setFile, lines); // an unreadable file has no lines
         summaries.push_back(ReadSetSummary(lines, entry.setFolder, entry.setFile));
         KeepExistingFiles(summaries.back());
     }

@@ -1,6 +1,8 @@
 // What the set browser knows about each set of a collection, and the scan that
 // finds the sets and reads their files. Window-free: folders and lines only.
 #pragma once
+#include "sets/TextFiles.h"
+
 #include <wx/string.h>
 
 #include <vector>
@@ -37,8 +39,10 @@ struct SetSummary
     int hasReflection = 0;
 };
 
-// Reads a set file's lines into a summary. A key counts only as a line's own
-// key (SetFileLineKey), and the first line with a key gives its value.
+// Reads a set file's lines into a summary through the set file's parser: a
+// key counts only as a line's own key, and the first line with a key gives
+// its value, in whatever section it stands.
+SetSummary ReadSetSummary(const TextLines& lines, const wxString& setFolder, const wxString& setFile);
 SetSummary ReadSetSummary(const std::vector<wxString>& lines, const wxString& setFolder, const wxString& setFile);
 
 // Clears the has-flag of every named file that is not an existing file.

@@ -4,8 +4,8 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/Thumbnails.h"
 #include "sets/Paths.h"
+#include "sets/SetFileFormat.h"
 #include "sets/TextFiles.h"
-#include "sets/ValueParsers.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -138,32 +138,38 @@ std::vector<wxString> ExistingPlannedFiles(const SetExportPlan& plan)
     return existing;
 }
 
-std::vector<wxString> ImportSetFileLines(const WrittenSet& set)
+TextLines ImportSetFileText(const WrittenSet& set)
 {
-    std::vector<wxString> lines = {"[Header]"};
-    if (set.icon) lines.push_back(wxString::Format("ICOfile = \"%s\"", set.iconFile));
-    lines.push_back(wxString::Format("Name = \"%s\"", set.setName));
-    if (set.preview) lines.push_back(wxString::Format("PREVIEWfile = \"%s\"", set.previewFile));
-    if (set.background) {
-        lines.push_back("[Background]");
-        lines.push_back(wxString::Format("BGfile = \"%s\"", set.backgroundFile));
-        lines.push_back(wxString::Format("BGheight = %i", set.backgroundHeight));
+    TextLines lines;
+    SetFileWriter out(lines);
+    out.Marker(SetFileSection::Header);
+    if (set.icon) out.Text(SetFileKey::IconFile, set.iconFile);
+    out.Text(SetFileKey::Name, set.setName);
+    if (set.preview) out.Text(SetFileKey::PreviewFile, set.previewFile);
+    const struct
+    {
+        bool written;
+        SetFileSection section;
+        const wxString& file;
+        int height;
+    } maps[] = {
+        {set.background, SetFileSection::Background, set.backgroundFile, set.backgroundHeight},
+        {set.environment, SetFileSection::Environment, set.environmentFile, set.environmentHeight},
+        {set.reflection, SetFileSection::Reflection, set.reflectionFile, set.reflectionHeight},
+    };
+    for (int m = 0; m < 3; ++m) {
+        if (!maps[m].written) continue;
+        out.Marker(maps[m].section);
+        out.Text(SetFileKey::MapFile, maps[m].file, m);
+        out.Int(SetFileKey::MapHeight, maps[m].height, m);
+        // Two blanks before "=", as the import has always written the gamma.
+        if (m != MAP_INDEX_BACKGROUND) out.WideNumber(SetFileKey::MapGamma, set.gamma, m);
     }
-    if (set.environment) {
-        lines.push_back("[Enviroment]");
-        lines.push_back(wxString::Format("EVfile = \"%s\"", set.environmentFile));
-        lines.push_back(wxString::Format("EVheight = %i", set.environmentHeight));
-        lines.push_back("EVgamma  = " + DecimalText(set.gamma));
-    }
-    if (set.reflection) {
-        lines.push_back("[Reflection]");
-        lines.push_back(wxString::Format("REFfile = \"%s\"", set.reflectionFile));
-        lines.push_back(wxString::Format("REFheight = %i", set.reflectionHeight));
-        lines.push_back("REFgamma  = " + DecimalText(set.gamma));
-    }
-    lines.push_back("");
+    out.EndSection();
     return lines;
 }
+
+std::vector<wxString> ImportSetFileLines(const WrittenSet& set) { return ImportSetFileText(set).Strings(); }
 
 bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wxString& failure, wxString* lastWritten,
                     ProgressSink* progress)
@@ -225,7 +231,7 @@ bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wx
         set.reflection = true;
     }
     bar.Step(100.0 * done / files);
-    if (!WriteTextFileLines(plan.setFile, ImportSetFileLines(set))) {
+    if (!WriteTextFile(plan.setFile, ImportSetFileText(set))) {
         failure = wxString::Format("%s could not be written.", plan.setFile);
         return false;
     }

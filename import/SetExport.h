@@ -5,6 +5,7 @@
 #include "imaging/ImageHandle.h"
 #include "imaging/Progress.h"
 #include "import/ImportTargets.h"
+#include "sets/TextFiles.h"
 
 #include <wx/string.h>
 
@@ -50,7 +51,9 @@ struct WrittenSet
     double gamma = 0.0;   // written as EVgamma and REFgamma
 };
 
-// The lines of the set description file, in the file's order.
+// The lines of the set description file, in the file's order, written by the
+// set model's writer.
+TextLines ImportSetFileText(const WrittenSet& set);
 std::vector<wxString> ImportSetFileLines(const WrittenSet& set);
 
 // The images the export writes; the caller keeps them.

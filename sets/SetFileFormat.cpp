@@ -2,6 +2,8 @@
 #include "sets/SetFileFormat.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -10,19 +12,10 @@
 
 namespace {
 
-// ---------------------------------------------------------------- reading
+// ---------------------------------------------------------------- the format
 
-enum class Section { None, Header, Background, Environment, Reflection, Light, Plate };
-
-enum class Key {
-    PreviewFile, IconFile, Name, Author, Location, Comment, Link, Date, Time, GeoLat, GeoLong, Height,
-    North,
-    MapFile, MapObject, MapCode, MapU, MapV, MapHeight, MapGround, MapMulti, MapGamma,
-    SunName, SunColour, SunMulti, SunU, SunV,
-    LightName, LightColour, LightMulti, LightU, LightV,
-    PlateFile, PlateThumb, PlatePreview, PlateU, PlateV, PlateRoll, PlateHFov, PlateRealHFov, PlateMulti,
-    PlateGamma, PlateWidth, PlateDistance, PlateHeight
-};
+using Section = SetFileSection;
+using Key = SetFileKey;
 
 struct KeyEntry
 {
@@ -31,6 +24,7 @@ struct KeyEntry
     int map;  // map index for the map keys, -1 otherwise
 };
 
+// The one spelling of every key, for the parser and the writer.
 const KeyEntry kKeys[] = {
     {"PREVIEWfile", Key::PreviewFile, -1}, {"ICOfile", Key::IconFile, -1}, {"Name", Key::Name, -1},
     {"Author", Key::Author, -1}, {"Location", Key::Location, -1}, {"Comment", Key::Comment, -1},
@@ -57,6 +51,48 @@ const KeyEntry kKeys[] = {
     {"PLATEgamma", Key::PlateGamma, -1}, {"PLATEwidth", Key::PlateWidth, -1},
     {"PLATEdistance", Key::PlateDistance, -1}, {"PLATEheight", Key::PlateHeight, -1},
 };
+
+constexpr size_t kKeyCount = size_t(Key::PlateHeight) + 1;
+
+// The name of a key of a map (or of a key of no map with `map` -1).
+const char* KeyName(Key key, int map)
+{
+    static const auto names = [] {
+        std::array<std::array<const char*, 4>, kKeyCount> n{};
+        for (const KeyEntry& entry : kKeys) n[size_t(entry.key)][size_t(entry.map + 1)] = entry.name;
+        return n;
+    }();
+    const auto& spellings = names[size_t(key)];
+    const char* name = spellings[0];
+    if (map >= 0 && map < 3 && spellings[size_t(map + 1)]) name = spellings[size_t(map + 1)];
+    assert(name && "a map key is written for a map, another key for none");
+    return name ? name : "";
+}
+
+// The section markers: "[<name>]"; the light and plate markers carry a
+// number and are known by "[<name>" alone.
+struct MarkerEntry
+{
+    const char* name;
+    Section section;
+    bool numbered;
+};
+
+const MarkerEntry kMarkers[] = {
+    {"Header", Section::Header, false},         {"Background", Section::Background, false},
+    {"Enviroment", Section::Environment, false}, {"Reflection", Section::Reflection, false},
+    {"Sun", Section::Sun, false},               {"Light", Section::Light, true},
+    {"Plate", Section::Plate, true},
+};
+
+const char* MarkerName(Section section)
+{
+    for (const MarkerEntry& marker : kMarkers)
+        if (marker.section == section) return marker.name;
+    return "";
+}
+
+// ---------------------------------------------------------------- reading
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
@@ -126,14 +162,14 @@ wxString CommentText(std::wstring_view line, size_t begin)
 // Stores a string that is not needed any more without copying it.
 void Take(wxString& target, wxString value) { target.swap(value); }
 
-void ApplyKey(const KeyEntry& entry, std::wstring_view line, SetFileData& data)
+void ApplyKey(Key key, int mapIndex, std::wstring_view line, SetFileData& data)
 {
     SetHeader& h = data.header;
     LightRecord* light = data.lights.empty() ? nullptr : &data.lights.back();
     PlateRecord* plate = data.plates.empty() ? nullptr : &data.plates.back();
-    MapRecord* map = entry.map >= 0 ? &data.maps[entry.map] : nullptr;
+    MapRecord* map = mapIndex >= 0 ? &data.maps[mapIndex] : nullptr;
 
-    switch (entry.key) {
+    switch (key) {
     case Key::PreviewFile: Take(h.PREVIEWfile, ParseTextValue(line)); break;
     case Key::IconFile: Take(h.ICOfile, ParseTextValue(line)); break;
     case Key::Name: Take(h.Name, ParseTextValue(line)); break;
@@ -171,7 +207,7 @@ void ApplyKey(const KeyEntry& entry, std::wstring_view line, SetFileData& data)
             light->red = c.red;
             light->green = c.green;
             light->blue = c.blue;
-            if (entry.key == Key::SunColour) {
+            if (key == Key::SunColour) {
                 data.sunColour = c;
                 data.hasSun = true;
             }
@@ -192,7 +228,7 @@ void ApplyKey(const KeyEntry& entry, std::wstring_view line, SetFileData& data)
 
     default:
         if (!plate) break;
-        switch (entry.key) {
+        switch (key) {
         case Key::PlateFile: Take(plate->file, ParseTextValue(line)); break;
         case Key::PlateThumb: Take(plate->thumbnail, ParseTextValue(line)); break;
         case Key::PlatePreview: Take(plate->preview, ParseTextValue(line)); break;
@@ -221,6 +257,7 @@ void ApplyComment(wxString text, Section section, SetFileData& data)
     case Section::Background: Take(data.maps[MAP_INDEX_BACKGROUND].comment, text); break;
     case Section::Environment: Take(data.maps[MAP_INDEX_ENVIRONMENT].comment, text); break;
     case Section::Reflection: Take(data.maps[MAP_INDEX_REFLECTION].comment, text); break;
+    case Section::Sun:
     case Section::Light:
         if (!data.lights.empty()) Take(data.lights.back().comment, text);
         break;
@@ -231,50 +268,24 @@ void ApplyComment(wxString text, Section section, SetFileData& data)
     }
 }
 
-// Returns true when the line is a section marker at `begin` (and handles it).
-bool ApplyMarker(std::wstring_view line, size_t begin, Section& section, SetFileData& data)
+// The section a marker at `begin` starts; false when the line is no marker.
+bool MarkerAt(std::wstring_view line, size_t begin, Section& section)
 {
-    const wchar_t* c = line.data();
-    const size_t n = line.size();
-    if (begin + 1 >= n || c[begin] != L'[') return false;
-    auto at = [&](std::wstring_view marker) { return HasTextAt(c, n, begin, marker); };
-    // The character after "[" tells which marker the line can start with.
-    switch (c[begin + 1]) {
-    case L'H':
-        if (!at(L"[Header]")) return false;
-        section = Section::Header;
-        break;
-    case L'B':
-        if (!at(L"[Background]")) return false;
-        section = Section::Background;
-        break;
-    case L'E':
-        if (!at(L"[Enviroment]")) return false;
-        section = Section::Environment;
-        break;
-    case L'R':
-        if (!at(L"[Reflection]")) return false;
-        section = Section::Reflection;
-        break;
-    case L'S':
-    case L'L': {
-        const bool sunMarker = at(L"[Sun]");
-        if (!sunMarker && !at(L"[Light")) return false;
-        section = Section::Light;
-        // The light list names the first light of an empty list "Sun".
-        const bool sun = data.lights.empty() || sunMarker;
-        data.lights.emplace_back().name = sun ? wxS("Sun") : wxS("Light");
-        break;
+    if (begin + 1 >= line.size() || line[begin] != L'[') return false;
+    const std::wstring_view rest = line.substr(begin + 1);
+    for (const MarkerEntry& marker : kMarkers) {
+        const size_t length = std::strlen(marker.name);
+        if (rest.size() < length || !std::equal(marker.name, marker.name + length, rest.begin())) continue;
+        if (!marker.numbered && (rest.size() == length || rest[length] != L']')) continue;
+        section = marker.section;
+        return true;
     }
-    case L'P':
-        if (!at(L"[Plate")) return false;
-        section = Section::Plate;
-        data.plates.emplace_back();
-        break;
-    default:
-        return false;
-    }
-    return true;
+    return false;
+}
+
+bool IsCommentAt(std::wstring_view line, size_t begin)
+{
+    return line[begin] == L';' || line[begin] == L'#' || HasTextAt(line.data(), line.size(), begin, L"--");
 }
 
 // The table entry of the key in c[begin, end), or nullptr.
@@ -298,92 +309,137 @@ const KeyEntry* FindKey(const wchar_t* c, size_t begin, size_t end)
 
 // ---------------------------------------------------------------- writing
 
-void AddQuoted(TextLines& out, const char* prefix, const char* name, const wxString& text)
+void AddMap(SetFileWriter& out, MapRecord& map, int index, bool withMultiGamma)
 {
-    TextLine(out).Key(prefix, name).Char('"').Text(text).Char('"').End();
-}
-
-void AddFixed(TextLines& out, const char* prefix, const char* name, double value, int decimals = 6)
-{
-    TextLine(out).Key(prefix, name).Fixed(value, decimals).End();
-}
-
-void AddInt(TextLines& out, const char* prefix, const char* name, int value)
-{
-    TextLine(out).Key(prefix, name).Int(value).End();
-}
-
-// "[<name><number>]", the number left out when below 1.
-void AddMarker(TextLines& out, const char* name, int number = 0)
-{
-    TextLine line(out);
-    line.Char('[').Ascii(name);
-    if (number > 0) line.Int(number);
-    line.Char(']').End();
-}
-
-void AddComment(TextLines& out, const wxString& comment)
-{
-    if (!comment.empty()) TextLine(out).Ascii("; ").Text(comment).End();
-}
-
-void AddMap(TextLines& out, MapRecord& map, const char* marker, const char* prefix, bool withMultiGamma)
-{
+    static const Section sections[3] = {Section::Background, Section::Environment, Section::Reflection};
     if (map.map == 0) map.map = 1;
-    AddMarker(out, marker);
-    AddComment(out, map.comment);
-    AddQuoted(out, prefix, "file", map.file);
-    AddInt(out, prefix, "map", map.map);
-    AddFixed(out, prefix, "u", map.u);
-    AddFixed(out, prefix, "v", map.v);
-    AddInt(out, prefix, "height", map.height);
+    out.Marker(sections[index]);
+    out.Comment(map.comment);
+    out.Text(Key::MapFile, map.file, index);
+    out.Int(Key::MapCode, map.map, index);
+    out.Number(Key::MapU, map.u, 6, index);
+    out.Number(Key::MapV, map.v, 6, index);
+    out.Int(Key::MapHeight, map.height, index);
     if (withMultiGamma) {
-        AddFixed(out, prefix, "multi", map.multi);
-        AddFixed(out, prefix, "gamma", map.gamma);
+        out.Number(Key::MapMulti, map.multi, 6, index);
+        out.Number(Key::MapGamma, map.gamma, 6, index);
     }
-    if (map.ground != 0.0f) AddFixed(out, prefix, "ground", map.ground);
-    if (!map.object.empty()) AddQuoted(out, prefix, "object", map.object);
-    out.Add({});
+    if (map.ground != 0.0f) out.Number(Key::MapGround, map.ground, 6, index);
+    if (!map.object.empty()) out.Text(Key::MapObject, map.object, index);
+    out.EndSection();
 }
 
 } // namespace
 
-wxString SetFileLineKey(const wxString& line)
+void SetFileWriter::Marker(SetFileSection section, int number)
 {
-    const size_t begin = FirstNonBlank(WideView(line));
-    size_t end = 0;
-    if (!KeyRange(WideChars(line), line.length(), begin, end)) return wxString();
-    return line.substr(begin, end - begin);
+    TextLine line(m_out);
+    line.Char('[').Ascii(MarkerName(section));
+    if (number > 0) line.Int(number);
+    line.Char(']').End();
 }
 
+void SetFileWriter::Comment(const wxString& text)
+{
+    if (!text.empty()) TextLine(m_out).Ascii("; ").Text(text).End();
+}
+
+void SetFileWriter::EndSection() { m_out.Add({}); }
+
+TextLine& SetFileWriter::Key(TextLine& line, SetFileKey key, int map) { return line.Key("", KeyName(key, map)); }
+
+void SetFileWriter::Text(SetFileKey key, const wxString& value, int map)
+{
+    TextLine line(m_out);
+    Key(line, key, map).Char('"').Text(value).Char('"').End();
+}
+
+void SetFileWriter::Number(SetFileKey key, double value, int decimals, int map)
+{
+    TextLine line(m_out);
+    Key(line, key, map).Fixed(value, decimals).End();
+}
+
+void SetFileWriter::Int(SetFileKey key, int value, int map)
+{
+    TextLine line(m_out);
+    Key(line, key, map).Int(value).End();
+}
+
+void SetFileWriter::WideNumber(SetFileKey key, double value, int map)
+{
+    TextLine(m_out).Key(KeyName(key, map), " ").Fixed(value, 6).End();
+}
+
+void SetFileWriter::WideInt(SetFileKey key, int value) { TextLine(m_out).Key(KeyName(key, -1), " ").Int(value).End(); }
+
 SetFileData ParseSetFileLines(const std::vector<wxString>& lines) { return ParseSetFileText(TextLines(lines)); }
+
+void ReadSetFileRecords(const TextLines& lines, const std::function<void(const SetFileRecord&)>& visit)
+{
+    SetFileRecord record;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::wstring_view line = lines[i];
+        const size_t begin = FirstNonBlank(line);
+        if (begin == line.size()) continue;
+        record.lineIndex = i;
+        record.line = line.substr(begin);
+        record.map = -1;
+        if (MarkerAt(line, begin, record.section)) {
+            record.kind = SetFileRecord::Marker;
+        } else if (IsCommentAt(line, begin)) {
+            record.kind = SetFileRecord::Comment;
+        } else {
+            size_t end = 0;
+            if (!KeyRange(line.data(), line.size(), begin, end)) continue;
+            const KeyEntry* entry = FindKey(line.data(), begin, end);
+            if (!entry) continue;
+            record.kind = SetFileRecord::Key;
+            record.key = entry->key;
+            record.map = entry->map;
+        }
+        visit(record);
+    }
+}
+
+wxString SetFileCommentText(const SetFileRecord& comment) { return CommentText(comment.line, 0); }
+
+bool IsSetFileNameKey(SetFileKey key)
+{
+    switch (key) {
+    case Key::PreviewFile:
+    case Key::IconFile:
+    case Key::MapFile:
+    case Key::MapObject:
+    case Key::PlateFile:
+    case Key::PlateThumb:
+    case Key::PlatePreview: return true;
+    default: return false;
+    }
+}
 
 SetFileData ParseSetFileText(const TextLines& lines)
 {
     SetFileData data;
-    Section section = Section::None;
-    for (const std::wstring_view line : lines) {
-        const size_t begin = FirstNonBlank(line);
-        const wchar_t* c = line.data();
-        const size_t n = line.size();
-        if (begin == n) continue;
-        if (ApplyMarker(line, begin, section, data)) {
+    ReadSetFileRecords(lines, [&data](const SetFileRecord& r) {
+        switch (r.kind) {
+        case SetFileRecord::Marker:
             data.isSetFile = true;
-            continue;
+            if (r.section == Section::Sun || r.section == Section::Light) {
+                // The light list names the first light of an empty list "Sun".
+                const bool sun = data.lights.empty() || r.section == Section::Sun;
+                data.lights.emplace_back().name = sun ? wxS("Sun") : wxS("Light");
+            } else if (r.section == Section::Plate) {
+                data.plates.emplace_back();
+            }
+            break;
+        case SetFileRecord::Comment: ApplyComment(SetFileCommentText(r), r.section, data); break;
+        case SetFileRecord::Key:
+            data.isSetFile = true;
+            ApplyKey(r.key, r.map, r.line, data);
+            break;
         }
-        if (c[begin] == L';' || c[begin] == L'#' || HasTextAt(c, n, begin, L"--")) {
-            ApplyComment(CommentText(line, begin), section, data);
-            continue;
-        }
-        size_t end = 0;
-        if (!KeyRange(c, n, begin, end)) continue;
-        const KeyEntry* entry = FindKey(c, begin, end);
-        if (!entry) continue;
-        data.isSetFile = true;
-        // The value readers look at the line from its first character that is
-        // no blank.
-        ApplyKey(*entry, line.substr(begin), data);
-    }
+    });
     return data;
 }
 
@@ -433,82 +489,84 @@ std::vector<wxString> BuildSetFileLines(const SetHeader& header, MapRecords& map
 namespace {
 
 void WriteSetFileText(const SetHeader& header, MapRecords& maps, const std::vector<LightRecord>& lights,
-                      const std::vector<PlateRecord>& plates, int firstLightIsSun, TextLines& out)
+                      const std::vector<PlateRecord>& plates, int firstLightIsSun, TextLines& lines)
 {
-    out.Clear();
-    const size_t lines = 16 + 3 * 12 + lights.size() * 8 + plates.size() * 16;
-    out.Reserve(lines, lines * 24);
+    lines.Clear();
+    const size_t count = 16 + 3 * 12 + lights.size() * 8 + plates.size() * 16;
+    lines.Reserve(count, count * 24);
+    SetFileWriter out(lines);
     const SetHeader& h = header;
-    AddMarker(out, "Header");
-    if (h.iconLoaded == 1 || !h.ICOfile.empty()) AddQuoted(out, "", "ICOfile", h.ICOfile);
-    AddQuoted(out, "", "Name", h.Name);
-    AddQuoted(out, "", "Author", h.Author);
-    AddQuoted(out, "", "Location", h.Location);
-    AddQuoted(out, "", "Comment", h.Comment);
-    AddQuoted(out, "", "PREVIEWfile", h.PREVIEWfile);
-    if (h.GEOlat != 0.0) AddFixed(out, "", "GEOlat", h.GEOlat, 16);
-    if (h.GEOlong != 0.0) AddFixed(out, "", "GEOlong", h.GEOlong, 16);
-    if (!h.Link.empty()) AddQuoted(out, "", "Link", h.Link);
-    auto addTriple = [&out](const char* key, int a, int b, int c, int firstDigits) {
-        TextLine(out).Key("", key).Char('"').Int(a, firstDigits).Char(':').Int(b, 2).Char(':').Int(c, 2).Char('"').End();
+    out.Marker(Section::Header);
+    if (h.iconLoaded == 1 || !h.ICOfile.empty()) out.Text(Key::IconFile, h.ICOfile);
+    out.Text(Key::Name, h.Name);
+    out.Text(Key::Author, h.Author);
+    out.Text(Key::Location, h.Location);
+    out.Text(Key::Comment, h.Comment);
+    out.Text(Key::PreviewFile, h.PREVIEWfile);
+    if (h.GEOlat != 0.0) out.Number(Key::GeoLat, h.GEOlat, 16);
+    if (h.GEOlong != 0.0) out.Number(Key::GeoLong, h.GEOlong, 16);
+    if (!h.Link.empty()) out.Text(Key::Link, h.Link);
+    auto addTriple = [&out](Key key, int a, int b, int c, int firstDigits) {
+        TextLine line(out.Lines());
+        out.Key(line, key).Char('"').Int(a, firstDigits).Char(':').Int(b, 2).Char(':').Int(c, 2).Char('"').End();
     };
-    if (h.year != 0 || h.month != 0 || h.day != 0) addTriple("Date", h.year, h.month, h.day, 4);
-    if (h.hour != 0 || h.minute != 0 || h.second != 0) addTriple("Time", h.hour, h.minute, h.second, 2);
-    if (h.North != 0.0) AddFixed(out, "", "North", NorthTurnFraction(h.North));
-    if (h.Height != 0.0) AddFixed(out, "", "Height", h.Height);
-    out.Add({});
+    if (h.year != 0 || h.month != 0 || h.day != 0) addTriple(Key::Date, h.year, h.month, h.day, 4);
+    if (h.hour != 0 || h.minute != 0 || h.second != 0) addTriple(Key::Time, h.hour, h.minute, h.second, 2);
+    if (h.North != 0.0) out.Number(Key::North, NorthTurnFraction(h.North));
+    if (h.Height != 0.0) out.Number(Key::Height, h.Height);
+    out.EndSection();
 
     // A map whose image did not load is still part of the set.
     auto written = [](const MapRecord& m) { return m.loaded == 1 || !m.file.empty(); };
-    if (written(maps[MAP_INDEX_BACKGROUND])) AddMap(out, maps[MAP_INDEX_BACKGROUND], "Background", "BG", false);
-    if (written(maps[MAP_INDEX_ENVIRONMENT])) AddMap(out, maps[MAP_INDEX_ENVIRONMENT], "Enviroment", "EV", true);
-    if (written(maps[MAP_INDEX_REFLECTION])) AddMap(out, maps[MAP_INDEX_REFLECTION], "Reflection", "REF", true);
+    for (int m = 0; m < 3; ++m)
+        if (written(maps[m])) AddMap(out, maps[m], m, m != MAP_INDEX_BACKGROUND);
 
     const bool sunFirst = firstLightIsSun != 0;
     for (size_t i = 0; i < lights.size(); ++i) {
         const LightRecord& l = lights[i];
         const bool sun = i == 0 && sunFirst;
-        const char* prefix = sun ? "SUN" : "LIGHT";
         if (sun) {
-            AddMarker(out, "Sun");
-            AddComment(out, l.comment);
+            out.Marker(Section::Sun);
+            out.Comment(l.comment);
         } else {
-            AddMarker(out, "Light", static_cast<int>(sunFirst ? i : i + 1));
-            AddComment(out, l.comment);
-            TextLine name(out);
-            name.Key(prefix, "name").Char('"');
+            out.Marker(Section::Light, static_cast<int>(sunFirst ? i : i + 1));
+            out.Comment(l.comment);
+            TextLine name(lines);
+            out.Key(name, Key::LightName).Char('"');
             if (l.name.empty())
                 name.Ascii("Light ").Int(static_cast<int>(i));
             else
                 name.Text(l.name);
             name.Char('"').End();
         }
-        TextLine(out).Key(prefix, "color").Int(l.red).Char(',').Int(l.green).Char(',').Int(l.blue).End();
-        AddFixed(out, prefix, "multi", l.multiplier);
-        AddFixed(out, prefix, "u", l.u);
-        AddFixed(out, prefix, "v", l.v);
-        out.Add({});
+        TextLine colour(lines);
+        out.Key(colour, sun ? Key::SunColour : Key::LightColour)
+            .Int(l.red).Char(',').Int(l.green).Char(',').Int(l.blue).End();
+        out.Number(sun ? Key::SunMulti : Key::LightMulti, l.multiplier);
+        out.Number(sun ? Key::SunU : Key::LightU, l.u);
+        out.Number(sun ? Key::SunV : Key::LightV, l.v);
+        out.EndSection();
     }
 
     for (size_t i = 0; i < plates.size(); ++i) {
         const PlateRecord& p = plates[i];
-        AddMarker(out, "Plate", static_cast<int>(i + 1));
-        AddComment(out, p.comment);
-        AddQuoted(out, "PLATE", "file", p.file);
-        AddQuoted(out, "PLATE", "thumb", p.thumbnail);
-        AddQuoted(out, "PLATE", "preview", p.preview);
-        AddFixed(out, "PLATE", "u", p.u);
-        AddFixed(out, "PLATE", "v", p.v);
-        AddFixed(out, "PLATE", "roll", p.roll);
+        out.Marker(Section::Plate, static_cast<int>(i + 1));
+        out.Comment(p.comment);
+        out.Text(Key::PlateFile, p.file);
+        out.Text(Key::PlateThumb, p.thumbnail);
+        out.Text(Key::PlatePreview, p.preview);
+        out.Number(Key::PlateU, p.u);
+        out.Number(Key::PlateV, p.v);
+        out.Number(Key::PlateRoll, p.roll);
         // Two blanks before "=" in these keys, as the format has always had them.
-        AddFixed(out, "PLATE", "hfov ", p.hFov);
-        AddFixed(out, "PLATE", "realhfov ", p.realHFov);
-        AddFixed(out, "PLATE", "multi ", p.multiply);
-        AddFixed(out, "PLATE", "gamma ", p.gamma);
-        AddInt(out, "PLATE", "width", p.width);
-        AddInt(out, "PLATE", "height ", p.height);
-        AddFixed(out, "PLATE", "distance ", p.distance);
-        out.Add({});
+        out.WideNumber(Key::PlateHFov, p.hFov);
+        out.WideNumber(Key::PlateRealHFov, p.realHFov);
+        out.WideNumber(Key::PlateMulti, p.multiply);
+        out.WideNumber(Key::PlateGamma, p.gamma);
+        out.Int(Key::PlateWidth, p.width);
+        out.WideInt(Key::PlateHeight, p.height);
+        out.WideNumber(Key::PlateDistance, p.distance);
+        out.EndSection();
     }
 }
 

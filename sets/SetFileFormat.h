@@ -1,6 +1,7 @@
-// The set description file (.ibl, .sdr) as plain data: its lines parsed into
-// the set's values, the set turned back into lines, and the text-file reading
-// and atomic writing beneath both. No window is involved.
+// The set description file (.ibl, .sdr) as plain data: the format's keys and
+// section markers, the parser every reader of set files goes through, the
+// writer of its lines, the set's values parsed and turned back into lines,
+// and the text-file reading and atomic writing beneath. No window is involved.
 #pragma once
 #include "sets/LightRecords.h"
 #include "sets/OpenSet.h"
@@ -9,7 +10,9 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Everything a set file says. Header and maps start from an empty set; the
@@ -25,11 +28,74 @@ struct SetFileData
     std::vector<PlateRecord> plates;
 };
 
-// The key of a set-file line: the text before its first "=" without the blanks
-// around it. Empty for a line without "=" and for a comment line (";", "#" or
-// "--" after leading blanks), so a key mentioned in a comment or in a value
-// is never the line's key.
-wxString SetFileLineKey(const wxString& line);
+// The sections of a set file, each started by its marker line ("[Header]",
+// "[Background]", "[Enviroment]", "[Reflection]", "[Sun]", "[Light<n>]",
+// "[Plate<n>]"); None before the first marker.
+enum class SetFileSection { None, Header, Background, Environment, Reflection, Sun, Light, Plate };
+
+// The keys of a set file. The map keys are one key per map: their spelling
+// takes the map's prefix (BG, EV, REF), given as a map index beside the key.
+enum class SetFileKey {
+    PreviewFile, IconFile, Name, Author, Location, Comment, Link, Date, Time, GeoLat, GeoLong, Height, North,
+    MapFile, MapObject, MapCode, MapU, MapV, MapHeight, MapGround, MapMulti, MapGamma,
+    SunName, SunColour, SunMulti, SunU, SunV,
+    LightName, LightColour, LightMulti, LightU, LightV,
+    PlateFile, PlateThumb, PlatePreview, PlateU, PlateV, PlateRoll, PlateHFov, PlateRealHFov, PlateMulti,
+    PlateGamma, PlateWidth, PlateDistance, PlateHeight
+};
+
+// True for the keys that name a file of the set (the header's icon and
+// preview, each map's file and object, each plate's file, thumbnail and preview).
+bool IsSetFileNameKey(SetFileKey key);
+
+// One line of a set file as the parser meets it: a section marker, a comment
+// line or a line with a key of the format. Lines that are none of these
+// (blank ones, unknown keys) give no record.
+struct SetFileRecord
+{
+    enum Kind { Marker, Comment, Key };
+    Kind kind = Key;
+    SetFileSection section = SetFileSection::None; // the section the line stands in; a marker's own
+    SetFileKey key = SetFileKey::Name;             // a Key record's key
+    int map = -1;                                  // its map index for a map key, otherwise -1
+    size_t lineIndex = 0;                          // the line's place in the file, from 0
+    std::wstring_view line;                        // the line from its first character that is no blank
+};
+
+// Visits the records of the lines in file order. Every line counts, the first
+// included. A key counts only as a line's own key (at its start, before its
+// "="); section markers and comment markers (";", "#", "--") only at a
+// line's start.
+void ReadSetFileRecords(const TextLines& lines, const std::function<void(const SetFileRecord&)>& visit);
+
+// The text of a comment record's line: without its marker, and for ";" and
+// "#" without one blank after it.
+wxString SetFileCommentText(const SetFileRecord& comment);
+
+// Writes set-file lines in the format's spelling at the end of a list.
+class SetFileWriter
+{
+public:
+    explicit SetFileWriter(TextLines& out) : m_out(out) {}
+
+    void Marker(SetFileSection section, int number = 0); // "[Light3]"; the number left out below 1
+    void Comment(const wxString& text);                 // "; text", nothing for an empty text
+    void EndSection();                                  // the empty line after a section
+    // `map` chooses the map of a map key and is ignored for the others.
+    void Text(SetFileKey key, const wxString& value, int map = -1);   // key = "value"
+    void Number(SetFileKey key, double value, int decimals = 6, int map = -1);
+    void Int(SetFileKey key, int value, int map = -1);
+    // The same with two blanks before "=", as the format has it for some keys.
+    void WideNumber(SetFileKey key, double value, int map = -1);
+    void WideInt(SetFileKey key, int value);
+    // Starts a key line of another form: "<key> = " on `line`.
+    TextLine& Key(TextLine& line, SetFileKey key, int map = -1);
+
+    TextLines& Lines() { return m_out; }
+
+private:
+    TextLines& m_out;
+};
 
 // Parses the lines of a set file. Every line counts, the first included. A
 // key counts only as a line's own key (at its start, before its "="); section

@@ -208,12 +208,12 @@ void ExpectLines(const std::vector<wxString>& got, const std::vector<wxString>& 
 TEST(SheetValues, LastLineOfAKeyWinsAndOnlyTheLineOwnKeyCounts)
 {
     const SheetValues v = ReadSheetValues(Utf8({
-        "Name = \"first\"", "Name = \"second\"", "Comment = \"Height and BGu in words\"", "Height = 2",
+        "Name = \"first\"", "[Header]", "Name = \"second\"", "Comment = \"Height and BGu in words\"", "Height = 2",
         "[Sun]", "; Name = \"a comment\"", "SUNname = \"Sun\"", "  [Light1]", "[Light2] x", "[Plate1]",
-        "Comment = \"Name of a plate\"", "BGmap = 4.9", "EVmap = -3", "EVmulti = 2.5",
+        "BGmap = 4.9", "EVmap = -3", "EVmulti = 2.5",
     }));
     EXPECT_EQ(v.name, "second");
-    EXPECT_EQ(v.comment, "Name of a plate");
+    EXPECT_EQ(v.comment, "Height and BGu in words");
     EXPECT_FLOAT_EQ(v.distance, 2.0f);
     EXPECT_EQ(v.lightCount, 3);
     EXPECT_EQ(v.maps[0].projection, 4);
@@ -221,6 +221,28 @@ TEST(SheetValues, LastLineOfAKeyWinsAndOnlyTheLineOwnKeyCounts)
     EXPECT_FLOAT_EQ(v.maps[1].multiply, 2.5f);
     EXPECT_FALSE(v.iconFound);
     EXPECT_FALSE(v.maps[0].found) << "a map is there with its file key only";
+}
+
+TEST(SheetValues, HeaderKeysCountInTheHeaderOnly)
+{
+    // Each header key written again in every other section changes nothing.
+    std::vector<wxString> lines = Utf8({"[Header]", "ICOfile = \"icon.jpg\"", "Name = \"n\"", "Author = \"a\"",
+                                        "Link = \"l\"", "Location = \"p\"", "Comment = \"c\"", "Height = 2"});
+    for (const char* marker : {"[Background]", "[Enviroment]", "[Reflection]", "[Sun]", "[Light1]", "[Plate1]"}) {
+        lines.push_back(marker);
+        for (const char* key : {"ICOfile", "Name", "Author", "Link", "Location", "Comment"})
+            lines.push_back(wxString(key) + " = \"" + marker + "\"");
+        lines.push_back("Height = 7");
+    }
+    const SheetValues v = ReadSheetValues(lines);
+    EXPECT_EQ(v.icon, "icon.jpg");
+    EXPECT_EQ(v.name, "n");
+    EXPECT_EQ(v.author, "a");
+    EXPECT_EQ(v.link, "l");
+    EXPECT_EQ(v.location, "p");
+    EXPECT_EQ(v.comment, "c");
+    EXPECT_FLOAT_EQ(v.distance, 2.0f);
+    EXPECT_EQ(v.lightCount, 2);
 }
 
 TEST(SheetText, EscapesAndLinks)
@@ -233,6 +255,13 @@ TEST(SheetText, EscapesAndLinks)
         {"data:text/html,<b>", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsWebLink(c.link), c.web) << c.link;
+
+    const struct { const char* name; const char* url; } names[] = {
+        {"html_set-1.jpg", "html_set-1.jpg"}, {"html_a#b.jpg", "html_a%23b.jpg"}, {"html_100%.jpg", "html_100%25.jpg"},
+        {"html_what?.jpg", "html_what%3F.jpg"}, {"a b&\"<>.jpg", "a%20b%26%22%3C%3E.jpg"},
+        {"\xC3\x8Ele~.jpg", "%C3%8Ele~.jpg"},
+    };
+    for (const auto& n : names) EXPECT_EQ(UrlEncodedName(wxString::FromUTF8(n.name)), n.url) << n.name;
 }
 
 class Sheets : public ::testing::Test
@@ -416,4 +445,65 @@ TEST_F(Sheets, ChromiumShowsEveryThumbnailAndTheAccents)
     ASSERT_TRUE(sheet.IsOk());
     EXPECT_GT(PixelsOfChannel(sheet, 0), 3000);
     EXPECT_GT(PixelsOfChannel(sheet, 2), 3000);
+}
+
+TEST_F(Sheets, ThumbnailsInTheSetFolderReplaceNoFileASetNames)
+{
+    // The set's icon has the name the background's thumbnail would take, and
+    // a plate has the next one; the page goes into the set's own folder.
+    const wxString folder = m_c.SetFolder("own");
+    const wxString set = m_c.AddSet("own", "Own.ibl",
+                                    CrLfText({"[Header]", "ICOfile = \"html_sky.jpg\"", "[Background]",
+                                              "BGfile = \"sky.hdr\"", "[Plate1]",
+                                              "PLATEthumb = \"html_sky_background.jpg\"",
+                                              "PLATEpreview = \"html_icon1.jpg\""}));
+    testsupport::WriteImage(folder + "/html_sky.jpg", 64, 64, FIF_JPEG, 220, 30, 30);
+    testsupport::WriteImage(folder + "/html_sky_background.jpg", 64, 64, FIF_JPEG, 30, 30, 220);
+    WriteHdr(folder + "/sky.hdr", 64, 32, 0.1f, 0.8f, 0.1f);
+    const std::string icon = testsupport::FileBytes(folder + "/html_sky.jpg");
+    const std::string plate = testsupport::FileBytes(folder + "/html_sky_background.jpg");
+
+    SheetThumbnails made;
+    // The folder reached through a link still is the set's folder.
+    const wxString link = m_c.Parent() + "/link";
+    ASSERT_EQ(symlink(folder.fn_str(), link.fn_str()), 0);
+    const std::vector<wxString> lines = ContentSheetLines(set, folder, link + "/Own.html", made);
+    EXPECT_EQ(ImageSources(lines), (std::vector<wxString>{"html_html_sky.jpg", "html_sky_background_2.jpg"}));
+    EXPECT_EQ(made.written, 2);
+    EXPECT_TRUE(testsupport::FileBytes(folder + "/html_sky.jpg") == icon) << "the icon was replaced";
+    EXPECT_TRUE(testsupport::FileBytes(folder + "/html_sky_background.jpg") == plate) << "the plate was replaced";
+
+    // A contact sheet in that folder: the other set's cell would take the name of the first set's plate preview.
+    const wxString other = m_c.AddSet("other", "o.ibl", CrLfText({"ICOfile = \"i.jpg\""}));
+    testsupport::WriteImage(m_c.SetFolder("other") + "/i.jpg", 64, 64, FIF_JPEG, 30, 220, 30);
+    testsupport::PutFile(folder + "/html_icon1.jpg", "not a thumbnail");
+    const std::vector<wxString> sheet =
+        ContactSheetLines({{set, folder}, {other, m_c.SetFolder("other")}}, m_c.Folder(), folder + "/index.html", made);
+    const std::vector<wxString> sources = ImageSources(sheet);
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[1], "html_icon1_2.jpg");
+    EXPECT_EQ(testsupport::FileBytes(folder + "/html_icon1.jpg"), "not a thumbnail");
+    EXPECT_TRUE(testsupport::FileBytes(folder + "/html_sky.jpg") == icon) << "the icon was replaced";
+}
+
+TEST_F(Sheets, ChromiumShowsThumbnailsWhoseNamesHoldUrlCharacters)
+{
+    const wxString folder = m_c.SetFolder("odd");
+    const wxString set = m_c.AddSet("odd", "Odd.ibl",
+                                    CrLfText({"[Header]", "ICOfile = \"a#b.jpg\"", "[Background]",
+                                              "BGfile = \"100%.hdr\"", "[Enviroment]", "EVfile = \"what?.hdr\""}));
+    testsupport::WriteImage(folder + "/a#b.jpg", 64, 64, FIF_JPEG, 220, 30, 30);
+    WriteHdr(folder + "/100%.hdr", 64, 32, 0.1f, 0.8f, 0.1f);
+    WriteHdr(folder + "/what?.hdr", 64, 32, 0.1f, 0.1f, 0.9f);
+    SheetThumbnails made;
+    const wxString content = m_pages + "/Odd.html";
+    const std::vector<wxString> lines = ContentSheetLines(set, folder, content, made);
+    EXPECT_EQ(ImageSources(lines), (std::vector<wxString>{"html_a%23b.jpg", "html_100%25.jpg", "html_what%3F.jpg"}));
+    EXPECT_EQ(TagFault(lines), "");
+    ASSERT_TRUE(WriteTextFileLines(content, lines));
+    const wxImage page = Screenshot(content);
+    ASSERT_TRUE(page.IsOk());
+    EXPECT_GT(PixelsOfChannel(page, 0), 3000) << "the icon";
+    EXPECT_GT(PixelsOfChannel(page, 1), 1500) << "the background";
+    EXPECT_GT(PixelsOfChannel(page, 2), 1500) << "the environment";
 }

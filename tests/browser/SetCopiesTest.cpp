@@ -26,10 +26,12 @@ TEST(SetCopies, OwnFileNamesStayInsideTheFolder)
                           "EVfile = \"../other/env.hdr\"", "REFfile = \"/etc/passwd\"", "BGobject = \"bg_OBJ.obj\"",
                           "PLATEfile = \"plates/p1.jpg\"", "PLATEthumb = \"plates/p1_t.jpg\"",
                           "PLATEpreview = \"\"", "; ICOfile = \"commented.png\"", "Comment = \"ICOfile x.png\"",
-                          "ICOfile = \"icon.png\"", "EVfile = \"..\""})
+                          "ICOfile = \"icon.png\"", "EVfile = \"..\"", "EVobject = \"e.obj\"",
+                          "REFobject = \"r.obj\"", "[Plate2]", "PLATEpreview = \"plates/p2_p.jpg\""})
         lines.push_back(l);
     EXPECT_EQ(SetOwnFileNames(lines), (std::vector<wxString>{"icon.png", "p.jpg", "bg.hdr", "bg_OBJ.obj",
-                                                            "plates/p1.jpg", "plates/p1_t.jpg"}));
+                                                            "plates/p1.jpg", "plates/p1_t.jpg", "e.obj", "r.obj",
+                                                            "plates/p2_p.jpg"}));
 }
 
 TEST(SetCopies, TheCopyReplacesOnlyNameKeyLines)

@@ -4,6 +4,7 @@
 #include "tests/import/ImportTestKit.h"
 
 #include "import/SetExport.h"
+#include "sets/TextFiles.h"
 #include "settings/ConfigValues.h"
 #include "widgets/Checkbox.h"
 #include "widgets/PopupList.h"
@@ -88,6 +89,64 @@ TEST(SetFileLines, FollowWhatWasWritten)
     background.backgroundHeight = 7;
     EXPECT_EQ(ImportSetFileLines(background), (std::vector<wxString>{"[Header]", "Name = \"b\"", "[Background]",
                                                                      "BGfile = \"b_Bg.tga\"", "BGheight = 7", ""}));
+}
+
+// The set file's bytes as the import writes them, for sets that differ in
+// every value the file carries: the texts as they stand (quotes and accents
+// included), the heights and the gamma in their number forms.
+TEST(SetFileLines, BytesOfATableOfSets)
+{
+    auto set = [](const char* name, bool icon, bool preview, bool background, bool environment, bool reflection) {
+        WrittenSet s;
+        s.setName = wxString::FromUTF8(name);
+        s.icon = icon;
+        s.preview = preview;
+        s.background = background;
+        s.environment = environment;
+        s.reflection = reflection;
+        return s;
+    };
+    WrittenSet accents = set("Strände \"am\" Meer", true, true, true, true, true);
+    accents.iconFile = wxString::FromUTF8("Île_Thumb.png");
+    accents.previewFile = "_Prev.png";
+    accents.backgroundFile = "a b.tif";
+    accents.environmentFile = "e%s.pfm";
+    accents.reflectionFile = "r.exr";
+    accents.backgroundHeight = 2147483647;
+    accents.environmentHeight = 0;
+    accents.reflectionHeight = -1;
+    accents.gamma = -0.0;
+    WrittenSet iconOnly = set("i", true, false, false, false, false);
+    iconOnly.iconFile = "i.jpg";
+    WrittenSet environment = set("", false, false, false, true, false);
+    environment.environmentFile = "env.hdr";
+    environment.environmentHeight = 4096;
+    environment.gamma = 1e20;
+    WrittenSet reflection = set("r", false, true, false, false, true);
+    reflection.previewFile = "p.jpg";
+    reflection.reflectionFile = "ref.hdr";
+    reflection.reflectionHeight = 3;
+    reflection.gamma = 0.1234565;
+    const struct
+    {
+        const WrittenSet& set;
+        const char* bytes;
+    } cases[] = {
+        {accents, "[Header]\r\nICOfile = \"\xC3\x8Ele_Thumb.png\"\r\nName = \"Str\xC3\xA4nde \"am\" Meer\"\r\n"
+                  "PREVIEWfile = \"_Prev.png\"\r\n[Background]\r\nBGfile = \"a b.tif\"\r\nBGheight = 2147483647\r\n"
+                  "[Enviroment]\r\nEVfile = \"e%s.pfm\"\r\nEVheight = 0\r\nEVgamma  = -0.000000\r\n"
+                  "[Reflection]\r\nREFfile = \"r.exr\"\r\nREFheight = -1\r\nREFgamma  = -0.000000\r\n\r\n"},
+        {iconOnly, "[Header]\r\nICOfile = \"i.jpg\"\r\nName = \"i\"\r\n\r\n"},
+        {environment, "[Header]\r\nName = \"\"\r\n[Enviroment]\r\nEVfile = \"env.hdr\"\r\nEVheight = 4096\r\n"
+                      "EVgamma  = 100000000000000000000.000000\r\n\r\n"},
+        {reflection, "[Header]\r\nName = \"r\"\r\nPREVIEWfile = \"p.jpg\"\r\n[Reflection]\r\nREFfile = \"ref.hdr\"\r\n"
+                     "REFheight = 3\r\nREFgamma  = 0.123456\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::string bytes;
+        ASSERT_TRUE(EncodeTextLines(ImportSetFileLines(c.set), bytes));
+        EXPECT_EQ(bytes, c.bytes);
+    }
 }
 
 TEST(SetExportPlan, NamesThatWouldLeaveTheCollectionAreRefused)

@@ -395,3 +395,52 @@ TEST(SetFileReader, ImagePathsStayInsideTheSetFolder)
     EXPECT_FALSE(HasSetFileExtension("set.ibl.bak"));
     EXPECT_FALSE(HasSetFileExtension("ibl"));
 }
+
+TEST(SetFileReader, RecordsCarryTheirSectionMapAndLine)
+{
+    const TextLines lines(Lines("Name = \"before any marker\"\n"
+                                "\n"
+                                "  [Header] x\n"
+                                "[Enviroment]\n"
+                                "EVgamma  = 2\n"
+                                "unknown = 1\n"
+                                "[Sunny]\n"
+                                "[Light7]\n"
+                                "# note\n"
+                                "[Plate]\n"
+                                "PLATEthumb = \"t.jpg\""));
+    struct Seen
+    {
+        SetFileRecord::Kind kind;
+        SetFileSection section;
+        SetFileKey key;
+        int map;
+        size_t line;
+    };
+    std::vector<Seen> seen;
+    ReadSetFileRecords(lines, [&seen](const SetFileRecord& r) {
+        seen.push_back({r.kind, r.section, r.kind == SetFileRecord::Key ? r.key : SetFileKey::Name, r.map,
+                        r.lineIndex});
+        if (r.kind == SetFileRecord::Comment) {
+            EXPECT_EQ(U8(SetFileCommentText(r)), "note");
+        }
+    });
+    const Seen want[] = {
+        {SetFileRecord::Key, SetFileSection::None, SetFileKey::Name, -1, 0},
+        {SetFileRecord::Marker, SetFileSection::Header, SetFileKey::Name, -1, 2},
+        {SetFileRecord::Marker, SetFileSection::Environment, SetFileKey::Name, -1, 3},
+        {SetFileRecord::Key, SetFileSection::Environment, SetFileKey::MapGamma, 1, 4},
+        {SetFileRecord::Marker, SetFileSection::Light, SetFileKey::Name, -1, 7},
+        {SetFileRecord::Comment, SetFileSection::Light, SetFileKey::Name, -1, 8},
+        {SetFileRecord::Marker, SetFileSection::Plate, SetFileKey::Name, -1, 9},
+        {SetFileRecord::Key, SetFileSection::Plate, SetFileKey::PlateThumb, -1, 10},
+    };
+    ASSERT_EQ(seen.size(), std::size(want));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].kind, want[i].kind) << i;
+        EXPECT_EQ(seen[i].section, want[i].section) << i;
+        EXPECT_EQ(seen[i].key, want[i].key) << i;
+        EXPECT_EQ(seen[i].map, want[i].map) << i;
+        EXPECT_EQ(seen[i].line, want[i].line) << i;
+    }
+}
