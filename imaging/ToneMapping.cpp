@@ -311,28 +311,35 @@ const float kXyzToRgb[3][3] = {{3.24096994f, -1.53738318f, -0.49861076f},
                                {-0.96924364f, 1.8759675f, 0.04155506f},
                                {0.05563008f, -0.20397696f, 1.05697151f}};
 
-// Luminance Y and chromaticity x, y of a pixel; all 0 where X + Y + Z is not positive.
-inline void ToYxy(float r, float g, float b, float& Y, float& cx, float& cy)
+inline void ToXyz(float r, float g, float b, float xyz[3])
 {
-    float xyz[3];
     for (int i = 0; i < 3; ++i) xyz[i] = kRgbToXyz[i][0] * r + kRgbToXyz[i][1] * g + kRgbToXyz[i][2] * b;
-    const float w = xyz[0] + xyz[1] + xyz[2];
-    if (w > 0.0f) {
-        Y = xyz[1];
-        cx = xyz[0] / w;
-        cy = xyz[1] / w;
-    } else {
-        Y = cx = cy = 0.0f;
-    }
 }
 
-inline void FromYxy(float Y, float cx, float cy, float rgb[3])
+// Luminance of a pixel: Y, or 0 where X + Y + Z is not positive.
+inline float LuminanceY(const float xyz[3]) { return xyz[0] + xyz[1] + xyz[2] > 0.0f ? xyz[1] : 0.0f; }
+
+// The pixel with its luminance replaced by Y, its chromaticity x, y kept.
+// Where luminance, x or y is at most 1e-6, X and Z are taken as 1e-6.
+inline void WithLuminance(float r, float g, float b, const float xyz[3], float Y, float rgb[3])
 {
     const float kEpsilon = 1e-6f;
+    const float w = xyz[0] + xyz[1] + xyz[2];
+    if (Y > kEpsilon && w > 0.0f && xyz[0] > kEpsilon * w && xyz[1] > kEpsilon * w) {
+        // x Y / y is X scaled by the new luminance over the old, and so is Z.
+        const float ratio = Y / xyz[1];
+        rgb[0] = r * ratio;
+        rgb[1] = g * ratio;
+        rgb[2] = b * ratio;
+        return;
+    }
     float X = kEpsilon, Z = kEpsilon;
-    if (Y > kEpsilon && cx > kEpsilon && cy > kEpsilon) {
-        X = cx * Y / cy;
-        Z = X / cx - X - Y;
+    if (Y > kEpsilon && w > 0.0f) {
+        const float cx = xyz[0] / w, cy = xyz[1] / w;
+        if (cx > kEpsilon && cy > kEpsilon) {
+            X = cx * Y / cy;
+            Z = X / cx - X - Y;
+        }
     }
     for (int i = 0; i < 3; ++i) rgb[i] = kXyzToRgb[i][0] * X + kXyzToRgb[i][1] * Y + kXyzToRgb[i][2] * Z;
 }
@@ -361,10 +368,10 @@ ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
         double sum = 0.0;
         float rowMax = 0.0f;
         for (int x = 0; x < w; ++x) {
-            float r, g, b, Y, cx, cy;
+            float r, g, b, xyz[3];
             reader.Pixel(row, x, r, g, b);
-            ToYxy(r, g, b, Y, cx, cy);
-            const float lum = std::max(0.0f, Y);
+            ToXyz(r, g, b, xyz);
+            const float lum = std::max(0.0f, LuminanceY(xyz));
             rowMax = std::max(rowMax, lum);
             sum += std::log(static_cast<double>(2.3e-5f + lum));
         }
@@ -374,15 +381,18 @@ ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
     });
     const float avgLum = static_cast<float>(std::exp(logSum / (static_cast<double>(w) * h)));
 
-    const float exposureFactor = static_cast<float>(std::pow(2.0, exposure));
+    // The per-pixel mapping runs in single precision: its bytes stay within
+    // one level of the library's double-precision ones.
+    const float scale = static_cast<float>(std::pow(2.0, exposure)) / avgLum;
     const double lmax = static_cast<double>(maxLum) / avgLum;
-    const double divider = std::log10(lmax + 1.0);
-    const double biasPower = std::log(0.85f) / -0.693147f;
+    const float overLmax = static_cast<float>(1.0 / lmax);
+    const float overDivider = static_cast<float>(1.0 / std::log10(lmax + 1.0));
+    const float biasPower = static_cast<float>(std::log(0.85f) / -0.693147f);
     // log(1 + x) by Pade approximants below 2.
-    auto logOnePlus = [](double x) {
-        if (x < 1.0) return x * (6.0 + x) / (6.0 + 4.0 * x);
-        if (x < 2.0) return x * (6.0 + 0.7662 * x) / (5.9897 + 3.7658 * x);
-        return std::log(x + 1.0);
+    auto logOnePlus = [](float x) {
+        if (x < 1.0f) return x * (6.0f + x) / (6.0f + 4.0f * x);
+        if (x < 2.0f) return x * (6.0f + 0.7662f * x) / (5.9897f + 3.7658f * x);
+        return std::log(x + 1.0f);
     };
 
     const bool curve = gamma != 1.0;
@@ -414,13 +424,13 @@ ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
             const float* row = reader.Row(y);
             BYTE* o = FreeImage_GetScanLine(dst, y);
             for (int x = 0; x < w; ++x, o += 3) {
-                float r, gr, b, Y, cx, cy;
+                float r, gr, b, xyz[3];
                 reader.Pixel(row, x, r, gr, b);
-                ToYxy(r, gr, b, Y, cx, cy);
-                const double lw = static_cast<double>(Y) / avgLum * exposureFactor;
-                const double base = std::log(2.0 + std::pow(lw / lmax, biasPower) * 8.0);
+                ToXyz(r, gr, b, xyz);
+                const float lw = LuminanceY(xyz) * scale;
+                const float base = std::log(2.0f + std::pow(lw * overLmax, biasPower) * 8.0f);
                 float rgb[3];
-                FromYxy(static_cast<float>(logOnePlus(lw) / base / divider), cx, cy, rgb);
+                WithLuminance(r, gr, b, xyz, logOnePlus(lw) / base * overDivider, rgb);
                 BYTE bytes[3];
                 for (int c = 0; c < 3; ++c) bytes[c] = table && table->In(rgb[c]) ? (*table)(rgb[c]) : toByte(rgb[c]);
                 o[FI_RGBA_RED] = bytes[0];
