@@ -12,7 +12,9 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace {
@@ -497,7 +499,9 @@ ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
         m = static_cast<float>(0.3 + 0.7 * std::pow(key, 1.4f));
     }
 
-    auto adapted = [=](float L) { return std::pow(f * L, m); };
+    // Each pixel's (e^-intensity L)^m, kept from the first pass for the second.
+    std::unique_ptr<float[]> adapted(new (std::nothrow) float[static_cast<size_t>(w) * h]);
+    if (!adapted) return nullptr;
     // Smallest and largest mapped channel of every pixel.
     std::mutex lock;
     float lowest = 1e6f, highest = -1e6f;
@@ -505,12 +509,13 @@ ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
         float low = 1e6f, high = -1e6f;
         for (int y = lo; y < hi; ++y) {
             const float* row = reader.Row(y);
+            float* a = adapted.get() + static_cast<size_t>(y) * w;
             for (int x = 0; x < w; ++x) {
                 float c[3];
                 reader.Pixel(row, x, c[0], c[1], c[2]);
-                const float a = adapted(luminance(c[0], c[1], c[2]));
+                a[x] = std::pow(f * luminance(c[0], c[1], c[2]), m);
                 for (float v : c) {
-                    const float mapped = v / (v + a);
+                    const float mapped = v / (v + a[x]);
                     if (mapped > high) high = mapped;
                     if (mapped < low) low = mapped;
                 }
@@ -527,13 +532,13 @@ ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
     ParallelRanges(0, h, 16, [&](int lo, int hi) {
         for (int y = lo; y < hi; ++y) {
             const float* row = reader.Row(y);
+            const float* a = adapted.get() + static_cast<size_t>(y) * w;
             BYTE* o = FreeImage_GetScanLine(dst, y);
             for (int x = 0; x < w; ++x, o += 3) {
                 float c[3];
                 reader.Pixel(row, x, c[0], c[1], c[2]);
-                const float a = adapted(luminance(c[0], c[1], c[2]));
                 for (float& v : c) {
-                    v = v / (v + a);
+                    v = v / (v + a[x]);
                     if (stretch) v = (v - lowest) / range;
                 }
                 o[FI_RGBA_RED] = RoundedByte(c[0]);
