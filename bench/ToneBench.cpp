@@ -31,7 +31,8 @@ void BM_ToneBesideFloor(benchmark::State& state)
     auto floor = [&] {
         ParallelRanges(0, H, 16, [&](int lo, int hi) {
             for (int y = lo; y < hi; ++y)
-                std::memcpy(FreeImage_GetScanLine(copy.get(), y), FreeImage_GetScanLine(pano, y), 12 * static_cast<size_t>(W));
+                std::memcpy(FreeImage_GetScanLine(copy.get(), y), FreeImage_GetScanLine(pano, y),
+                            12 * static_cast<size_t>(W));
         });
     };
     floor();

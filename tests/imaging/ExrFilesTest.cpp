@@ -79,7 +79,8 @@ void WriteExr(const std::string& path, const Layout& layout)
                      : type == Imf::FLOAT ? reinterpret_cast<char*>(floats[c].data())
                                           : reinterpret_cast<char*>(uints[c].data());
         const size_t size = type == Imf::HALF ? 2 : 4;
-        base -= (static_cast<ptrdiff_t>(dw.min.x) + static_cast<ptrdiff_t>(dw.min.y) * w) * static_cast<ptrdiff_t>(size);
+        const ptrdiff_t first = static_cast<ptrdiff_t>(dw.min.x) + static_cast<ptrdiff_t>(dw.min.y) * w;
+        base -= first * static_cast<ptrdiff_t>(size);
         frame.insert(layout.channels[c].name, Imf::Slice(type, base, size, size * w));
     }
     if (layout.tiling == Tiling::kScanLines) {

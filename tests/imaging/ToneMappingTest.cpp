@@ -244,7 +244,8 @@ TEST(ToneMapping, DragoAndReinhardGiveTheLibrarysBytes)
                  {2, 12.0, 2.0}, {2, -12.0, -1.0}};
     for (const auto& [name, img] : GlobalOperatorImages()) {
         for (const auto& c : cases) {
-            ImagePtr ours = ApplyToneOperator(img.get(), c.op, static_cast<float>(c.p1), static_cast<float>(c.p2), 1.0f);
+            ImagePtr ours =
+                ApplyToneOperator(img.get(), c.op, static_cast<float>(c.p1), static_cast<float>(c.p2), 1.0f);
             ImagePtr theirs(c.op == 1 ? FreeImage_TmoDrago03(img.get(), c.p1, c.p2)
                                       : FreeImage_TmoReinhard05(img.get(), c.p1, c.p2));
             ASSERT_TRUE(ours && theirs);
@@ -321,7 +322,8 @@ TEST(ToneMapping, HostileValuesThroughEveryOperator)
     }
     EXPECT_EQ(0, BytePixel(ToneMapFilmic(dark.get(), 4, 1, 0, 2.2f).get(), 0, 0).r);
     // A channel Drago maps below 0 is black, not a byte wrapped around.
-    ImagePtr belowZero = MakeFloatImage(2, 1, [](int x, int) { return x == 0 ? Rgb(0.5f, 0.5f, -0.1f) : Rgb(1, 1, 1); });
+    ImagePtr belowZero =
+        MakeFloatImage(2, 1, [](int x, int) { return x == 0 ? Rgb(0.5f, 0.5f, -0.1f) : Rgb(1, 1, 1); });
     EXPECT_EQ(0, BytePixel(ApplyToneOperator(belowZero.get(), 1, 2.2f, 0, 1).get(), 0, 0).b);
 }
 
