@@ -5,7 +5,10 @@
 #   COMPARE_SIZES       widths of the panoramas, each twice as wide as high
 #                       (default "4096 16384")
 #   COMPARE_PEER_SIZES  widths at which the peers run too (default "4096")
-#   COMPARE_RUNS        runs of every command; the table gives medians (3)
+#   COMPARE_RUNS        runs of every command; the table gives medians (3).
+#                       Each peer row is timed in pairs, ours right before the
+#                       peer's (ours, peer, ours, peer ...), so that both see
+#                       the same load; its ratio is the median of the pairs'.
 # Without a built benchmark in the folder (default build-compare) it configures
 # and builds one in Release. Missing peer tools are installed with apt-get.
 # Every peer is set up to do the work ours does where it can; the notes under
@@ -49,20 +52,53 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# Median wall time of $runs runs in milliseconds; "-" when the command fails.
-median() {
-  local times=() s e i
+# Wall time of one run of a command in milliseconds; "-" when it fails.
+wall_ms() {
+  local s e
+  s=$(date +%s%N)
+  if ! "$@" >/dev/null 2>&1; then
+    echo "failed: $*" >&2
+    echo "-"
+    return 0
+  fi
+  e=$(date +%s%N)
+  echo $(((e - s) / 1000000))
+}
+
+# One run of our benchmark `name` (BM_Cmp<name>, as the table names it) in
+# milliseconds per iteration, on all threads or on one core ("1").
+ours_ms() { # name, threads
+  local filter="^BM_Cmp${1}(/real_time)?\$" env=()
+  [ "$2" = 1 ] && env=(env LANTERRA_THREADS=1 taskset -c 0)
+  "${env[@]}" env LANTERRA_BENCH_EXR="$work/pano.exr" "$bench" --benchmark_filter="$filter" \
+    --benchmark_min_time=0.01 --benchmark_format=json 2>/dev/null |
+    python3 -c 'import json, sys
+b = [x for x in json.load(sys.stdin)["benchmarks"] if x.get("run_type") != "aggregate"]
+print(round(b[0]["real_time"]) if b else "-")' 2>/dev/null || echo "-"
+}
+
+# Times ours and the peer in $runs pairs, ours first in each, and keeps in
+# pairs[key] "our median, peer median, median of the pairs' ratios".
+declare -A pairs=()
+paired() { # key, our benchmark name, threads (all or 1), peer command...
+  local key=$1 name=$2 threads=$3 i o p ratios=() mine=() theirs=()
+  shift 3
   for ((i = 0; i < runs; i++)); do
-    s=$(date +%s%N)
-    if ! "$@" >/dev/null 2>&1; then
-      echo "failed: $*" >&2
-      echo "-"
-      return 0
+    o=$(ours_ms "$name" "$threads")
+    p=$(wall_ms "$@")
+    [ "$o" != "-" ] && mine+=("$o")
+    [ "$p" != "-" ] && theirs+=("$p")
+    if [ "$o" != "-" ] && [ "$p" != "-" ] && [ "$p" -gt 0 ]; then
+      ratios+=("$(awk -v a="$o" -v b="$p" 'BEGIN { printf "%.4f", a / b }')")
     fi
-    e=$(date +%s%N)
-    times+=($(((e - s) / 1000000)))
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
+  pairs[$key]="$(middle "${mine[@]}"),$(middle "${theirs[@]}"),$(middle "${ratios[@]}")"
+}
+
+# Median of the arguments; "-" for none.
+middle() {
+  [ $# -eq 0 ] && { echo "-"; return; }
+  printf '%s\n' "$@" | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
 }
 
 # Every write of ours ends with fsync (the atomic writer); so does every peer's.
@@ -90,25 +126,28 @@ for W in $sizes; do
     --fill:color=40,36,30 "$(awk -v s="$s" 'BEGIN { printf "%dx%d+%d+%d", 300*s, 120*s, 800*s, 1200*s }')" \
     -d float --compression piz -o pano.exr
 
-  declare -A peer=()
+  pairs=()
   if [[ " $peer_sizes " == *" $W "* ]]; then
-    echo "timing the peers" >&2
+    echo "timing the peers, each right after ours" >&2
     project angular.pto 3 "$W" "$W" 360
     project mirrorball.pto 15 "$W" "$W" 360
     one="taskset -c 0"
-    peer[oiio_io]=$(median synced io.exr oiiotool --threads "$threads" pano.exr -d float --compression piz -o io.exr)
-    peer[pfs_io]=$(median synced io.pfm $one bash -o pipefail -c 'pfsin pano.exr | pfsout io.pfm')
-    peer[drago]=$(median synced drago.pfm $one bash -o pipefail -c 'pfsin pano.exr | pfstmo_drago03 | pfsout drago.pfm')
-    peer[nona_angular]=$(median synced out.exr nona -o out -m EXR angular.pto)
-    peer[nona_mirrorball]=$(median synced out.exr nona -o out -m EXR mirrorball.pto)
-    peer[pfs_angular]=$(median synced a.pfm $one bash -o pipefail -c \
-      "pfsin pano.exr | pfspanoramic polar+angular -w $W -h $H | pfsout a.pfm")
-    peer[pfs_mirrorball]=$(median synced m.pfm $one bash -o pipefail -c \
-      "pfsin pano.exr | pfspanoramic polar+mirrorball -w $W -h $H | pfsout m.pfm")
-    peer[oiio_blur]=$(median synced blur.exr oiiotool --threads "$threads" pano.exr --blur 257x1 --blur 1x257 \
-      -d float --compression piz -o blur.exr)
-    peer[oiio_resize]=$(median synced small.exr oiiotool --threads "$threads" pano.exr --resize:filter=box 500x250 \
-      -d float --compression piz -o small.exr)
+    # Ours samples the layout on a W x W square (then averages row pairs into
+    # the W x H it saves): pfspanoramic samples and writes the same square.
+    side=$W
+    paired oiio_io LoadSaveInPlace all synced io.exr oiiotool --threads "$threads" pano.exr -d float --compression piz -o io.exr
+    paired oiio_resize FitChain all synced small.exr oiiotool --threads "$threads" pano.exr --resize:filter=box 500x250 \
+      -d float --compression piz -o small.exr
+    paired nona_angular ReprojectChain/1/0 all synced out.exr nona -o out -m EXR angular.pto
+    paired nona_mirrorball ReprojectChain/2/0 all synced out.exr nona -o out -m EXR mirrorball.pto
+    paired oiio_blur BlurChain all synced blur.exr oiiotool --threads "$threads" pano.exr --blur 257x1 --blur 1x257 \
+      -d float --compression piz -o blur.exr
+    paired pfs_io LoadSave 1 synced io.pfm $one bash -o pipefail -c 'pfsin pano.exr | pfsout io.pfm'
+    paired drago ToneChain/1 1 synced drago.pfm $one bash -o pipefail -c 'pfsin pano.exr | pfstmo_drago03 | pfsout drago.pfm'
+    paired pfs_angular ReprojectChain/1/1 1 synced a.pfm $one bash -o pipefail -c \
+      "pfsin pano.exr | pfspanoramic polar+angular -w $side -h $side | pfsout a.pfm"
+    paired pfs_mirrorball ReprojectChain/2/1 1 synced m.pfm $one bash -o pipefail -c \
+      "pfsin pano.exr | pfspanoramic polar+mirrorball -w $side -h $side | pfsout m.pfm"
   fi
 
   echo "timing ours" >&2
@@ -121,7 +160,7 @@ for W in $sizes; do
     2>/dev/null >ours1.json
 
   peers=""
-  for k in "${!peer[@]}"; do peers+="$k=${peer[$k]} "; done
+  for k in "${!pairs[@]}"; do peers+="$k=${pairs[$k]} "; done
   python3 - "$W" "$H" "$threads" "$runs" ours.json ours1.json "$peers" <<'EOF'
 import json, sys
 W, H, threads, runs, many, one, peers = sys.argv[1:8]
@@ -135,8 +174,11 @@ def medians(path):
         out[name] = (b["real_time"], b.get("bytes"))
     return out
 ours, ours1 = medians(many), medians(one)
-peer = dict(kv.split("=") for kv in peers.split())
-peer = {k: (None if v == "-" else float(v)) for k, v in peer.items()}
+# key=our median,peer median,median ratio of the pairs
+peer = {}
+for kv in peers.split():
+    k, v = kv.split("=")
+    peer[k] = [None if x == "-" else float(x) for x in v.split(",")]
 floor_ms, floor_bytes = ours["MemoryFloor"]
 def fmt(x, digits=1):
     return "-" if x is None else f"{x:.{digits}f}"
@@ -150,8 +192,11 @@ def row(label, name=None, chain=None, peer_label="", peer_key=None, table=ours):
     ms, moved = op(name, table) if name else (None, None)
     xfloor = ratio(ms, floor_ms * moved / floor_bytes) if ms is not None and moved else None
     chain_ms = op(chain, table)[0] if chain else None
-    p = peer.get(peer_key) if peer_key else None
-    rows.append((label, fmt(ms), fmt(xfloor, 2), fmt(chain_ms, 0), peer_label, fmt(p, 0), fmt(ratio(chain_ms, p), 2)))
+    p = r = None
+    if peer_key in peer:
+        # The peer's rows: our chain as timed in the pairs beside it.
+        chain_ms, p, r = peer[peer_key]
+    rows.append((label, fmt(ms), fmt(xfloor, 2), fmt(chain_ms, 0), peer_label, fmt(p, 0), fmt(r, 2)))
 
 row("memory floor (read + write)", "MemoryFloor")
 row("fresh image, ours, written", "FreshImage/0")
@@ -181,7 +226,8 @@ row("1 thread: mirror ball to PFM", None, "ReprojectChain/2/1", "pfspanoramic po
 
 print()
 print(f"{W} x {H} float RGB, {threads} threads unless the row says 1 (then ours and the peer on one core);")
-print(f"milliseconds, medians of {runs} runs; ratios are ours / theirs (below 1: ours faster).")
+print(f"milliseconds, medians of {runs} runs; ratios are ours / theirs (below 1: ours faster), the median")
+print("of the pairs' ratios, each pair our chain then the peer's, one right after the other.")
 print("x floor = our time over the floor's time for the bytes the operation reads and writes.")
 print("chain = load the EXR file, operate, save (EXR, piz, float; PFM on the 1-thread rows), fsync included.")
 head = ("operation", "our ms", "x floor", "our chain", "peer", "its chain", "ratio")
@@ -190,7 +236,7 @@ print("  ".join(h.ljust(w) if i in (0, 4) else h.rjust(w) for i, (h, w) in enume
 for r in rows:
     print("  ".join(c.ljust(w) if i in (0, 4) else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths))))
 EOF
-  if [ ${#peer[@]} -gt 0 ]; then
+  if [ ${#pairs[@]} -gt 0 ]; then
     cat <<EOF
 Notes on the peers (what still differs, and why it cannot match):
 - oiiotool runs with the same threads, nona with all cores (it has no thread option);
@@ -199,15 +245,15 @@ Notes on the peers (what still differs, and why it cannot match):
   writer has no float output); ours samples the same square and saves it at the source's
   ${W} x ${H}, as the layout's definition keeps the source's size.
 - pfspanoramic reads and writes pfs streams through pfsin and pfsout; all three processes
-  share one core, as ours runs on one thread there. Its mirror ball stops now and then on
-  an assertion of its own (a sample outside the image): such a run shows "-".
-- pfstmo_drago03 writes its float result; ours is FreeImage's Drago operator, 8-bit bytes
-  written as floats. Both use the bias 0.85.
+  share one core, as ours runs on one thread there. It samples the ${W} x ${W} square ours
+  samples and writes all of it, twice the pixels of our ${W} x ${H} (its mirror ball stops
+  on an assertion of its own for a target that is not square).
+- pfstmo_drago03 writes its float result; ours gives FreeImage's Drago bytes, written as
+  floats. Both use the bias 0.85.
 - No peer blurs a lat-long map (a row radius that grows to the whole width at the poles)
   or removes hot spots: the blur row's peer is a separable Gaussian of the same radius,
   summed tap by tap; ours costs the same at any radius. Anti-spot has no peer.
 - oiiotool's box resize and ours weigh the source pixels alike.
 EOF
   fi
-  unset peer
 done

@@ -9,6 +9,8 @@ add_library(FreeImage::FreeImage UNKNOWN IMPORTED GLOBAL)
 set_target_properties(FreeImage::FreeImage PROPERTIES
   IMPORTED_LOCATION "${FREEIMAGE_LIBRARY}"
   INTERFACE_INCLUDE_DIRECTORIES "${FREEIMAGE_INCLUDE_DIR}")
+# The OpenEXR library FreeImage reads OpenEXR with; the engine reads with it too.
+find_package(OpenEXR 3 REQUIRED CONFIG)
 
 # The toolkit's include folders, definitions, flags and libraries of one
 # component set as a target, so that a library gets the toolkit only through

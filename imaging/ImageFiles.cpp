@@ -3,6 +3,7 @@
 #include "imaging/ImageFiles.h"
 
 #include "imaging/AtomicFile.h"
+#include "imaging/ExrFiles.h"
 #include "imaging/ExrThreads.h"
 #include "imaging/RegularFiles.h"
 #include "imaging/RowThreads.h"
@@ -281,6 +282,13 @@ ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch)
     if (fif == FIF_EXR) UseThreadsForOpenExr();
     // Watched from here: the checks above read the header and seek back.
     if (watch) watch->Open(fp.get(), st.st_size);
+    if (fif == FIF_EXR) {
+        // Straight into the engine's memory; FreeImage reads the layouts
+        // declined there.
+        ImagePtr image;
+        if (ReadExrFile(&g_imageFileIO, fp.get(), kMaxLoadPixels, image) != ExrRead::kDeclined) return image;
+        if (std::fseek(fp.get(), 0, SEEK_SET) != 0) return nullptr;
+    }
     ImagePtr image(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), 0));
     // A decoder that met the end of the data or damage still gives a picture
     // (the rest grey): refused, as a file that cannot be read.

@@ -51,7 +51,9 @@ bool ReportsDamage(const std::string& message);
 // reports damage (ReportsDamage): a picture cut short is never taken. The
 // file is closed in every case. PFM files are bottom row first, as the format
 // defines (FreeImage alone reads them flipped). path is in the file-system
-// encoding (wxString::fn_str()).
+// encoding (wxString::fn_str()). OpenEXR files are read by ReadExrFile
+// (imaging/ExrFiles.h); the layouts it declines, and every other format, by
+// FreeImage.
 ImagePtr LoadImageFile(const std::string& path);
 
 // How far a load running on another thread has read its file. Fraction() may

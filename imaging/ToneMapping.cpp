@@ -12,7 +12,9 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace {
@@ -216,53 +218,337 @@ constexpr FilmResponseTable BuiltInTable()
     return table;
 }
 
-// Drago or Reinhard, FreeImage's operators, which take their statistics
-// (largest and mean luminance) from every pixel. A source with non-finite
-// values is passed as a copy in which +inf is the largest finite value of its
-// channel and NaN and -inf are 0; the infinite channels come out white.
-ImagePtr LibraryToneOperator(FIBITMAP* image, bool drago, double p1, double p2)
+// Float RGB pixels of a source as the global operators read them. A source
+// with non-finite values is read as if +inf were the largest finite value of
+// its channel and NaN and -inf were 0; the infinite channels come out white.
+class FiniteReader
 {
-    const FloatRGBView source(image);
-    if (!source) return nullptr;
-    auto run = [&](FIBITMAP* dib) {
-        return ImagePtr(drago ? FreeImage_TmoDrago03(dib, p1, p2) : FreeImage_TmoReinhard05(dib, p1, p2));
-    };
-    FIBITMAP* src = source.get();
+public:
+    explicit FiniteReader(FIBITMAP* src) : m_src(src), m_width(static_cast<int>(FreeImage_GetWidth(src)))
+    {
+        const int h = static_cast<int>(FreeImage_GetHeight(src));
+        std::atomic<bool> nonFinite{false};
+        ParallelRanges(0, h, 64, [&](int lo, int hi) {
+            for (int y = lo; y < hi && !nonFinite.load(std::memory_order_relaxed); ++y) {
+                const float* in = Row(y);
+                bool bad = false;
+                for (int i = 0; i < 3 * m_width; ++i) bad |= !(std::fabs(in[i]) <= FLT_MAX);
+                if (bad) nonFinite = true;
+            }
+        });
+        m_nonFinite = nonFinite;
+        if (m_nonFinite) ChannelMaxima(src, m_max);
+    }
+    bool NonFinite() const { return m_nonFinite; }
+    const float* Row(int y) const { return reinterpret_cast<const float*>(FreeImage_GetScanLine(m_src, y)); }
+    void Pixel(const float* row, int x, float& r, float& g, float& b) const
+    {
+        r = row[3 * x];
+        g = row[3 * x + 1];
+        b = row[3 * x + 2];
+        if (m_nonFinite) {
+            r = Finite(r, 0);
+            g = Finite(g, 1);
+            b = Finite(b, 2);
+        }
+    }
+    // Sets the byte of every +inf channel of the source to white.
+    void WhitenInfinite(FIBITMAP* out) const
+    {
+        if (!m_nonFinite) return;
+        const int step = static_cast<int>(FreeImage_GetBPP(out) / 8);
+        static const int kChannel[3] = {FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE};
+        ParallelRanges(0, static_cast<int>(FreeImage_GetHeight(out)), 64, [&](int lo, int hi) {
+            for (int y = lo; y < hi; ++y) {
+                const float* in = Row(y);
+                BYTE* o = FreeImage_GetScanLine(out, y);
+                for (int x = 0; x < m_width; ++x, o += step)
+                    for (int c = 0; c < 3; ++c)
+                        if (IsPlusInfinity(in[3 * x + c])) o[kChannel[c]] = 255;
+            }
+        });
+    }
+
+private:
+    float Finite(float v, int c) const
+    {
+        if (std::fabs(v) <= FLT_MAX) return v;
+        return IsPlusInfinity(v) ? m_max[c] : 0.0f;
+    }
+
+    FIBITMAP* m_src;
+    int m_width;
+    bool m_nonFinite = false;
+    float m_max[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// Sums one double per row and adds the rows in order, so that the total is
+// the same on any number of threads.
+template <typename RowSum>
+double SumOverRows(int h, RowSum rowSum)
+{
+    std::vector<double> rows(static_cast<size_t>(h), 0.0);
+    ParallelRanges(0, h, 16, [&](int lo, int hi) {
+        for (int y = lo; y < hi; ++y) rows[static_cast<size_t>(y)] = rowSum(y);
+    });
+    double sum = 0.0;
+    for (double v : rows) sum += v;
+    return sum;
+}
+
+// The global operators' 24-bit bytes: values above 1 clipped, rounded to the
+// nearest byte; below 0 and NaN give 0.
+inline BYTE RoundedByte(float v)
+{
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return static_cast<BYTE>(255.0f * v + 0.5f);
+}
+
+// Linear sRGB to XYZ and back, as the global operators convert.
+const float kRgbToXyz[3][3] = {{0.41239083f, 0.35758433f, 0.18048081f},
+                               {0.21263903f, 0.71516868f, 0.07219231f},
+                               {0.01933082f, 0.11919472f, 0.95053215f}};
+const float kXyzToRgb[3][3] = {{3.24096994f, -1.53738318f, -0.49861076f},
+                               {-0.96924364f, 1.8759675f, 0.04155506f},
+                               {0.05563008f, -0.20397696f, 1.05697151f}};
+
+inline void ToXyz(float r, float g, float b, float xyz[3])
+{
+    for (int i = 0; i < 3; ++i) xyz[i] = kRgbToXyz[i][0] * r + kRgbToXyz[i][1] * g + kRgbToXyz[i][2] * b;
+}
+
+// Luminance of a pixel: Y, or 0 where X + Y + Z is not positive.
+inline float LuminanceY(const float xyz[3]) { return xyz[0] + xyz[1] + xyz[2] > 0.0f ? xyz[1] : 0.0f; }
+
+// The pixel with its luminance replaced by Y, its chromaticity x, y kept.
+// Where luminance, x or y is at most 1e-6, X and Z are taken as 1e-6.
+inline void WithLuminance(float r, float g, float b, const float xyz[3], float Y, float rgb[3])
+{
+    const float kEpsilon = 1e-6f;
+    const float w = xyz[0] + xyz[1] + xyz[2];
+    if (Y > kEpsilon && w > 0.0f && xyz[0] > kEpsilon * w && xyz[1] > kEpsilon * w) {
+        // x Y / y is X scaled by the new luminance over the old, and so is Z.
+        const float ratio = Y / xyz[1];
+        rgb[0] = r * ratio;
+        rgb[1] = g * ratio;
+        rgb[2] = b * ratio;
+        return;
+    }
+    float X = kEpsilon, Z = kEpsilon;
+    if (Y > kEpsilon && w > 0.0f) {
+        const float cx = xyz[0] / w, cy = xyz[1] / w;
+        if (cx > kEpsilon && cy > kEpsilon) {
+            X = cx * Y / cy;
+            Z = X / cx - X - Y;
+        }
+    }
+    for (int i = 0; i < 3; ++i) rgb[i] = kXyzToRgb[i][0] * X + kXyzToRgb[i][1] * Y + kXyzToRgb[i][2] * Z;
+}
+
+// Drago's adaptive logarithmic mapping (2003) with the bias 0.85: luminance
+// over the log-average luminance, times 2^exposure, through log(1 + L) over
+// a logarithm base that the bias moves with brightness, scaled so that the
+// brightest pixel maps to 1; colour kept in xy; then the Rec. 709 transfer
+// curve for `gamma` (none for 1) and rounded bytes.
+ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
+{
+    const FloatRGBView view(image);
+    if (!view) return nullptr;
+    FIBITMAP* src = view.get();
     const int w = static_cast<int>(FreeImage_GetWidth(src));
     const int h = static_cast<int>(FreeImage_GetHeight(src));
-    std::atomic<bool> nonFinite{false};
-    ParallelRanges(0, h, 64, [&](int lo, int hi) {
-        for (int y = lo; y < hi && !nonFinite.load(std::memory_order_relaxed); ++y) {
-            const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(src, y));
-            bool bad = false;
-            for (int i = 0; i < 3 * w; ++i) bad |= !(std::fabs(in[i]) <= FLT_MAX);
-            if (bad) nonFinite = true;
-        }
-    });
-    if (!nonFinite) return run(src);
+    ImagePtr out = NewImage(FIT_BITMAP, w, h, 24);
+    if (!out) return nullptr;
+    const FiniteReader reader(src);
 
-    float max[3];
-    ChannelMaxima(src, max);
-    ImagePtr finite(FreeImage_Clone(src));
-    if (!finite) return nullptr;
-    ParallelRanges(0, h, 64, [&](int lo, int hi) {
+    // Largest luminance (negatives count as 0) and the mean of log(2.3e-5 + Y).
+    std::mutex lock;
+    float maxLum = 0.0f;
+    const double logSum = SumOverRows(h, [&](int y) {
+        const float* row = reader.Row(y);
+        double sum = 0.0;
+        float rowMax = 0.0f;
+        for (int x = 0; x < w; ++x) {
+            float r, g, b, xyz[3];
+            reader.Pixel(row, x, r, g, b);
+            ToXyz(r, g, b, xyz);
+            const float lum = std::max(0.0f, LuminanceY(xyz));
+            rowMax = std::max(rowMax, lum);
+            sum += std::log(static_cast<double>(2.3e-5f + lum));
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        maxLum = std::max(maxLum, rowMax);
+        return sum;
+    });
+    const float avgLum = static_cast<float>(std::exp(logSum / (static_cast<double>(w) * h)));
+
+    // The per-pixel mapping runs in single precision: its bytes stay within
+    // one level of the library's double-precision ones.
+    const float scale = static_cast<float>(std::pow(2.0, exposure)) / avgLum;
+    const double lmax = static_cast<double>(maxLum) / avgLum;
+    const float overLmax = static_cast<float>(1.0 / lmax);
+    const float overDivider = static_cast<float>(1.0 / std::log10(lmax + 1.0));
+    const float biasPower = static_cast<float>(std::log(0.85f) / -0.693147f);
+    // log(1 + x) by Pade approximants below 2.
+    auto logOnePlus = [](float x) {
+        if (x < 1.0f) return x * (6.0f + x) / (6.0f + 4.0f * x);
+        if (x < 2.0f) return x * (6.0f + 0.7662f * x) / (5.9897f + 3.7658f * x);
+        return std::log(x + 1.0f);
+    };
+
+    const bool curve = gamma != 1.0;
+    const float g = static_cast<float>(gamma);
+    float slope = 4.5f, start = 0.018f;
+    const float power = static_cast<float>(0.45 / g * 2.0);
+    if (g >= 2.1f) {
+        start = static_cast<float>(0.018 / ((g - 2.0) * 7.5));
+        slope = static_cast<float>(4.5 * ((g - 2.0) * 7.5));
+    } else if (g <= 1.9f) {
+        start = static_cast<float>(0.018 * ((2.0 - g) * 7.5));
+        slope = static_cast<float>(4.5 / ((2.0 - g) * 7.5));
+    }
+    auto toByte = [=](float v) {
+        if (curve) v = v <= start ? v * slope : 1.099f * std::pow(v, power) - 0.099f;
+        return RoundedByte(v);
+    };
+    // The transfer curve rises with its input from 0 on; a table stands in
+    // for its power where it holds.
+    std::unique_ptr<ByteCurve> table;
+    if (curve && power > 0.0f && slope > 0.0f && static_cast<long>(w) * h >= ByteCurve::kWorthwhilePixels) {
+        table = std::make_unique<ByteCurve>(0.0f, toByte);
+        if (!table->Usable()) table.reset();
+    }
+
+    FIBITMAP* dst = out.get();
+    ParallelRanges(0, h, 16, [&](int lo, int hi) {
         for (int y = lo; y < hi; ++y) {
-            float* p = reinterpret_cast<float*>(FreeImage_GetScanLine(finite.get(), y));
-            for (int i = 0; i < 3 * w; ++i)
-                if (!(std::fabs(p[i]) <= FLT_MAX)) p[i] = IsPlusInfinity(p[i]) ? max[i % 3] : 0.0f;
+            const float* row = reader.Row(y);
+            BYTE* o = FreeImage_GetScanLine(dst, y);
+            for (int x = 0; x < w; ++x, o += 3) {
+                float r, gr, b, xyz[3];
+                reader.Pixel(row, x, r, gr, b);
+                ToXyz(r, gr, b, xyz);
+                const float lw = LuminanceY(xyz) * scale;
+                const float base = std::log(2.0f + std::pow(lw * overLmax, biasPower) * 8.0f);
+                float rgb[3];
+                WithLuminance(r, gr, b, xyz, logOnePlus(lw) / base * overDivider, rgb);
+                BYTE bytes[3];
+                for (int c = 0; c < 3; ++c) bytes[c] = table && table->In(rgb[c]) ? (*table)(rgb[c]) : toByte(rgb[c]);
+                o[FI_RGBA_RED] = bytes[0];
+                o[FI_RGBA_GREEN] = bytes[1];
+                o[FI_RGBA_BLUE] = bytes[2];
+            }
         }
     });
-    ImagePtr out = run(finite.get());
-    if (!out || FreeImage_GetBPP(out.get()) < 24) return out;
-    const int step = static_cast<int>(FreeImage_GetBPP(out.get()) / 8);
-    static const int kChannel[3] = {FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE};
-    for (int y = 0; y < h; ++y) {
-        const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(src, y));
-        BYTE* o = FreeImage_GetScanLine(out.get(), y);
-        for (int x = 0; x < w; ++x, o += step)
-            for (int c = 0; c < 3; ++c)
-                if (IsPlusInfinity(in[3 * x + c])) o[kChannel[c]] = 255;
+    reader.WhitenInfinite(dst);
+    FreeImage_CloneMetadata(dst, image);
+    return out;
+}
+
+// Reinhard and Devlin's photoreceptor mapping (2005) with full light
+// adaptation and no colour correction: each channel c becomes
+// c / (c + (e^-intensity * L)^m), L the pixel's luminance and m the contrast
+// (0: from the image's key); the results are stretched so that the smallest
+// and largest of all channels span 0 to 1, then rounded to bytes.
+ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
+{
+    const FloatRGBView view(image);
+    if (!view) return nullptr;
+    FIBITMAP* src = view.get();
+    const int w = static_cast<int>(FreeImage_GetWidth(src));
+    const int h = static_cast<int>(FreeImage_GetHeight(src));
+    ImagePtr out = NewImage(FIT_BITMAP, w, h, 24);
+    if (!out) return nullptr;
+    const FiniteReader reader(src);
+
+    const float f = static_cast<float>(std::exp(-std::min(8.0f, std::max(-8.0f, static_cast<float>(intensity)))));
+    float m = std::min(1.0f, std::max(0.0f, static_cast<float>(contrast)));
+    auto luminance = [](float r, float g, float b) { return std::max(0.0f, 0.2126f * r + 0.7152f * g + 0.0722f * b); };
+
+    if (m == 0.0f) {
+        // The key of the image: where its log-average luminance lies between
+        // the log minimum and the log maximum.
+        std::mutex lock;
+        float maxLum = -1e20f, minLum = 1e20f;
+        const double logSum = SumOverRows(h, [&](int y) {
+            const float* row = reader.Row(y);
+            double sum = 0.0;
+            float rowMax = -1e20f, rowMin = 1e20f;
+            for (int x = 0; x < w; ++x) {
+                float r, g, b;
+                reader.Pixel(row, x, r, g, b);
+                const float L = luminance(r, g, b);
+                rowMax = std::max(rowMax, L);
+                if (!(L > 0.0f && rowMin < L)) rowMin = L;
+                sum += std::log(static_cast<double>(2.3e-5f + L));
+            }
+            std::lock_guard<std::mutex> guard(lock);
+            maxLum = std::max(maxLum, rowMax);
+            minLum = std::min(minLum, rowMin);
+            return sum;
+        });
+        // As the library has it: the log maximum less the log-average
+        // luminance itself, not its logarithm; where that is negative, less
+        // its logarithm; 0 where both are (a flat or nearly black image).
+        const float logAverage = static_cast<float>(std::exp(logSum / (static_cast<double>(w) * h)));
+        const double logRange = std::log(maxLum) - std::log(minLum);
+        float key = static_cast<float>((std::log(maxLum) - logAverage) / logRange);
+        if (key < 0.0f) key = static_cast<float>((std::log(maxLum) - std::log(logAverage)) / logRange);
+        if (key < 0.0f) key = 0.0f;
+        m = static_cast<float>(0.3 + 0.7 * std::pow(key, 1.4f));
     }
+
+    // Each pixel's (e^-intensity L)^m, kept from the first pass for the second.
+    std::unique_ptr<float[]> adapted(new (std::nothrow) float[static_cast<size_t>(w) * h]);
+    if (!adapted) return nullptr;
+    // Smallest and largest mapped channel of every pixel.
+    std::mutex lock;
+    float lowest = 1e6f, highest = -1e6f;
+    ParallelRanges(0, h, 16, [&](int lo, int hi) {
+        float low = 1e6f, high = -1e6f;
+        for (int y = lo; y < hi; ++y) {
+            const float* row = reader.Row(y);
+            float* a = adapted.get() + static_cast<size_t>(y) * w;
+            for (int x = 0; x < w; ++x) {
+                float c[3];
+                reader.Pixel(row, x, c[0], c[1], c[2]);
+                a[x] = std::pow(f * luminance(c[0], c[1], c[2]), m);
+                for (float v : c) {
+                    const float mapped = v / (v + a[x]);
+                    if (mapped > high) high = mapped;
+                    if (mapped < low) low = mapped;
+                }
+            }
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        lowest = std::min(lowest, low);
+        highest = std::max(highest, high);
+    });
+    const bool stretch = highest != lowest;
+    const float range = highest - lowest;
+
+    FIBITMAP* dst = out.get();
+    ParallelRanges(0, h, 16, [&](int lo, int hi) {
+        for (int y = lo; y < hi; ++y) {
+            const float* row = reader.Row(y);
+            const float* a = adapted.get() + static_cast<size_t>(y) * w;
+            BYTE* o = FreeImage_GetScanLine(dst, y);
+            for (int x = 0; x < w; ++x, o += 3) {
+                float c[3];
+                reader.Pixel(row, x, c[0], c[1], c[2]);
+                for (float& v : c) {
+                    v = v / (v + a[x]);
+                    if (stretch) v = (v - lowest) / range;
+                }
+                o[FI_RGBA_RED] = RoundedByte(c[0]);
+                o[FI_RGBA_GREEN] = RoundedByte(c[1]);
+                o[FI_RGBA_BLUE] = RoundedByte(c[2]);
+            }
+        }
+    });
+    reader.WhitenInfinite(dst);
+    FreeImage_CloneMetadata(dst, image);
     return out;
 }
 
@@ -455,7 +741,7 @@ ImagePtr ApplyToneOperator(FIBITMAP* image, int op, float p1, float p2, float ga
     switch (op) {
     case 0: return ToneMapStraight(image, p1, p2, 0, gamma);
     case 1:
-    case 2: return LibraryToneOperator(image, op == 1, p1, p2);
+    case 2: return op == 1 ? ToneMapDrago(image, p1, p2) : ToneMapReinhard(image, p1, p2);
     case 3: return ToneMapStraight(image, p1, p2, 1, gamma);
     case 4: return ToneMapFilmic(image, 0, p1, p2, gamma);
     case 5: return ToneMapFilmic(image, 1, p1, p2, gamma);

@@ -5,7 +5,7 @@
 
 // The program's own operators return a new 32-bit image of the source's size
 // (alpha 255); the caller owns it. Null only for a null or unconvertible
-// source or an unknown mode. Every operator, FreeImage's too, maps a channel
+// source or an unknown mode. Every operator, Drago and Reinhard too, maps a channel
 // of +inf to white (255; Duiker to the top of its film table, 254) and leaves
 // non-finite values out of its maxima, so that one overflowed pixel does not
 // darken the rest.
@@ -20,7 +20,10 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
 
 // ToneOperator index 0..8 ("straight", "Drago", "Reinhard", "straight L",
 // "Hable", "Heil/Burgess-Dawson", "Acc Hable", "Duiker", "Acc ch5") to its
-// call. Drago and Reinhard are FreeImage's and return 24 bits; the others 32.
+// call. Drago (p1 its gamma, p2 its exposure) and Reinhard (p1 intensity, p2
+// contrast) run on the engine's threads and give what FreeImage_TmoDrago03
+// and FreeImage_TmoReinhard05 give, within one level, and 24 bits as they
+// do (a channel they map below 0 is 0); the others return 32.
 ImagePtr ApplyToneOperator(FIBITMAP* image, int op, float p1, float p2, float gamma);
 
 // Per-pixel curves. Each takes the pixel's channels, the channel maxima (white

@@ -621,6 +621,9 @@ TEST(FastPaths, ThreadedResultsEqualSingleThreadedOnesBitForBit)
     for (int mode = 0; mode <= 4; ++mode)
         ExpectSameOnOneAndManyThreads([&] { return ToneMapFilmic(p, mode, 1.0f, 0.2f, 2.2f); },
                                       "filmic " + std::to_string(mode));
+    ExpectSameOnOneAndManyThreads([&] { return ApplyToneOperator(p, 1, 2.2f, 0.5f, 1.0f); }, "Drago");
+    ExpectSameOnOneAndManyThreads([&] { return ApplyToneOperator(p, 2, 0.5f, 0.0f, 1.0f); }, "Reinhard, key");
+    ExpectSameOnOneAndManyThreads([&] { return ApplyToneOperator(p, 2, 1.0f, 0.4f, 1.0f); }, "Reinhard");
     ExpectSameOnOneAndManyThreads([&] { return FloatImageToBytes(p, 24); }, "display bytes");
 
     // Median cut: the cut and the mean on either setting.

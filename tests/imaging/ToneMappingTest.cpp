@@ -8,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace fixtures;
 using namespace testfiles;
@@ -191,9 +196,76 @@ TEST_F(FilmTable, DuikerReadsTheFilmTable)
     EXPECT_EQ(199, p.b);
 }
 
+// Test images for the global operators: a gradient, a sky with a small sun
+// of 5e4, colours of every hue and strength, a dark and a flat image; one of
+// them large enough for the byte tables.
+std::vector<std::pair<std::string, ImagePtr>> GlobalOperatorImages()
+{
+    std::vector<std::pair<std::string, ImagePtr>> images;
+    images.emplace_back("gradient", MakeFloatImage(37, 11, [](int x, int y) {
+        return Rgb(0.1f * x, 0.05f * x + 0.2f * y, 4.0f - 0.1f * x);
+    }));
+    images.emplace_back("sun", MakeFloatImage(160, 120, [](int x, int y) {
+        if (x >= 100 && x < 103 && y >= 80 && y < 83) return Rgb(5e4f, 4.8e4f, 4e4f);
+        const float sky = 0.05f + 1.2f * y / 120;
+        return Rgb(0.6f * sky, 0.8f * sky, sky * (1.0f + 0.2f * std::sin(0.2f * x)));
+    }));
+    images.emplace_back("colours", MakeFloatImage(48, 20, [](int x, int y) {
+        // Hue around the row, saturation and brightness down the columns.
+        const float h = x / 8.0f, s = 0.2f + 0.04f * y, v = 0.02f + 0.3f * y;
+        const float f = h - std::floor(h);
+        const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+        switch (static_cast<int>(h) % 6) {
+        case 0: return Rgb(v, t, p);
+        case 1: return Rgb(q, v, p);
+        case 2: return Rgb(p, v, t);
+        case 3: return Rgb(p, q, v);
+        case 4: return Rgb(t, p, v);
+        default: return Rgb(v, p, q);
+        }
+    }));
+    images.emplace_back("dark", MakeFloatImage(9, 7, [](int x, int y) {
+        return x == 4 && y == 3 ? Rgb(0, 0, 0) : Rgb(1e-4f * x, 2e-4f * y, 1e-4f);
+    }));
+    images.emplace_back("flat", Uniform(5, 4, Rgb(0.7f, 0.7f, 0.7f)));
+    return images;
+}
+
+// Drago (gamma, exposure) and Reinhard (intensity, contrast) give FreeImage's
+// bytes within one level, at the values the settings use and at the edges
+// (contrast 0 takes the image's key; intensity and contrast are clamped).
+TEST(ToneMapping, DragoAndReinhardGiveTheLibrarysBytes)
+{
+    const struct {
+        int op;
+        double p1, p2;
+    } cases[] = {{1, 2.2, 0.0},  {1, 1.0, 0.0},  {1, 1.8, 1.5}, {1, 2.0, -1.0}, {1, 3.0, 0.5},
+                 {2, 0.0, 0.0},  {2, 0.0, 1.0},  {2, -2.0, 0.5}, {2, 3.0, 0.3}, {2, 1.5, 0.25},
+                 {2, 12.0, 2.0}, {2, -12.0, -1.0}};
+    for (const auto& [name, img] : GlobalOperatorImages()) {
+        for (const auto& c : cases) {
+            ImagePtr ours =
+                ApplyToneOperator(img.get(), c.op, static_cast<float>(c.p1), static_cast<float>(c.p2), 1.0f);
+            ImagePtr theirs(c.op == 1 ? FreeImage_TmoDrago03(img.get(), c.p1, c.p2)
+                                      : FreeImage_TmoReinhard05(img.get(), c.p1, c.p2));
+            ASSERT_TRUE(ours && theirs);
+            ASSERT_EQ(24u, FreeImage_GetBPP(ours.get()));
+            int worst = 0, wx = 0, wy = 0;
+            for (int y = 0; y < static_cast<int>(FreeImage_GetHeight(img.get())); ++y)
+                for (int x = 0; x < static_cast<int>(FreeImage_GetWidth(img.get())); ++x) {
+                    const Rgba a = BytePixel(ours.get(), x, y), b = BytePixel(theirs.get(), x, y);
+                    const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                    if (d > worst) worst = d, wx = x, wy = y;
+                }
+            EXPECT_LE(worst, 1) << name << " op " << c.op << " (" << c.p1 << ", " << c.p2 << ") at " << wx << ","
+                                << wy;
+        }
+    }
+}
+
 TEST(ToneMapping, OperatorTableCallsItsOperator)
 {
-    ImagePtr img = MakeFloatImage(6, 4, [](int x, int y) { return Rgb(0.3f * x, 0.5f * y, 4.0f - x); });
+    ImagePtr img = MakeFloatImage(6, 4, [](int x, int y) { return Rgb(0.3f * x, 0.5f * y, 5.0f - x); });
     const float p1 = 1.5f, p2 = 0.25f, gamma = 2.2f;
     const std::function<ImagePtr()> direct[9] = {
         [&] { return ToneMapStraight(img.get(), p1, p2, 0, gamma); },
@@ -214,13 +286,15 @@ TEST(ToneMapping, OperatorTableCallsItsOperator)
         EXPECT_EQ(op == 1 || op == 2 ? 24u : 32u, FreeImage_GetBPP(a.get())) << op;
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 6; ++x) {
+                // Drago and Reinhard: the library's bytes within one level.
+                const int slack = op == 1 || op == 2 ? 1 : 0;
                 const Rgba pa = BytePixel(a.get(), x, y), pb = BytePixel(b.get(), x, y);
-                ASSERT_EQ(pb.r, pa.r) << op;
-                ASSERT_EQ(pb.g, pa.g) << op;
-                ASSERT_EQ(pb.b, pa.b) << op;
+                ASSERT_NEAR(pb.r, pa.r, slack) << op;
+                ASSERT_NEAR(pb.g, pa.g, slack) << op;
+                ASSERT_NEAR(pb.b, pa.b, slack) << op;
             }
     }
-    ImagePtr before = MakeFloatImage(6, 4, [](int x, int y) { return Rgb(0.3f * x, 0.5f * y, 4.0f - x); });
+    ImagePtr before = MakeFloatImage(6, 4, [](int x, int y) { return Rgb(0.3f * x, 0.5f * y, 5.0f - x); });
     EXPECT_TRUE(SameFloatPixels(before.get(), img.get())) << "no operator changes its source";
     EXPECT_FALSE(ApplyToneOperator(img.get(), 9, p1, p2, gamma));
     EXPECT_FALSE(ApplyToneOperator(img.get(), -1, p1, p2, gamma));
@@ -238,7 +312,6 @@ TEST(ToneMapping, HostileValuesThroughEveryOperator)
     for (FIBITMAP* source : {img.get(), dark.get(), negative.get()}) {
         for (int op = 0; op < 9; ++op) {
             for (float gamma : {2.2f, 0.0f, 1.0f}) {
-                if ((op == 1 || op == 2) && source == img.get()) continue; // the library's own operators
                 ImagePtr out = ApplyToneOperator(source, op, op == 7 ? 0.0f : 1.5f, -0.5f, gamma);
                 ASSERT_TRUE(out) << op;
                 if (FreeImage_GetBPP(out.get()) == 32) {
@@ -248,6 +321,10 @@ TEST(ToneMapping, HostileValuesThroughEveryOperator)
         }
     }
     EXPECT_EQ(0, BytePixel(ToneMapFilmic(dark.get(), 4, 1, 0, 2.2f).get(), 0, 0).r);
+    // A channel Drago maps below 0 is black, not a byte wrapped around.
+    ImagePtr belowZero =
+        MakeFloatImage(2, 1, [](int x, int) { return x == 0 ? Rgb(0.5f, 0.5f, -0.1f) : Rgb(1, 1, 1); });
+    EXPECT_EQ(0, BytePixel(ApplyToneOperator(belowZero.get(), 1, 2.2f, 0, 1).get(), 0, 0).b);
 }
 
 // One overflowed pixel (+inf, what a half-float OpenEXR holds for a bright

@@ -1,0 +1,131 @@
+// OpenEXR reading into NewImage memory: the layout check, a stream over the
+// program's file callbacks, and one frame buffer whose rows run from the image's top.
+#include "imaging/ExrFiles.h"
+
+#include "imaging/ExrThreads.h"
+
+#include <OpenEXR/ImfChannelList.h>
+#include <OpenEXR/ImfFrameBuffer.h>
+#include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfIO.h>
+#include <OpenEXR/ImfInputFile.h>
+#include <OpenEXR/ImfVersion.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// The library's input through the program's file callbacks, on the stream
+// the caller opened.
+class CallbackStream : public Imf::IStream
+{
+public:
+    CallbackStream(FreeImageIO* io, fi_handle handle) : Imf::IStream(""), m_io(io), m_handle(handle) {}
+
+    bool read(char c[], int n) override
+    {
+        if (n < 0 || m_io->read_proc(c, 1, static_cast<unsigned>(n), m_handle) != static_cast<unsigned>(n))
+            throw std::runtime_error("unexpected end of the OpenEXR file");
+        return true;
+    }
+    uint64_t tellg() override
+    {
+        const long at = m_io->tell_proc(m_handle);
+        if (at < 0) throw std::runtime_error("OpenEXR file position unknown");
+        return static_cast<uint64_t>(at);
+    }
+    void seekg(uint64_t pos) override
+    {
+        if (pos > static_cast<uint64_t>(LONG_MAX) || m_io->seek_proc(m_handle, static_cast<long>(pos), SEEK_SET) != 0)
+            throw std::runtime_error("OpenEXR file position out of reach");
+    }
+
+private:
+    FreeImageIO* m_io;
+    fi_handle m_handle;
+};
+
+bool FullResolution(const Imf::Channel& c) { return c.xSampling == 1 && c.ySampling == 1; }
+bool FloatOrHalf(const Imf::Channel& c) { return c.type == Imf::HALF || c.type == Imf::FLOAT; }
+
+// The image type the file's channels give (FIT_UNKNOWN: declined) and the
+// channel names to read into its components, in order.
+FREE_IMAGE_TYPE Layout(const Imf::ChannelList& channels, const char* names[4], int& count)
+{
+    const Imf::Channel* r = channels.findChannel("R");
+    const Imf::Channel* g = channels.findChannel("G");
+    const Imf::Channel* b = channels.findChannel("B");
+    const Imf::Channel* a = channels.findChannel("A");
+    const Imf::Channel* y = channels.findChannel("Y");
+    if (r && g && b) {
+        if (!FloatOrHalf(*r) || g->type != r->type || b->type != r->type) return FIT_UNKNOWN;
+        if (!FullResolution(*r) || !FullResolution(*g) || !FullResolution(*b)) return FIT_UNKNOWN;
+        names[0] = "R", names[1] = "G", names[2] = "B";
+        count = 3;
+        if (!a) return FIT_RGBF;
+        if (!FloatOrHalf(*a) || !FullResolution(*a)) return FIT_UNKNOWN;
+        names[3] = "A";
+        count = 4;
+        return FIT_RGBAF;
+    }
+    if (r || g || b || !y || channels.findChannel("RY") || channels.findChannel("BY")) return FIT_UNKNOWN;
+    if (!FloatOrHalf(*y)) return FIT_UNKNOWN;
+    for (auto i = channels.begin(); i != channels.end(); ++i)
+        if (i.channel().type != y->type || !FullResolution(i.channel())) return FIT_UNKNOWN;
+    names[0] = "Y";
+    count = 1;
+    return FIT_FLOAT;
+}
+
+} // namespace
+
+ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, ImagePtr& image)
+{
+    image.reset();
+    try {
+        // Multi-part and deep files are FreeImage's to read or refuse.
+        unsigned char start[8];
+        if (io->read_proc(start, 1, sizeof start, handle) != sizeof start) return ExrRead::kFailed;
+        const int version = start[4] | (start[5] << 8) | (start[6] << 16) | (start[7] << 24);
+        if (Imf::isMultiPart(version) || Imf::isNonImage(version)) return ExrRead::kDeclined;
+        if (io->seek_proc(handle, 0, SEEK_SET) != 0) return ExrRead::kFailed;
+
+        UseThreadsForOpenExr();
+        CallbackStream stream(io, handle);
+        Imf::InputFile file(stream);
+        const Imf::Header& header = file.header();
+        const char* names[4] = {};
+        int count = 0;
+        const FREE_IMAGE_TYPE type = Layout(header.channels(), names, count);
+        if (type == FIT_UNKNOWN) return ExrRead::kDeclined;
+
+        const Imath::Box2i& window = header.dataWindow();
+        const int64_t width = static_cast<int64_t>(window.max.x) - window.min.x + 1;
+        const int64_t height = static_cast<int64_t>(window.max.y) - window.min.y + 1;
+        if (width <= 0 || height <= 0 || static_cast<unsigned long long>(width) * height > maxPixels)
+            return ExrRead::kFailed;
+        ImagePtr dib = NewImage(type, static_cast<int>(width), static_cast<int>(height));
+        if (!dib) return ExrRead::kFailed;
+
+        // Scan line 0 of a FreeImage bitmap is the bottom: the frame buffer
+        // starts at the top row and steps down through memory.
+        const size_t xStride = sizeof(float) * static_cast<size_t>(count);
+        const ptrdiff_t yStride = -static_cast<ptrdiff_t>(FreeImage_GetPitch(dib.get()));
+        char* top = reinterpret_cast<char*>(FreeImage_GetScanLine(dib.get(), static_cast<int>(height) - 1));
+        char* origin = top - static_cast<ptrdiff_t>(window.min.x) * static_cast<ptrdiff_t>(xStride) -
+                       static_cast<ptrdiff_t>(window.min.y) * yStride;
+        Imf::FrameBuffer frame;
+        for (int c = 0; c < count; ++c)
+            frame.insert(names[c], Imf::Slice(Imf::FLOAT, origin + c * sizeof(float), xStride, yStride));
+        file.setFrameBuffer(frame);
+        file.readPixels(window.min.y, window.max.y);
+        image = std::move(dib);
+        return ExrRead::kImage;
+    } catch (...) {
+        // The library's exceptions: a damaged header, chunk or offset table.
+        return ExrRead::kFailed;
+    }
+}

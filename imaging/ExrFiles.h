@@ -1,0 +1,24 @@
+// OpenEXR files read by the OpenEXR library straight into the engine's image
+// memory, for the layouts whose pixels FreeImage's reader gives.
+#pragma once
+#include "imaging/ImageHandle.h"
+
+
+// What ReadExrFile made of a file.
+enum class ExrRead
+{
+    kImage,     // the image is read
+    kFailed,    // the file is damaged or too large: no image
+    kDeclined,  // a layout left to FreeImage's reader (the stream is anywhere)
+};
+
+// Reads the OpenEXR file at the start of `handle` through `io` (the
+// program's file callbacks, so that a FileReadWatch or a test's counter sees
+// the reads) into a new image made by NewImage, whose pages the library's
+// decoding threads touch first. R, G and B of one pixel type (half or float)
+// give float RGB, with A float RGBA; a file of Y (and channels of Y's type)
+// without R, G, B and chroma gives float grey; the data window is the image,
+// its top row the image's top. Multi-part, deep, subsampled, chroma and other
+// layouts are declined. A data window of more than maxPixels pixels, or a
+// file the library cannot read, fails.
+ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, ImagePtr& image);

@@ -1,0 +1,296 @@
+// OpenEXR files written by the OpenEXR library in every layout, compression
+// and tiling it offers, read by the engine's reader and by FreeImage's: the
+// same image, pixel for pixel; the layouts the engine declines, and damaged
+// files, as FreeImage's reader has them.
+#include "imaging/ExrFiles.h"
+#include "imaging/ImageFiles.h"
+
+#include "tests/imaging/BadImageFiles.h"
+#include "tests/imaging/ImageTestFiles.h"
+
+#include <OpenEXR/ImfChannelList.h>
+#include <OpenEXR/ImfFrameBuffer.h>
+#include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfOutputFile.h>
+#include <OpenEXR/ImfRgbaFile.h>
+#include <OpenEXR/ImfTiledOutputFile.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace testfiles;
+
+namespace {
+
+struct Channel
+{
+    std::string name;
+    Imf::PixelType type;
+};
+
+enum class Tiling { kScanLines, kTiles, kMipMap };
+
+struct Layout
+{
+    std::vector<Channel> channels;
+    Imf::Compression compression = Imf::ZIP_COMPRESSION;
+    Tiling tiling = Tiling::kScanLines;
+    Imath::Box2i dataWindow{Imath::V2i(0, 0), Imath::V2i(36, 20)};
+    Imf::LineOrder order = Imf::INCREASING_Y;
+};
+
+// Channel c of pixel (x, y): a ramp with negatives, values past the half
+// range (+inf in half) and one NaN.
+float Value(int c, int x, int y)
+{
+    if (x == 3 && y == 2) return std::numeric_limits<float>::quiet_NaN();
+    if (x == 5 && y == 4) return 7e4f + c;
+    return 0.37f * (c + 1) * (x - 4) + 0.11f * y * y;
+}
+
+// Writes `layout` with the library's own writer.
+void WriteExr(const std::string& path, const Layout& layout)
+{
+    const Imath::Box2i& dw = layout.dataWindow;
+    Imf::Header header(Imath::Box2i(Imath::V2i(0, 0), Imath::V2i(40, 30)), dw, 1.0f, Imath::V2f(0, 0), 1.0f,
+                       layout.order, layout.compression);
+    for (const Channel& c : layout.channels) header.channels().insert(c.name, Imf::Channel(c.type));
+    const int w = dw.max.x - dw.min.x + 1, h = dw.max.y - dw.min.y + 1;
+    const size_t n = static_cast<size_t>(w) * h;
+    std::vector<std::vector<float>> floats(layout.channels.size(), std::vector<float>(n));
+    std::vector<std::vector<half>> halves(layout.channels.size(), std::vector<half>(n));
+    std::vector<std::vector<unsigned>> uints(layout.channels.size(), std::vector<unsigned>(n));
+    Imf::FrameBuffer frame;
+    for (size_t c = 0; c < layout.channels.size(); ++c) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float v = Value(static_cast<int>(c), x, y);
+                floats[c][y * w + x] = v;
+                halves[c][y * w + x] = half(v);
+                uints[c][y * w + x] = static_cast<unsigned>(x + y);
+            }
+        const Imf::PixelType type = layout.channels[c].type;
+        char* base = type == Imf::HALF    ? reinterpret_cast<char*>(halves[c].data())
+                     : type == Imf::FLOAT ? reinterpret_cast<char*>(floats[c].data())
+                                          : reinterpret_cast<char*>(uints[c].data());
+        const size_t size = type == Imf::HALF ? 2 : 4;
+        const ptrdiff_t first = static_cast<ptrdiff_t>(dw.min.x) + static_cast<ptrdiff_t>(dw.min.y) * w;
+        base -= first * static_cast<ptrdiff_t>(size);
+        frame.insert(layout.channels[c].name, Imf::Slice(type, base, size, size * w));
+    }
+    if (layout.tiling == Tiling::kScanLines) {
+        Imf::OutputFile out(path.c_str(), header);
+        out.setFrameBuffer(frame);
+        out.writePixels(h);
+        return;
+    }
+    header.setTileDescription(
+        Imf::TileDescription(16, 8, layout.tiling == Tiling::kMipMap ? Imf::MIPMAP_LEVELS : Imf::ONE_LEVEL));
+    Imf::TiledOutputFile out(path.c_str(), header);
+    out.setFrameBuffer(frame);
+    // Every level from the same full-size frame buffer: the reader takes level 0.
+    for (int level = 0; level < out.numLevels(); ++level)
+        out.writeTiles(0, out.numXTiles(level) - 1, 0, out.numYTiles(level) - 1, level);
+}
+
+// The engine's reader on its own.
+ExrRead ReadDirect(const std::string& path, ImagePtr& image)
+{
+    FILE* fp = std::fopen(path.c_str(), "rb");
+    if (!fp) return ExrRead::kFailed;
+    const ExrRead read = ReadExrFile(&g_imageFileIO, fp, 1ull << 28, image);
+    std::fclose(fp);
+    return read;
+}
+
+// Both null, or the same type, size and bits of every row.
+::testing::AssertionResult SameImage(FIBITMAP* a, FIBITMAP* b)
+{
+    if (!a || !b) {
+        if (!a && !b) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << (a ? "only ours" : "only FreeImage's") << " is an image";
+    }
+    if (FreeImage_GetImageType(a) != FreeImage_GetImageType(b) || FreeImage_GetBPP(a) != FreeImage_GetBPP(b))
+        return ::testing::AssertionFailure() << "types " << FreeImage_GetImageType(a) << " and "
+                                             << FreeImage_GetImageType(b);
+    if (FreeImage_GetWidth(a) != FreeImage_GetWidth(b) || FreeImage_GetHeight(a) != FreeImage_GetHeight(b))
+        return ::testing::AssertionFailure() << "sizes differ";
+    for (unsigned y = 0; y < FreeImage_GetHeight(a); ++y)
+        if (std::memcmp(FreeImage_GetScanLine(a, y), FreeImage_GetScanLine(b, y), FreeImage_GetLine(a)) != 0)
+            return ::testing::AssertionFailure() << "scan line " << y << " differs";
+    return ::testing::AssertionSuccess();
+}
+
+const Channel kR{"R", Imf::FLOAT}, kG{"G", Imf::FLOAT}, kB{"B", Imf::FLOAT}, kA{"A", Imf::FLOAT};
+
+std::vector<Channel> OfType(std::vector<Channel> channels, Imf::PixelType type)
+{
+    for (Channel& c : channels) c.type = type;
+    return channels;
+}
+
+} // namespace
+
+TEST(ExrFiles, EveryLayoutCompressionAndTilingReadsAsFreeImageReadsIt)
+{
+    ScratchDir dir;
+    const std::vector<std::vector<Channel>> channelSets = {
+        {kR, kG, kB}, {kR, kG, kB, kA}, {{"Y", Imf::FLOAT}}, {{"Y", Imf::FLOAT}, {"A", Imf::FLOAT}}};
+    const Imf::Compression compressions[] = {
+        Imf::NO_COMPRESSION, Imf::RLE_COMPRESSION,   Imf::ZIPS_COMPRESSION, Imf::ZIP_COMPRESSION,
+        Imf::PIZ_COMPRESSION, Imf::PXR24_COMPRESSION, Imf::B44_COMPRESSION,  Imf::B44A_COMPRESSION,
+        Imf::DWAA_COMPRESSION, Imf::DWAB_COMPRESSION};
+    const FREE_IMAGE_TYPE types[] = {FIT_RGBF, FIT_RGBAF, FIT_FLOAT, FIT_FLOAT};
+    int n = 0;
+    for (size_t set = 0; set < channelSets.size(); ++set)
+        for (Imf::PixelType type : {Imf::HALF, Imf::FLOAT})
+            for (Imf::Compression compression : compressions)
+                for (Tiling tiling : {Tiling::kScanLines, Tiling::kTiles, Tiling::kMipMap}) {
+                    Layout layout;
+                    layout.channels = OfType(channelSets[set], type);
+                    layout.compression = compression;
+                    layout.tiling = tiling;
+                    const std::string path = dir.File("f" + std::to_string(n++) + ".exr");
+                    SCOPED_TRACE(::testing::Message() << "channels " << set << " half " << (type == Imf::HALF)
+                                                      << " compression " << compression << " tiling "
+                                                      << static_cast<int>(tiling));
+                    WriteExr(path, layout);
+                    ImagePtr ours;
+                    ASSERT_EQ(ExrRead::kImage, ReadDirect(path, ours));
+                    EXPECT_EQ(types[set], FreeImage_GetImageType(ours.get()));
+                    ImagePtr theirs(FreeImage_Load(FIF_EXR, path.c_str(), 0));
+                    EXPECT_TRUE(SameImage(ours.get(), theirs.get()));
+                    ImagePtr loaded = LoadImageFile(path);
+                    EXPECT_TRUE(SameImage(loaded.get(), theirs.get()));
+                }
+}
+
+// A data window away from the origin, bottom-up line order, and the other
+// channels of a file beside R, G, B or Y.
+TEST(ExrFiles, DataWindowLineOrderAndExtraChannels)
+{
+    ScratchDir dir;
+    std::vector<Layout> layouts(4);
+    layouts[0].channels = {kR, kG, kB};
+    layouts[0].dataWindow = Imath::Box2i(Imath::V2i(-3, 5), Imath::V2i(20, 17));
+    layouts[1].channels = {kR, kG, kB, kA};
+    layouts[1].order = Imf::DECREASING_Y;
+    layouts[2].channels = {kR, kG, kB, {"Z", Imf::HALF}};
+    layouts[2].tiling = Tiling::kTiles;
+    layouts[2].dataWindow = Imath::Box2i(Imath::V2i(7, 2), Imath::V2i(30, 12));
+    layouts[3].channels = OfType({kR, kG, kB}, Imf::HALF);
+    layouts[3].channels.push_back(kA);
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string path = dir.File("w" + std::to_string(i) + ".exr");
+        WriteExr(path, layouts[i]);
+        ImagePtr ours;
+        ASSERT_EQ(ExrRead::kImage, ReadDirect(path, ours));
+        ImagePtr theirs(FreeImage_Load(FIF_EXR, path.c_str(), 0));
+        ASSERT_TRUE(theirs);
+        EXPECT_TRUE(SameImage(ours.get(), theirs.get()));
+    }
+}
+
+// Layouts the engine leaves to FreeImage: what LoadImageFile gives is what
+// FreeImage's reader gives (an image or none).
+TEST(ExrFiles, DeclinedLayoutsLoadAsFreeImageLoadsThem)
+{
+    ScratchDir dir;
+    const std::vector<std::vector<Channel>> declined = {
+        {{"R", Imf::FLOAT}, {"G", Imf::HALF}, {"B", Imf::FLOAT}},       // mixed types
+        {{"R", Imf::UINT}, {"G", Imf::UINT}, {"B", Imf::UINT}},         // integers
+        {kR, kG},                                                       // no blue
+        {{"Z", Imf::FLOAT}},                                            // neither colour nor grey
+        {{"Y", Imf::FLOAT}, {"Z", Imf::HALF}},                          // grey beside another type
+        {{"diffuse.R", Imf::FLOAT}, {"diffuse.G", Imf::FLOAT}, {"diffuse.B", Imf::FLOAT}},
+    };
+    for (size_t i = 0; i < declined.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string path = dir.File("d" + std::to_string(i) + ".exr");
+        Layout layout;
+        layout.channels = declined[i];
+        WriteExr(path, layout);
+        ImagePtr ours;
+        EXPECT_EQ(ExrRead::kDeclined, ReadDirect(path, ours));
+        ImagePtr theirs(FreeImage_Load(FIF_EXR, path.c_str(), 0));
+        ImagePtr loaded = LoadImageFile(path);
+        EXPECT_TRUE(SameImage(loaded.get(), theirs.get()));
+    }
+    // Luminance and chroma, as the library's RGBA writer stores them.
+    const std::string chroma = dir.File("yc.exr");
+    {
+        std::vector<Imf::Rgba> pixels(12 * 6);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = Imf::Rgba(0.05f * i, 0.5f, 0.02f * i, 1.0f);
+        Imf::RgbaOutputFile out(chroma.c_str(), 12, 6, Imf::WRITE_YC);
+        out.setFrameBuffer(pixels.data(), 1, 12);
+        out.writePixels(6);
+    }
+    ImagePtr ours;
+    EXPECT_EQ(ExrRead::kDeclined, ReadDirect(chroma, ours));
+    ImagePtr theirs(FreeImage_Load(FIF_EXR, chroma.c_str(), 0));
+    ASSERT_TRUE(theirs);
+    EXPECT_TRUE(SameImage(LoadImageFile(chroma).get(), theirs.get()));
+}
+
+// Files cut inside their pixels, with a damaged offset table or damaged
+// compressed data: no crash, and no image wherever FreeImage's reader gives
+// none.
+TEST(ExrFiles, DamagedFilesGiveWhatFreeImageGivesAndNoCrash)
+{
+    ScratchDir dir;
+    for (Imf::Compression compression : {Imf::NO_COMPRESSION, Imf::ZIP_COMPRESSION, Imf::PIZ_COMPRESSION}) {
+        for (Tiling tiling : {Tiling::kScanLines, Tiling::kTiles}) {
+            Layout layout;
+            layout.channels = {kR, kG, kB};
+            layout.compression = compression;
+            layout.tiling = tiling;
+            const std::string path = dir.File("valid.exr");
+            WriteExr(path, layout);
+            const std::string valid = ReadBytes(path);
+            std::vector<std::pair<std::string, std::string>> damaged;
+            for (double cut : {0.6, 0.8, 0.97}) damaged.emplace_back("cut", valid.substr(0, valid.size() * cut));
+            std::string table = valid, data = valid;
+            // The offset table follows the header; the pixel data fills the rest.
+            for (size_t i = 0; i < 64; ++i) data[valid.size() / 2 + i] ^= static_cast<char>(0x5a + i);
+            damaged.emplace_back("data", data);
+            const size_t offsets = badfiles::detail::ExrHeaderEnd(valid);
+            for (size_t i = 0; i < 24 && offsets + i < valid.size(); ++i) table[offsets + i] = static_cast<char>(0xff);
+            damaged.emplace_back("table", table);
+            for (const auto& [kind, bytes] : damaged) {
+                SCOPED_TRACE(::testing::Message() << kind << " compression " << compression << " tiled "
+                                                  << (tiling == Tiling::kTiles));
+                const std::string bad = dir.File("bad.exr");
+                WriteBytes(bad, bytes);
+                ImagePtr loaded = LoadImageFile(bad);
+                ImagePtr theirs(FreeImage_Load(FIF_EXR, bad.c_str(), 0));
+                if (kind == "cut") {
+                    EXPECT_FALSE(loaded);
+                }
+                if (!theirs) {
+                    EXPECT_FALSE(loaded);
+                } else if (loaded) {
+                    EXPECT_TRUE(SameImage(loaded.get(), theirs.get()));
+                }
+            }
+        }
+    }
+    // A data window larger than the limit fails before its image is made.
+    Layout small;
+    small.channels = {kR, kG, kB};
+    const std::string path = dir.File("limit.exr");
+    WriteExr(path, small);
+    FILE* fp = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(fp);
+    ImagePtr ours;
+    EXPECT_EQ(ExrRead::kFailed, ReadExrFile(&g_imageFileIO, fp, 37 * 21 - 1, ours));
+    EXPECT_FALSE(ours);
+    std::rewind(fp);
+    EXPECT_EQ(ExrRead::kImage, ReadExrFile(&g_imageFileIO, fp, 37 * 21, ours));
+    std::fclose(fp);
+}
