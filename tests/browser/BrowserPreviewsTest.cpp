@@ -5,6 +5,7 @@
 #include "browser/BrowserPreviews.h"
 #include "imaging/ImageFiles.h"
 #include "settings/ConfigValues.h"
+#include "tests/imaging/FloatImageFixtures.h"
 #include "tests/support/CollectionFiles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <functional>
 
+using fixtures::PlaceMap;
 using testsupport::Press;
 using testsupport::Collection;
 using testsupport::CrLfText;
@@ -28,20 +30,6 @@ namespace {
 
 // A byte from a float channel as the preview defines it: x 255, capped, truncated.
 int Byte(float v) { return int(std::min(255.0, std::max(0.0, double(v) * 255.0))); }
-
-// A 2048 x 1024 map whose pixels say where they are: red the row from the top
-// modulo 256, green the column modulo 256, blue the column / 256.
-ImagePtr PlaceMap()
-{
-    ImagePtr map(FreeImage_AllocateT(FIT_RGBF, 2048, 1024));
-    for (int line = 0; line < 1024; ++line) {
-        const int top = 1023 - line;
-        FIRGBF* p = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(map.get(), line));
-        for (int x = 0; x < 2048; ++x)
-            p[x] = {(top % 256 + 0.5f) / 255.0f, (x % 256 + 0.5f) / 255.0f, (x / 256 + 0.5f) / 255.0f};
-    }
-    return map;
-}
 
 } // namespace
 

@@ -46,6 +46,30 @@ inline bool SameFloatPixels(FIBITMAP* a, FIBITMAP* b)
     return true;
 }
 
+// A W x H sky brightening towards the top with a 5 x 5 sun of (1000, 900,
+// 800) around (sunX, sunY), y counted from the top row.
+inline ImagePtr SunPanorama(int W, int H, int sunX, int sunY)
+{
+    ImagePtr image = MakeFloatImage(W, H, [&](int, int line) {
+        const float sky = 0.1f + 0.4f * line / H;
+        return FIRGBF{sky * 0.5f, sky * 0.7f, sky};
+    });
+    for (int y = sunY - 2; y <= sunY + 2; ++y)
+        for (int x = sunX - 2; x <= sunX + 2; ++x)
+            if (x >= 0 && x < W && y >= 0 && y < H) At(image.get(), x, H - 1 - y) = {1000, 900, 800};
+    return image;
+}
+
+// A 2048 x 1024 world map whose pixels say where they are: red the row from
+// the top modulo 256, green the column modulo 256, blue the column / 256.
+inline ImagePtr PlaceMap()
+{
+    return MakeFloatImage(2048, 1024, [](int x, int line) {
+        const int top = 1023 - line;
+        return FIRGBF{(top % 256 + 0.5f) / 255.0f, (x % 256 + 0.5f) / 255.0f, (x / 256 + 0.5f) / 255.0f};
+    });
+}
+
 // Records every call in order: "begin", "end" and the step values.
 class RecordingSink : public ProgressSink
 {

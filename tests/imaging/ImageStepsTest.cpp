@@ -5,9 +5,13 @@
 #include "imaging/Resample.h"
 #include "imaging/Thumbnails.h"
 
+#include "tests/imaging/FloatImageFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using fixtures::SunPanorama;
 
 namespace {
 
@@ -30,22 +34,6 @@ Rgb8 BytePixel(FIBITMAP* image, int x, int y)
     const int step = int(FreeImage_GetBPP(image) / 8);
     const BYTE* p = FreeImage_GetScanLine(image, H - 1 - y) + x * step;
     return Rgb8{p[FI_RGBA_RED], p[FI_RGBA_GREEN], p[FI_RGBA_BLUE]};
-}
-
-// A W x H sky with a 5 x 5 sun of (1000, 900, 800) around (sunX, sunY).
-ImagePtr SunPanorama(int W, int H, int sunX, int sunY)
-{
-    ImagePtr image(FreeImage_AllocateT(FIT_RGBF, W, H));
-    for (int line = 0; line < H; ++line) {
-        FIRGBF* p = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), line));
-        const float sky = 0.1f + 0.4f * line / H;
-        for (int x = 0; x < W; ++x) p[x] = {sky * 0.5f, sky * 0.7f, sky};
-    }
-    for (int y = sunY - 2; y <= sunY + 2; ++y)
-        for (int x = sunX - 2; x <= sunX + 2; ++x)
-            if (x >= 0 && x < W && y >= 0 && y < H)
-                reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), H - 1 - y))[x] = {1000, 900, 800};
-    return image;
 }
 
 } // namespace

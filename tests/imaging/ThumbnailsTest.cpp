@@ -199,15 +199,7 @@ TEST(IconCrop, CornersScalesAndSmallImages)
 
 TEST(LocationWindow, WindowAroundThePlaceRowsFromTheTopColumnsWrapped)
 {
-    // A 2048 x 1024 map whose pixels say where they are: red the row from the
-    // top modulo 256, green the column modulo 256, blue the column / 256.
-    ImagePtr map(FreeImage_AllocateT(FIT_RGBF, 2048, 1024));
-    for (int line = 0; line < 1024; ++line) {
-        const int top = 1023 - line;
-        FIRGBF* p = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(map.get(), line));
-        for (int x = 0; x < 2048; ++x)
-            p[x] = {(top % 256 + 0.5f) / 255.0f, (x % 256 + 0.5f) / 255.0f, (x / 256 + 0.5f) / 255.0f};
-    }
+    const ImagePtr map = PlaceMap();
     // A byte from a float channel: x 255, capped, truncated.
     const auto byte = [](float v) { return int(std::min(255.0, std::max(0.0, double(v) * 255.0))); };
     struct Rgb8

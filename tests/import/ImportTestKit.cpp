@@ -1,6 +1,8 @@
 // Helpers of the import tests.
 #include "tests/import/ImportTestKit.h"
 
+#include "tests/imaging/FloatImageFixtures.h"
+
 #include "settings/ConfigValues.h"
 #include "widgets/PushButtons.h"
 
@@ -8,20 +10,7 @@
 
 namespace importtest {
 
-ImagePtr SunPanorama(int W, int H, int sunX, int sunY)
-{
-    ImagePtr image(FreeImage_AllocateT(FIT_RGBF, W, H));
-    for (int line = 0; line < H; ++line) {
-        FIRGBF* p = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), line));
-        const float sky = 0.1f + 0.4f * line / H;
-        for (int x = 0; x < W; ++x) p[x] = {sky * 0.5f, sky * 0.7f, sky};
-    }
-    for (int y = sunY - 2; y <= sunY + 2; ++y)
-        for (int x = sunX - 2; x <= sunX + 2; ++x)
-            if (x >= 0 && x < W && y >= 0 && y < H)
-                reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), H - 1 - y))[x] = {1000, 900, 800};
-    return image;
-}
+ImagePtr SunPanorama(int W, int H, int sunX, int sunY) { return fixtures::SunPanorama(W, H, sunX, sunY); }
 
 wxPoint BrightestPixel(FIBITMAP* image)
 {
