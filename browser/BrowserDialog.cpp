@@ -14,9 +14,12 @@
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
 #include "widgets/SkinBitmaps.h"
+#include "widgets/UiServices.h"
+#include "widgets/WindowPlacement.h"
 
 #include <wx/dcclient.h>
-#include <wx/log.h>
+
+#include <set>
 
 namespace {
 
@@ -25,6 +28,14 @@ void ShowDetail(wxStaticText* text, const wxString& value)
 {
     const auto parts = SplitLongText(value, 40);
     SetLiteralText(text, parts.second.empty() ? parts.first : parts.first + "\n" + parts.second);
+}
+
+// The icons already reported as unreadable: a rebuilt browser tells only
+// what is new.
+std::set<wxString>& ReportedIcons()
+{
+    static std::set<wxString> reported;
+    return reported;
 }
 
 } // namespace
@@ -228,9 +239,16 @@ void MyBD::ScanCollection()
         thumbnails.push_back(LoadIconThumbnail(s.iconFile, 50));
         if (!s.iconFile.empty() && !thumbnails.back().IsOk()) unreadable.Add(s.iconFile);
     }
-    // One report for the whole scan, however many icons are missing.
-    if (!unreadable.empty())
-        wxLogWarning("%d icons could not be read:\n%s", int(unreadable.size()), wxJoin(unreadable, '\n', '\0'));
+    // One report for the whole scan, however many icons are missing, shown
+    // above the browser once it is up.
+    wxArrayString fresh;
+    for (const wxString& path : unreadable)
+        if (ReportedIcons().insert(path).second) fresh.Add(path);
+    if (!fresh.empty()) {
+        const wxString report =
+            wxString::Format("%d icons could not be read:\n%s", int(fresh.size()), wxJoin(fresh, '\n', '\0'));
+        CallAfter([this, report] { ShowInformation(this, report, "Browse"); });
+    }
 
     if (folder.empty())
         list->emptyText = "No collection folder: add one in the configuration.";
@@ -415,6 +433,11 @@ SetBrowserOutcome RunSetBrowserDialog(wxWindow* parent)
                             wxDEFAULT_DIALOG_STYLE, "dialogBox");
     dialog->SetBackgroundColour(g_colourScheme.Cbg);
     dialog->SetForegroundColour(g_colourScheme.Cfg);
+    if (parent && parent->IsShown())
+        dialog->CentreOnParent();
+    else
+        dialog->CentreOnScreen();
+    KeepInsideWorkArea(dialog);
     SetBrowserOutcome outcome;
     outcome.modalCode = RunBrowserModal(*dialog);
     outcome.result = dialog->m_result;

@@ -75,6 +75,10 @@ std::string FileBytes(const wxString& path);
 // Number of toolkit assertions that failed since the start of the test binary.
 int AssertCount();
 
+// Whether the binary runs under a window manager (LANTERRA_TEST_WM, which
+// the test main starts); without one a window's client area is its size.
+bool UnderWindowManager();
+
 // ---- pictures and pixels ------------------------------------------------------------
 
 // A 24-bit bitmap of one colour.
@@ -123,7 +127,8 @@ std::vector<wxString> LayoutFaults(wxWindow* window,
 // ---- input ------------------------------------------------------------------------------
 
 // Real pointer and keys through the X test extension; every step pumps. Keys
-// go to the window under the pointer (there is no window manager).
+// go to the window under the pointer without a window manager, to the focused
+// window under one (a click focuses).
 class Input
 {
 public:
