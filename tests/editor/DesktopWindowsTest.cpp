@@ -22,6 +22,8 @@
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 
+#include <unistd.h>
+
 using namespace testsupport;
 
 namespace {
@@ -77,6 +79,8 @@ TEST_F(EditorDesktop, TheImportDialogFitsFromTheCommandLineAndAfterARefusedPanor
     TempDir dir;
     const wxString panorama = PutPanorama(dir, "dawn.exr", 256, 128);
     PutFile(dir.File("lT.ini"), "");
+    // The program folder's skins are the built ones.
+    ASSERT_EQ(symlink(BuiltSkinFolder().fn_str(), dir.File("img").fn_str()), 0);
     FakeUi ui;
     ui.services.runHdrImport = RunImportDialog;
     ui.Install();
@@ -84,7 +88,6 @@ TEST_F(EditorDesktop, TheImportDialogFitsFromTheCommandLineAndAfterARefusedPanor
     MyFrame* frame = nullptr;
     {
         ImportDialogCheck check;
-        wxLogNull quiet; // the skins of the program folder are missing
         frame = RunStartup(dir.Path(), {dir.File("lanterra"), panorama});
         check.Expect("from the command line");
     }

@@ -394,3 +394,23 @@ TEST_F(ImportDialogDesktop, EveryTabFitsTheClientAreaAndTheCloseButtonAnswersACl
     Pump(100);
     EXPECT_FALSE(d->IsShown());
 }
+
+TEST_F(ImportDialogDesktop, TheRunnersDialogAnswersARealClick)
+{
+    testsupport::TestFrame frame;
+    int clicks = 0;
+    testsupport::DuringModal step(
+        [&] {
+            auto* dialog = dynamic_cast<ImportDialog*>(testsupport::RunningModalDialog());
+            Pump(300);
+            dialog->m_closeButton->Bind(wxEVT_LEFT_DOWN, [&clicks](wxMouseEvent& e) {
+                ++clicks;
+                e.Skip();
+            });
+            testsupport::Input().ClickOn(dialog->m_closeButton);
+        },
+        300, [] { return dynamic_cast<ImportDialog*>(testsupport::RunningModalDialog()) != nullptr; });
+    RunImportDialog(frame.get(), m_panorama);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(step.Forced());
+}
