@@ -1,7 +1,8 @@
 // The editor's windows on a desktop (these run also under a window manager):
 // the import dialog opened from the command line and after a refused
 // panorama fits its client area and answers real clicks, and a close asked
-// for while a set is read gets a question that answers real clicks.
+// for while a set is read is asked once the read is done, and the question
+// answers real clicks.
 #include "editor/App.h"
 #include "editor/FrameIds.h"
 #include "editor/MainFrame.h"
@@ -20,6 +21,7 @@
 #include <wx/dialog.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/weakref.h>
 
 #include <unistd.h>
@@ -122,8 +124,12 @@ TEST_F(EditorDesktop, AQuitAskedWhileASetIsReadAnswersRealClicks)
         // "Really Quit ?" as a window of the toolkit with Yes and No buttons.
         FakeUi ui;
         int asked = 0;
-        ui.services.askYesNo = [&asked](wxWindow* parent, const wxString& question) {
+        bool askedDuringRead = false;
+        ui.services.askYesNo = [&](wxWindow* parent, const wxString& question) {
             ++asked;
+            // Asked inside the read, the question would stand inside its
+            // filtered turns of the event loop.
+            askedDuringRead = frame && frame->m_readLabel->IsShown();
             wxDialog dialog(parent, wxID_ANY, question, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                             "ReallyQuit");
             auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -157,6 +163,7 @@ TEST_F(EditorDesktop, AQuitAskedWhileASetIsReadAnswersRealClicks)
         EXPECT_TRUE(answerByClick.Ran()) << answer;
         EXPECT_FALSE(answerByClick.Forced()) << answer << ": the question did not answer the click";
         EXPECT_EQ(asked, 1) << answer;
+        EXPECT_FALSE(askedDuringRead) << answer;
         Pump(100);
         EXPECT_EQ(!frame, quit) << answer;
     }

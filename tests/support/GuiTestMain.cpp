@@ -12,6 +12,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -67,7 +68,13 @@ static pid_t StartWindowManager()
     if (!display) return 0;
     pid_t pid = 0;
     char* argv[] = {const_cast<char*>(wm), nullptr};
-    if (posix_spawnp(&pid, wm, nullptr, nullptr, argv, environ) != 0) {
+    // Its notices (a missing menu file) are not the tests' output.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&pid, wm, &quiet, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
         fprintf(stderr, "cannot start the window manager %s\n", wm);
         XCloseDisplay(display);
         std::exit(1);
