@@ -113,7 +113,6 @@ void MyBD::AgreeOnCollection()
 void MyBD::CreateControls()
 {
     const ColourScheme& cs = g_colourScheme;
-    const wxSize client = GetClientSize();
     const auto skin = [](const char* name) -> const wxBitmap& { return SkinBitmaps::Get(name); };
     const auto skinSize = [](const char* name) {
         const wxBitmap& b = SkinBitmaps::Get(name);
@@ -124,13 +123,20 @@ void MyBD::CreateControls()
     previewFrame = new BrowserPicture(this, ID_BROWSER_PREVIEW_FRAME, wxNullBitmap, wxPoint(356, 395), wxSize(256, 128));
     previewFrame->SetBackgroundColour(cs.CE1bg);
 
-    // On the panel in the bottom-right corner, placed from the client area.
-    okButton = new ApplyButton(this, ID_BROWSER_OK, skin("butok"), skin("butok_mo"), 0,
-                               wxPoint(client.x - 35, client.y - 28), skinSize("butok"));
+    // On the panel in the bottom-right corner, placed from the client area
+    // whenever the window manager gives the window its frame.
+    okButton = new ApplyButton(this, ID_BROWSER_OK, skin("butok"), skin("butok_mo"), 0, wxPoint(0, 0),
+                               skinSize("butok"));
     okButton->SetBackgroundColour(cs.COk);
     cancelButton = new ApplyButton(this, ID_BROWSER_CANCEL, skin("butcancel"), skin("butcancel_mo"), 0,
-                                   wxPoint(client.x - 60, client.y - 28), skinSize("butcancel"));
+                                   wxPoint(0, 0), skinSize("butcancel"));
     cancelButton->SetBackgroundColour(cs.COk);
+    LayOutOnEverySize(this, [this] {
+        const wxSize client = GetClientSize();
+        okButton->Move(client.x - 35, client.y - 28);
+        cancelButton->Move(client.x - 60, client.y - 28);
+        Refresh();
+    });
 
     const auto mapButton = [&](int id, const char* normal, const char* over, int x, const char* sizeOf, int kind) {
         auto* b = new ApplyButton(this, id, skin(normal), skin(over), kind, wxPoint(x, 355), skinSize(sizeOf));
@@ -157,6 +163,8 @@ void MyBD::CreateControls()
     deleteButton = icns(ID_BROWSER_DELETE, "bdel", "Delete", 250, 50);
     contentSheetButton = icns(ID_BROWSER_CONTENT_SHEET, "bhtml", "Content Sheet", 325, 150);
     contactSheetButton = icns(ID_BROWSER_CONTACT_SHEET, "bhtml", "Contact Sheet", 425, 150);
+    // "Content Sheet" ends before "Contact Sheet" begins.
+    contentSheetButton->FitInto(contactSheetButton->GetPosition().x - contentSheetButton->GetPosition().x - 2);
     contentSheetButton->Hide();
     deleteButton->Hide();
     duplicateButton->Hide();

@@ -426,6 +426,7 @@ TEST_F(BrowserDesktop, AtFirstStartItOpensInsideTheWorkAreaAndAnswersAClick)
     UseCollections({c.Folder()});
     auto* mainWindow = new wxFrame(nullptr, wxID_ANY, "Lanterra", wxPoint(20, 20), wxSize(800, 600));
     wxRect place, area;
+    bool sheetsApart = false;
     std::vector<wxString> faults;
     DuringModal step(
         [&] {
@@ -433,6 +434,10 @@ TEST_F(BrowserDesktop, AtFirstStartItOpensInsideTheWorkAreaAndAnswersAClick)
             Pump(300);
             place = b->GetScreenRect();
             area = wxDisplay(0u).GetClientArea();
+            // As a selected set shows it: "Content Sheet" ends before "Contact Sheet".
+            b->contentSheetButton->Show();
+            Pump(50);
+            sheetsApart = b->contentSheetButton->GetRect().GetRight() < b->contactSheetButton->GetPosition().x;
             faults = LayoutFaults(b, [](wxWindow*, wxWindow*) { return true; });
             m_input.ClickOn(b->cancelButton);
         },
@@ -443,6 +448,7 @@ TEST_F(BrowserDesktop, AtFirstStartItOpensInsideTheWorkAreaAndAnswersAClick)
     EXPECT_TRUE(area.Contains(place)) << place.x << "," << place.y << " " << place.width << "x" << place.height
                                       << " in " << area.x << "," << area.y << " " << area.width << "x" << area.height;
     for (const wxString& fault : faults) ADD_FAILURE() << fault;
+    EXPECT_TRUE(sheetsApart);
     EXPECT_EQ(outcome.result, BROWSE_CANCEL);
     mainWindow->Destroy();
     Pump(20);
