@@ -55,7 +55,7 @@ wxString WithoutTrailingSeparator(wxString folder)
 class LogReportWindow : public wxDialog
 {
 public:
-    LogReportWindow(wxWindow* parent, const wxString& title);
+    explicit LogReportWindow(const wxString& title);
     ~LogReportWindow() override;
     // The program still ends when its main window closes.
     bool ShouldPreventAppExit() const override { return false; }
@@ -70,7 +70,6 @@ public:
 private:
     void OnOk(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
-    void Finish();
 
     wxTextCtrl* m_text;
     wxDECLARE_EVENT_TABLE();
@@ -83,9 +82,9 @@ wxBEGIN_EVENT_TABLE(LogReportWindow, wxDialog)
     EVT_CLOSE(LogReportWindow::OnClose)
 wxEND_EVENT_TABLE()
 
-LogReportWindow::LogReportWindow(wxWindow* parent, const wxString& title)
-    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(480, 220),
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | (parent ? 0 : wxDIALOG_NO_PARENT))
+LogReportWindow::LogReportWindow(const wxString& title)
+    : wxDialog(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(480, 220),
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxDIALOG_NO_PARENT)
 {
     m_text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY);
@@ -100,29 +99,16 @@ LogReportWindow::~LogReportWindow()
     if (s_current == this) s_current = nullptr;
 }
 
-void LogReportWindow::OnOk(wxCommandEvent&) { Finish(); }
-
-void LogReportWindow::OnClose(wxCloseEvent&) { Finish(); }
-
-void LogReportWindow::Finish()
+void LogReportWindow::OnOk(wxCommandEvent&)
 {
-    if (s_current == this) s_current = nullptr;
-    if (IsModal())
-        EndModal(wxID_OK);
-    else
-        Destroy();
+    s_current = nullptr;
+    Destroy();
 }
 
-// The modal dialog on top, if one runs: a window beside it could not be
-// reached until it closes.
-wxDialog* TopModalDialog()
+void LogReportWindow::OnClose(wxCloseEvent&)
 {
-    wxDialog* top = nullptr;
-    for (wxWindow* w : wxTopLevelWindows) {
-        auto* dialog = dynamic_cast<wxDialog*>(w);
-        if (dialog && dialog->IsModal() && !dialog->IsBeingDeleted()) top = dialog;
-    }
-    return top;
+    s_current = nullptr;
+    Destroy();
 }
 
 void ShowReport(const wxString& title, const wxArrayString& lines)
@@ -134,16 +120,8 @@ void ShowReport(const wxString& title, const wxArrayString& lines)
     }
     // Without a running event loop (at exit) nobody would see the window.
     if (!wxTheApp || !wxEventLoopBase::GetActive()) return;
-    // Over a modal dialog the report is modal above it, a window of its own.
-    if (wxDialog* modal = TopModalDialog()) {
-        LogReportWindow report(modal, title);
-        report.Append(text, true);
-        report.CentreOnParent();
-        report.ShowModal();
-        return;
-    }
     const bool fresh = !LogReportWindow::s_current;
-    if (fresh) LogReportWindow::s_current = new LogReportWindow(nullptr, title);
+    if (fresh) LogReportWindow::s_current = new LogReportWindow(title);
     LogReportWindow::s_current->Append(text, fresh);
     LogReportWindow::s_current->Show();
 }
