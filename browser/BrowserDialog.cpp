@@ -14,9 +14,12 @@
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
 #include "widgets/SkinBitmaps.h"
+#include "widgets/UiServices.h"
+#include "widgets/WindowPlacement.h"
 
 #include <wx/dcclient.h>
-#include <wx/log.h>
+
+#include <set>
 
 namespace {
 
@@ -25,6 +28,14 @@ void ShowDetail(wxStaticText* text, const wxString& value)
 {
     const auto parts = SplitLongText(value, 40);
     SetLiteralText(text, parts.second.empty() ? parts.first : parts.first + "\n" + parts.second);
+}
+
+// The icons already reported as unreadable: a rebuilt browser tells only
+// what is new.
+std::set<wxString>& ReportedIcons()
+{
+    static std::set<wxString> reported;
+    return reported;
 }
 
 } // namespace
@@ -102,7 +113,6 @@ void MyBD::AgreeOnCollection()
 void MyBD::CreateControls()
 {
     const ColourScheme& cs = g_colourScheme;
-    const wxSize client = GetClientSize();
     const auto skin = [](const char* name) -> const wxBitmap& { return SkinBitmaps::Get(name); };
     const auto skinSize = [](const char* name) {
         const wxBitmap& b = SkinBitmaps::Get(name);
@@ -113,13 +123,20 @@ void MyBD::CreateControls()
     previewFrame = new BrowserPicture(this, ID_BROWSER_PREVIEW_FRAME, wxNullBitmap, wxPoint(356, 395), wxSize(256, 128));
     previewFrame->SetBackgroundColour(cs.CE1bg);
 
-    // On the panel in the bottom-right corner, placed from the client area.
-    okButton = new ApplyButton(this, ID_BROWSER_OK, skin("butok"), skin("butok_mo"), 0,
-                               wxPoint(client.x - 35, client.y - 28), skinSize("butok"));
+    // On the panel in the bottom-right corner, placed from the client area
+    // whenever the window manager gives the window its frame.
+    okButton = new ApplyButton(this, ID_BROWSER_OK, skin("butok"), skin("butok_mo"), 0, wxPoint(0, 0),
+                               skinSize("butok"));
     okButton->SetBackgroundColour(cs.COk);
     cancelButton = new ApplyButton(this, ID_BROWSER_CANCEL, skin("butcancel"), skin("butcancel_mo"), 0,
-                                   wxPoint(client.x - 60, client.y - 28), skinSize("butcancel"));
+                                   wxPoint(0, 0), skinSize("butcancel"));
     cancelButton->SetBackgroundColour(cs.COk);
+    LayOutOnEverySize(this, [this] {
+        const wxSize client = GetClientSize();
+        okButton->Move(client.x - 35, client.y - 28);
+        cancelButton->Move(client.x - 60, client.y - 28);
+        Refresh();
+    });
 
     const auto mapButton = [&](int id, const char* normal, const char* over, int x, const char* sizeOf, int kind) {
         auto* b = new ApplyButton(this, id, skin(normal), skin(over), kind, wxPoint(x, 355), skinSize(sizeOf));
@@ -146,6 +163,8 @@ void MyBD::CreateControls()
     deleteButton = icns(ID_BROWSER_DELETE, "bdel", "Delete", 250, 50);
     contentSheetButton = icns(ID_BROWSER_CONTENT_SHEET, "bhtml", "Content Sheet", 325, 150);
     contactSheetButton = icns(ID_BROWSER_CONTACT_SHEET, "bhtml", "Contact Sheet", 425, 150);
+    // "Content Sheet" ends before "Contact Sheet" begins.
+    contentSheetButton->FitInto(contactSheetButton->GetPosition().x - contentSheetButton->GetPosition().x - 2);
     contentSheetButton->Hide();
     deleteButton->Hide();
     duplicateButton->Hide();
@@ -228,9 +247,16 @@ void MyBD::ScanCollection()
         thumbnails.push_back(LoadIconThumbnail(s.iconFile, 50));
         if (!s.iconFile.empty() && !thumbnails.back().IsOk()) unreadable.Add(s.iconFile);
     }
-    // One report for the whole scan, however many icons are missing.
-    if (!unreadable.empty())
-        wxLogWarning("%d icons could not be read:\n%s", int(unreadable.size()), wxJoin(unreadable, '\n', '\0'));
+    // One report for the whole scan, however many icons are missing, shown
+    // above the browser once it is up.
+    wxArrayString fresh;
+    for (const wxString& path : unreadable)
+        if (ReportedIcons().insert(path).second) fresh.Add(path);
+    if (!fresh.empty()) {
+        const wxString report =
+            wxString::Format("%d icons could not be read:\n%s", int(fresh.size()), wxJoin(fresh, '\n', '\0'));
+        CallAfter([this, report] { ShowInformation(this, report, "Browse"); });
+    }
 
     if (folder.empty())
         list->emptyText = "No collection folder: add one in the configuration.";
@@ -415,6 +441,11 @@ SetBrowserOutcome RunSetBrowserDialog(wxWindow* parent)
                             wxDEFAULT_DIALOG_STYLE, "dialogBox");
     dialog->SetBackgroundColour(g_colourScheme.Cbg);
     dialog->SetForegroundColour(g_colourScheme.Cfg);
+    if (parent && parent->IsShown())
+        dialog->CentreOnParent();
+    else
+        dialog->CentreOnScreen();
+    KeepInsideWorkArea(dialog);
     SetBrowserOutcome outcome;
     outcome.modalCode = RunBrowserModal(*dialog);
     outcome.result = dialog->m_result;

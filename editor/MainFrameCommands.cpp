@@ -87,6 +87,11 @@ void MyFrame::OnClose(wxCloseEvent& event)
         if (event.CanVeto()) event.Veto();
         return;
     }
+    if (m_longWork > 0 && event.CanVeto()) {
+        m_closeHeld = true;
+        event.Veto();
+        return;
+    }
     // The 3-D view would stand over the question.
     const bool platesPage = m_currentTab == TAB_PLATES && m_plateView;
     if (platesPage) m_plateView->Hide();

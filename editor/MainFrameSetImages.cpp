@@ -142,6 +142,18 @@ std::vector<std::shared_ptr<const MapFileImages>> MyFrame::ReadSetImages(const s
     }
     if (groups.empty()) return results;
 
+    // A close during the read is asked for once it is done.
+    struct LongWork
+    {
+        MyFrame& frame;
+        explicit LongWork(MyFrame& f) : frame(f) { ++frame.m_longWork; }
+        ~LongWork()
+        {
+            if (--frame.m_longWork > 0 || !frame.m_closeHeld) return;
+            frame.m_closeHeld = false;
+            frame.CallAfter([f = &frame] { f->Close(); });
+        }
+    } working(*this);
     m_readLabel->SetForegroundColour(g_colourScheme.Cfg);
     m_readLabel->SetBackgroundColour(g_colourScheme.Cbg);
     m_readBar->SetBackgroundColour(g_colourScheme.Cbg);

@@ -13,6 +13,7 @@
 #include "widgets/SkinBitmaps.h"
 #include "widgets/Slider.h"
 #include "widgets/UiServices.h"
+#include "widgets/WindowPlacement.h"
 #include "import/ImportRework.h"
 
 #include <wx/app.h>
@@ -24,6 +25,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <optional>
 
 const char* const kImportSizeLabels[kImportSizeLabelCount] = {
@@ -373,7 +375,6 @@ void ImportDialog::BuildControls()
     m_hueCheck = AddCheckbox(ID_IMPORT_HUE, "Hue", wxPoint(292, 504), wxSize(48, 15), 0, 1);
     m_columns = ImportColumnsFor(m_toneMappingLabel->GetSize().x, m_bloomCheck->GetSize().x);
     const int x2 = m_columns.x2, x3 = m_columns.x3;
-    const ImportBottomRows rows = ImportBottomRowsFor(GetSize().y, m_captionHeight, GetClientSize().y);
 
     m_titleLabel = AddLabel("Import", wxPoint(10, 0), 14, c.Cfg, c.Cbg);
     m_fileNameLabel = AddLabel("Filename", wxPoint(170, 380), 8, c.CE1fg, c.CE1bg);
@@ -397,8 +398,8 @@ void ImportDialog::BuildControls()
     m_pluginButton = AddApplyButton(ID_IMPORT_PLUGIN, "apply", 1, wxPoint(x2, 450), c.CE1bg);
     m_applySizeButton = AddApplyButton(ID_IMPORT_APPLY_SIZE, "butreload", 0, wxPoint(157, 360), c.CE1bg);
     m_iconCropButton = AddApplyButton(ID_IMPORT_SOURCE_BUTTON, "butreset", 0, wxPoint(230, 360), c.CE1bg);
-    m_okButton = AddApplyButton(ID_IMPORT_OK, "butok", 0, wxPoint(505, rows.yOk), c.COk);
-    m_closeButton = AddApplyButton(ID_IMPORT_CLOSE, "butcancel", 0, wxPoint(480, rows.yOk), c.COk);
+    m_okButton = AddApplyButton(ID_IMPORT_OK, "butok", 0, wxPoint(505, 0), c.COk);
+    m_closeButton = AddApplyButton(ID_IMPORT_CLOSE, "butcancel", 0, wxPoint(480, 0), c.COk);
     m_reprojectButton = AddApplyButton(ID_IMPORT_REPROJECT, "apply", 1, wxPoint(x2, 432), c.CE1bg);
     m_blurButton = AddApplyButton(ID_IMPORT_BLUR, "apply", 1, wxPoint(x2, 486), c.CE1bg);
     m_scaleButton = AddApplyButton(ID_IMPORT_SCALE, "apply", 1, wxPoint(x2, 414), c.CE1bg);
@@ -419,7 +420,7 @@ void ImportDialog::BuildControls()
                            c.Cinputfg, c.Cinputbg);
     m_fileNameText = AddField(ID_IMPORT_FILE_NAME, m_sourcePath, wxPoint(x1, 378), wxSize(200, 15), 8, c.Cinputfg,
                               c.Cinputbg);
-    m_setNameText = AddField(ID_IMPORT_SET_NAME, m_setName, wxPoint(160, rows.yName), wxSize(300, 25), 12,
+    m_setNameText = AddField(ID_IMPORT_SET_NAME, m_setName, wxPoint(160, 0), wxSize(300, 25), 12,
                              c.Cinputfg, c.COk, true);
     m_widthText = AddField(wxID_ANY, wxString::Format("%i", m_sourceTarget.width), wxPoint(x1, 414), wxSize(51, 15), 8,
                            c.Cinputfg, c.Cinputbg);
@@ -466,6 +467,22 @@ void ImportDialog::BuildControls()
         m_thumbFrame->centreY = m_viewSource.GetHeight() / 2;
     }
     TabLabelOf(m_currentTab)->SetForegroundColour(c.Cinputsel);
+    LayOutOnEverySize(this, [this] { LayOutToClientArea(); });
+}
+
+void ImportDialog::LayOutToClientArea()
+{
+    const wxSize client = GetClientSize();
+    const ImportBottomRows rows = ImportBottomRowsFor(GetSize().y, m_captionHeight, client.y);
+    m_okButton->Move(505, rows.yOk);
+    m_closeButton->Move(480, rows.yOk);
+    m_setNameText->Move(160, rows.yName);
+    // The discard buttons end inside the right edge, still clear of the
+    // operation buttons before them.
+    for (wxWindow* discard : {m_discardBlurButton, m_discardToneButton, m_discardPluginButton,
+                              m_discardReprojectButton, m_discardScaleButton})
+        discard->Move(std::min(m_columns.x3, client.x - discard->GetSize().x), discard->GetPosition().y);
+    Refresh();
 }
 
 void ImportDialog::MakeDisplays()

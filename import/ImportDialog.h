@@ -272,6 +272,8 @@ private:
     void BuildLists();
     bool LoadAndGenerate(wxString& failure);
     void BuildControls();
+    // The rows placed from the client area: OK, close, the set name, the discard buttons.
+    void LayOutToClientArea();
     void MakeDisplays();
 
     wxStaticText* AddLabel(const wxString& text, const wxPoint& pos, int points, const wxColour& fg,

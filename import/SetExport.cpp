@@ -9,6 +9,7 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 namespace {
 
@@ -178,7 +179,12 @@ bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wx
         failure = wxString::Format("The collection folder %s does not exist.", plan.collectionFolder);
         return false;
     }
-    if (!wxFileName::DirExists(plan.setFolder) && !wxMkdir(plan.setFolder, 0777)) {
+    bool made = wxFileName::DirExists(plan.setFolder);
+    if (!made) {
+        wxLogNull quiet; // the failure is told once, by the caller
+        made = wxMkdir(plan.setFolder, 0777);
+    }
+    if (!made) {
         failure = wxString::Format("The set folder %s could not be made.", plan.setFolder);
         return false;
     }

@@ -4,12 +4,12 @@
 #include "sets/ValueParsers.h"
 #include "settings/ConfigValues.h"
 #include "widgets/DialogPaint.h"
+#include "widgets/PushButtons.h"
+#include "widgets/WindowPlacement.h"
 
-#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <algorithm>
 #include <cmath>
 
 wxBEGIN_EVENT_TABLE(MyAddMultibleLightsDialog, wxDialog)
@@ -17,6 +17,7 @@ wxBEGIN_EVENT_TABLE(MyAddMultibleLightsDialog, wxDialog)
     EVT_BUTTON(ID_ADD_LIGHTS_OK, MyAddMultibleLightsDialog::OnButton)
     EVT_BUTTON(ID_ADD_LIGHTS_CANCEL, MyAddMultibleLightsDialog::OnButton)
     EVT_PAINT(MyAddMultibleLightsDialog::OnPaint)
+    EVT_CHAR_HOOK(MyAddMultibleLightsDialog::OnCharHook)
 wxEND_EVENT_TABLE()
 
 int LightsToAdd(double amount)
@@ -53,20 +54,44 @@ MyAddMultibleLightsDialog::MyAddMultibleLightsDialog(wxWindow* parent)
     m_amountText->SetBackgroundColour(cs.Cinputbg);
     m_amountText->ChangeValue("16");
 
-    // GTK has no caption metric (-1), which counts as 0.
-    const wxSize size = GetSize();
-    const int caption = std::max(0, wxSystemSettings::GetMetric(wxSYS_CAPTION_Y, this));
-    const int y = size.y - caption - 28;
-    m_okButton = AddDialogButton(this, ID_ADD_LIGHTS_OK, "butok", "butok_mo", wxPoint(size.x - 40, y));
-    m_cancelButton = AddDialogButton(this, ID_ADD_LIGHTS_CANCEL, "butcancel", "butcancel_mo", wxPoint(size.x - 80, y));
+    // The buttons' row is taken from the client area, again whenever the
+    // window manager gives the window its frame.
+    m_okButton = AddDialogButton(this, ID_ADD_LIGHTS_OK, "butok", "butok_mo", wxPoint(0, 0));
+    m_cancelButton = AddDialogButton(this, ID_ADD_LIGHTS_CANCEL, "butcancel", "butcancel_mo", wxPoint(0, 0));
+    LayOutOnEverySize(this, [this] {
+        const wxSize client = GetClientSize();
+        m_okButton->Move(client.x - 40, client.y - 28);
+        m_cancelButton->Move(client.x - 80, client.y - 28);
+        Refresh();
+    });
 }
 
 void MyAddMultibleLightsDialog::OnAmountText(wxCommandEvent&) { m_amount = LeadingDecimal(m_amountText->GetValue()); }
 
 void MyAddMultibleLightsDialog::OnButton(wxCommandEvent& event)
 {
-    m_confirmed = event.GetId() == ID_ADD_LIGHTS_OK ? 1 : 0;
+    Finish(event.GetId() == ID_ADD_LIGHTS_OK ? 1 : 0);
+}
+
+void MyAddMultibleLightsDialog::Finish(int confirmed)
+{
+    m_confirmed = confirmed;
     Close(true);
+}
+
+void MyAddMultibleLightsDialog::OnCharHook(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        Finish(1);
+        return;
+    case WXK_ESCAPE:
+        Finish(0);
+        return;
+    default:
+        event.Skip();
+    }
 }
 
 void MyAddMultibleLightsDialog::OnPaint(wxPaintEvent& event) { PaintSkinnedDialog(event); }

@@ -22,7 +22,8 @@ constexpr int kMaxLightsAdded = 256;
 int LightsToAdd(double amount);
 
 // "Add Multible Lights", 520 x 80: the amount field (initially "16") with OK
-// and Cancel. The opener runs it modally and reads m_confirmed and m_amount.
+// and Cancel in the bottom-right corner of the client area; Return is OK,
+// Escape Cancel. The opener runs it modally and reads m_confirmed and m_amount.
 class MyAddMultibleLightsDialog : public wxDialog
 {
 public:
@@ -39,6 +40,8 @@ private:
     void OnAmountText(wxCommandEvent& event);
     void OnButton(wxCommandEvent& event);  // OK or Cancel
     void OnPaint(wxPaintEvent& event);
+    void OnCharHook(wxKeyEvent& event);  // Return and Escape
+    void Finish(int confirmed);
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -4,10 +4,11 @@
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# chromium renders the HTML sheets in the browser tests.
+# chromium renders the HTML sheets in the browser tests; openbox is the window
+# manager some window tests run under.
 packages=(build-essential cmake pkg-config libwxgtk3.2-dev libfreeimage-dev libglu1-mesa-dev libgl-dev
   libgl1-mesa-dri xvfb xauth libgtest-dev libbenchmark-dev xplanet-images
-  clang libclang-rt-14-dev libexpat1-dev libopenexr-dev chromium)
+  clang libclang-rt-14-dev libexpat1-dev libopenexr-dev chromium openbox)
 packages+=(${LANTERRA_EXTRA_PACKAGES:-})
 
 missing=()

@@ -5,6 +5,7 @@
 #include "browser/BrowserModal.h"
 #include "settings/ConfigValues.h"
 #include "tests/support/CollectionFiles.h"
+#include "tests/support/FakeUi.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
 #include "widgets/Checkbox.h"
@@ -13,6 +14,7 @@
 #include "widgets/PushButtons.h"
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/log.h>
 
 using namespace testsupport;
@@ -355,13 +357,32 @@ TEST_F(Browser, UnreadableIconsAreReportedOnceForTheWholeScan)
     c.AddSet("c", "c.ibl", CrLfText({"Name = \"C\""}));
     PutFile(c.SetFolder("b") + "/text.png", "no picture");
     UseCollections({c.Folder()});
+    FakeUi ui;
     auto* log = new CountingLog;
     wxLog* old = wxLog::SetActiveTarget(log);
     Open();
+    // Told above the browser, through the program's own message.
+    ASSERT_EQ(ui.Count(FakeUi::ShowInformation), 1);
+    const FakeUi::Call told = ui.Calls(FakeUi::ShowInformation)[0];
+    EXPECT_EQ(told.parent, m_dialog);
+    EXPECT_TRUE(told.text.Contains(c.SetFolder("a") + "/missing.png")) << told.text;
+    EXPECT_TRUE(told.text.Contains(c.SetFolder("b") + "/text.png")) << told.text;
+
+    // A rebuilt browser tells only what is new.
+    m_dialog->Destroy();
+    Pump(20);
+    Open();
+    EXPECT_EQ(ui.Count(FakeUi::ShowInformation), 1);
+    c.AddSet("d", "d.ibl", CrLfText({"Name = \"D\"", "ICOfile = \"gone.png\""}));
+    m_dialog->Destroy();
+    Pump(20);
+    Open();
+    ASSERT_EQ(ui.Count(FakeUi::ShowInformation), 2);
+    const wxString second = ui.Calls(FakeUi::ShowInformation)[1].text;
+    EXPECT_TRUE(second.Contains("1 icons could not be read")) << second;
+    EXPECT_TRUE(second.Contains(c.SetFolder("d") + "/gone.png")) << second;
     wxLog::SetActiveTarget(old);
-    ASSERT_EQ(log->messages.size(), 1u);
-    EXPECT_TRUE(log->messages[0].Contains(c.SetFolder("a") + "/missing.png")) << log->messages[0];
-    EXPECT_TRUE(log->messages[0].Contains(c.SetFolder("b") + "/text.png")) << log->messages[0];
+    EXPECT_TRUE(log->messages.empty());
     delete log;
 }
 
@@ -391,4 +412,44 @@ TEST_F(Browser, DoubleClickInTheModalLoopOpensThatRowSet)
     EXPECT_EQ(outcome.result, BROWSE_OPEN);
     EXPECT_EQ(outcome.chosenPath, second);
     EXPECT_EQ(outcome.chosenFolder, c.SetFolder("b"));
+}
+
+// The browser at first start, on a desktop (also under a window manager): it
+// opens inside the screen's work area over a main window not yet shown, its
+// controls inside its client area, and its Cancel answers a real click.
+using BrowserDesktop = Browser;
+
+TEST_F(BrowserDesktop, AtFirstStartItOpensInsideTheWorkAreaAndAnswersAClick)
+{
+    Collection c;
+    c.AddSet("a", "a.ibl", NamedSet("A"));
+    UseCollections({c.Folder()});
+    auto* mainWindow = new wxFrame(nullptr, wxID_ANY, "Lanterra", wxPoint(20, 20), wxSize(800, 600));
+    wxRect place, area;
+    bool sheetsApart = false;
+    std::vector<wxString> faults;
+    DuringModal step(
+        [&] {
+            MyBD* b = dynamic_cast<MyBD*>(OpenModalDialog("dialogBox"));
+            Pump(300);
+            place = b->GetScreenRect();
+            area = wxDisplay(0u).GetClientArea();
+            // As a selected set shows it: "Content Sheet" ends before "Contact Sheet".
+            b->contentSheetButton->Show();
+            Pump(50);
+            sheetsApart = b->contentSheetButton->GetRect().GetRight() < b->contactSheetButton->GetPosition().x;
+            faults = LayoutFaults(b, [](wxWindow*, wxWindow*) { return true; });
+            m_input.ClickOn(b->cancelButton);
+        },
+        300, [] { return OpenModalDialog("dialogBox") != nullptr; });
+    const SetBrowserOutcome outcome = RunSetBrowserDialog(mainWindow);
+    EXPECT_TRUE(step.Ran());
+    EXPECT_FALSE(step.Forced()) << "Cancel did not answer the click";
+    EXPECT_TRUE(area.Contains(place)) << place.x << "," << place.y << " " << place.width << "x" << place.height
+                                      << " in " << area.x << "," << area.y << " " << area.width << "x" << area.height;
+    for (const wxString& fault : faults) ADD_FAILURE() << fault;
+    EXPECT_TRUE(sheetsApart);
+    EXPECT_EQ(outcome.result, BROWSE_CANCEL);
+    mainWindow->Destroy();
+    Pump(20);
 }

@@ -24,7 +24,7 @@ ShownFrame::ShownFrame()
 
 ShownFrame::~ShownFrame()
 {
-    m_frame->Destroy();
+    if (m_frame) m_frame->Destroy();
     Pump(20);
 }
 

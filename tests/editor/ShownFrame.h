@@ -2,11 +2,14 @@
 #pragma once
 #include "editor/MainFrame.h"
 
+#include <wx/weakref.h>
+
 namespace testsupport {
 
 // A main window with an empty set as start-up leaves it: default colours,
 // background Cbg, icon page refreshed, shown, first size event handled;
-// destroyed with the object. Its tests load the built skins first (SkinnedTest).
+// destroyed with the object unless it went before (get() is then null). Its
+// tests load the built skins first (SkinnedTest).
 class ShownFrame
 {
 public:
@@ -18,7 +21,7 @@ public:
     MyFrame* get() const { return m_frame; }
 
 private:
-    MyFrame* m_frame;
+    wxWeakRef<MyFrame> m_frame;
 };
 
 // Presses page button `id` as a click would.

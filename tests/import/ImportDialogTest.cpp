@@ -19,6 +19,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <wx/log.h>
+
 #include <algorithm>
 #include <map>
 
@@ -115,6 +117,8 @@ TEST_F(ImportDialogTest, ControlsStandAtTheirPlacesWithTheirIds)
     ImportDialog* d = dialog.get();
     const int x1 = 180 + d->m_toneMappingLabel->GetSize().x;
     const int x2 = x1 + d->m_bloomCheck->GetSize().x + 155;
+    // The discard buttons end inside the right edge.
+    const int x3 = std::min(x2 + 53, d->GetClientSize().x - d->m_discardScaleButton->GetSize().x);
     EXPECT_EQ(d->m_bloomCheck->GetSize().x, d->m_bloomCheck->label->GetSize().x + 20);
     const struct
     {
@@ -125,7 +129,7 @@ TEST_F(ImportDialogTest, ControlsStandAtTheirPlacesWithTheirIds)
         {d->m_sizePopup, 360, 414},            {d->m_projectionFromPopup, x1, 432}, {d->m_tonePopup, x1, 468},
         {d->m_fileNameText, x1, 378},          {d->m_widthText, x1, 414},    {d->m_heightText, 306, 414},
         {d->m_toneButton, x2, 468},            {d->m_reprojectButton, x2, 432}, {d->m_scaleButton, x2, 414},
-        {d->m_discardScaleButton, x2 + 53, 414}, {d->m_discardBlurButton, x2 + 53, 486},
+        {d->m_discardScaleButton, x3, 414},    {d->m_discardBlurButton, x3, 486},
         {d->m_applySizeButton, 157, 360},      {d->m_iconCropButton, 230, 360}, {d->m_exportCheck, 15, 360},
         {d->m_blurSlider, 292, 486},           {d->m_thumbFrame, 20, 100},   {d->m_tabButtonReflection, 280, 28},
         {d->m_progressBar, 120, 6},
@@ -381,4 +385,84 @@ TEST_F(ImportDialogTest, TheCloseButtonEndsTheRunWithoutASet)
     EXPECT_TRUE(outcome.resultPath.empty());
     EXPECT_EQ(testsupport::EntriesIn(m_collection.Path()), 0u);
     EXPECT_TRUE(m_messages.empty());
+}
+
+namespace {
+
+// Counts what reaches the toolkit's log while it is the active target.
+class CountingLog : public wxLog
+{
+public:
+    CountingLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~CountingLog() override { wxLog::SetActiveTarget(m_previous); }
+    int count = 0;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override { ++count; }
+
+private:
+    wxLog* m_previous;
+};
+
+} // namespace
+
+TEST_F(ImportDialogTest, ASetFolderThatCannotBeMadeIsToldOnceForEachTry)
+{
+    // A file where the set folder would go: the folder cannot be made.
+    testsupport::PutFile(m_collection.File("my_sky"), "not a folder");
+    ImportDialog* d = Open();
+    CountingLog log;
+    Press(d->m_okButton);
+    Press(d->m_okButton);
+    Pump(50);
+    EXPECT_EQ(log.count, 0);
+    ASSERT_EQ(m_messages.size(), 2u);
+    for (const wxString& message : m_messages) EXPECT_TRUE(message.Contains("could not be made")) << message;
+    EXPECT_EQ(d->m_done, 0);
+}
+
+// The dialog on a desktop (also under a window manager): on every tab, with
+// the discard buttons shown, every control inside the client area; the close
+// button answers a real click.
+using ImportDialogDesktop = ImportFixture;
+
+TEST_F(ImportDialogDesktop, EveryTabFitsTheClientAreaAndTheCloseButtonAnswersAClick)
+{
+    ImportDialog* d = Open();
+    Pump(300);
+    for (int tab : {IMPORT_TAB_SOURCE, IMPORT_TAB_ICON, IMPORT_TAB_BACKGROUND, IMPORT_TAB_ENVIRONMENT,
+                    IMPORT_TAB_REFLECTION}) {
+        EnterTab(tab);
+        for (wxWindow* discard : {d->m_discardBlurButton, d->m_discardToneButton, d->m_discardPluginButton,
+                                  d->m_discardReprojectButton, d->m_discardScaleButton})
+            discard->Show();
+        Pump(50);
+        // Overlaps are the fixed places' own; the client area is the point here.
+        for (const wxString& fault : testsupport::LayoutFaults(d, [](wxWindow*, wxWindow*) { return true; }))
+            ADD_FAILURE() << "tab " << tab << ": " << fault;
+    }
+    testsupport::Input input;
+    input.ClickOn(d->m_closeButton);
+    Pump(100);
+    EXPECT_FALSE(d->IsShown());
+}
+
+TEST_F(ImportDialogDesktop, TheRunnersDialogAnswersARealClick)
+{
+    testsupport::TestFrame frame;
+    int clicks = 0;
+    testsupport::DuringModal step(
+        [&] {
+            auto* dialog = dynamic_cast<ImportDialog*>(testsupport::RunningModalDialog());
+            Pump(300);
+            dialog->m_closeButton->Bind(wxEVT_LEFT_DOWN, [&clicks](wxMouseEvent& e) {
+                ++clicks;
+                e.Skip();
+            });
+            testsupport::Input().ClickOn(dialog->m_closeButton);
+        },
+        300, [] { return dynamic_cast<ImportDialog*>(testsupport::RunningModalDialog()) != nullptr; });
+    RunImportDialog(frame.get(), m_panorama);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(step.Forced());
 }

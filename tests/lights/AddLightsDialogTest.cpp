@@ -45,12 +45,16 @@ TEST_F(AddLightsDialog, LayoutAndButtons)
     auto* dialog = new MyAddMultibleLightsDialog(nullptr);
     dialog->Show();
     Pump(100);
-    const wxSize size = dialog->GetSize();
-    EXPECT_EQ(size, wxSize(520, 80));
+    EXPECT_EQ(dialog->GetSize(), wxSize(520, 80));
+    const wxSize client = dialog->GetClientSize();
     EXPECT_EQ(dialog->m_amountText->GetPosition(), wxPoint(200, 20));
     EXPECT_EQ(dialog->m_label->GetLabel(), "Amount of Lights to add");
-    EXPECT_EQ(dialog->m_okButton->GetPosition(), wxPoint(size.x - 40, size.y - 28));
-    EXPECT_EQ(dialog->m_cancelButton->GetPosition(), wxPoint(size.x - 80, size.y - 28));
+    EXPECT_EQ(dialog->m_okButton->GetPosition(), wxPoint(client.x - 40, client.y - 28));
+    EXPECT_EQ(dialog->m_cancelButton->GetPosition(), wxPoint(client.x - 80, client.y - 28));
+    // A frame given late (as a window manager does) moves the row with the client area.
+    dialog->SetClientSize(wxSize(500, 60));
+    Pump(100);
+    EXPECT_EQ(dialog->m_okButton->GetPosition(), wxPoint(460, 32));
     EXPECT_EQ(dialog->m_confirmed, 0);
     dialog->Destroy();
 
@@ -74,5 +78,50 @@ TEST_F(AddLightsDialog, LayoutAndButtons)
         EXPECT_TRUE(step.Ran());
         EXPECT_FALSE(step.Forced()) << c.pressed;
         EXPECT_EQ(modal.m_confirmed, c.confirmed) << c.pressed;
+    }
+}
+
+// On a desktop (also under a window manager): every control inside the client
+// area, OK, Cancel reached by real clicks, Return and Escape from the field.
+using AddLightsDialogDesktop = SkinnedTest;
+
+TEST_F(AddLightsDialogDesktop, ControlsFitAndAnswerClicksAndKeys)
+{
+    struct Case
+    {
+        const char* what;
+        int key;  // 0: a click on `button`
+        int button;
+        int confirmed;
+    };
+    const Case cases[] = {
+        {"click OK", 0, ID_ADD_LIGHTS_OK, 1},
+        {"click Cancel", 0, ID_ADD_LIGHTS_CANCEL, 0},
+        {"Return", WXK_RETURN, 0, 1},
+        {"Escape", WXK_ESCAPE, 0, 0},
+    };
+    for (const Case& c : cases) {
+        MyAddMultibleLightsDialog dialog(nullptr);
+        dialog.m_confirmed = 1 - c.confirmed;
+        std::vector<wxString> faults;
+        DuringModal step(
+            [&] {
+                Pump(300);
+                faults = LayoutFaults(&dialog);
+                Input input;
+                if (c.key == 0) {
+                    input.ClickOn(c.button == ID_ADD_LIGHTS_OK ? static_cast<wxWindow*>(dialog.m_okButton)
+                                                               : static_cast<wxWindow*>(dialog.m_cancelButton));
+                    return;
+                }
+                input.ClickOn(dialog.m_amountText);
+                input.Char(c.key);
+            },
+            300);
+        dialog.ShowModal();
+        EXPECT_TRUE(step.Ran()) << c.what;
+        EXPECT_FALSE(step.Forced()) << c.what;
+        EXPECT_EQ(dialog.m_confirmed, c.confirmed) << c.what;
+        for (const wxString& fault : faults) ADD_FAILURE() << c.what << ": " << fault;
     }
 }

@@ -1,5 +1,7 @@
 // GoogleTest main for tests that need the toolkit: starts wx without its event
-// loop, turns toolkit assertions into test failures and logs to stderr.
+// loop, turns toolkit assertions into test failures and logs to stderr. With
+// LANTERRA_TEST_WM=openbox the tests run under that window manager, started
+// here on the display and ended after the last test.
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +10,19 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
 
 namespace {
 std::atomic<int> g_asserts{0};
@@ -28,11 +42,71 @@ public:
 };
 } // namespace
 
+// Whether a window manager runs on the display: it names its check window
+// on the root window.
+static bool WindowManagerRuns(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int got = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                       &format, &count, &after, &data);
+    const bool runs = got == Success && type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return runs;
+}
+
+// The window manager the environment asks for, started and waited for
+// (at most 10 s); 0 when none is asked for.
+static pid_t StartWindowManager()
+{
+    const char* wm = std::getenv("LANTERRA_TEST_WM");
+    if (!wm || !*wm) return 0;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>(wm), nullptr};
+    // Its notices (a missing menu file) are not the tests' output.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&pid, wm, &quiet, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
+        fprintf(stderr, "cannot start the window manager %s\n", wm);
+        XCloseDisplay(display);
+        std::exit(1);
+    }
+    bool runs = false;
+    for (int i = 0; i < 200 && !(runs = WindowManagerRuns(display)); ++i) usleep(50000);
+    XCloseDisplay(display);
+    if (!runs) {
+        fprintf(stderr, "the window manager %s did not come up\n", wm);
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        std::exit(1);
+    }
+    usleep(200000); // its first settling of the screen
+    return pid;
+}
+
+static void StopWindowManager(pid_t pid)
+{
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
 int testsupport::AssertCount() { return g_asserts.load(); }
+
+bool testsupport::UnderWindowManager() { return std::getenv("LANTERRA_TEST_WM") && *std::getenv("LANTERRA_TEST_WM"); }
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    const pid_t windowManager = StartWindowManager();
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv)) {
         fprintf(stderr, "cannot start the toolkit (no display?)\n");
@@ -46,5 +120,6 @@ int main(int argc, char** argv)
     int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
+    StopWindowManager(windowManager);
     return rc;
 }

@@ -73,24 +73,36 @@ bool SameRgb(const wxColour& a, const wxColour& b)
 
 // ---- windows --------------------------------------------------------------------------
 
+namespace {
+
+// The viewable window titled `title` at most `depth` levels below `window`:
+// without a window manager the toolkit's top-level windows are children of
+// the root, under one they lie inside its frames.
+Window FindViewableTitled(Display* display, Window window, const wxString& title, int depth)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (depth <= 0 || !XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name && wxString::FromUTF8(name) == title) found = children[i];
+        if (name) XFree(name);
+        if (!found) found = FindViewableTitled(display, children[i], title, depth - 1);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+} // namespace
+
 bool ClickCloseBox(const wxString& title)
 {
     Display* display = static_cast<Display*>(wxGetX11Display());
     if (!display) return false;
-    // Without a window manager the toolkit's top-level windows are children of the root.
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
-        char* name = nullptr;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            XFetchName(display, children[i], &name) && name && wxString::FromUTF8(name) == title)
-            found = children[i];
-        if (name) XFree(name);
-    }
-    if (children) XFree(children);
+    const Window found = FindViewableTitled(display, DefaultRootWindow(display), title, 3);
     if (!found) return false;
     XEvent close = {};
     close.xclient.type = ClientMessage;

@@ -59,6 +59,10 @@ void Pump(int ms = 50);
 // Number of toolkit assertions that failed since the start of the test binary.
 int AssertCount();
 
+// Whether the binary runs under a window manager (LANTERRA_TEST_WM, which
+// the test main starts); without one a window's client area is its size.
+bool UnderWindowManager();
+
 // ---- pictures and pixels ------------------------------------------------------------
 
 // A 24-bit bitmap of one colour.
@@ -107,7 +111,8 @@ std::vector<wxString> LayoutFaults(wxWindow* window,
 // ---- input ------------------------------------------------------------------------------
 
 // Real pointer and keys through the X test extension; every step pumps. Keys
-// go to the window under the pointer (there is no window manager).
+// go to the window under the pointer without a window manager, to the focused
+// window under one (a click focuses).
 class Input
 {
 public:

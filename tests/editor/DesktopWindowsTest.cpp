@@ -1,0 +1,170 @@
+// The editor's windows on a desktop (these run also under a window manager):
+// the import dialog opened from the command line and after a refused
+// panorama fits its client area and answers real clicks, and a close asked
+// for while a set is read is asked once the read is done, and the question
+// answers real clicks.
+#include "editor/App.h"
+#include "editor/FrameIds.h"
+#include "editor/MainFrame.h"
+#include "imaging/ImageFiles.h"
+#include "import/ImportDialog.h"
+#include "import/ImportRunner.h"
+#include "settings/ConfigValues.h"
+#include "tests/editor/ShownFrame.h"
+#include "tests/support/FakeUi.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
+#include "widgets/PushButtons.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/weakref.h>
+
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+using EditorDesktop = SkinnedTest;
+
+// A float panorama of w x h saved as OpenEXR.
+wxString PutPanorama(const TempDir& dir, const wxString& name, int w, int h)
+{
+    ImagePtr image(FreeImage_AllocateT(FIT_RGBF, w, h));
+    for (int y = 0; y < h; ++y) {
+        FIRGBF* p = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), y));
+        for (int x = 0; x < w; ++x) p[x] = FIRGBF{0.2f + (x % 7) * 0.05f, 0.3f, 0.25f + y / float(2 * h)};
+    }
+    const wxString path = dir.File(name);
+    EXPECT_TRUE(SaveImage(image.get(), std::string(path.fn_str()), FIF_EXR));
+    return path;
+}
+
+// While the import dialog runs modally: what lies outside its client area,
+// then a real click on its close button, which must end the run.
+class ImportDialogCheck
+{
+public:
+    ImportDialogCheck()
+        : m_step(
+              [this] {
+                  auto* dialog = dynamic_cast<ImportDialog*>(RunningModalDialog());
+                  Pump(300);
+                  faults = LayoutFaults(dialog, [](wxWindow*, wxWindow*) { return true; });
+                  Input().ClickOn(dialog->m_closeButton);
+              },
+              300, [] { return dynamic_cast<ImportDialog*>(RunningModalDialog()) != nullptr; })
+    {
+    }
+    void Expect(const char* where) const
+    {
+        EXPECT_TRUE(m_step.Ran()) << where;
+        EXPECT_FALSE(m_step.Forced()) << where << ": the close button did not answer";
+        for (const wxString& fault : faults) ADD_FAILURE() << where << ": " << fault;
+    }
+    std::vector<wxString> faults;
+
+private:
+    DuringModal m_step;
+};
+
+} // namespace
+
+TEST_F(EditorDesktop, TheImportDialogFitsFromTheCommandLineAndAfterARefusedPanorama)
+{
+    InitImageFileIO();
+    TempDir dir;
+    const wxString panorama = PutPanorama(dir, "dawn.exr", 256, 128);
+    PutFile(dir.File("lT.ini"), "");
+    // The program folder's skins are the built ones.
+    ASSERT_EQ(symlink(BuiltSkinFolder().fn_str(), dir.File("img").fn_str()), 0);
+    FakeUi ui;
+    ui.services.runHdrImport = RunImportDialog;
+    ui.Install();
+
+    MyFrame* frame = nullptr;
+    {
+        ImportDialogCheck check;
+        frame = RunStartup(dir.Path(), {dir.File("lanterra"), panorama});
+        check.Expect("from the command line");
+    }
+    ASSERT_TRUE(frame);
+    frame->Destroy();
+    Pump(50);
+
+    ShownFrame shown;
+    PutFile(dir.File("refused.exr"), "no image");
+    ui.file = dir.File("refused.exr");
+    SendCommand(shown.get(), wxEVT_MENU, ID_NEW_SET_FROM_HDR);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 1);
+    ui.file = panorama;
+    ImportDialogCheck check;
+    SendCommand(shown.get(), wxEVT_MENU, ID_NEW_SET_FROM_HDR);
+    check.Expect("after a refused panorama");
+}
+
+TEST_F(EditorDesktop, AQuitAskedWhileASetIsReadAnswersRealClicks)
+{
+    InitImageFileIO();
+    TempDir dir;
+    PutPanorama(dir, "sky.exr", 2048, 1024);
+    PutFile(dir.File("set.ibl"), "[Header]\r\nICOfile = \"sky.exr\"\r\nName = \"Sky\"\r\n\r\n[Background]\r\n"
+                                 "BGfile = \"sky.exr\"\r\nBGmap = 1\r\n");
+    for (const bool quit : {false, true}) {
+        const char* answer = quit ? "Yes" : "No";
+        ShownFrame shown;
+        wxWeakRef<MyFrame> frame(shown.get());
+        frame->SetTitle("Lanterra");
+
+        // "Really Quit ?" as a window of the toolkit with Yes and No buttons.
+        FakeUi ui;
+        int asked = 0;
+        bool askedDuringRead = false;
+        ui.services.askYesNo = [&](wxWindow* parent, const wxString& question) {
+            ++asked;
+            // Asked inside the read, the question would stand inside its
+            // filtered turns of the event loop.
+            askedDuringRead = frame && frame->m_readLabel->IsShown();
+            wxDialog dialog(parent, wxID_ANY, question, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
+                            "ReallyQuit");
+            auto* row = new wxBoxSizer(wxHORIZONTAL);
+            for (int id : {wxID_YES, wxID_NO}) {
+                auto* button = new wxButton(&dialog, id, id == wxID_YES ? "Yes" : "No");
+                button->Bind(wxEVT_BUTTON, [&dialog, id](wxCommandEvent&) { dialog.EndModal(id); });
+                row->Add(button, 0, wxALL, 10);
+            }
+            dialog.SetSizerAndFit(row);
+            return dialog.ShowModal() == wxID_YES;
+        };
+        ui.Install();
+
+        // The close box is clicked while the set's images are read.
+        bool clicked = false;
+        frame->readProgressObserver = [&clicked](const wxString&, double) {
+            if (!clicked) clicked = ClickCloseBox("Lanterra");
+        };
+        DuringModal answerByClick(
+            [answer] {
+                wxDialog* question = OpenModalDialog("ReallyQuit");
+                Pump(200);
+                for (wxWindow* child : question->GetChildren())
+                    if (child->GetLabel() == answer) Input().ClickOn(child);
+            },
+            200, [] { return OpenModalDialog("ReallyQuit") != nullptr; });
+        frame->ReadSetFile(dir.File("set.ibl"), dir.Path());
+        frame->readProgressObserver = nullptr;
+        ASSERT_TRUE(clicked);
+        Pump(500);
+        EXPECT_TRUE(answerByClick.Ran()) << answer;
+        EXPECT_FALSE(answerByClick.Forced()) << answer << ": the question did not answer the click";
+        EXPECT_EQ(asked, 1) << answer;
+        EXPECT_FALSE(askedDuringRead) << answer;
+        Pump(100);
+        EXPECT_EQ(!frame, quit) << answer;
+    }
+}
