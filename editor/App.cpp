@@ -1,5 +1,5 @@
 // Start-up of the program: the application object, the start-up sequence, the
-// command-line scan and the non-blocking error report.
+// command-line scan and the error report.
 #include "editor/App.h"
 
 #include "editor/MainFrame.h"
@@ -8,19 +8,19 @@
 #include "sets/Paths.h"
 #include "settings/ConfigValues.h"
 #include "widgets/SkinBitmaps.h"
+#include "widgets/UiServices.h"
 
-#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/intl.h>
-#include <wx/sizer.h>
 #include <wx/stdpaths.h>
-#include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -52,79 +52,71 @@ wxString WithoutTrailingSeparator(wxString folder)
 
 // ---- the error report ---------------------------------------------------------
 
-class LogReportWindow : public wxDialog
+// What the log has to tell and not yet told: the batches flushed before the
+// message comes up go into it together.
+struct PendingReport
 {
-public:
-    explicit LogReportWindow(const wxString& title);
-    ~LogReportWindow() override;
-    // The program still ends when its main window closes.
-    bool ShouldPreventAppExit() const override { return false; }
-    void Append(const wxString& text, bool showFromTop)
-    {
-        m_text->AppendText(text);
-        if (showFromTop) m_text->ShowPosition(0);
-    }
-
-    static LogReportWindow* s_current;
-
-private:
-    void OnOk(wxCommandEvent& event);
-    void OnClose(wxCloseEvent& event);
-
-    wxTextCtrl* m_text;
-    wxDECLARE_EVENT_TABLE();
+    wxString title;
+    wxString text;
+    bool error = false;
+    bool posted = false;
 };
 
-LogReportWindow* LogReportWindow::s_current = nullptr;
+PendingReport g_pendingReport;
 
-wxBEGIN_EVENT_TABLE(LogReportWindow, wxDialog)
-    EVT_BUTTON(wxID_OK, LogReportWindow::OnOk)
-    EVT_CLOSE(LogReportWindow::OnClose)
-wxEND_EVENT_TABLE()
-
-LogReportWindow::LogReportWindow(const wxString& title)
-    : wxDialog(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(480, 220),
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxDIALOG_NO_PARENT)
+// The window a report stands above: the newest modal dialog (a window beside
+// it could not be reached until it closes), else the active window, else the
+// main window.
+wxWindow* ReportParent()
 {
-    m_text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                            wxTE_MULTILINE | wxTE_READONLY);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_text, 1, wxEXPAND | wxALL, 8);
-    sizer->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-    SetSizer(sizer);
+    wxWindow* modal = nullptr;
+    for (wxWindow* w : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(w);
+        if (dialog && dialog->IsModal() && dialog->IsShown() && !dialog->IsBeingDeleted()) modal = dialog;
+    }
+    if (modal) return modal;
+    if (wxWindow* active = wxGetActiveWindow()) return wxGetTopLevelParent(active);
+    wxWindow* top = wxTheApp->GetTopWindow();
+    return top && top->IsShown() ? top : nullptr;
 }
 
-LogReportWindow::~LogReportWindow()
+void TellPendingReport()
 {
-    if (s_current == this) s_current = nullptr;
+    const PendingReport report = g_pendingReport;
+    g_pendingReport = PendingReport();
+    if (report.error)
+        ShowError(ReportParent(), report.text, report.title);
+    else
+        ShowInformation(ReportParent(), report.text, report.title);
 }
 
-void LogReportWindow::OnOk(wxCommandEvent&)
-{
-    s_current = nullptr;
-    Destroy();
-}
+} // namespace
 
-void LogReportWindow::OnClose(wxCloseEvent&)
-{
-    s_current = nullptr;
-    Destroy();
-}
-
-void ShowReport(const wxString& title, const wxArrayString& lines)
+// Each line goes to stderr; the lines not told before are told in one message
+// through the interface services, once the event that logged them is done (so
+// the message never opens inside a half-run handler or the log's own flush).
+void ReportLog::Report(const wxString& title, const wxArrayString& lines, int style)
 {
     wxString text;
     for (const wxString& line : lines) {
         std::fprintf(stderr, "%s\n", line.utf8_str().data());
-        text += line + "\n";
+        if (!m_told.insert(line).second) continue;
+        if (!text.empty()) text += "\n";
+        text += line;
     }
-    // Without a running event loop (at exit) nobody would see the window.
-    if (!wxTheApp || !wxEventLoopBase::GetActive()) return;
-    const bool fresh = !LogReportWindow::s_current;
-    if (fresh) LogReportWindow::s_current = new LogReportWindow(title);
-    LogReportWindow::s_current->Append(text, fresh);
-    LogReportWindow::s_current->Show();
+    // Without a running event loop (at exit) nobody would see the message.
+    if (text.empty() || !wxTheApp || !wxEventLoopBase::GetActive()) return;
+    PendingReport& pending = g_pendingReport;
+    const bool error = !(style & wxICON_INFORMATION);
+    if (pending.title.empty() || (error && !pending.error)) pending.title = title;
+    pending.error = pending.error || error;
+    pending.text += (pending.text.empty() ? "" : "\n") + text;
+    if (pending.posted) return;
+    pending.posted = true;
+    wxTheApp->CallAfter(&TellPendingReport);
 }
+
+namespace {
 
 // ---- steps that belong to the image engine --------------------------------------
 
@@ -286,17 +278,15 @@ MyFrame* RunStartup(const wxString& programFolder, const std::vector<wxString>& 
 
 // ---- the log -------------------------------------------------------------------------
 
-void ReportLog::DoShowSingleLogMessage(const wxString& message, const wxString& title, int)
+void ReportLog::DoShowSingleLogMessage(const wxString& message, const wxString& title, int style)
 {
     wxArrayString lines;
     lines.Add(message);
-    ShowReport(title, lines);
+    Report(title, lines, style);
 }
 
 void ReportLog::DoShowMultipleLogMessages(const wxArrayString& messages, const wxArrayInt&, const wxArrayLong&,
-                                          const wxString& title, int)
+                                          const wxString& title, int style)
 {
-    ShowReport(title, messages);
+    Report(title, messages, style);
 }
-
-wxWindow* CurrentLogReportWindow() { return LogReportWindow::s_current; }

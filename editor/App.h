@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 class MyFrame;
@@ -83,16 +84,21 @@ public:
 MyFrame* RunStartup(const wxString& programFolder, const std::vector<wxString>& args,
                     StartupObserver* observer = nullptr);
 
-// The program's log: collects messages like the toolkit's GUI log and shows
-// each batch once in a window that does not block (nobody may be there to
-// answer a modal box), with a copy on stderr.
+// The program's log: collects messages like the toolkit's GUI log and tells
+// each batch, with a copy on stderr, through the program's own message
+// (ShowError, or ShowInformation for information alone) above the newest
+// modal dialog or the active window, after the event that logged it. A line
+// is told once for the log's lifetime: a cause that logs again (a rebuilt
+// window reading the same file) is not told again.
 class ReportLog : public wxLogGui
 {
 protected:
     void DoShowSingleLogMessage(const wxString& message, const wxString& title, int style) override;
     void DoShowMultipleLogMessages(const wxArrayString& messages, const wxArrayInt& severities,
                                    const wxArrayLong& times, const wxString& title, int style) override;
-};
 
-// The window ReportLog shows; the last one opened, or null.
-wxWindow* CurrentLogReportWindow();
+private:
+    void Report(const wxString& title, const wxArrayString& lines, int style);
+
+    std::set<wxString> m_told;
+};

@@ -368,6 +368,10 @@ private:
     // Control factories with the window's common settings.
     wxStaticText* AddLabel(const wxString& text, const wxPoint& pos);
     wxStaticText* AddTitle(const wxString& text, const wxPoint& pos);
+    // The name field as tall as its text needs at the title font (a name in
+    // a taller fallback font), within the room above the big view; a smaller
+    // font where even that is too little.
+    void FitNameField();
     wxTextCtrl* AddField(wxWindowID id, const wxPoint& pos, const wxSize& size, const wxString& text = wxString(),
                          long extraStyle = 0);
     wxTextCtrl* AddNumberField(wxWindowID id, const wxPoint& pos, const wxSize& size, const wxString& text,

@@ -16,6 +16,8 @@
 #include "widgets/SkinBitmaps.h"
 #include "widgets/Slider.h"
 
+#include <algorithm>
+
 #include <wx/bmpbuttn.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -49,6 +51,23 @@ wxStaticText* MyFrame::AddTitle(const wxString& text, const wxPoint& pos)
     // Sized for the default font at creation; fit it to the title font.
     title->SetSize(title->GetTextExtent(text));
     return title;
+}
+
+void MyFrame::FitNameField()
+{
+    const int least = 19, most = 29;  // from y 10 up to the big view at 40
+    // The underscore stands lowest of the characters a name may end with.
+    const wxString text = m_nameText->GetValue() + "_";
+    wxFont font = TitleFont();
+    int height = 0;
+    for (int points = font.GetPointSize();; --points) {
+        font.SetPointSize(points);
+        m_nameText->GetTextExtent(text, nullptr, &height, nullptr, nullptr, &font);
+        if (height <= most || points <= 6) break;
+    }
+    if (font != m_nameText->GetFont()) m_nameText->SetFont(font);
+    const wxSize size(m_nameText->GetSize().x, std::max(least, std::min(height, most)));
+    if (size != m_nameText->GetSize()) m_nameText->SetSize(size);
 }
 
 wxTextCtrl* MyFrame::AddField(wxWindowID id, const wxPoint& pos, const wxSize& size, const wxString& text,

@@ -117,7 +117,10 @@ void MyFrame::OnTextEdited(wxCommandEvent& event)
     MapRecord* map = PageMap(*this);
 
     switch (event.GetId()) {
-    case ID_TEXT_NAME: m_header.Name = text; break;
+    case ID_TEXT_NAME:
+        m_header.Name = text;
+        FitNameField();
+        break;
     case ID_TEXT_FILE:
         if (iconPage)
             m_header.ICOfile = text;

@@ -46,6 +46,14 @@ const int kVirtualWidth = 160;
 // A light's colour as its field and its row show it.
 wxString ColourText(int red, int green, int blue) { return wxString::Format("%i %i %i", red, green, blue); }
 
+// The colour's font: the field's own, smaller where the widest colour text
+// would run past the field (the text entry's inner margins and the row's 3-px
+// inset beside it).
+wxFont ColourFont(const wxWindow* window)
+{
+    return FontFitting(window, SkinFont(8), ColourText(255, 255, 255), kColourPlace.width - 4);
+}
+
 } // namespace
 
 bool ParseLightColourText(const wxString& text, int& red, int& green, int& blue)
@@ -118,6 +126,7 @@ void MyLightCanvas::CreateEditors()
     };
     nameEdit = make(ID_LIGHT_NAME, "", kNamePlace);
     colourEdit = make(ID_LIGHT_COLOUR, "0 0 0", kColourPlace);
+    colourEdit->SetFont(ColourFont(colourEdit));
     multiplyEdit = make(ID_LIGHT_MULTIPLY, "0.0", kMultiplyPlace);
     uEdit = make(ID_LIGHT_U, "", kUPlace);
     vEdit = make(ID_LIGHT_V, "", kVPlace);
@@ -313,8 +322,10 @@ void MyLightCanvas::OnPaint(wxPaintEvent&)
         dc.DrawRoundedRectangle(75, top + 44, 10, 10, 3);
 
         if (!names[i].empty()) box(kNamePlace.x, top + kNamePlace.dy, kNamePlace.width, names[i].Left(15));
+        dc.SetFont(ColourFont(this));
         box(kColourPlace.x, top + kColourPlace.dy, kColourPlace.width,
             ColourText(red[i], green[i], blue[i]));
+        dc.SetFont(SkinFont(8));
         box(kMultiplyPlace.x, top + kMultiplyPlace.dy, kMultiplyPlace.width, DecimalText(multiply[i]));
         box(kUPlace.x, top + kUPlace.dy, kUPlace.width, DecimalText(u[i]));
         box(kVPlace.x, top + kVPlace.dy, kVPlace.width, DecimalText(v[i]));

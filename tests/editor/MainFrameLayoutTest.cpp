@@ -377,6 +377,25 @@ TEST_F(MainFrameLayout, PaintDrawsThePageStripAndPutsTheNameIntoItsField)
     }
 }
 
+TEST_F(MainFrameLayout, TheNameFieldHoldsItsTextWhateverTheScript)
+{
+    ShownFrame frame;
+    wxTextCtrl* field = frame->m_nameText;
+    for (const wxString name : {wxString("Bergsee_"), wxString::FromUTF8("港口_夜景_")}) {
+        field->SetValue(name);
+        Pump(50);
+        int width = 0, height = 0;
+        field->GetTextExtent(name, &width, &height);
+        EXPECT_LE(height, field->GetClientSize().y) << name;
+        // Above the big view, at the name's place.
+        EXPECT_EQ(field->GetPosition(), wxPoint(250, 10)) << name;
+        EXPECT_LE(field->GetRect().GetBottom(), 39) << name;
+    }
+    // A Latin name keeps the field's first height.
+    field->SetValue("Bergsee");
+    EXPECT_EQ(field->GetSize(), wxSize(300, 19));
+}
+
 TEST_F(MainFrameLayout, WindowIconComesFromTheFourPictureSizes)
 {
     const wxIconBundle icons = LoadWindowIcons(BuiltSkinFolder());

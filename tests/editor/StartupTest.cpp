@@ -9,6 +9,7 @@
 #include "widgets/SkinBitmaps.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <wx/dialog.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
@@ -149,25 +150,31 @@ TEST_F(Startup, MissingImgFolderStartsAndReportsOnce)
     EXPECT_FALSE(SkinBitmaps::Get("butok").IsOk());
 }
 
-TEST_F(Startup, MissingSkinsAreShownInOneWindowThatDoesNotBlock)
+// The shown top-level windows other than `except`.
+int OtherShownWindows(const std::vector<wxWindow*>& except)
+{
+    int count = 0;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (w->IsShown() && std::find(except.begin(), except.end(), w) == except.end()) ++count;
+    return count;
+}
+
+TEST_F(Startup, MissingSkinsAreToldInOneMessageAboveTheMainWindow)
 {
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);
+    FakeUi ui;
     ScopedLog scoped(new ReportLog);
     MyFrame* frame = Start({});
     Pump(100);
 
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
-    wxWindow* report = CurrentLogReportWindow();
-    ASSERT_NE(report, nullptr);
-    EXPECT_TRUE(report->IsShown());
-    EXPECT_FALSE(dynamic_cast<wxDialog*>(report)->IsModal());
-    int dialogs = 0;
-    for (wxWindow* w : wxTopLevelWindows)
-        if (dynamic_cast<wxDialog*>(w) && w->IsShown()) ++dialogs;
-    EXPECT_EQ(dialogs, 1);
-    report->Destroy();
+    ASSERT_EQ(ui.Count(FakeUi::ShowError), 1);
+    const FakeUi::Call told = ui.Calls(FakeUi::ShowError)[0];
+    EXPECT_EQ(told.parent, frame);
+    EXPECT_TRUE(told.text.Contains("82 skin pictures")) << told.text;
+    EXPECT_EQ(OtherShownWindows({frame}), 0);
 }
 
 TEST_F(Startup, BrowserSwitchReachesTheConfiguration)
@@ -245,49 +252,44 @@ TEST_F(Startup, PanoramaArgumentShowsTheWindowBeforeTheImport)
         EXPECT_EQ(rec.shown[i], rec.steps[i] >= StartupStep::COMMAND_LINE) << static_cast<int>(rec.steps[i]);
 }
 
-TEST(ReportLogTest, ShowsErrorsOnceWithoutBlocking)
+TEST(ReportLogTest, ErrorsAreToldOnceAboveTheModalDialogThatRuns)
 {
-    // The report shows while an event loop runs, as in the program.
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);
-    ReportLog* report = new ReportLog;
-    wxLog* old = wxLog::SetActiveTarget(report);
-    bool blocked = false;
-    // Should the report ever run a modal loop, this ends it and the test fails.
-    wxTheApp->CallAfter([&blocked] {
-        for (wxWindow* w : wxTopLevelWindows) {
-            auto* dialog = dynamic_cast<wxDialog*>(w);
-            if (dialog && dialog->IsModal()) {
-                blocked = true;
-                dialog->EndModal(wxID_CANCEL);
-            }
-        }
+    TestFrame frame;
+    FakeUi ui;
+    ScopedLog scoped(new ReportLog);
+    wxDialog* dialog = new wxDialog(frame.get(), wxID_ANY, "Asking", wxDefaultPosition, wxSize(300, 200));
+    int otherWindows = -1;
+    DuringModal during([&] {
+        wxLogError("first failure");
+        wxLogError("second failure");
+        Pump(100);
+        // The same causes again, then a new one beside an old one.
+        wxLogError("first failure");
+        Pump(100);
+        wxLogError("second failure");
+        wxLogError("later failure");
+        Pump(100);
+        wxLogMessage("a note");
+        Pump(100);
+        otherWindows = OtherShownWindows({frame.get(), dialog});
     });
-    wxLogError("first failure");
-    wxLogError("second failure");
-    Pump(100);
-    wxLogError("later failure");
-    Pump(100);
-    wxLog::SetActiveTarget(old);
-    delete report;
+    dialog->ShowModal();
+    dialog->Destroy();
 
-    EXPECT_FALSE(blocked);
-    wxWindow* window = CurrentLogReportWindow();
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->IsShown());
-    int shownDialogs = 0;
-    for (wxWindow* w : wxTopLevelWindows)
-        if (dynamic_cast<wxDialog*>(w) && w->IsShown()) ++shownDialogs;
-    EXPECT_EQ(shownDialogs, 1);
-    wxString text;
-    for (wxWindow* child : window->GetChildren())
-        if (auto* field = dynamic_cast<wxTextCtrl*>(child)) text = field->GetValue();
-    EXPECT_TRUE(text.Contains("first failure")) << text;
-    EXPECT_TRUE(text.Contains("second failure")) << text;
-    EXPECT_TRUE(text.Contains("later failure")) << text;
-    window->Destroy();
-    Pump(20);
-    EXPECT_EQ(CurrentLogReportWindow(), nullptr);
+    ASSERT_TRUE(during.Ran());
+    EXPECT_EQ(otherWindows, 0);   // no window of the toolkit's log
+    const std::vector<FakeUi::Call> errors = ui.Calls(FakeUi::ShowError);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].parent, dialog);
+    EXPECT_EQ(errors[0].text, "first failure\nsecond failure");
+    EXPECT_EQ(errors[1].parent, dialog);
+    EXPECT_EQ(errors[1].text, "later failure");
+    const std::vector<FakeUi::Call> notes = ui.Calls(FakeUi::ShowInformation);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].parent, dialog);
+    EXPECT_EQ(notes[0].text, "a note");
 }
 
 } // namespace

@@ -564,3 +564,50 @@ TEST_F(LightListTest, RowsShowTheirValues)
     EXPECT_EQ(PixelAt(shown, 60, 260 + 2), cs.CE1bg);
     EXPECT_EQ(PixelAt(shown, 60, 260 + 30), cs.Cbg);
 }
+
+// Columns of `image` in rows y0..y1 whose colour stands off `background`.
+std::pair<int, int> InkColumns(const wxImage& image, const wxColour& background, int y0, int y1, int x0 = 0,
+                               int x1 = -1)
+{
+    if (x1 < 0) x1 = image.GetWidth() - 1;
+    int first = -1, last = -1;
+    for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y) {
+            const wxColour c = PixelAt(image, x, y);
+            if (std::abs(c.Red() - background.Red()) + std::abs(c.Green() - background.Green()) +
+                    std::abs(c.Blue() - background.Blue()) > 60) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    return {first, last};
+}
+
+TEST_F(LightListTest, TheWidestColourFitsItsFieldAndItsBox)
+{
+    list->AddLight(Light("Sun", 255, 242, 223, 1.0, 0.1, 0.2, ""));
+    list->AddLight(Light("Lamp", 255, 242, 223, 1.0, 0.1, 0.2, ""));
+    list->Refresh();
+    mouse.MoveTo(list, 120, 60);
+    ASSERT_EQ(list->selection, 0);
+    Pump(100);
+
+    wxTextCtrl* field = list->colourEdit;
+    ASSERT_TRUE(field->IsShown());
+    ASSERT_EQ(field->GetValue(), "255 242 223");
+    int width = 0, height = 0;
+    field->GetTextExtent(field->GetValue(), &width, &height);
+    EXPECT_LE(width, field->GetClientSize().x - 2);
+    EXPECT_LE(height, field->GetClientSize().y);
+    // Shown whole, not scrolled: the ink ends before the field's last columns.
+    const std::pair<int, int> ink = InkColumns(Grab(field), g_colourScheme.Cinputbg, 0, 14);
+    EXPECT_LT(ink.second, field->GetClientSize().x - 2) << ink.first << ".." << ink.second;
+
+    // The closed row paints the text inside its box (90..155) too.
+    const wxImage row = Grab(list);
+    const int top = 130 + 42;
+    const std::pair<int, int> painted = InkColumns(row, g_colourScheme.Cinputbg, top + 2, top + 12, 90, 154);
+    EXPECT_LT(painted.second, 90 + 65 - 1) << painted.first << ".." << painted.second;
+    EXPECT_EQ(InkColumns(row, g_colourScheme.CE1bg, top + 2, top + 12, 155, 164).first, -1);
+}
