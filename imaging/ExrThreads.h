@@ -3,7 +3,7 @@
 
 // Gives the OpenEXR library the program's thread count (WorkerThreadCount)
 // the first time it is called; later calls do nothing. FreeImage has no call
-// for it, so the library's own function is looked up in the running program;
-// where it is not found, files are read and written on one thread as before.
-// The pixels read or written are the same either way.
+// for it; it uses the same OpenEXR library the engine links, so the library's
+// own setting reaches both readers. The pixels read or written are the same
+// on any number of threads.
 void UseThreadsForOpenExr();
