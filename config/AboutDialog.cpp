@@ -41,7 +41,9 @@ wxEND_EVENT_TABLE()
 
 MyAboutDialog::MyAboutDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                              const wxSize& size, long style, const wxString& name)
-    : wxDialog(parent, id, title, pos, size, style, name)
+    // No frame at all: a window manager would otherwise put its title bar
+    // and border inside the picture's size.
+    : wxDialog(parent, id, title, pos, size, style | wxBORDER_NONE, name)
 {
 }
 

@@ -28,6 +28,11 @@ TEST(ConfigDesktop, EveryPageAndTheAboutBoxKeepTheirControlsInside)
     about->Show();
     Pump(300);
     for (const wxString& fault : LayoutFaults(about)) ADD_FAILURE() << "about: " << fault;
+    // The whole 350 x 450 picture shows: a window manager must not take a
+    // title bar or a border out of it.
+    const wxSize client = about->GetClientSize();
+    EXPECT_GE(client.x, 350);
+    EXPECT_GE(client.y, 450);
     about->Destroy();
     Pump(30);
 }

@@ -139,7 +139,7 @@ TEST_F(FrameConfiguration, ConfirmingTwiceWithoutChangesGivesTheSameFile)
     EXPECT_TRUE(Has(first, "BGTone1Val = 1.234600"));
 }
 
-TEST_F(FrameConfiguration, AboutBoxClosesOnAClickAndLeavesNoWindowBehind)
+TEST_F(FrameConfiguration, AboutBoxShowsWholeOnADesktopClosesOnAClickAndLeavesNoWindowBehind)
 {
     MyAboutDialog::SetPictureFolder(wxString(LANTERRA_BUILD_DIR) + "/img");
     wxImage picture(wxString(LANTERRA_BUILD_DIR) + "/img/about.png", wxBITMAP_TYPE_PNG);

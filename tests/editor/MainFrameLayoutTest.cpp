@@ -381,7 +381,7 @@ TEST_F(MainFrameLayout, TheNameFieldHoldsItsTextWhateverTheScript)
 {
     ShownFrame frame;
     wxTextCtrl* field = frame->m_nameText;
-    for (const wxString name : {wxString("Bergsee_"), wxString::FromUTF8("港口_夜景_")}) {
+    for (const wxString& name : {wxString("Bergsee_"), wxString::FromUTF8("港口_夜景_")}) {
         field->SetValue(name);
         Pump(50);
         int width = 0, height = 0;
