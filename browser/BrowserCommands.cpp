@@ -95,7 +95,7 @@ void MyBD::OnDuplicate(wxCommandEvent&)
                          "ConfigDialog");
     dialog.SetBackgroundColour(g_colourScheme.Cbg);
     dialog.SetForegroundColour(g_colourScheme.Cfg);
-    SetLiteralText(dialog.m_sourceText, r->setFile);
+    dialog.ShowSource(r->setFile);
     dialog.m_destination = g_currentCollectionFolder;
     dialog.m_destinationField->ChangeValue(dialog.m_destination);
     RunBrowserModal(dialog);
@@ -129,7 +129,7 @@ void MyBD::OnDelete(wxCommandEvent&)
                      "ConfigDialog");
     dialog.SetBackgroundColour(g_colourScheme.Cbg);
     dialog.SetForegroundColour(g_colourScheme.Cfg);
-    SetLiteralText(dialog.m_folderText, r->setFolder);
+    dialog.ShowFolder(r->setFolder);
     dialog.m_confirmed = 0;
     RunBrowserModal(dialog);
     if (dialog.m_confirmed == 1) {

@@ -36,10 +36,10 @@ wxFont BrowserFont(int points, wxFontWeight weight)
 }
 
 wxStaticText* MakeBrowserText(wxWindow* parent, const wxString& label, const wxPoint& pos, int points,
-                              wxFontWeight weight)
+                              wxFontWeight weight, long style)
 {
     auto* text = new wxStaticText(parent, wxID_ANY, wxEmptyString, pos, wxDefaultSize,
-                                  wxBORDER_NONE | wxST_NO_AUTORESIZE, "staticText");
+                                  wxBORDER_NONE | wxST_NO_AUTORESIZE | style, "staticText");
     text->SetFont(BrowserFont(points, weight));
     text->SetForegroundColour(g_colourScheme.Cfg);
     text->SetBackgroundColour(g_colourScheme.Cbg);

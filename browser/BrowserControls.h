@@ -26,9 +26,10 @@ private:
 // The sans-serif font of the dialogs' texts.
 wxFont BrowserFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL);
 
-// A static text in the dialogs' font and colours (Cfg on Cbg), sized to `label`.
+// A static text in the dialogs' font and colours (Cfg on Cbg), sized to
+// `label`; `style` adds to the text's own style (an ellipsis mode).
 wxStaticText* MakeBrowserText(wxWindow* parent, const wxString& label, const wxPoint& pos, int points,
-                              wxFontWeight weight = wxFONTWEIGHT_NORMAL);
+                              wxFontWeight weight = wxFONTWEIGHT_NORMAL, long style = 0);
 
 // Shows `value` as it stands ("&" is no mnemonic, "%" no format) and sizes the
 // text to it: GTK sizes a label before its font takes effect and would wrap it.

@@ -21,8 +21,12 @@ public:
     MyDelDiag(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
               long style, const wxString& name);
 
+    // The folder to remove, shown whole or shortened in the middle to the
+    // client width (whole in its tooltip).
+    void ShowFolder(const wxString& folder);
+
     int m_confirmed = 0;
-    wxStaticText* m_folderText = nullptr; // the folder to remove; the opener fills it
+    wxStaticText* m_folderText = nullptr;
     ApplyButton* okButton = nullptr;
     ApplyButton* cancelButton = nullptr;
 
@@ -39,10 +43,13 @@ public:
     MyDupliDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
                   long style, const wxString& name);
 
+    // The set file to copy, shown as the delete question shows its folder.
+    void ShowSource(const wxString& setFile);
+
     int m_confirmed = 0;
     // The folder that receives the copy: what the field holds when OK is pressed.
     wxString m_destination;
-    wxStaticText* m_sourceText = nullptr; // the set file to copy; the opener fills it
+    wxStaticText* m_sourceText = nullptr;
     wxTextCtrl* m_destinationField = nullptr;
     ApplyButton* chooseButton = nullptr;
     ApplyButton* okButton = nullptr;

@@ -284,13 +284,14 @@ void MyFrame::CreateControls()
     m_plateCanvas->SetBackgroundColour(c.Cbg);
     m_plateCanvas->Hide();
 
-    // Below the big view, where no page has a control: what a set read is
-    // reading and how far it has got.
-    m_readLabel = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(120, 300), wxSize(450, 14),
-                                   wxBORDER_NONE | wxST_NO_AUTORESIZE, "staticText");
+    // Beside the set title, before the folder button, where no page has a
+    // control: what a set read is reading and how far it has got.
+    m_readLabel = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(180, 312), wxSize(260, 14),
+                                   wxBORDER_NONE | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE, "staticText");
     m_readLabel->SetFont(SkinFont(8));
-    m_readLabel->Hide();
-    m_readBar = new WaitButton(this, wxID_ANY, m_placeholderBitmap, wxPoint(120, 318), wxSize(0, 0), wxBORDER_NONE);
+    // Always shown, empty between reads: a label shown inside the read would
+    // get its place only once the event loop turns, after the first steps.
+    m_readBar = new WaitButton(this, wxID_ANY, m_placeholderBitmap, wxPoint(180, 330), wxSize(0, 0), wxBORDER_NONE);
     m_readBar->Hide();
 
     m_plateView = new GLCanvasPlate(this, wxID_ANY, 0, wxPoint(90, 40), wxSize(500, 250), 0, "3DView");

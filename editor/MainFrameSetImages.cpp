@@ -157,7 +157,6 @@ std::vector<std::shared_ptr<const MapFileImages>> MyFrame::ReadSetImages(const s
     m_readLabel->SetForegroundColour(g_colourScheme.Cfg);
     m_readLabel->SetBackgroundColour(g_colourScheme.Cbg);
     m_readBar->SetBackgroundColour(g_colourScheme.Cbg);
-    m_readLabel->Show();
     m_readBar->Begin();
     auto show = [&](const wxString& label, double percent) {
         if (m_readLabel->GetLabel() != label) {
@@ -193,6 +192,5 @@ std::vector<std::shared_ptr<const MapFileImages>> MyFrame::ReadSetImages(const s
 
     m_readBar->End();
     m_readLabel->SetLabel(wxEmptyString);
-    m_readLabel->Hide();
     return results;
 }

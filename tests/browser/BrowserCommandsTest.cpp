@@ -294,3 +294,37 @@ TEST_F(Commands, WithoutASelectionDuplicateAndDeleteDoNothing)
     EXPECT_TRUE(m_browser->IsShown());
     EXPECT_TRUE(wxFileName::FileExists(m_set));
 }
+
+// The duplicate and delete questions on a desktop: every control inside the
+// client area, and real clicks on the buttons answer.
+using CopyDialogsDesktop = Commands;
+
+TEST_F(CopyDialogsDesktop, BothQuestionsFitTheirClientAreaAndAnswerRealClicks)
+{
+    // A path far wider than the question is shortened to fit and whole in its tooltip.
+    const wxString longPath = c.Folder() + "/" + wxString('n', 120) + "/Beach.ibl";
+    SelectBeach();
+    answerDialog = [&](wxDialog& d) {
+        auto& dup = dynamic_cast<MyDupliDialog&>(d);
+        for (const wxString& fault : LayoutFaults(&d)) ADD_FAILURE() << "duplicate: " << fault;
+        dup.ShowSource(longPath);
+        Pump(30);
+        for (const wxString& fault : LayoutFaults(&d)) ADD_FAILURE() << "long path: " << fault;
+        EXPECT_EQ(dup.m_sourceText->GetLabelText(), longPath);
+        EXPECT_EQ(dup.m_sourceText->GetToolTipText(), longPath);
+        input.ClickAt(dup.cancelButton, 10, 10);
+        EXPECT_EQ(dup.m_confirmed, 0);
+    };
+    Press(m_browser, ID_BROWSER_DUPLICATE);
+    EXPECT_TRUE(m_browser->IsShown());
+
+    answerDialog = [&](wxDialog& d) {
+        auto& del = dynamic_cast<MyDelDiag&>(d);
+        for (const wxString& fault : LayoutFaults(&d)) ADD_FAILURE() << "delete: " << fault;
+        input.ClickAt(del.cancelButton, 10, 10);
+        EXPECT_EQ(del.m_confirmed, 0);
+    };
+    Press(m_browser, ID_BROWSER_DELETE);
+    EXPECT_EQ(dialogs, (std::vector<wxString>{"duplicate", "Delete"}));
+    EXPECT_TRUE(wxFileName::FileExists(m_set));
+}

@@ -129,7 +129,7 @@ TEST_F(EditorDesktop, AQuitAskedWhileASetIsReadAnswersRealClicks)
             ++asked;
             // Asked inside the read, the question would stand inside its
             // filtered turns of the event loop.
-            askedDuringRead = frame && frame->m_readLabel->IsShown();
+            askedDuringRead = frame && !frame->m_readLabel->GetLabel().empty();
             wxDialog dialog(parent, wxID_ANY, question, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                             "ReallyQuit");
             auto* row = new wxBoxSizer(wxHORIZONTAL);

@@ -100,6 +100,8 @@ TEST_F(SetImagesRead, TheWindowShowsWhichFileItReadsAndABar)
         int labelInk;  // pixels of the label's place not in the window's background
     };
     std::vector<Seen> seen;
+    std::vector<wxString> faults;
+    bool layoutChecked = false;
     MyFrame* frame = f.get();
     f->readProgressObserver = [&](const wxString& label, double percent) {
         const wxImage shot = testsupport::Grab(frame);
@@ -108,13 +110,20 @@ TEST_F(SetImagesRead, TheWindowShowsWhichFileItReadsAndABar)
         int ink = 0;
         for (int y = text.y; y < text.GetBottom(); ++y)
             for (int x = text.x; x < text.GetRight(); ++x) ink += testsupport::PixelAt(shot, x, y) != g_colourScheme.Cbg;
-        seen.push_back({label, percent, frame->m_readLabel->IsShown(), frame->m_readBar->IsShown(),
+        // The label and the bar lie over no other control (the title beside them).
+        if (percent > 50.0 && !layoutChecked) {
+            faults = testsupport::LayoutFaults(frame);
+            layoutChecked = true;
+        }
+        seen.push_back({label, percent, !frame->m_readLabel->GetLabel().empty(), frame->m_readBar->IsShown(),
                         testsupport::PixelAt(shot, bar.x + 1, bar.y + 4), ink});
     };
     f->ReadSetFile(dir.File("set.ibl"), dir.Path());
     f->readProgressObserver = nullptr;
 
     ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(layoutChecked);
+    for (const wxString& fault : faults) ADD_FAILURE() << fault;
     std::vector<wxString> labels;
     for (const Seen& s : seen)
         if (labels.empty() || labels.back() != s.label) labels.push_back(s.label);
@@ -132,7 +141,7 @@ TEST_F(SetImagesRead, TheWindowShowsWhichFileItReadsAndABar)
     EXPECT_TRUE(barDrawn);
     EXPECT_DOUBLE_EQ(seen.back().percent, 100.0);
     // Once read, the label and the bar are gone.
-    EXPECT_FALSE(f->m_readLabel->IsShown());
+    EXPECT_TRUE(f->m_readLabel->GetLabel().empty());
     EXPECT_FALSE(f->m_readBar->IsShown());
     for (const MapRecord& map : f->m_maps) EXPECT_EQ(map.loaded, 1);
 }

@@ -12,8 +12,9 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-
 #include <X11/Xlib.h>
+
+#include <algorithm>
 
 namespace testsupport {
 
@@ -151,11 +152,16 @@ wxString Describe(wxWindow* w)
                             w->GetId(), r.x, r.y, r.width, r.height);
 }
 
-// The part of a child that shows: a label's text, a control's whole rectangle.
+// The part of a child that shows: a label's text (no wider than the label
+// when it shortens its text), a control's whole rectangle.
 wxRect DrawnRect(wxWindow* w)
 {
-    if (auto* label = dynamic_cast<wxStaticText*>(w))
-        return wxRect(w->GetPosition(), label->GetTextExtent(label->GetLabel()));
+    if (auto* label = dynamic_cast<wxStaticText*>(w)) {
+        wxSize text = label->GetTextExtent(label->GetLabel());
+        if (label->HasFlag(wxST_ELLIPSIZE_START | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_END))
+            text.x = std::min(text.x, label->GetSize().x);
+        return wxRect(w->GetPosition(), text);
+    }
     return w->GetRect();
 }
 } // namespace
