@@ -14,6 +14,7 @@
 #include "widgets/Slider.h"
 #include "widgets/UiServices.h"
 #include "widgets/WindowPlacement.h"
+#include "import/GenerationWindow.h"
 #include "import/ImportRework.h"
 
 #include <wx/app.h>
@@ -26,7 +27,6 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <optional>
 
 const char* const kImportSizeLabels[kImportSizeLabelCount] = {
     "", "full", "1/2", "1/4", "1/8", "1/16", "4096x2048", "2048x1024", "1024x512", "512x256", "360x180", "256x128"};
@@ -85,65 +85,6 @@ wxString FormatLabel(const char* formatName)
     return wxString::Format("%s (%s)", description ? description : formatName, extensions ? extensions : "");
 }
 
-// Paints what changed at once: the event loop does not run during the
-// generation, and a newly shown window paints nothing until it has had its turn.
-void PaintNow(wxWindow* window)
-{
-    window->Refresh();
-    window->Update();
-    PaintPendingWindows();
-}
-
-// The small "importing" window of the first generation: a title, one line
-// per step and a bar for the long steps.
-class GenerationWindow
-{
-public:
-    explicit GenerationWindow(wxWindow* parent)
-    {
-        m_window = new wxDialog(parent, wxID_ANY, "importing", wxDefaultPosition, wxSize(250, 170),
-                                wxDEFAULT_DIALOG_STYLE, "dialog");
-        m_window->SetBackgroundColour(g_colourScheme.Cbg);
-        AddLine("importing....", wxPoint(10, 0), 14);
-        m_bar = new WaitButton(m_window, wxID_ANY, wxNullBitmap, wxPoint(30, 135), wxSize(200, 8));
-        m_bar->SetBackgroundColour(wxColour(74, 103, 121));
-        m_bar->Hide();
-        // Its paints let the window system's closes through too: a "Really
-        // Quit ?" asked in the middle of the generation could never be answered.
-        m_others.emplace(m_window);
-        m_window->Show();
-        PaintNow(m_window);
-    }
-    ~GenerationWindow()
-    {
-        m_others.reset();
-        m_window->Destroy();
-    }
-    GenerationWindow(const GenerationWindow&) = delete;
-    GenerationWindow& operator=(const GenerationWindow&) = delete;
-
-    void Step(const wxString& text, int y)
-    {
-        AddLine(text, wxPoint(30, y), 10)->Show();
-        PaintNow(m_window);
-    }
-    ProgressSink* Bar() { return m_bar; }
-
-private:
-    wxStaticText* AddLine(const wxString& text, const wxPoint& pos, int points)
-    {
-        auto* line = new wxStaticText(m_window, wxID_ANY, text, pos, wxDefaultSize, wxBORDER_NONE, "staticText");
-        line->SetFont(SkinFont(points));
-        line->SetForegroundColour(g_colourScheme.Cfg);
-        line->SetBackgroundColour(g_colourScheme.Cbg);
-        line->SetSize(line->GetTextExtent(text));
-        return line;
-    }
-
-    wxDialog* m_window = nullptr;
-    WaitButton* m_bar = nullptr;
-    std::optional<wxWindowDisabler> m_others;
-};
 
 } // namespace
 
@@ -217,7 +158,7 @@ void ImportDialog::BuildLists()
 bool ImportDialog::LoadAndGenerate(wxString& failure)
 {
     GenerationWindow window(GetParent());
-    window.Step("Load Original", 40);
+    window.Loading();
     g_lastImagePath = m_sourcePath;
     int format = FIF_UNKNOWN;
     m_sourceImage = LoadPanorama(m_sourcePath, &format);
@@ -234,17 +175,7 @@ bool ImportDialog::LoadAndGenerate(wxString& failure)
     wxString failed;
     const bool generated = GenerateTargets(
         m_sourceImage.get(), g_mapSettings, made, window.Bar(),
-        [&window](GenerationStep step) {
-            static const struct
-            {
-                const char* text;
-                int y;
-            } lines[] = {{"Generate Thumb", 70},
-                         {"Generate Background", 85},
-                         {"Generate Enviroment", 100},
-                         {"Generate Reflection", 115}};
-            window.Step(lines[step].text, lines[step].y);
-        },
+        [&window](GenerationStep step) { window.Generating(step); },
         &failed);
     if (!generated) {
         m_sourceImage.reset();

@@ -3,6 +3,7 @@
 // box, its paint, and the runner's empty and failed runs.
 #include "tests/import/ImportTestKit.h"
 
+#include "import/GenerationWindow.h"
 #include "import/ImportRunner.h"
 #include "settings/ConfigValues.h"
 #include "tests/support/SetFolder.h"
@@ -465,4 +466,23 @@ TEST_F(ImportDialogDesktop, TheRunnersDialogAnswersARealClick)
     RunImportDialog(frame.get(), m_panorama);
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(step.Forced());
+}
+
+// The "importing" window with every step line and a full bar: all inside its
+// client area, the bar over no line. The lines stand 15 px apart, a little
+// less than their text's height, with their ink apart.
+TEST_F(ImportDialogDesktop, TheImportingWindowHoldsEveryStepAndItsBar)
+{
+    GenerationWindow window(nullptr);
+    window.Loading();
+    for (GenerationStep step : {STEP_ICON, STEP_BACKGROUND, STEP_ENVIRONMENT, STEP_REFLECTION})
+        window.Generating(step);
+    window.Bar()->Begin();
+    window.Bar()->Step(100.0);
+    Pump(200);
+    EXPECT_EQ(window.Window()->GetChildren().GetCount(), 7u);
+    auto twoLines = [](wxWindow* a, wxWindow* b) {
+        return dynamic_cast<wxStaticText*>(a) && dynamic_cast<wxStaticText*>(b);
+    };
+    for (const wxString& fault : testsupport::LayoutFaults(window.Window(), twoLines)) ADD_FAILURE() << fault;
 }
