@@ -11,6 +11,7 @@
 #include "widgets/SkinBitmaps.h"
 #include "widgets/Slider.h"
 #include "widgets/UiServices.h"
+#include "widgets/WindowPlacement.h"
 
 #include <wx/dcclient.h>
 #include <wx/stattext.h>
@@ -147,11 +148,7 @@ MyObjectDialog::MyObjectDialog(wxWindow* parent, wxWindowID id, ImagePtr image, 
     heightSlider = AddSlider(ID_OBJ_VIEW_HEIGHT, wxPoint(582, 37), 138, heightText, 0.0, 15.0, 1);
     perspSlider = AddSlider(ID_OBJ_PERSP_SCALE, wxPoint(172, 334), 250, perspText, 0.0, 1.0, 0);
 
-    // The name and the buttons sit on the strip the paint draws along the
-    // bottom of the client area.
-    const wxSize client = GetClientSize();
-    const int y = client.y - 26;
-    fileNameText = new wxTextCtrl(this, ID_OBJ_FILE_NAME, wxEmptyString, wxPoint(client.x - 450, y), wxSize(300, 20),
+    fileNameText = new wxTextCtrl(this, ID_OBJ_FILE_NAME, wxEmptyString, wxDefaultPosition, wxSize(300, 20),
                                   wxBORDER_NONE | wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
     wxFont bold = SkinFont(12);
     bold.SetWeight(wxFONTWEIGHT_BOLD);
@@ -161,12 +158,22 @@ MyObjectDialog::MyObjectDialog(wxWindow* parent, wxWindowID id, ImagePtr image, 
     const wxBitmap& ok = SkinBitmaps::Get("butok");
     const wxBitmap& cancel = SkinBitmaps::Get("butcancel");
     const wxSize fallback(22, 22); // a missing skin still leaves a button to press
-    okButton = new ApplyButton(this, ID_OBJ_EXPORT, ok, SkinBitmaps::Get("butok_mo"), 0, wxPoint(client.x - 40, y),
+    okButton = new ApplyButton(this, ID_OBJ_EXPORT, ok, SkinBitmaps::Get("butok_mo"), 0, wxDefaultPosition,
                                ok.IsOk() ? ok.GetSize() : fallback);
     okButton->SetBackgroundColour(c.COk);
     cancelButton = new ApplyButton(this, ID_OBJ_CANCEL, cancel, SkinBitmaps::Get("butcancel_mo"), 0,
-                                   wxPoint(client.x - 90, y), cancel.IsOk() ? cancel.GetSize() : fallback);
+                                   wxDefaultPosition, cancel.IsOk() ? cancel.GetSize() : fallback);
     cancelButton->SetBackgroundColour(c.COk);
+    // The name and the buttons sit on the strip the paint draws along the
+    // bottom of the client area, wherever the window manager puts that.
+    LayOutOnEverySize(this, [this] {
+        const wxSize client = GetClientSize();
+        const int y = client.y - 26;
+        fileNameText->Move(client.x - 450, y);
+        okButton->Move(client.x - 40, y);
+        cancelButton->Move(client.x - 90, y);
+        Refresh();
+    });
 }
 
 void MyObjectDialog::AddLabel(const wxString& text, const wxPoint& pos)

@@ -4,6 +4,7 @@
 #include "imaging/Thumbnails.h"
 #include "settings/ConfigValues.h"
 #include "widgets/EventPassing.h"
+#include "widgets/WindowPlacement.h"
 
 #include <wx/dc.h>
 #include <wx/dcclient.h>
@@ -114,17 +115,19 @@ MyFullDiag::MyFullDiag(wxWindow* parent, wxWindowID id, ImagePtr image, const wx
     SetBackgroundColour(g_colourScheme.Cbg);
     const int scrollBarHeight = std::max(0, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this));
     const int scrollBarWidth = std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
-    // Fixed positions are client-area coordinates: under a window manager the
-    // outer size includes the decorations.
-    const wxSize client = GetClientSize();
-    canvas = new MyFullCan(this, wxID_ANY, std::move(image), wxPoint(0, 0),
-                           wxSize(std::max(1, client.x - scrollBarWidth), std::max(1, client.y - scrollBarHeight)),
-                           wxHSCROLL | wxVSCROLL, "scrolledWindow");
+    canvas = new MyFullCan(this, wxID_ANY, std::move(image), wxPoint(0, 0), wxSize(1, 1), wxHSCROLL | wxVSCROLL,
+                           "scrolledWindow");
     // A dialog stretches a lone child over its client area; a sizer holding
-    // only a spacer keeps the canvas at the size given above.
+    // only a spacer keeps the canvas at the size set here.
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(GetSize().x, GetSize().y);
     SetSizer(sizer);
+    // Sized from the client area (under a window manager the outer size holds
+    // the decorations) whenever it changes: at the frame's arrival and on a resize.
+    LayOutOnEverySize(this, [this, scrollBarWidth, scrollBarHeight] {
+        const wxSize client = GetClientSize();
+        canvas->SetSize(wxSize(std::max(1, client.x - scrollBarWidth), std::max(1, client.y - scrollBarHeight)));
+    });
     canvas->Show();
 }
 

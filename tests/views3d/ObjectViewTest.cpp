@@ -269,3 +269,25 @@ TEST(ObjectDialog, ModalRunEndsByOkCancelOrTheCloseBox)
         EXPECT_EQ(f.Exists("sky_OBJ.mtl"), c.confirmed == 1) << c.what;
     }
 }
+
+// On a desktop (also under a window manager): the name field and the buttons
+// on the bottom strip lie inside the client area, and a real click on Cancel
+// ends the modal run.
+TEST(ObjectDialogDesktop, EveryControlFitsTheClientAreaAndCancelAnswersAClick)
+{
+    ObjectFixture f;
+    f.dialog->Hide();
+    Pump(30);
+    testsupport::DuringModal step([&] {
+        Pump(200);
+        for (const wxString& fault : testsupport::LayoutFaults(f.dialog)) ADD_FAILURE() << fault;
+        EXPECT_EQ(f.dialog->okButton->GetPosition().y, f.dialog->GetClientSize().y - 26)
+            << "on the strip painted along the bottom";
+        testsupport::Input input;
+        input.ClickOn(f.dialog->cancelButton);
+    });
+    f.dialog->ShowModal();
+    EXPECT_TRUE(step.Ran());
+    EXPECT_FALSE(step.Forced()) << "the click did not end the run";
+    EXPECT_EQ(f.dialog->confirmed, 0);
+}

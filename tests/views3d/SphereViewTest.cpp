@@ -134,3 +134,11 @@ TEST(SphereView, WithoutAnImageTheSphereIsPlain)
     ExpectRgbNear(GLWindowGrab(dialog.canvas).At(250, 250), Rgb{255, 255, 255}, 2, "untextured");
     dialog.Hide();
 }
+
+// On a desktop (also under a window manager) the view fills the client area.
+TEST(SphereViewDesktop, TheViewFillsTheClientArea)
+{
+    SphereFixture f;
+    Pump(200);
+    EXPECT_EQ(f.view->GetRect(), wxRect(wxPoint(0, 0), f.dialog->GetClientSize()));
+}

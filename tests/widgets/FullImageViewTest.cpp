@@ -166,3 +166,22 @@ TEST(FullView, ExitCommandEndsTheModalLoopAndNoImageOpensAnEmptyView)
     EXPECT_TRUE(wxDynamicCast(made, MyFullCan));
     delete made;
 }
+
+// On a desktop (also under a window manager) the scrolled view lies inside the
+// client area, after a resize too.
+TEST(FullViewDesktop, TheViewStaysInsideTheClientArea)
+{
+    TestFrame frame;
+    MyFullDiag* dialog = new MyFullDiag(frame.get(), wxID_ANY, CoordinateImage(2000, 1000), "View Flat",
+                                        wxDefaultPosition, wxSize(500, 500));
+    dialog->Move(60, 60);
+    dialog->Show();
+    Pump(300);
+    for (const wxString& fault : LayoutFaults(dialog)) ADD_FAILURE() << fault;
+    dialog->SetSize(420, 380);
+    Pump(300);
+    for (const wxString& fault : LayoutFaults(dialog)) ADD_FAILURE() << "resized: " << fault;
+    EXPECT_EQ(dialog->canvas->GetSize(), dialog->GetClientSize() - wxSize(15, 15));
+    dialog->Destroy();
+    Pump(30);
+}
