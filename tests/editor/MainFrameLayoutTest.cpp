@@ -34,6 +34,8 @@ using Control = std::function<wxWindow*(MyFrame*)>;
 #define CONTROL(member) #member, W(member)
 
 using MainFrameLayout = SkinnedTest;
+// The tests that also run under a window manager.
+using MainFrameDesktop = SkinnedTest;
 
 // Every fault of the shown controls' layout on the current page. The date
 // label's text, in the default GTK font, ends a pixel or two under the year
@@ -197,7 +199,7 @@ TEST_F(MainFrameLayout, CollectionPopupListsTheFoldersKnownAtConstruction)
     Pump(20);
 }
 
-TEST_F(MainFrameLayout, PageButtonsShowTheControlsOfTheirPage)
+TEST_F(MainFrameDesktop, PageButtonsShowTheControlsOfTheirPage)
 {
     ShownFrame frame;
     struct Page

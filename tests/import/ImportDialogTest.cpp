@@ -304,7 +304,7 @@ TEST_F(ImportDialogTest, PaintDrawsTheRowBarsAndTheButtonPanel)
     EXPECT_EQ(testsupport::PixelAt(shot, 8, 300), c.Cbg);
 }
 
-TEST_F(ImportDialogTest, TheMainWindowCannotBeClosedWhileTheSetIsGenerated)
+TEST_F(ImportDialogTest, TheMainWindowCannotBeClosedWhileTheSetIsGeneratedOnADesktop)
 {
     // The generation lets the windows repaint; a close box clicked then would
     // ask "Really Quit ?" in the middle of it, where no answer can be given.
