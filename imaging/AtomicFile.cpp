@@ -29,14 +29,6 @@ std::string TemporaryPattern(const std::string& path)
     return folder + "." + name + ".XXXXXX";
 }
 
-struct FileCloser
-{
-    void operator()(std::FILE* fp) const
-    {
-        if (fp) std::fclose(fp);
-    }
-};
-
 } // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write)
@@ -70,7 +62,7 @@ bool WriteBytesAtomically(const std::string& path, const std::string& bytes)
 
 bool CopyFileAtomically(const std::string& source, const std::string& target)
 {
-    std::unique_ptr<std::FILE, FileCloser> in(OpenRegularFile(source));
+    FilePtr in = OpenRegularFile(source);
     if (!in) return false;
     return WriteFileAtomically(target, [&](std::FILE* out) {
         char buffer[1 << 16];

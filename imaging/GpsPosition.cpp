@@ -11,15 +11,6 @@
 
 namespace {
 
-struct FileCloser
-{
-    void operator()(FILE* fp) const
-    {
-        if (fp) std::fclose(fp);
-    }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
 // Up to three (numerator, denominator) pairs as degrees, minutes, seconds.
 // Cameras write an unused minutes or seconds part as 0/0, which counts as 0.
 template <class T>
@@ -186,7 +177,7 @@ bool WithinDegrees(const GpsAngle& angle, double limit)
 GpsReadStatus ReadGpsPosition(const std::string& path, GpsPosition& position)
 {
     position = GpsPosition();
-    FilePtr fp(OpenRegularFile(path));
+    FilePtr fp = OpenRegularFile(path);
     if (!fp) return GpsReadStatus::Unreadable;
     const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0);
     if (fif == FIF_UNKNOWN) return GpsReadStatus::Unreadable;

@@ -92,14 +92,6 @@ bool IsHdrFormat(FREE_IMAGE_FORMAT fif)
     return fif == FIF_HDR || fif == FIF_EXR || fif == FIF_PFM;
 }
 
-struct FileCloser
-{
-    void operator()(FILE* fp) const
-    {
-        if (fp) std::fclose(fp);
-    }
-};
-
 // Saves dib to path through the atomic writer.
 bool SaveAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* dib, const std::string& path)
 {
@@ -270,7 +262,7 @@ ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch)
             if (watch) watch->Close();
         }
     };
-    std::unique_ptr<FILE, FileCloser> fp(OpenRegularFile(path));
+    FilePtr fp = OpenRegularFile(path);
     const Unwatch unwatch{watch};
     if (!fp) return nullptr;
     struct stat st;

@@ -12,7 +12,7 @@ bool IsRegularFile(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::FILE* OpenRegularFile(const std::string& path)
+FilePtr OpenRegularFile(const std::string& path)
 {
     if (path.empty()) {
         errno = ENOENT;
@@ -30,7 +30,7 @@ std::FILE* OpenRegularFile(const std::string& path)
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    std::FILE* fp = ::fdopen(fd, "rb");
+    FilePtr fp(::fdopen(fd, "rb"));
     if (!fp) ::close(fd);
     return fp;
 }

@@ -189,11 +189,6 @@ private:
     std::string m_lastName; // carried on to a placemark without a name
 };
 
-struct FileCloser
-{
-    void operator()(FILE* fp) const { std::fclose(fp); }
-};
-
 } // namespace
 
 bool KmlNumberValue(const std::string& text, double& value)
@@ -227,7 +222,7 @@ bool ParseKmlPlacemarks(const char* bytes, size_t size, std::vector<Placemark>& 
 
 bool ReadKmlFile(const std::string& path, std::vector<Placemark>& placemarks, std::string& error)
 {
-    std::unique_ptr<FILE, FileCloser> fp(OpenRegularFile(path));
+    FilePtr fp = OpenRegularFile(path);
     if (!fp) {
         error = "the file cannot be opened";
         return false;

@@ -1,6 +1,7 @@
 // Names of the material libraries and textures an object carries with it.
 #include "sets/ObjectFiles.h"
 
+#include "imaging/RegularFiles.h"
 #include "sets/Paths.h"
 
 #include <algorithm>
@@ -87,11 +88,6 @@ std::wstring_view TextureName(std::wstring_view rest)
     }
 }
 
-struct FileCloser
-{
-    void operator()(FILE* fp) const { std::fclose(fp); }
-};
-
 } // namespace
 
 std::vector<wxString> ObjMaterialLibraries(const TextLines& obj)
@@ -124,7 +120,7 @@ std::vector<wxString> MtlTextureFiles(const TextLines& mtl)
 bool ReadObjMaterialLines(const wxString& path, TextLines& lines)
 {
     lines.Clear();
-    std::unique_ptr<FILE, FileCloser> fp(std::fopen(NarrowPath(path).c_str(), "rb"));
+    FilePtr fp = OpenRegularFile(NarrowPath(path));
     if (!fp) return false;
     // The bytes of every line whose first word is "mtllib", decoded together.
     std::string kept, line;

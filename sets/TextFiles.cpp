@@ -306,15 +306,13 @@ bool DecodeTextLines(const char* bytes, size_t size, std::vector<wxString>& line
 bool ReadTextFile(const wxString& path, TextLines& lines)
 {
     lines.Clear();
-    std::FILE* file = OpenRegularFile(std::string(path.fn_str()));
+    const FilePtr file = OpenRegularFile(std::string(path.fn_str()));
     if (!file) return false;
     std::string bytes;
     char buffer[65536];
     size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return false;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
+    if (std::ferror(file.get()) != 0) return false;
     return DecodeText(bytes.data(), bytes.size(), lines);
 }
 

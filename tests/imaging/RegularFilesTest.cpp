@@ -39,10 +39,7 @@ TEST(RegularFiles, OnlyFilesAndLinksToThemAreOpenedAndAFifoIsNeverWaitedOn)
         GpsReadStatus gps = GpsReadStatus::NoGps;
         const bool prompt = testsupport::EndsWithoutWaitingOnFifos(
             [&] {
-                if (std::FILE* fp = OpenRegularFile(path)) {
-                    opened = true;
-                    std::fclose(fp);
-                }
+                opened = OpenRegularFile(path) != nullptr;
                 loaded = bool(LoadImageFile(path));
                 copied = CopyFileAtomically(path, dir.File("copy"));
                 GpsPosition position;
