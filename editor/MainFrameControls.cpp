@@ -16,11 +16,11 @@
 #include "widgets/SkinBitmaps.h"
 #include "widgets/Slider.h"
 
-#include <algorithm>
-
 #include <wx/bmpbuttn.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace {
 

@@ -289,7 +289,9 @@ void MyLightCanvas::OnPaint(wxPaintEvent&)
     UpdateRowsSize();
 
     const ColourScheme& cs = g_colourScheme;
-    dc.SetFont(SkinFont(8));
+    const wxFont font = SkinFont(8);
+    const wxFont colourFont = ColourFont(this);
+    dc.SetFont(font);
     const wxBitmap& removeIcon = SkinBitmaps::Get("llbuttonoff");
     const wxBitmap& pickIcon = SkinBitmaps::Get("llbuttonmouseon");
     const wxBitmap& pickingIcon = SkinBitmaps::Get("llbuttonmouseoff");
@@ -322,10 +324,10 @@ void MyLightCanvas::OnPaint(wxPaintEvent&)
         dc.DrawRoundedRectangle(75, top + 44, 10, 10, 3);
 
         if (!names[i].empty()) box(kNamePlace.x, top + kNamePlace.dy, kNamePlace.width, names[i].Left(15));
-        dc.SetFont(ColourFont(this));
+        dc.SetFont(colourFont);
         box(kColourPlace.x, top + kColourPlace.dy, kColourPlace.width,
             ColourText(red[i], green[i], blue[i]));
-        dc.SetFont(SkinFont(8));
+        dc.SetFont(font);
         box(kMultiplyPlace.x, top + kMultiplyPlace.dy, kMultiplyPlace.width, DecimalText(multiply[i]));
         box(kUPlace.x, top + kUPlace.dy, kUPlace.width, DecimalText(u[i]));
         box(kVPlace.x, top + kVPlace.dy, kVPlace.width, DecimalText(v[i]));
