@@ -316,7 +316,7 @@ void AddContactCell(std::vector<wxString>& page, const SheetValues& v, const wxS
 void AppendSet(std::vector<wxString>& page, const wxString& setFile, const TextLines& lines, const wxString& pagePath,
                const wxString& setFolder, int mode, int index, const NamedFiles& named, SheetThumbnails& thumbnails)
 {
-    const SheetValues values = ::ReadSheetValues(lines);
+    const SheetValues values = ReadSheetValues(lines);
     Thumbnails thumbs(pagePath, setFolder, named, thumbnails);
     if (mode == 0)
         AddContentPage(page, values, setFile, thumbs);
@@ -337,8 +337,6 @@ SheetValues ReadSheetValues(const TextLines& lines)
     });
     return v;
 }
-
-SheetValues ReadSheetValues(const std::vector<wxString>& lines) { return ReadSheetValues(TextLines(lines)); }
 
 wxString EscapeHtml(const wxString& text)
 {

@@ -40,7 +40,6 @@ struct SheetValues
 // section markers only at a line's start, and the header's keys only in the
 // header (or before the first section).
 SheetValues ReadSheetValues(const TextLines& lines);
-SheetValues ReadSheetValues(const std::vector<wxString>& lines);
 
 // The text with "&", "<", ">" and '"' as character references.
 wxString EscapeHtml(const wxString& text);

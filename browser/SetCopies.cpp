@@ -53,8 +53,6 @@ std::vector<wxString> SetOwnFileNames(const TextLines& lines)
     return names;
 }
 
-std::vector<wxString> SetOwnFileNames(const std::vector<wxString>& lines) { return SetOwnFileNames(TextLines(lines)); }
-
 TextLines DuplicateSetText(const TextLines& lines, const wxString& fileName)
 {
     std::vector<bool> nameLine(lines.size(), false);
@@ -71,11 +69,6 @@ TextLines DuplicateSetText(const TextLines& lines, const wxString& fileName)
     }
     copy.Add({});
     return copy;
-}
-
-std::vector<wxString> DuplicateSetLines(const std::vector<wxString>& lines, const wxString& fileName)
-{
-    return DuplicateSetText(TextLines(lines), fileName).Strings();
 }
 
 bool IsSameFolder(const wxString& a, const wxString& b)

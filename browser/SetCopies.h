@@ -13,12 +13,10 @@
 // thumbnails and previews), each once. Absolute names and names that lead out
 // of the folder are no files of the set.
 std::vector<wxString> SetOwnFileNames(const TextLines& lines);
-std::vector<wxString> SetOwnFileNames(const std::vector<wxString>& lines);
 
 // The copy's lines: every line as it is, a "Name" key line replaced by
 // Name = "<fileName>_copy", and one empty line at the end.
 TextLines DuplicateSetText(const TextLines& lines, const wxString& fileName);
-std::vector<wxString> DuplicateSetLines(const std::vector<wxString>& lines, const wxString& fileName);
 
 // True when both name the same existing folder (symbolic links followed).
 bool IsSameFolder(const wxString& a, const wxString& b);

@@ -123,11 +123,6 @@ SetSummary ReadSetSummary(const TextLines& lines, const wxString& setFolder, con
     return s;
 }
 
-SetSummary ReadSetSummary(const std::vector<wxString>& lines, const wxString& setFolder, const wxString& setFile)
-{
-    return ReadSetSummary(TextLines(lines), setFolder, setFile);
-}
-
 void KeepExistingFiles(SetSummary& s)
 {
     KeepIfExists(s.iconFile, s.hasIcon);

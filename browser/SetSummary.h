@@ -43,7 +43,6 @@ struct SetSummary
 // key counts only as a line's own key, and the first line with a key gives
 // its value, in whatever section it stands.
 SetSummary ReadSetSummary(const TextLines& lines, const wxString& setFolder, const wxString& setFile);
-SetSummary ReadSetSummary(const std::vector<wxString>& lines, const wxString& setFolder, const wxString& setFile);
 
 // Clears the has-flag of every named file that is not an existing file.
 void KeepExistingFiles(SetSummary& summary);

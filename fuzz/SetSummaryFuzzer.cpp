@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<wxString> lines;
     if (!DecodeTextLines(reinterpret_cast<const char*>(data), size, lines)) return 0;
     const wxString file = kFolder + "/s.ibl";
-    const SetSummary s = ReadSetSummary(lines, kFolder, file);
+    const SetSummary s = ReadSetSummary(TextLines(lines), kFolder, file);
     wxString text;
     for (const wxString& line : lines) text << line << "\n";
 
@@ -52,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The first line of a key gives its value: the lines again after them change nothing.
     std::vector<wxString> twice = lines;
     twice.insert(twice.end(), lines.begin(), lines.end());
-    fuzz::Require(Same(s, ReadSetSummary(twice, kFolder, file)), "later lines of a key are ignored", text);
+    fuzz::Require(Same(s, ReadSetSummary(TextLines(twice), kFolder, file)), "later lines of a key are ignored", text);
     return 0;
 }

@@ -207,11 +207,11 @@ void ExpectLines(const std::vector<wxString>& got, const std::vector<wxString>& 
 
 TEST(SheetValues, LastLineOfAKeyWinsAndOnlyTheLineOwnKeyCounts)
 {
-    const SheetValues v = ReadSheetValues(Utf8({
+    const SheetValues v = ReadSheetValues(TextLines(Utf8({
         "Name = \"first\"", "[Header]", "Name = \"second\"", "Comment = \"Height and BGu in words\"", "Height = 2",
         "[Sun]", "; Name = \"a comment\"", "SUNname = \"Sun\"", "  [Light1]", "[Light2] x", "[Plate1]",
         "BGmap = 4.9", "EVmap = -3", "EVmulti = 2.5",
-    }));
+    })));
     EXPECT_EQ(v.name, "second");
     EXPECT_EQ(v.comment, "Height and BGu in words");
     EXPECT_FLOAT_EQ(v.distance, 2.0f);
@@ -234,7 +234,7 @@ TEST(SheetValues, HeaderKeysCountInTheHeaderOnly)
             lines.push_back(wxString(key) + " = \"" + marker + "\"");
         lines.push_back("Height = 7");
     }
-    const SheetValues v = ReadSheetValues(lines);
+    const SheetValues v = ReadSheetValues(TextLines(lines));
     EXPECT_EQ(v.icon, "icon.jpg");
     EXPECT_EQ(v.name, "n");
     EXPECT_EQ(v.author, "a");

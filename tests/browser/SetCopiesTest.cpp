@@ -29,7 +29,7 @@ TEST(SetCopies, OwnFileNamesStayInsideTheFolder)
                           "ICOfile = \"icon.png\"", "EVfile = \"..\"", "EVobject = \"e.obj\"",
                           "REFobject = \"r.obj\"", "[Plate2]", "PLATEpreview = \"plates/p2_p.jpg\""})
         lines.push_back(l);
-    EXPECT_EQ(SetOwnFileNames(lines), (std::vector<wxString>{"icon.png", "p.jpg", "bg.hdr", "bg_OBJ.obj",
+    EXPECT_EQ(SetOwnFileNames(TextLines(lines)), (std::vector<wxString>{"icon.png", "p.jpg", "bg.hdr", "bg_OBJ.obj",
                                                             "plates/p1.jpg", "plates/p1_t.jpg", "e.obj", "r.obj",
                                                             "plates/p2_p.jpg"}));
 }
@@ -38,7 +38,7 @@ TEST(SetCopies, TheCopyReplacesOnlyNameKeyLines)
 {
     const std::vector<wxString> lines = {"[Header]", "Name = \"Beach\"", "Comment = \"Name of the beach\"",
                                          "Location = \"Nameless Bay\"", "  Name=\"again\"", "; Name = x", ""};
-    EXPECT_EQ(DuplicateSetLines(lines, "Beach.ibl"),
+    EXPECT_EQ(DuplicateSetText(TextLines(lines), "Beach.ibl").Strings(),
               (std::vector<wxString>{"[Header]", "Name = \"Beach.ibl_copy\"", "Comment = \"Name of the beach\"",
                                      "Location = \"Nameless Bay\"", "Name = \"Beach.ibl_copy\"", "; Name = x", "",
                                      ""}));

@@ -21,7 +21,7 @@ SetSummary Read(std::initializer_list<const char*> lines)
 {
     std::vector<wxString> text;
     for (const char* line : lines) text.push_back(wxString::FromUTF8(line));
-    return ReadSetSummary(text, kFolder, kFolder + "/s.ibl");
+    return ReadSetSummary(TextLines(text), kFolder, kFolder + "/s.ibl");
 }
 
 } // namespace
@@ -95,7 +95,7 @@ TEST(SetSummaryRead, FileNamesBecomePathsOnlyInsideTheSetFolder)
     };
     for (const auto& c : cases) {
         const wxString line = wxString("BGfile = \"") + c.value + "\"";
-        const SetSummary s = ReadSetSummary({line}, kFolder, kFolder + "/s.ibl");
+        const SetSummary s = ReadSetSummary(TextLines({line}), kFolder, kFolder + "/s.ibl");
         EXPECT_EQ(s.backgroundFile, c.path) << c.value;
         EXPECT_EQ(s.hasBackground, *c.path ? 1 : 0) << c.value;
     }
