@@ -85,7 +85,6 @@ wxString FormatLabel(const char* formatName)
     return wxString::Format("%s (%s)", description ? description : formatName, extensions ? extensions : "");
 }
 
-
 } // namespace
 
 void PaintPendingWindows()

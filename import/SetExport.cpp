@@ -13,7 +13,6 @@
 
 namespace {
 
-
 wxString FileName(const wxString& base, const std::string& extension) { return base + "." + extension; }
 
 wxString IconFile(const SetExportPlan& p) { return FileName(p.icon.baseName, LdrExtension(p.icon.formatIndex)); }
@@ -169,8 +168,6 @@ TextLines ImportSetFileText(const WrittenSet& set)
     out.EndSection();
     return lines;
 }
-
-std::vector<wxString> ImportSetFileLines(const WrittenSet& set) { return ImportSetFileText(set).Strings(); }
 
 bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wxString& failure, wxString* lastWritten,
                     ProgressSink* progress)

@@ -54,7 +54,6 @@ struct WrittenSet
 // The lines of the set description file, in the file's order, written by the
 // set model's writer.
 TextLines ImportSetFileText(const WrittenSet& set);
-std::vector<wxString> ImportSetFileLines(const WrittenSet& set);
 
 // The images the export writes; the caller keeps them.
 struct SetExportImages

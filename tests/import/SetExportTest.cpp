@@ -72,14 +72,14 @@ TEST(SetFileLines, FollowWhatWasWritten)
         "[Background]", "BGfile = \"sky_Bg.jpg\"", "BGheight = 128",
         "[Enviroment]", "EVfile = \"sky_Env.hdr\"", "EVheight = 180", "EVgamma  = 2.200000",
         "[Reflection]", "REFfile = \"sky_Ref.exr\"", "REFheight = 64", "REFgamma  = 2.200000", ""};
-    EXPECT_EQ(ImportSetFileLines(all), expected);
+    EXPECT_EQ(ImportSetFileText(all).Strings(), expected);
 
     // Nothing but the preview: the name is there all the same.
     WrittenSet none;
     none.setName = "none";
     none.preview = true;
     none.previewFile = "_Prev.png";
-    EXPECT_EQ(ImportSetFileLines(none),
+    EXPECT_EQ(ImportSetFileText(none).Strings(),
               (std::vector<wxString>{"[Header]", "Name = \"none\"", "PREVIEWfile = \"_Prev.png\"", ""}));
 
     WrittenSet background;
@@ -87,8 +87,9 @@ TEST(SetFileLines, FollowWhatWasWritten)
     background.background = true;
     background.backgroundFile = "b_Bg.tga";
     background.backgroundHeight = 7;
-    EXPECT_EQ(ImportSetFileLines(background), (std::vector<wxString>{"[Header]", "Name = \"b\"", "[Background]",
-                                                                     "BGfile = \"b_Bg.tga\"", "BGheight = 7", ""}));
+    EXPECT_EQ(ImportSetFileText(background).Strings(),
+              (std::vector<wxString>{"[Header]", "Name = \"b\"", "[Background]", "BGfile = \"b_Bg.tga\"",
+                                     "BGheight = 7", ""}));
 }
 
 // The set file's bytes as the import writes them, for sets that differ in
@@ -144,7 +145,7 @@ TEST(SetFileLines, BytesOfATableOfSets)
     };
     for (const auto& c : cases) {
         std::string bytes;
-        ASSERT_TRUE(EncodeTextLines(ImportSetFileLines(c.set), bytes));
+        ASSERT_TRUE(EncodeTextLines(ImportSetFileText(c.set).Strings(), bytes));
         EXPECT_EQ(bytes, c.bytes);
     }
 }
