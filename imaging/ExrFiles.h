@@ -3,7 +3,6 @@
 #pragma once
 #include "imaging/ImageHandle.h"
 
-
 // What ReadExrFile made of a file.
 enum class ExrRead
 {
