@@ -1,6 +1,7 @@
 // The material libraries and textures an object names beside itself.
 #include "sets/ObjectFiles.h"
 
+#include "tests/support/Fifos.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,14 @@ TEST(ObjectFiles, ReadsOnlyTheLibraryLinesOfALargeObject)
     EXPECT_EQ(lines.size(), 2u);
     EXPECT_EQ(ObjMaterialLibraries(lines), (Names{"first.mtl", "second.mtl"}));
     EXPECT_FALSE(ReadObjMaterialLines(dir.File("missing.obj"), lines));
+
+    // A FIFO chosen as the object is refused at once, not waited on.
+    const wxString fifo = dir.File("pipe.obj");
+    ASSERT_TRUE(testsupport::MakeFifo(fifo.ToStdString()));
+    bool read = true;
+    EXPECT_TRUE(testsupport::EndsWithoutWaitingOnFifos([&] { read = ReadObjMaterialLines(fifo, lines); },
+                                                       {fifo.ToStdString()}));
+    EXPECT_FALSE(read);
 }
 
 } // namespace
