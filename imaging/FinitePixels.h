@@ -22,3 +22,12 @@ inline void CopyFiniteOrBlack(const float* in, float* out)
     const float keep = FinitePixel(in) ? 1.0f : 0.0f;
     for (int c = 0; c < 3; ++c) out[c] = keep != 0.0f ? in[c] : 0.0f;
 }
+
+// Reads an RGB float pixel as the engine's operations take it: black when any
+// channel is not finite, and -0.0 as +0.0 (tables keyed by a float's bits
+// would take it for a negative value).
+inline void ReadFinitePixel(const float* in, float out[3])
+{
+    const bool keep = FinitePixel(in);
+    for (int c = 0; c < 3; ++c) out[c] = keep ? in[c] + 0.0f : 0.0f;
+}

@@ -208,12 +208,13 @@ TEST(Retone, GammaGainAndValuesNoByteCanHold)
 
 TEST(Retone, EveryValueGetsTheByteOfItsFormula)
 {
-    // A sweep from 1e-9 to above 65536 and the floats around every byte
+    // A sweep from 1e-9 to above 65536, -0.0 and the floats around every byte
     // boundary of gamma 2.2, gain 1.5: the byte trunc(float(x ^ (1 / 2.2)) *
     // 255 * 1.5), clamped, for each.
     const double e = static_cast<float>(1.0 / static_cast<double>(2.2f)), gain = 1.5;
     std::vector<float> values;
     for (int i = 0; i < 20000; ++i) values.push_back(static_cast<float>(1e-9 * std::pow(1e14, i / 19999.0)));
+    values.push_back(-0.0f);  // 0, not the run past the table its sign bit would name
     for (int b = 1; b < 256; ++b) {
         const float x = static_cast<float>(std::pow(b / (255.0 * gain), 1.0 / e));
         for (float v : {std::nextafter(x, 0.0f), x, std::nextafter(x, 2.0f)}) values.push_back(v);
