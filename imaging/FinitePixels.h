@@ -28,6 +28,9 @@ inline void CopyFiniteOrBlack(const float* in, float* out)
 // would take it for a negative value).
 inline void ReadFinitePixel(const float* in, float out[3])
 {
+    // Written out rather than looped, so that the channels stay in registers.
     const bool keep = FinitePixel(in);
-    for (int c = 0; c < 3; ++c) out[c] = keep ? in[c] + 0.0f : 0.0f;
+    out[0] = keep ? in[0] + 0.0f : 0.0f;
+    out[1] = keep ? in[1] + 0.0f : 0.0f;
+    out[2] = keep ? in[2] + 0.0f : 0.0f;
 }

@@ -210,8 +210,10 @@ bool PixelDataInFile(FREE_IMAGE_FORMAT fif, FILE* fp, long long fileSize)
         } else {
             return true;
         }
-        if (width <= 0 || height == 0) return true;
         if (height < 0) height = -height;
+        // Sizes the decoder refuses (the header check has seen to absurd ones).
+        const long long most = static_cast<long long>(kMaxLoadPixels);
+        if (width <= 0 || height == 0 || width > most || height > most || bpp > 64) return true;
         // Rows are padded to four bytes; the last row's padding may be missing.
         const long long row = (width * bpp + 31) / 32 * 4;
         end = offset + row * (height - 1) + (width * bpp + 7) / 8;
