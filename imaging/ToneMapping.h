@@ -21,7 +21,7 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
 // "Hable", "Heil/Burgess-Dawson", "Acc Hable", "Duiker", "Acc ch5") to its
 // call. Drago (p1 its gamma, p2 its exposure) and Reinhard (p1 intensity, p2
 // contrast) run on the engine's threads and give what FreeImage_TmoDrago03
-// and FreeImage_TmoReinhard05 give, within one level, and 24 bits as they
+// and FreeImage_TmoReinhard05 give for finite maps, within one level, and 24 bits as they
 // do (a channel they map below 0 is 0); the others return 32.
 ImagePtr ApplyToneOperator(FIBITMAP* image, int op, float p1, float p2, float gamma);
 
