@@ -375,6 +375,20 @@ std::string FirstDifference(FIBITMAP* a, FIBITMAP* b)
     return "";
 }
 
+// Every operator gives the same bytes for each map of `maps` as for the
+// map at the same place in `references`.
+void ExpectSameBytesFromEveryOperator(const std::vector<ImagePtr>& maps, const std::vector<ImagePtr>& references)
+{
+    ASSERT_EQ(references.size(), maps.size());
+    for (size_t i = 0; i < maps.size(); ++i)
+        for (const OperatorCase& c : kEveryOperator) {
+            ImagePtr got = ApplyToneOperator(maps[i].get(), c.op, c.p1, c.p2, c.gamma);
+            ImagePtr want = ApplyToneOperator(references[i].get(), c.op, c.p1, c.p2, c.gamma);
+            EXPECT_EQ("", FirstDifference(got.get(), want.get())) << "map " << i << " op " << c.op << " (" << c.p1
+                                                                  << ", " << c.p2 << ", " << c.gamma << ")";
+        }
+}
+
 // A pixel with NaN, +inf or -inf in a channel counts as black: every
 // operator, its maxima and its averages give the bytes of the same map with
 // 0 there. The non-finite pixels' other channels are the largest of their
@@ -389,14 +403,7 @@ TEST(ToneMapping, PixelsThatAreNotFiniteCountAsBlack)
             if (x == 5 && y == 0) p = bad ? Rgb(70, -inf, 1) : Rgb(0, 0, 0);
         });
     };
-    const std::vector<ImagePtr> bad = spoil(true), black = spoil(false);
-    for (size_t i = 0; i < bad.size(); ++i)
-        for (const OperatorCase& c : kEveryOperator) {
-            ImagePtr got = ApplyToneOperator(bad[i].get(), c.op, c.p1, c.p2, c.gamma);
-            ImagePtr want = ApplyToneOperator(black[i].get(), c.op, c.p1, c.p2, c.gamma);
-            EXPECT_EQ("", FirstDifference(got.get(), want.get())) << "map " << i << " op " << c.op << " (" << c.p1
-                                                                  << ", " << c.p2 << ", " << c.gamma << ")";
-        }
+    ExpectSameBytesFromEveryOperator(spoil(true), spoil(false));
 }
 
 // -0.0 is 0 in every operator, its tables included: the bytes of +0.0.
@@ -410,14 +417,7 @@ TEST(ToneMapping, MinusZeroGivesTheBytesOfZero)
             if (y == 2) p = Rgb(zero, zero, zero);
         });
     };
-    const std::vector<ImagePtr> minus = signedZeros(-0.0f), plus = signedZeros(0.0f);
-    for (size_t i = 0; i < minus.size(); ++i)
-        for (const OperatorCase& c : kEveryOperator) {
-            ImagePtr got = ApplyToneOperator(minus[i].get(), c.op, c.p1, c.p2, c.gamma);
-            ImagePtr want = ApplyToneOperator(plus[i].get(), c.op, c.p1, c.p2, c.gamma);
-            EXPECT_EQ("", FirstDifference(got.get(), want.get())) << "map " << i << " op " << c.op << " (" << c.p1
-                                                                  << ", " << c.p2 << ", " << c.gamma << ")";
-        }
+    ExpectSameBytesFromEveryOperator(signedZeros(-0.0f), signedZeros(0.0f));
 }
 
 TEST_F(FilmTable, BuiltInCurveIsThePublishedTable)
