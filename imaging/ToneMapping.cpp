@@ -121,18 +121,21 @@ ImagePtr MapPixels(FIBITMAP* source, Fn fn, const ChannelTables* tables = nullpt
             const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(source, y));
             BYTE* o = FreeImage_GetScanLine(dst, y);
             for (int x = 0; x < w; ++x, o += 4) {
-                float px[3];
-                ReadFinitePixel(in + 3 * x, px);
+                const float* p = in + 3 * x;
+                // A table holds finite values only (and takes -0.0 for 0),
+                // so a pixel it covers needs no other test.
                 if (tables) {
                     const ByteCurve &r = *(*tables)[0], &g = *(*tables)[1], &b = *(*tables)[2];
-                    if (r.In(px[0]) && g.In(px[1]) && b.In(px[2])) {
-                        o[FI_RGBA_RED] = r(px[0]);
-                        o[FI_RGBA_GREEN] = g(px[1]);
-                        o[FI_RGBA_BLUE] = b(px[2]);
+                    if (r.In(p[0]) && g.In(p[1]) && b.In(p[2])) {
+                        o[FI_RGBA_RED] = r(p[0]);
+                        o[FI_RGBA_GREEN] = g(p[1]);
+                        o[FI_RGBA_BLUE] = b(p[2]);
                         o[FI_RGBA_ALPHA] = 255;
                         continue;
                     }
                 }
+                float px[3];
+                ReadFinitePixel(p, px);
                 float c[3];
                 fn(px[0], px[1], px[2], c);
                 o[FI_RGBA_RED] = FloatToByte(c[0]);
@@ -171,17 +174,21 @@ void ChannelMaxima(FIBITMAP* source, float max[3])
     std::mutex lock;
     max[0] = max[1] = max[2] = 0.0f;
     ParallelRanges(0, h, 64, [&](int lo, int hi) {
-        float m[3] = {0.0f, 0.0f, 0.0f};
+        float r = 0.0f, g = 0.0f, b = 0.0f;
         for (int y = lo; y < hi; ++y) {
             const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(source, y));
             for (int x = 0; x < w; ++x) {
-                float px[3];
-                ReadFinitePixel(in + 3 * x, px);
-                for (int c = 0; c < 3; ++c) m[c] = std::max(m[c], px[c]);
+                const float* p = in + 3 * x;
+                if (!FinitePixel(p)) continue;
+                r = std::max(r, p[0]);
+                g = std::max(g, p[1]);
+                b = std::max(b, p[2]);
             }
         }
         std::lock_guard<std::mutex> guard(lock);
-        for (int c = 0; c < 3; ++c) max[c] = std::max(max[c], m[c]);
+        max[0] = std::max(max[0], r);
+        max[1] = std::max(max[1], g);
+        max[2] = std::max(max[2], b);
     });
 }
 
