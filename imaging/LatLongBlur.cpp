@@ -3,12 +3,12 @@
 #include "imaging/LatLongBlur.h"
 
 #include "imaging/ColourMeasures.h"
+#include "imaging/FinitePixels.h"
 #include "imaging/RaisedCosine.h"
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -56,15 +56,49 @@ const int64_t kLineTaps = 24;
 // The plain kernel over offsets -(n-1)..n-1 is 1 + cos(pi k / n): a box sum
 // plus the real part of sum E[i] e^(i theta (i - y)). Both run along a column
 // or row in O(1) per pixel, whatever n is, in double precision; the weights
-// sum to exactly 2n. Running sums cannot give an exact 0 or stay local around
-// an infinite or NaN sample, so: a window without negative samples gives no
-// negative result, non-finite samples stay out of the sums, and a pixel whose
-// window holds one takes NonFiniteMean.
+// sum to exactly 2n. Running sums cannot give an exact 0, so a window without
+// negative samples gives no negative result. Pixels with a non-finite channel
+// are black from the moment the source is read (CopyStrip, the columns
+// gathered for the shared sums, the anti-spot filter's own reads); every
+// later stage sees finite samples only.
 
-inline bool Special(float v) { return !(v >= 0.0f && v <= FLT_MAX); }
+// Scratch of one thread, kept between strips and bands.
+struct StripScratch
+{
+    std::vector<float> pixels;
+    std::vector<const float*> lines;
+    std::vector<double> sums, acc;
+    std::vector<int> negatives;
+    std::vector<const RaisedCosineKernel*> kernels;
+    KernelCache cache;
+};
 
-// Which count a non-finite sample adds to: 0 +inf, 1 -inf, 2 NaN.
-inline int NonFiniteClass(float v) { return v != v ? 2 : v > 0.0f ? 0 : 1; }
+StripScratch& ThreadScratch()
+{
+    static thread_local StripScratch scratch;
+    return scratch;
+}
+
+// Copies pixels [x0, x1) of scan lines [y0, y1) into `to`, line after line, a
+// pixel with a non-finite channel as black, and one float more (0) after the
+// last line, so that 4-lane loads of a strip's last pixel stay inside.
+// Returns whether any sample copied is negative.
+bool CopyStrip(const std::vector<const float*>& srcLine, int x0, int x1, int y0, int y1, std::vector<float>& to)
+{
+    const size_t len = 3 * static_cast<size_t>(x1 - x0);
+    to.resize(len * (y1 - y0) + 1);
+    float* o = to.data();
+    float low = 0.0f;
+    for (int y = y0; y < y1; ++y, o += len) {
+        const float* s = srcLine[y] + 3 * x0;
+        for (size_t i = 0; i < len; i += 3) {
+            CopyFiniteOrBlack(s + i, o + i);
+            low = std::min(low, std::min(o[i], std::min(o[i + 1], o[i + 2])));
+        }
+    }
+    *o = 0.0f;
+    return low < 0.0f;
+}
 
 // One window of the vertical pass: the sum over scan lines i = y+a .. y+b of
 // E[i] * (box + Re(gamma e^(i theta (i - y)))), E clamped at the first and
@@ -126,65 +160,54 @@ struct ColumnPlan
     }
 };
 
-// Vertical pass of the plain blur over the channel columns [c0, c1) of every
-// scan line: running sums per window and channel column, read once per line.
-// careful: the source holds negative or non-finite samples somewhere.
-void PlainColumns(const std::vector<const float*>& srcLine, float* const* outLine, int64_t n, const ColumnPlan& plan,
-                  bool careful, int c0, int c1)
+// Vertical pass of the plain blur over one strip of `len` channel columns,
+// H lines of `strip` (CopyStrip's layout), into columns [c0, c0 + len) of
+// every scan line of the output: running sums per window and channel column.
+// negative: the strip holds negative samples, whose counts per window tell
+// where a negative sum is real.
+void PlainColumns(const float* strip, int H, int len, float* const* outLine, int c0, int64_t n,
+                  const ColumnPlan& plan, bool negative)
 {
-    const int H = static_cast<int>(srcLine.size());
-    const int len = c1 - c0;
     const std::vector<ColumnWindow>& windows = plan.windows;
     const double centre = plan.centre;
     const int lo = plan.lo;
     const std::vector<double>& cosAt = plan.cosAt;
     const std::vector<double>& sinAt = plan.sinAt;
-    auto line = [&](int i) { return srcLine[std::max(0, std::min(H - 1, i))] + c0; };
+    auto line = [&](int i) { return strip + static_cast<size_t>(len) * std::max(0, std::min(H - 1, i)); };
 
     const size_t nw = windows.size();
-    std::vector<double> sums(3 * nw * len, 0.0);
-    // Negative and non-finite (+inf, -inf, NaN) samples per channel column
-    // over all windows.
-    std::vector<int> negatives(careful ? len : 0), nonFinite(careful ? 3 * len : 0);
+    StripScratch& scratch = ThreadScratch();
+    std::vector<double>& sums = scratch.sums;
+    sums.assign(3 * nw * len, 0.0);
+    // Negative samples per channel column over all windows.
+    std::vector<int>& negatives = scratch.negatives;
+    negatives.assign(negative ? len : 0, 0);
     auto add = [&](size_t k, int i, double sign) {
         double* box = sums.data() + 3 * k * len;
         double* re = box + len;
         double* im = re + len;
         const float* e = line(i);
         const double pc = sign * cosAt[i - lo], ps = sign * sinAt[i - lo];
-        if (!careful) {
-            for (int c = 0; c < len; ++c) {
-                const double v = e[c];
-                box[c] += sign * v;
-                re[c] += pc * v;
-                im[c] += ps * v;
-            }
-            return;
-        }
-        const int step = sign > 0.0 ? 1 : -1;
         for (int c = 0; c < len; ++c) {
-            const float f = e[c];
-            if (Special(f)) {
-                if (f < 0.0f) negatives[c] += step;
-                if (!std::isfinite(f)) {
-                    nonFinite[3 * c + NonFiniteClass(f)] += step;
-                    continue;
-                }
-            }
-            const double v = f;
+            const double v = e[c];
             box[c] += sign * v;
             re[c] += pc * v;
             im[c] += ps * v;
+        }
+        if (negative) {
+            const int step = sign > 0.0 ? 1 : -1;
+            for (int c = 0; c < len; ++c) negatives[c] += e[c] < 0.0f ? step : 0;
         }
     };
     for (size_t k = 0; k < nw; ++k)
         for (int i = windows[k].a; i <= windows[k].b; ++i) add(k, i, 1.0);
 
     const double norm = 1.0 / (2.0 * static_cast<double>(n));
-    std::vector<double> acc(len);
+    std::vector<double>& acc = scratch.acc;
+    acc.resize(len);
     for (int y = 0; y < H; ++y) {
-        const float* s = srcLine[y] + c0;
-        for (int c = 0; c < len; ++c) acc[c] = centre == 0.0 || !std::isfinite(s[c]) ? 0.0 : centre * s[c];
+        const float* s = line(y);
+        for (int c = 0; c < len; ++c) acc[c] = centre * s[c];
         // e^(-i theta y) turns the absolute phases into offsets from y.
         const double cy = cosAt[y - lo], sy = sinAt[y - lo];
         for (size_t k = 0; k < nw; ++k) {
@@ -196,16 +219,11 @@ void PlainColumns(const std::vector<const float*>& srcLine, float* const* outLin
             for (int c = 0; c < len; ++c) acc[c] += w.box * box[c] + gr * re[c] - gi * im[c];
         }
         float* o = outLine[y] + c0;
-        if (!careful) {
+        if (!negative) {
             for (int c = 0; c < len; ++c) o[c] = static_cast<float>(acc[c] > 0.0 ? acc[c] * norm : 0.0);
         } else {
-            for (int c = 0; c < len; ++c) {
-                const int* bad = &nonFinite[3 * c];
-                if (bad[0] || bad[1] || bad[2])
-                    o[c] = NonFiniteMean(bad[0], bad[1], bad[2]);
-                else
-                    o[c] = static_cast<float>(negatives[c] == 0 && acc[c] < 0.0 ? 0.0 : acc[c] * norm);
-            }
+            for (int c = 0; c < len; ++c)
+                o[c] = static_cast<float>(negatives[c] == 0 && acc[c] < 0.0 ? 0.0 : acc[c] * norm);
         }
         if (y + 1 < H)
             for (size_t k = 0; k < nw; ++k) {
@@ -218,8 +236,8 @@ void PlainColumns(const std::vector<const float*>& srcLine, float* const* outLin
 // Horizontal pass of the plain blur on one row of W pixels (wrapping) for a
 // count n <= W: the cosine sum rides along as a complex accumulator turned by
 // e^(-i theta) per step, so a row radius of the whole width costs what any
-// other does. careful: the row holds negative or non-finite samples.
-void PlainRow(const float* row, float* out, int W, int n, bool careful)
+// other does. negative: the row holds negative samples.
+void PlainRow(const float* row, float* out, int W, int n, bool negative)
 {
     const double theta = kPi / n;
     const double rc = std::cos(theta), rs = -std::sin(theta);
@@ -228,14 +246,11 @@ void PlainRow(const float* row, float* out, int W, int n, bool careful)
         if (i < 0) i += W;
         return row + 3 * i;
     };
-    // In careful rows non-finite samples stay out of the sums and are counted.
-    int negatives[3] = {0, 0, 0}, nonFinite[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    // Negative samples per channel in the window, counted in negative rows.
+    int negatives[3] = {0, 0, 0};
     auto value = [&](float f, int ch, int step) -> double {
-        if (!careful || !Special(f)) return f;
-        if (f < 0.0f) negatives[ch] += step;
-        if (std::isfinite(f)) return f;
-        nonFinite[ch][NonFiniteClass(f)] += step;
-        return 0.0;
+        if (negative && f < 0.0f) negatives[ch] += step;
+        return f;
     };
     double box[3], re[3], im[3];
     for (int ch = 0; ch < 3; ++ch) {
@@ -269,10 +284,7 @@ void PlainRow(const float* row, float* out, int W, int n, bool careful)
     for (int x = 0; x < W; ++x) {
         for (int ch = 0; ch < 3; ++ch) {
             const double sum = box[ch] + re[ch];
-            const int* bad = nonFinite[ch];
-            out[3 * x + ch] = bad[0] || bad[1] || bad[2]
-                                  ? NonFiniteMean(bad[0], bad[1], bad[2])
-                                  : static_cast<float>(negatives[ch] == 0 && sum < 0.0 ? 0.0 : sum * norm);
+            out[3 * x + ch] = static_cast<float>(negatives[ch] == 0 && sum < 0.0 ? 0.0 : sum * norm);
         }
         const float* e = row + 3 * in;
         const float* g = row + 3 * gone;
@@ -289,46 +301,24 @@ void PlainRow(const float* row, float* out, int W, int n, bool careful)
     }
 }
 
-// Whether any sample of the image is negative or not finite.
-bool HasSpecialSamples(const std::vector<const float*>& lines, int W)
-{
-    std::atomic<bool> found{false};
-    ParallelRanges(0, static_cast<int>(lines.size()), 64, [&](int lo, int hi) {
-        for (int y = lo; y < hi && !found.load(std::memory_order_relaxed); ++y) {
-            // Not (v >= 0) catches negatives and NaN, v > max the infinities.
-            const float* l = lines[y];
-            float low = 0.0f, high = 0.0f;
-            bool nan = false;
-            for (int i = 0; i < 3 * W; ++i) {
-                low = std::min(low, l[i]);
-                high = std::max(high, l[i]);
-                nan |= l[i] != l[i];
-            }
-            if (nan || low < 0.0f || high > FLT_MAX) found = true;
-        }
-    });
-    return found;
-}
-
 // The vertical taps of the adaptive blurs on one scan line keep the kernel's
 // own order of single-precision sums, tap by tap, four pixels side by side
 // (see Lanes).
-// Pixels [x0, x1) of scan line y, vertical taps clamped at the first and last
-// line; a pixel without a kernel is left for its column. The last pixel of a
-// line goes alone: its fourth lane would lie past the image.
-void AdaptiveColumnsOfLine(const std::vector<const float*>& srcLine, float* o, int y, int x0, int x1, int W,
+// Pixels [0, width) of scan line y of a strip whose lines are `lines` (y
+// and every line its taps reach, clamped at the first and last line, set),
+// into `o`; a pixel without a kernel is left for its column.
+void AdaptiveColumnsOfLine(const float* const* lines, int H, float* o, int y, int width,
                            const RaisedCosineKernel* const* kernels)
 {
-    const int H = static_cast<int>(srcLine.size());
     auto one = [&](int x) {
-        const RaisedCosineKernel* k = kernels[x - x0];
+        const RaisedCosineKernel* k = kernels[x];
         if (!k) return;
         const int n = static_cast<int>(k->w.size()), c = 3 * x;
         float acc[3];
-        for (int ch = 0; ch < 3; ++ch) acc[ch] = k->w[0] * srcLine[y][c + ch];
+        for (int ch = 0; ch < 3; ++ch) acc[ch] = k->w[0] * lines[y][c + ch];
         for (int d = 1; d < n; ++d) {
-            const float* su = srcLine[std::min(y + d, H - 1)] + c;
-            const float* sd = srcLine[std::max(y - d, 0)] + c;
+            const float* su = lines[std::min(y + d, H - 1)] + c;
+            const float* sd = lines[std::max(y - d, 0)] + c;
             const float w = k->w[d];
             for (int ch = 0; ch < 3; ++ch) {
                 acc[ch] += w * su[ch];
@@ -337,11 +327,9 @@ void AdaptiveColumnsOfLine(const std::vector<const float*>& srcLine, float* o, i
         }
         for (int ch = 0; ch < 3; ++ch) o[c + ch] = acc[ch] / k->total;
     };
-    const int vectorEnd = std::min(x1, W - 1);
-    int x = x0;
-    for (; x + 4 <= vectorEnd; x += 4) {
-        const RaisedCosineKernel* k[4] = {kernels[x - x0], kernels[x + 1 - x0], kernels[x + 2 - x0],
-                                          kernels[x + 3 - x0]};
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const RaisedCosineKernel* k[4] = {kernels[x], kernels[x + 1], kernels[x + 2], kernels[x + 3]};
         if (!k[0] || !k[1] || !k[2] || !k[3]) {
             for (int i = 0; i < 4; ++i) one(x + i);
             continue;
@@ -353,10 +341,10 @@ void AdaptiveColumnsOfLine(const std::vector<const float*>& srcLine, float* o, i
             longest = std::max(longest, n[i]);
         }
         Lanes acc[4];
-        for (int i = 0; i < 4; ++i) acc[i] = Broadcast(k[i]->w[0]) * LoadLanes(srcLine[y] + 3 * (x + i));
+        for (int i = 0; i < 4; ++i) acc[i] = Broadcast(k[i]->w[0]) * LoadLanes(lines[y] + 3 * (x + i));
         auto taps = [&](int i, int d) {
-            const float* su = srcLine[std::min(y + d, H - 1)] + 3 * (x + i);
-            const float* sd = srcLine[std::max(y - d, 0)] + 3 * (x + i);
+            const float* su = lines[std::min(y + d, H - 1)] + 3 * (x + i);
+            const float* sd = lines[std::max(y - d, 0)] + 3 * (x + i);
             const Lanes w = Broadcast(k[i]->w[d]);
             acc[i] += w * LoadLanes(su);
             acc[i] += w * LoadLanes(sd);
@@ -368,7 +356,7 @@ void AdaptiveColumnsOfLine(const std::vector<const float*>& srcLine, float* o, i
                 for (int d = common; d < n[i]; ++d) taps(i, d);
         for (int i = 0; i < 4; ++i) StoreRgb(o + 3 * (x + i), acc[i] / Broadcast(k[i]->total));
     }
-    for (; x < x1; ++x) one(x);
+    for (; x < width; ++x) one(x);
 }
 
 // One engine of shared sums per thread, kept with its scratch buffers.
@@ -378,32 +366,44 @@ RaisedCosineLine& ThreadLine()
     return line;
 }
 
+// Column strips of the vertical passes, in pixels: a strip of a whole column
+// stays within a core's cache.
+const int kStrip = 16;
+
 // The vertical pass of an adaptive blur for scan lines [y0, y1) and columns
 // [x0, x1) of `out` (indexed by scan line) of an image W pixels wide, its
-// counts from the source. Small counts are summed line by line; columns with
-// larger ones are gathered and their pixels summed along the column.
-void AdaptiveVertical(const std::vector<const float*>& srcLine, float* const* outLine, int W, int mode,
-                      float ceilR, int y0, int y1, int x0, int x1)
+// counts from the source. Strips of columns copy what their taps reach and
+// sum small counts line by line; columns with larger ones are gathered and
+// their pixels summed along the column.
+void AdaptiveVertical(const std::vector<const float*>& srcLine, float* const* outLine, int mode, float ceilR, int y0,
+                      int y1, int x0, int x1)
 {
     const int H = static_cast<int>(srcLine.size());
     const int width = x1 - x0;
     const int64_t lineTaps = std::min<int64_t>(kLineTaps, H);
+    const int reach = static_cast<int>(lineTaps) - 1;
+    const int ya = std::max(0, y0 - reach), yb = std::min(H, y1 + reach);
     std::unique_ptr<std::atomic<bool>[]> deferred(new std::atomic<bool>[width]);
     for (int i = 0; i < width; ++i) deferred[i].store(false, std::memory_order_relaxed);
-    ParallelRanges(y0, y1, 16, [&](int lo, int hi) {
-        KernelCache cache;
-        std::vector<const RaisedCosineKernel*> kernels(width);
-        for (int y = lo; y < hi; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                const int64_t n = AdaptiveCount(mode, ceilR, ceilR, ChannelMean(srcLine[y] + 3 * x));
+    ParallelRanges(x0, x1, kStrip, [&](int lo, int hi) {
+        StripScratch& scratch = ThreadScratch();
+        const int len = 3 * (hi - lo);
+        CopyStrip(srcLine, lo, hi, ya, yb, scratch.pixels);
+        scratch.lines.assign(H, nullptr);
+        for (int y = ya; y < yb; ++y) scratch.lines[y] = scratch.pixels.data() + static_cast<size_t>(len) * (y - ya);
+        scratch.kernels.resize(hi - lo);
+        for (int y = y0; y < y1; ++y) {
+            const float* l = scratch.lines[y];
+            for (int x = 0; x < hi - lo; ++x) {
+                const int64_t n = AdaptiveCount(mode, ceilR, ceilR, ChannelMean(l + 3 * x));
                 if (n <= lineTaps) {
-                    kernels[x - x0] = &cache.Get(static_cast<int>(n));
+                    scratch.kernels[x] = &scratch.cache.Get(static_cast<int>(n));
                 } else {
-                    kernels[x - x0] = nullptr;
-                    deferred[x - x0].store(true, std::memory_order_relaxed);
+                    scratch.kernels[x] = nullptr;
+                    deferred[lo + x - x0].store(true, std::memory_order_relaxed);
                 }
             }
-            AdaptiveColumnsOfLine(srcLine, outLine[y], y, x0, x1, W, kernels.data());
+            AdaptiveColumnsOfLine(scratch.lines.data(), H, outLine[y] + 3 * lo, y, hi - lo, scratch.kernels.data());
         }
     });
     std::vector<int> columns;
@@ -415,7 +415,7 @@ void AdaptiveVertical(const std::vector<const float*>& srcLine, float* const* ou
         for (int i = lo; i < hi; ++i) {
             const int x = columns[i];
             for (int y = 0; y < H; ++y) {
-                std::memcpy(&column[3 * y], srcLine[y] + 3 * x, 3 * sizeof(float));
+                CopyFiniteOrBlack(srcLine[y] + 3 * x, &column[3 * y]);
                 const int64_t n = AdaptiveCount(mode, ceilR, ceilR, ChannelMean(&column[3 * y]));
                 counts[y] = y >= y0 && y < y1 && n > lineTaps ? n : 0;
             }
@@ -464,9 +464,6 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
     }
     const float ceilR = std::ceil(rf);
     const int64_t plainN = PlainTapCount(ceilR);
-    // Only a source with negative or non-finite samples needs the counts of
-    // them that the plain running sums keep.
-    const bool careful = mode == 0 && HasSpecialSamples(srcLine, W);
 
     std::unique_ptr<ColumnPlan> plan;
     if (mode == 0) plan = std::make_unique<ColumnPlan>(plainN, H);
@@ -474,16 +471,18 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
 
     // Vertical pass, S into O, in blocks of columns whose steps are reported
     // before the block's strips are shared out.
-    const int block = 512, strip = 32;
+    const int block = 512;
     for (int x0 = 0; x0 < W; x0 += block) {
         const int x1 = std::min(W, x0 + block);
         for (int x = x0; x < x1; ++x) bar.Step(50.0 * x / W);
         if (mode == 0) {
-            ParallelRanges(x0, x1, strip, [&](int lo, int hi) {
-                PlainColumns(srcLine, outLine.data(), plainN, *plan, careful, 3 * lo, 3 * hi);
+            ParallelRanges(x0, x1, kStrip, [&](int lo, int hi) {
+                StripScratch& scratch = ThreadScratch();
+                const bool negative = CopyStrip(srcLine, lo, hi, 0, H, scratch.pixels);
+                PlainColumns(scratch.pixels.data(), H, 3 * (hi - lo), outLine.data(), 3 * lo, plainN, *plan, negative);
             });
         } else {
-            AdaptiveVertical(srcLine, outLine.data(), W, mode, ceilR, 0, H, x0, x1);
+            AdaptiveVertical(srcLine, outLine.data(), mode, ceilR, 0, H, x0, x1);
         }
     }
 
@@ -493,7 +492,8 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
         const int r1 = std::min(H, r0 + rowBlock);
         for (int r = r0; r < r1; ++r) bar.Step(50.0 + 50.0 * r / H);
         ParallelRanges(r0, r1, 1, [&](int lo, int hi) {
-            std::vector<float> copy;
+            StripScratch& scratch = ThreadScratch();
+            std::vector<float>& copy = scratch.pixels;
             std::vector<int64_t> counts;
             for (int r = lo; r < hi; ++r) {
                 float* o = outLine[H - 1 - r];
@@ -509,9 +509,9 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
                     continue;
                 }
                 copy.assign(o, o + 3 * static_cast<size_t>(W));
-                bool special = false;
-                for (float v : copy) special |= Special(v);
-                PlainRow(copy.data(), o, W, static_cast<int>(n), special);
+                float low = 0.0f;
+                for (float v : copy) low = std::min(low, v);
+                PlainRow(copy.data(), o, W, static_cast<int>(n), low < 0.0f);
             }
         });
     }
@@ -556,8 +556,9 @@ ImagePtr ApplyAntiSpot(FIBITMAP* image)
             double sum = 0.0;
             float vmax = 0.0f;
             for (int x = 0; x < W; ++x) {
-                float h, sat, v;
-                RgbToHsv(s[x].red, s[x].green, s[x].blue, h, sat, v);
+                float px[3], h, sat, v;
+                CopyFiniteOrBlack(&s[x].red, px);
+                RgbToHsv(px[0], px[1], px[2], h, sat, v);
                 sum += v;
                 vmax = std::max(vmax, v);
             }
@@ -587,16 +588,17 @@ ImagePtr ApplyAntiSpot(FIBITMAP* image)
     for (int y0 = 0; y0 < H; y0 += band) {
         const int y1 = std::min(H, y0 + band);
         for (int y = y0; y < y1; ++y) bandLine[y] = bandPixels.data() + 3 * static_cast<size_t>(W) * (y - y0);
-        AdaptiveVertical(srcLine, bandLine.data(), W, 1, ceilB, y0, y1, 0, W);
+        AdaptiveVertical(srcLine, bandLine.data(), 1, ceilB, y0, y1, 0, W);
         ParallelRanges(y0, y1, 1, [&](int lo, int hi) {
             std::vector<int64_t> counts;
             for (int y = lo; y < hi; ++y) {
                 float* b = bandLine[y];
                 AdaptiveRowInPlace(b, H - 1 - y, W, H, 1, radiusB, ceilB, counts);
-                const float* s = srcLine[y];
+                const float* source = srcLine[y];
                 float* a = reinterpret_cast<float*>(FreeImage_GetScanLine(out.get(), y));
-                for (int x = 0; x < W; ++x, s += 3, a += 3, b += 3) {
-                    float h, sat, v;
+                for (int x = 0; x < W; ++x, source += 3, a += 3, b += 3) {
+                    float s[3], h, sat, v;
+                    CopyFiniteOrBlack(source, s);
                     RgbToHsv(s[0], s[1], s[2], h, sat, v);
                     float t[3] = {s[0], s[1], s[2]};
                     if (!(mean > v || vmax == mean)) {

@@ -3,11 +3,9 @@
 #include "imaging/RaisedCosine.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -25,8 +23,6 @@ inline int64_t FloorDiv(int64_t a, int64_t b)
     const int64_t q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
-
-inline bool IsFinite(float v) { return std::fabs(v) <= FLT_MAX; }
 
 } // namespace
 
@@ -81,12 +77,6 @@ const RaisedCosineKernel& KernelCache::Get(int n)
     return *m_slots[n];
 }
 
-float NonFiniteMean(int plusInf, int minusInf, int nan)
-{
-    if (nan > 0 || (plusInf > 0 && minusInf > 0)) return std::numeric_limits<float>::quiet_NaN();
-    return plusInf > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-}
-
 void RaisedCosineLine::Prepare(const float* line, int length, LineEnds ends)
 {
     const int L = length;
@@ -105,13 +95,9 @@ void RaisedCosineLine::Prepare(const float* line, int length, LineEnds ends)
     }
     p[9 * static_cast<size_t>(L)] = 0.0f;
     const float* mid = p + 3 * static_cast<size_t>(L);
-    bool negative = false, nonFinite = false;
-    for (int i = 0; i < 3 * L; ++i) {
-        negative |= mid[i] < 0.0f;
-        nonFinite |= !IsFinite(mid[i]);
-    }
-    m_negative = negative;
-    m_nonFinite = nonFinite;
+    float low = 0.0f;
+    for (int i = 0; i < 3 * L; ++i) low = std::min(low, mid[i]);
+    m_negative = low < 0.0f;
     m_boxReady = false;
 }
 
@@ -165,7 +151,7 @@ void RaisedCosineLine::DirectTaps(const int* pixels, int count, const int64_t* c
 }
 
 // The pixels m_sorted[first, last) of one count n. With E the line's samples
-// (non-finite ones as 0) and theta = pi / n, the taps of a pixel weigh
+// and theta = pi / n, the taps of a pixel weigh
 // 1 + cos(theta d) = 1 + Re e^(i theta d), so its sum is a box sum plus the
 // real part of e^(-i theta x) times a window of the prefix sums
 // C(k) = sum of e^(i theta j) E[j] over j < k, all read from one pass.
@@ -184,7 +170,7 @@ void RaisedCosineLine::SharedSums(const Group& group, float* out)
         m_box.resize(entries);
         double* b = m_box.data();
         for (int ch = 0; ch < 3; ++ch) b[ch] = 0.0;
-        for (size_t at = 0; at + 3 < entries; ++at) b[at + 3] = b[at] + (IsFinite(E[at]) ? E[at] : 0.0);
+        for (size_t at = 0; at + 3 < entries; ++at) b[at + 3] = b[at] + E[at];
         m_boxReady = true;
     }
     m_re.resize(entries);
@@ -206,7 +192,7 @@ void RaisedCosineLine::SharedSums(const Group& group, float* out)
         const float* e = E + 3 * static_cast<size_t>(t);
         const size_t at = 3 * static_cast<size_t>(t);
         for (int ch = 0; ch < 3; ++ch) {
-            const double v = IsFinite(e[ch]) ? e[ch] : 0.0;
+            const double v = e[ch];
             re[at + 3 + ch] = re[at + ch] + c * v;
             im[at + 3 + ch] = im[at + ch] + s * v;
         }
@@ -281,8 +267,7 @@ void RaisedCosineLine::SharedSums(const Group& group, float* out)
         const double pc = m_phaseRe[at], ps = m_phaseIm[at];
         double sum[3];
         for (int ch = 0; ch < 3; ++ch) {
-            const double v = E[3 * at + ch];
-            sum[ch] = -2.0 * (IsFinite(static_cast<float>(v)) ? v : 0.0);
+            sum[ch] = -2.0 * E[3 * at + ch];
         }
         auto block = [&](int64_t M, double wRe, double wIm, double wBox) {
             const size_t right = 3 * (at + M), here = 3 * at, next = 3 * (at + 1), left = 3 * (at + 1 - M);
@@ -299,49 +284,6 @@ void RaisedCosineLine::SharedSums(const Group& group, float* out)
         if (q > 0) block(L, gRe, gIm, static_cast<double>(q));
         if (r > 0) block(r, zRe, zIm, 1.0);
         store(y, sum);
-    }
-}
-
-void RaisedCosineLine::NonFiniteWindows(const int64_t* counts, float* out)
-{
-    const int L = m_length;
-    const bool wrap = m_ends == LineEnds::Wrap;
-    const int span = wrap ? L : 3 * L;
-    const float* E = m_padded.data() + (wrap ? 3 * static_cast<size_t>(L) : 0);
-    // Per position: +inf, -inf and NaN of each channel.
-    m_classCounts.assign(9 * (static_cast<size_t>(span) + 1), 0);
-    int* p = m_classCounts.data();
-    for (int t = 0; t < span; ++t) {
-        int* next = p + 9 * (t + 1);
-        std::memcpy(next, p + 9 * t, 9 * sizeof(int));
-        for (int ch = 0; ch < 3; ++ch) {
-            const float v = E[3 * t + ch];
-            if (IsFinite(v)) continue;
-            next[ch + (v != v ? 6 : v > 0.0f ? 0 : 3)] += 1;
-        }
-    }
-    auto at = [&](int64_t k, int i) {
-        // Prefix count over the periodic line (Wrap) or the padded one.
-        if (!wrap) return p[9 * k + i];
-        const int64_t q = FloorDiv(k, L);
-        return static_cast<int>(q * p[9 * static_cast<size_t>(L) + i] + p[9 * (k - q * L) + i]);
-    };
-    for (int x = 0; x < L; ++x) {
-        const int64_t n = counts[x];
-        if (n <= 0) continue;
-        int64_t lo, hi; // window [lo, hi) in prefix positions
-        if (wrap) {
-            lo = 2 * n - 1 >= L ? 0 : x - n + 1;
-            hi = 2 * n - 1 >= L ? L : x + n;
-        } else {
-            lo = n > L ? L : x + L - n + 1;
-            hi = n > L ? 2 * L : x + L + n;
-        }
-        for (int ch = 0; ch < 3; ++ch) {
-            const int plus = at(hi, ch) - at(lo, ch), minus = at(hi, ch + 3) - at(lo, ch + 3),
-                      nan = at(hi, ch + 6) - at(lo, ch + 6);
-            if (plus || minus || nan) out[3 * x + ch] = NonFiniteMean(plus, minus, nan);
-        }
     }
 }
 
@@ -373,5 +315,4 @@ void RaisedCosineLine::Blur(const float* line, int length, LineEnds ends, const 
         first = last;
     }
     DirectTaps(m_direct.data(), static_cast<int>(m_direct.size()), counts, out);
-    if (m_nonFinite) NonFiniteWindows(counts, out);
 }

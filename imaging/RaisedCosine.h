@@ -71,10 +71,6 @@ inline void StoreRgb(float* o, Lanes v)
 // length, then clamps).
 enum class LineEnds { Wrap, Clamp };
 
-// The weighted mean, with weights that are all positive, of a window that
-// holds the given numbers of +inf, -inf and NaN samples (at least one).
-float NonFiniteMean(int plusInf, int minusInf, int nan);
-
 // Weighted means of the kernel along one line of `length` pixels (three
 // floats each): pixel i with count n = counts[i] gets the sum over its taps of
 // w(d) times the samples at offset +d and -d (one sample for d = 0), divided
@@ -87,8 +83,8 @@ float NonFiniteMean(int plusInf, int minusInf, int nan);
 // wraps around the whole line have closed forms, so a pixel costs the same at
 // any count. A count that few pixels share is summed tap by tap when that is
 // cheaper. Results agree with the tap-by-tap sums within 1e-5 relative.
-// A window that holds a non-finite sample gives NonFiniteMean; a line without
-// negative samples gives no negative mean.
+// The samples must be finite (the blurs make non-finite pixels black as they
+// read them); a line without negative samples gives no negative mean.
 //
 // One object per thread: it keeps its scratch buffers between lines.
 class RaisedCosineLine
@@ -107,20 +103,16 @@ private:
     void Prepare(const float* line, int length, LineEnds ends);
     void DirectTaps(const int* pixels, int count, const int64_t* counts, float* out);
     void SharedSums(const Group& group, float* out);
-    void NonFiniteWindows(const int64_t* counts, float* out);
 
     int m_length = 0;
     LineEnds m_ends = LineEnds::Wrap;
-    bool m_negative = false, m_nonFinite = false, m_boxReady = false;
+    bool m_negative = false, m_boxReady = false;
     // The line laid out three times (Wrap) or between runs of its end pixels
     // (Clamp), plus one float, so that taps up to the length read no modulo.
     std::vector<float> m_padded;
-    // The same with non-finite samples as 0, what the running sums add up.
-    std::vector<float> m_clean;
     std::vector<double> m_box;              // box prefix per position and channel
     std::vector<double> m_re, m_im;         // cosine prefix per position and channel
     std::vector<double> m_phaseRe, m_phaseIm;
-    std::vector<int> m_classCounts;         // prefix counts of +inf, -inf, NaN
     std::vector<std::pair<int64_t, int>> m_sorted;
     std::vector<int> m_direct;
     KernelCache m_kernels;
