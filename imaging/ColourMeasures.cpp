@@ -23,7 +23,7 @@ FIBITMAP* AsFloatRGB(FIBITMAP* image, ImagePtr& holder)
 
 void RgbToHsv(float r, float g, float b, float& h, float& s, float& v)
 {
-    v = std::max(r, std::max(g, b));
+    v = HsvValue(r, g, b);
     const float mn = std::min(r, std::min(g, b));
     h = 0.0f;
     if (v == 0.0f) {

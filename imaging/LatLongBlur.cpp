@@ -82,23 +82,41 @@ StripScratch& ThreadScratch()
 // Copies pixels [x0, x1) of scan lines [y0, y1) into `to`, line after line, a
 // pixel with a non-finite channel as black, and one float more (0) after the
 // last line, so that 4-lane loads of a strip's last pixel stay inside.
-// Returns whether any sample copied is negative.
-bool CopyStrip(const std::vector<const float*>& srcLine, int x0, int x1, int y0, int y1, std::vector<float>& to)
+// Returns whether any sample copied is negative. With `valueSum` and
+// `valueMax`, also adds each copied pixel's HSV value to the sum of its column
+// (in line order) and keeps the largest.
+LANTERRA_WIDE_LOOPS bool CopyStrip(const std::vector<const float*>& srcLine, int x0, int x1, int y0, int y1,
+                                   std::vector<float>& to, double* valueSum = nullptr, float* valueMax = nullptr)
 {
-    const size_t len = 3 * static_cast<size_t>(x1 - x0);
+    const int width = x1 - x0;
+    const size_t len = 3 * static_cast<size_t>(width);
     to.resize(len * (y1 - y0) + 1);
     float* o = to.data();
     float low = 0.0f;
     for (int y = y0; y < y1; ++y, o += len) {
         const float* s = srcLine[y] + 3 * x0;
-        for (size_t i = 0; i < len; i += 3) {
-            CopyFiniteOrBlack(s + i, o + i);
-            low = std::min(low, std::min(o[i], std::min(o[i + 1], o[i + 2])));
+        for (int p = 0; p < width; ++p) {
+            CopyFiniteOrBlack(s + 3 * p, o + 3 * p);
+            low = std::min(low, std::min(o[3 * p], std::min(o[3 * p + 1], o[3 * p + 2])));
         }
+        if (valueSum)
+            for (int p = 0; p < width; ++p) {
+                const float v = HsvValue(o[3 * p], o[3 * p + 1], o[3 * p + 2]);
+                valueSum[p] += v;
+                valueMax[p] = std::max(valueMax[p], v);
+            }
     }
     *o = 0.0f;
     return low < 0.0f;
 }
+
+// HSV values of the source per column, what the anti-spot filter compares
+// pixels with, gathered as the wide blur reads the source.
+struct ColumnValues
+{
+    std::vector<double> sum;
+    std::vector<float> max;
+};
 
 // One window of the vertical pass: the sum over scan lines i = y+a .. y+b of
 // E[i] * (box + Re(gamma e^(i theta (i - y)))), E clamped at the first and
@@ -165,7 +183,7 @@ struct ColumnPlan
 // every scan line of the output: running sums per window and channel column.
 // negative: the strip holds negative samples, whose counts per window tell
 // where a negative sum is real.
-void PlainColumns(const float* strip, int H, int len, float* const* outLine, int c0, int64_t n,
+LANTERRA_WIDE_LOOPS void PlainColumns(const float* strip, int H, int len, float* const* outLine, int c0, int64_t n,
                   const ColumnPlan& plan, bool negative)
 {
     const std::vector<ColumnWindow>& windows = plan.windows;
@@ -237,7 +255,7 @@ void PlainColumns(const float* strip, int H, int len, float* const* outLine, int
 // count n <= W: the cosine sum rides along as a complex accumulator turned by
 // e^(-i theta) per step, so a row radius of the whole width costs what any
 // other does. negative: the row holds negative samples.
-void PlainRow(const float* row, float* out, int W, int n, bool negative)
+LANTERRA_WIDE_LOOPS void PlainRow(const float* row, float* out, int W, int n, bool negative)
 {
     const double theta = kPi / n;
     const double rc = std::cos(theta), rs = -std::sin(theta);
@@ -307,7 +325,7 @@ void PlainRow(const float* row, float* out, int W, int n, bool negative)
 // Pixels [0, width) of scan line y of a strip whose lines are `lines` (y
 // and every line its taps reach, clamped at the first and last line, set),
 // into `o`; a pixel without a kernel is left for its column.
-void AdaptiveColumnsOfLine(const float* const* lines, int H, float* o, int y, int width,
+LANTERRA_WIDE_LOOPS void AdaptiveColumnsOfLine(const float* const* lines, int H, float* o, int y, int width,
                            const RaisedCosineKernel* const* kernels)
 {
     auto one = [&](int x) {
@@ -366,14 +384,14 @@ RaisedCosineLine& ThreadLine()
     return line;
 }
 
-// Column strips of the vertical passes, in pixels: a strip of a whole column
-// stays within a core's cache.
-const int kStrip = 16;
+// Column strips of the plain vertical pass, in pixels: a strip of a whole
+// column stays within a core's cache. The adaptive one works in tiles.
+const int kStrip = 16, kTileWidth = 64, kTileLines = 256;
 
 // The vertical pass of an adaptive blur for scan lines [y0, y1) and columns
 // [x0, x1) of `out` (indexed by scan line) of an image W pixels wide, its
-// counts from the source. Strips of columns copy what their taps reach and
-// sum small counts line by line; columns with larger ones are gathered and
+// counts from the source. Tiles copy what their taps reach and sum small
+// counts line by line; columns with larger ones are gathered and
 // their pixels summed along the column.
 void AdaptiveVertical(const std::vector<const float*>& srcLine, float* const* outLine, int mode, float ceilR, int y0,
                       int y1, int x0, int x1)
@@ -382,28 +400,38 @@ void AdaptiveVertical(const std::vector<const float*>& srcLine, float* const* ou
     const int width = x1 - x0;
     const int64_t lineTaps = std::min<int64_t>(kLineTaps, H);
     const int reach = static_cast<int>(lineTaps) - 1;
-    const int ya = std::max(0, y0 - reach), yb = std::min(H, y1 + reach);
     std::unique_ptr<std::atomic<bool>[]> deferred(new std::atomic<bool>[width]);
     for (int i = 0; i < width; ++i) deferred[i].store(false, std::memory_order_relaxed);
-    ParallelRanges(x0, x1, kStrip, [&](int lo, int hi) {
+    // Tiles of kTileWidth columns by kTileLines lines, each with the lines its
+    // taps reach above and below.
+    const int across = (width + kTileWidth - 1) / kTileWidth;
+    const int down = (y1 - y0 + kTileLines - 1) / kTileLines;
+    ParallelRanges(0, across * down, 1, [&](int first, int last) {
         StripScratch& scratch = ThreadScratch();
-        const int len = 3 * (hi - lo);
-        CopyStrip(srcLine, lo, hi, ya, yb, scratch.pixels);
-        scratch.lines.assign(H, nullptr);
-        for (int y = ya; y < yb; ++y) scratch.lines[y] = scratch.pixels.data() + static_cast<size_t>(len) * (y - ya);
-        scratch.kernels.resize(hi - lo);
-        for (int y = y0; y < y1; ++y) {
-            const float* l = scratch.lines[y];
-            for (int x = 0; x < hi - lo; ++x) {
-                const int64_t n = AdaptiveCount(mode, ceilR, ceilR, ChannelMean(l + 3 * x));
-                if (n <= lineTaps) {
-                    scratch.kernels[x] = &scratch.cache.Get(static_cast<int>(n));
-                } else {
-                    scratch.kernels[x] = nullptr;
-                    deferred[lo + x - x0].store(true, std::memory_order_relaxed);
+        for (int tile = first; tile < last; ++tile) {
+            const int lo = x0 + (tile % across) * kTileWidth, hi = std::min(x1, lo + kTileWidth);
+            const int ty0 = y0 + (tile / across) * kTileLines, ty1 = std::min(y1, ty0 + kTileLines);
+            const int ya = std::max(0, ty0 - reach), yb = std::min(H, ty1 + reach);
+            const int len = 3 * (hi - lo);
+            CopyStrip(srcLine, lo, hi, ya, yb, scratch.pixels);
+            scratch.lines.resize(H);
+            for (int y = ya; y < yb; ++y)
+                scratch.lines[y] = scratch.pixels.data() + static_cast<size_t>(len) * (y - ya);
+            scratch.kernels.resize(hi - lo);
+            for (int y = ty0; y < ty1; ++y) {
+                const float* l = scratch.lines[y];
+                for (int x = 0; x < hi - lo; ++x) {
+                    const int64_t n = AdaptiveCount(mode, ceilR, ceilR, ChannelMean(l + 3 * x));
+                    if (n <= lineTaps) {
+                        scratch.kernels[x] = &scratch.cache.Get(static_cast<int>(n));
+                    } else {
+                        scratch.kernels[x] = nullptr;
+                        deferred[lo + x - x0].store(true, std::memory_order_relaxed);
+                    }
                 }
+                AdaptiveColumnsOfLine(scratch.lines.data(), H, outLine[y] + 3 * lo, y, hi - lo,
+                                      scratch.kernels.data());
             }
-            AdaptiveColumnsOfLine(scratch.lines.data(), H, outLine[y] + 3 * lo, y, hi - lo, scratch.kernels.data());
         }
     });
     std::vector<int> columns;
@@ -439,7 +467,8 @@ void AdaptiveRowInPlace(float* o, int r, int W, int H, int mode, float rf, float
 }
 
 // mode 0 is the plain blur; 1 and 2 the adaptive ones.
-ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
+// values: gathered in a plain blur's vertical pass, W entries each, zero.
+ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress, ColumnValues* values = nullptr)
 {
     const float rf = static_cast<float>(radius);
     if (!(rf > 0.0f)) return CopyAsFloatRGB(image);
@@ -478,7 +507,9 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress)
         if (mode == 0) {
             ParallelRanges(x0, x1, kStrip, [&](int lo, int hi) {
                 StripScratch& scratch = ThreadScratch();
-                const bool negative = CopyStrip(srcLine, lo, hi, 0, H, scratch.pixels);
+                const bool negative = CopyStrip(srcLine, lo, hi, 0, H, scratch.pixels,
+                                                values ? values->sum.data() + lo : nullptr,
+                                                values ? values->max.data() + lo : nullptr);
                 PlainColumns(scratch.pixels.data(), H, 3 * (hi - lo), outLine.data(), 3 * lo, plainN, *plan, negative);
             });
         } else {
@@ -546,43 +577,30 @@ ImagePtr ApplyAntiSpot(FIBITMAP* image)
     const int H = static_cast<int>(FreeImage_GetHeight(src));
     if (W <= 0 || H <= 0) return CopyAsFloatRGB(src);
 
-    // Mean and largest HSV value: per-row sums added in row order, so the
-    // mean does not depend on how rows were shared among threads.
-    std::vector<double> rowSum(H);
-    std::vector<float> rowMax(H);
-    ParallelRanges(0, H, 16, [&](int lo, int hi) {
-        for (int y = lo; y < hi; ++y) {
-            const FIRGBF* s = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, y));
-            double sum = 0.0;
-            float vmax = 0.0f;
-            for (int x = 0; x < W; ++x) {
-                float px[3], h, sat, v;
-                CopyFiniteOrBlack(&s[x].red, px);
-                RgbToHsv(px[0], px[1], px[2], h, sat, v);
-                sum += v;
-                vmax = std::max(vmax, v);
-            }
-            rowSum[y] = sum;
-            rowMax[y] = vmax;
-        }
-    });
+    // The wide blur A becomes the result; as it reads the source it sums the
+    // HSV values per column, added here in column order, so that the mean
+    // does not depend on how columns were shared among threads.
+    ColumnValues values;
+    values.sum.assign(W, 0.0);
+    values.max.assign(W, 0.0f);
+    ImagePtr out = Blur(src, std::max(W, H) / 32.0, 0, nullptr, &values);
+    if (!out) return nullptr;
     double sum = 0.0;
     float vmax = 0.0f;
-    for (int y = 0; y < H; ++y) {
-        sum += rowSum[y];
-        vmax = std::max(vmax, rowMax[y]);
+    for (int x = 0; x < W; ++x) {
+        sum += values.sum[x];
+        vmax = std::max(vmax, values.max[x]);
     }
     const float mean = static_cast<float>(sum / (static_cast<double>(W) * H));
 
-    // The wide blur A becomes the result: each band of rows of the adaptive
-    // blur B is made from the source, combined with A and S, and written over
-    // A, so that no full image besides the source and the result is kept.
-    ImagePtr out = BlurLatLongImage(src, std::max(W, H) / 32.0);
-    if (!out) return nullptr;
+    // Each band of rows of the adaptive blur B is made from the source,
+    // combined with A and S, and written over A, so that no full image
+    // besides the source and the result is kept.
     const float radiusB = 10.0f, ceilB = std::ceil(radiusB);
     std::vector<const float*> srcLine(H);
     for (int y = 0; y < H; ++y) srcLine[y] = reinterpret_cast<const float*>(FreeImage_GetScanLine(src, y));
-    const int band = 64;
+    // Eight bands (of at least 64 lines): few waits for the slowest thread.
+    const int band = std::min(H, std::max(64, (H + 7) / 8));
     std::vector<float> bandPixels(3 * static_cast<size_t>(W) * band);
     std::vector<float*> bandLine(H, nullptr);
     for (int y0 = 0; y0 < H; y0 += band) {
@@ -597,9 +615,9 @@ ImagePtr ApplyAntiSpot(FIBITMAP* image)
                 const float* source = srcLine[y];
                 float* a = reinterpret_cast<float*>(FreeImage_GetScanLine(out.get(), y));
                 for (int x = 0; x < W; ++x, source += 3, a += 3, b += 3) {
-                    float s[3], h, sat, v;
+                    float s[3];
                     CopyFiniteOrBlack(source, s);
-                    RgbToHsv(s[0], s[1], s[2], h, sat, v);
+                    const float v = HsvValue(s[0], s[1], s[2]);
                     float t[3] = {s[0], s[1], s[2]};
                     if (!(mean > v || vmax == mean)) {
                         const float f = std::min(1.0f, (v - mean) / (vmax - mean) * 0.5f);

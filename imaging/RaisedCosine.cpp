@@ -63,17 +63,15 @@ RaisedCosineKernel::RaisedCosineKernel(int n) : w(n)
     }
 }
 
-const RaisedCosineKernel& KernelCache::Get(int n)
+const RaisedCosineKernel& KernelCache::Make(int n)
 {
     if (n >= static_cast<int>(m_slots.size())) m_slots.resize(n + 1);
-    if (!m_slots[n]) {
-        if (m_floats > (8 << 20)) {
-            for (auto& k : m_slots) k.reset();
-            m_floats = 0;
-        }
-        m_slots[n] = std::make_unique<RaisedCosineKernel>(n);
-        m_floats += n;
+    if (m_floats > (8 << 20)) {
+        for (auto& k : m_slots) k.reset();
+        m_floats = 0;
     }
+    m_slots[n] = std::make_unique<RaisedCosineKernel>(n);
+    m_floats += n;
     return *m_slots[n];
 }
 

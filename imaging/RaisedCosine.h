@@ -28,9 +28,15 @@ struct RaisedCosineKernel
 class KernelCache
 {
 public:
-    const RaisedCosineKernel& Get(int n);
+    const RaisedCosineKernel& Get(int n)
+    {
+        if (n < static_cast<int>(m_slots.size()) && m_slots[n]) return *m_slots[n];
+        return Make(n);
+    }
 
 private:
+    const RaisedCosineKernel& Make(int n);
+
     std::vector<std::unique_ptr<RaisedCosineKernel>> m_slots;
     long m_floats = 0;
 };
