@@ -79,6 +79,19 @@ StripScratch& ThreadScratch()
     return scratch;
 }
 
+// Whether any of `count` samples is negative, as words: a negative
+// sample has its sign bit and more set (-0 is not negative).
+LANTERRA_WIDE_LOOPS bool HasNegative(const float* samples, size_t count)
+{
+    uint32_t negative = 0;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t w;
+        std::memcpy(&w, samples + i, sizeof w);
+        negative |= w > 0x80000000u;
+    }
+    return negative != 0;
+}
+
 // Copies pixels [x0, x1) of scan lines [y0, y1) into `to`, line after line, a
 // pixel with a non-finite channel as black, and one float more (0) after the
 // last line, so that 4-lane loads of a strip's last pixel stay inside.
@@ -92,13 +105,10 @@ LANTERRA_WIDE_LOOPS bool CopyStrip(const std::vector<const float*>& srcLine, int
     const size_t len = 3 * static_cast<size_t>(width);
     to.resize(len * (y1 - y0) + 1);
     float* o = to.data();
-    float low = 0.0f;
+    bool negative = false;
     for (int y = y0; y < y1; ++y, o += len) {
-        const float* s = srcLine[y] + 3 * x0;
-        for (int p = 0; p < width; ++p) {
-            CopyFiniteOrBlack(s + 3 * p, o + 3 * p);
-            low = std::min(low, std::min(o[3 * p], std::min(o[3 * p + 1], o[3 * p + 2])));
-        }
+        CopyFiniteOrBlackPixels(srcLine[y] + 3 * x0, o, width);
+        negative |= HasNegative(o, len);
         if (valueSum)
             for (int p = 0; p < width; ++p) {
                 const float v = HsvValue(o[3 * p], o[3 * p + 1], o[3 * p + 2]);
@@ -107,7 +117,7 @@ LANTERRA_WIDE_LOOPS bool CopyStrip(const std::vector<const float*>& srcLine, int
             }
     }
     *o = 0.0f;
-    return low < 0.0f;
+    return negative;
 }
 
 // HSV values of the source per column, what the anti-spot filter compares
@@ -319,6 +329,79 @@ LANTERRA_WIDE_LOOPS void PlainRow(const float* row, float* out, int W, int n, bo
     }
 }
 
+// PlainRow for four rows of the same count and no negative sample at once,
+// one row per lane of double-precision vectors: every lane does the scalar
+// code's operations in its order, so each row gets PlainRow's own bits.
+// `quad` is scratch: the rows are laid out pixel by pixel, channel by
+// channel, the four rows' samples side by side.
+typedef double Doubles __attribute__((vector_size(32)));
+
+LANTERRA_WIDE_LOOPS void PlainRows4(float* const rows[4], int W, int n, std::vector<float>& quad)
+{
+    quad.resize(12 * static_cast<size_t>(W));
+    float* q = quad.data();
+    for (int x = 0; x < W; ++x)
+        for (int ch = 0; ch < 3; ++ch)
+            for (int lane = 0; lane < 4; ++lane) q[12 * x + 4 * ch + lane] = rows[lane][3 * x + ch];
+    auto lanes = [&](long pixel, int ch) { return LoadLanes(q + 12 * pixel + 4 * ch); };
+    const double theta = kPi / n;
+    const double rc = std::cos(theta), rs = -std::sin(theta);
+    auto at = [&](long k) {
+        long i = k % W;
+        if (i < 0) i += W;
+        return i;
+    };
+    Doubles box[3], re[3], im[3];
+    for (int ch = 0; ch < 3; ++ch) {
+        box[ch] = re[ch] = __builtin_convertvector(lanes(0, ch), Doubles);
+        im[ch] = Doubles{0.0, 0.0, 0.0, 0.0};
+    }
+    double pc = 1.0, ps = 0.0;
+    for (int k = 1; k < n; ++k) {
+        if ((k & 63) == 0) {
+            pc = std::cos(theta * k);
+            ps = std::sin(theta * k);
+        } else {
+            const double c = pc * rc + ps * rs;
+            ps = ps * rc - pc * rs;
+            pc = c;
+        }
+        const long r = at(k), l = at(-k);
+        for (int ch = 0; ch < 3; ++ch) {
+            const Doubles vr = __builtin_convertvector(lanes(r, ch), Doubles);
+            const Doubles vl = __builtin_convertvector(lanes(l, ch), Doubles);
+            box[ch] += vr + vl;
+            re[ch] += pc * (vr + vl);
+            im[ch] += ps * (vr - vl);
+        }
+    }
+    const double norm = 1.0 / (2.0 * n);
+    const Doubles zero = {0.0, 0.0, 0.0, 0.0};
+    long in = n % W, gone = (1 - static_cast<long>(n)) % W;
+    if (gone < 0) gone += W;
+    for (int x = 0; x < W; ++x) {
+        float result[3][4];
+        for (int ch = 0; ch < 3; ++ch) {
+            const Doubles sum = box[ch] + re[ch];
+            const Doubles v = sum < zero ? zero : sum * norm;
+            const Lanes f = __builtin_convertvector(v, Lanes);
+            std::memcpy(result[ch], &f, sizeof f);
+        }
+        for (int ch = 0; ch < 3; ++ch) {
+            const Doubles ve = __builtin_convertvector(lanes(in, ch), Doubles);
+            const Doubles vg = __builtin_convertvector(lanes(gone, ch), Doubles);
+            const Doubles zr = re[ch] - ve, zi = im[ch];
+            re[ch] = zr * rc - zi * rs + vg;
+            im[ch] = zr * rs + zi * rc;
+            box[ch] += ve - vg;
+        }
+        for (int lane = 0; lane < 4; ++lane)
+            for (int ch = 0; ch < 3; ++ch) rows[lane][3 * x + ch] = result[ch][lane];
+        if (++in == W) in = 0;
+        if (++gone == W) gone = 0;
+    }
+}
+
 // The vertical taps of the adaptive blurs on one scan line keep the kernel's
 // own order of single-precision sums, tap by tap, four pixels side by side
 // (see Lanes).
@@ -517,15 +600,33 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress, 
         }
     }
 
-    // Horizontal pass, in place, row by row from the top.
-    const int rowBlock = 64;
+    // Horizontal pass, in place, row by row from the top; plain rows four at
+    // a time where they share a count.
+    const int rowBlock = 256;
     for (int r0 = 0; r0 < H; r0 += rowBlock) {
         const int r1 = std::min(H, r0 + rowBlock);
         for (int r = r0; r < r1; ++r) bar.Step(50.0 + 50.0 * r / H);
-        ParallelRanges(r0, r1, 1, [&](int lo, int hi) {
+        ParallelRanges(r0, r1, 4, [&](int lo, int hi) {
             StripScratch& scratch = ThreadScratch();
             std::vector<float>& copy = scratch.pixels;
             std::vector<int64_t> counts;
+            int64_t rowN[4];
+            bool negative[4];
+            float* rows[4];
+            int group = 0;
+            auto flush = [&] {
+                bool together = group == 4;
+                for (int j = 0; j < group; ++j) together = together && rowN[j] == rowN[0] && !negative[j];
+                if (together) {
+                    PlainRows4(rows, W, static_cast<int>(rowN[0]), copy);
+                } else {
+                    for (int j = 0; j < group; ++j) {
+                        copy.assign(rows[j], rows[j] + 3 * static_cast<size_t>(W));
+                        PlainRow(copy.data(), rows[j], W, static_cast<int>(rowN[j]), negative[j]);
+                    }
+                }
+                group = 0;
+            };
             for (int r = lo; r < hi; ++r) {
                 float* o = outLine[H - 1 - r];
                 if (mode != 0) {
@@ -539,11 +640,12 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress, 
                     ThreadLine().Blur(o, W, LineEnds::Wrap, counts.data(), o);
                     continue;
                 }
-                copy.assign(o, o + 3 * static_cast<size_t>(W));
-                float low = 0.0f;
-                for (float v : copy) low = std::min(low, v);
-                PlainRow(copy.data(), o, W, static_cast<int>(n), low < 0.0f);
+                rows[group] = o;
+                rowN[group] = n;
+                negative[group] = HasNegative(o, 3 * static_cast<size_t>(W));
+                if (++group == 4) flush();
             }
+            flush();
         });
     }
     return out;

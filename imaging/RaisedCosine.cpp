@@ -75,34 +75,35 @@ const RaisedCosineKernel& KernelCache::Make(int n)
     return *m_slots[n];
 }
 
-void RaisedCosineLine::Prepare(const float* line, int length, LineEnds ends)
+void RaisedCosineLine::Prepare(const float* line, int length, LineEnds ends, int pad)
 {
     const int L = length;
     m_length = L;
     m_ends = ends;
-    m_padded.resize(9 * static_cast<size_t>(L) + 1);
-    float* p = m_padded.data();
-    for (int rep = 0; rep < 3; ++rep) {
-        float* part = p + 3 * static_cast<size_t>(rep) * L;
-        if (ends == LineEnds::Wrap || rep == 1) {
-            std::memcpy(part, line, 3 * sizeof(float) * L);
-        } else {
-            const float* end = line + (rep == 0 ? 0 : 3 * (L - 1));
-            for (int i = 0; i < L; ++i) std::memcpy(part + 3 * i, end, 3 * sizeof(float));
-        }
+    m_mid = 3 * static_cast<size_t>(pad);
+    m_padded.resize(3 * (static_cast<size_t>(L) + 2 * pad) + 1);
+    float* mid = m_padded.data() + m_mid;
+    std::memcpy(mid, line, 3 * sizeof(float) * L);
+    const bool wrap = ends == LineEnds::Wrap;
+    for (int i = 0; i < pad; ++i) {
+        std::memcpy(mid - 3 * (i + 1), line + 3 * (wrap ? L - 1 - i : 0), 3 * sizeof(float));
+        std::memcpy(mid + 3 * (static_cast<size_t>(L) + i), line + 3 * (wrap ? i : L - 1), 3 * sizeof(float));
     }
-    p[9 * static_cast<size_t>(L)] = 0.0f;
-    const float* mid = p + 3 * static_cast<size_t>(L);
-    float low = 0.0f;
-    for (int i = 0; i < 3 * L; ++i) low = std::min(low, mid[i]);
-    m_negative = low < 0.0f;
+    m_padded.back() = 0.0f;
     m_boxReady = false;
+    // Only the shared sums (whole-length padding) need to know about negatives.
+    m_negative = false;
+    if (pad == L) {
+        float low = 0.0f;
+        for (int i = 0; i < 3 * L; ++i) low = std::min(low, mid[i]);
+        m_negative = low < 0.0f;
+    }
 }
 
 // The kernel's own sums, four pixels side by side (see Lanes).
 void RaisedCosineLine::DirectTaps(const int* pixels, int count, const int64_t* counts, float* out)
 {
-    const float* mid = m_padded.data() + 3 * static_cast<size_t>(m_length);
+    const float* mid = m_padded.data() + m_mid;
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const RaisedCosineKernel* k[4];
@@ -288,9 +289,20 @@ void RaisedCosineLine::SharedSums(const Group& group, float* out)
 void RaisedCosineLine::Blur(const float* line, int length, LineEnds ends, const int64_t* counts, float* out)
 {
     if (length <= 0) return;
-    Prepare(line, length, ends);
     const int L = length;
     m_direct.clear();
+    // Counts that all stay within the tap-by-tap range need the line padded
+    // by the largest of them only.
+    int64_t most = 0;
+    for (int x = 0; x < L; ++x) most = std::max(most, counts[x]);
+    if (most <= kTapByTap && most <= L) {
+        Prepare(line, length, ends, static_cast<int>(std::max<int64_t>(most, 1)));
+        for (int x = 0; x < L; ++x)
+            if (counts[x] > 0) m_direct.push_back(x);
+        DirectTaps(m_direct.data(), static_cast<int>(m_direct.size()), counts, out);
+        return;
+    }
+    Prepare(line, length, ends, L);
     m_sorted.clear();
     for (int x = 0; x < L; ++x) {
         const int64_t n = counts[x];

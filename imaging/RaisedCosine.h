@@ -106,16 +106,20 @@ private:
         int first, last; // [first, last) of m_sorted
     };
 
-    void Prepare(const float* line, int length, LineEnds ends);
+    // Pads the line by `pad` pixels (at most its length) on each side.
+    void Prepare(const float* line, int length, LineEnds ends, int pad);
     void DirectTaps(const int* pixels, int count, const int64_t* counts, float* out);
     void SharedSums(const Group& group, float* out);
 
     int m_length = 0;
     LineEnds m_ends = LineEnds::Wrap;
     bool m_negative = false, m_boxReady = false;
-    // The line laid out three times (Wrap) or between runs of its end pixels
-    // (Clamp), plus one float, so that taps up to the length read no modulo.
+    // The line between `pad` pixels that continue it (Wrap) or repeat its end
+    // pixels (Clamp), plus one float, so that taps up to the padding read no
+    // modulo; the shared sums take a padding of the whole length. The line
+    // itself starts at m_mid.
     std::vector<float> m_padded;
+    size_t m_mid = 0;
     std::vector<double> m_box;              // box prefix per position and channel
     std::vector<double> m_re, m_im;         // cosine prefix per position and channel
     std::vector<double> m_phaseRe, m_phaseIm;
