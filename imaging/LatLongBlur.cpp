@@ -92,6 +92,17 @@ LANTERRA_WIDE_LOOPS bool HasNegative(const float* samples, size_t count)
     return negative != 0;
 }
 
+// Adds the HSV value of each of `width` pixels to the sum of its column and
+// keeps the largest.
+LANTERRA_WIDE_LOOPS void AddColumnValues(const float* pixels, int width, double* valueSum, float* valueMax)
+{
+    for (int p = 0; p < width; ++p) {
+        const float v = HsvValue(pixels[3 * p], pixels[3 * p + 1], pixels[3 * p + 2]);
+        valueSum[p] += v;
+        valueMax[p] = std::max(valueMax[p], v);
+    }
+}
+
 // Copies pixels [x0, x1) of scan lines [y0, y1) into `to`, line after line, a
 // pixel with a non-finite channel as black, and one float more (0) after the
 // last line, so that 4-lane loads of a strip's last pixel stay inside.
@@ -109,12 +120,7 @@ LANTERRA_WIDE_LOOPS bool CopyStrip(const std::vector<const float*>& srcLine, int
     for (int y = y0; y < y1; ++y, o += len) {
         CopyFiniteOrBlackPixels(srcLine[y] + 3 * x0, o, width);
         negative |= HasNegative(o, len);
-        if (valueSum)
-            for (int p = 0; p < width; ++p) {
-                const float v = HsvValue(o[3 * p], o[3 * p + 1], o[3 * p + 2]);
-                valueSum[p] += v;
-                valueMax[p] = std::max(valueMax[p], v);
-            }
+        if (valueSum) AddColumnValues(o, width, valueSum, valueMax);
     }
     *o = 0.0f;
     return negative;
@@ -188,28 +194,50 @@ struct ColumnPlan
     }
 };
 
-// Vertical pass of the plain blur over one strip of `len` channel columns,
-// H lines of `strip` (CopyStrip's layout), into columns [c0, c0 + len) of
-// every scan line of the output: running sums per window and channel column.
-// negative: the strip holds negative samples, whose counts per window tell
-// where a negative sum is real.
-LANTERRA_WIDE_LOOPS void PlainColumns(const float* strip, int H, int len, float* const* outLine, int c0, int64_t n,
-                  const ColumnPlan& plan, bool negative)
+// Vertical pass of the plain blur over the pixels [x0, x1) of every scan
+// line: running sums per window and channel column. A single window (a count
+// within the height) reads each source line once, as it enters, into a ring
+// of the lines inside it; several windows take a copy of the whole strip.
+// Negative samples are counted per window, telling where a negative sum is
+// real. valueSum, valueMax: as for CopyStrip.
+LANTERRA_WIDE_LOOPS void PlainColumns(const std::vector<const float*>& srcLine, int x0, int x1, float* const* outLine,
+                                      int64_t n, const ColumnPlan& plan, double* valueSum, float* valueMax)
 {
+    const int H = static_cast<int>(srcLine.size());
+    const int width = x1 - x0, len = 3 * width, c0 = 3 * x0;
     const std::vector<ColumnWindow>& windows = plan.windows;
     const double centre = plan.centre;
     const int lo = plan.lo;
     const std::vector<double>& cosAt = plan.cosAt;
     const std::vector<double>& sinAt = plan.sinAt;
-    auto line = [&](int i) { return strip + static_cast<size_t>(len) * std::max(0, std::min(H - 1, i)); };
-
     const size_t nw = windows.size();
     StripScratch& scratch = ThreadScratch();
+    auto clamp = [&](int i) { return std::max(0, std::min(H - 1, i)); };
+
+    // Lines a .. a + ring - 1 of the single window's span share the ring.
+    const bool ringed = nw == 1;
+    const int a = windows[0].a, ring = 2 * static_cast<int>(n);
+    if (ringed)
+        scratch.pixels.resize(static_cast<size_t>(len) * ring);
+    else
+        CopyStrip(srcLine, x0, x1, 0, H, scratch.pixels, valueSum, valueMax);
+    float* pixels = scratch.pixels.data();
+    auto line = [&](int i) -> const float* {
+        if (!ringed) return pixels + static_cast<size_t>(len) * clamp(i);
+        return pixels + static_cast<size_t>(len) * ((i - a) % ring);
+    };
+    // Every line of the image enters the ring once unclamped.
+    auto enter = [&](int i) {
+        if (!ringed) return;
+        float* to = pixels + static_cast<size_t>(len) * ((i - a) % ring);
+        CopyFiniteOrBlackPixels(srcLine[clamp(i)] + c0, to, width);
+        if (valueSum && i >= 0 && i < H) AddColumnValues(to, width, valueSum, valueMax);
+    };
+
     std::vector<double>& sums = scratch.sums;
     sums.assign(3 * nw * len, 0.0);
-    // Negative samples per channel column over all windows.
     std::vector<int>& negatives = scratch.negatives;
-    negatives.assign(negative ? len : 0, 0);
+    negatives.assign(len, 0);
     auto add = [&](size_t k, int i, double sign) {
         double* box = sums.data() + 3 * k * len;
         double* re = box + len;
@@ -222,20 +250,25 @@ LANTERRA_WIDE_LOOPS void PlainColumns(const float* strip, int H, int len, float*
             re[c] += pc * v;
             im[c] += ps * v;
         }
-        if (negative) {
-            const int step = sign > 0.0 ? 1 : -1;
-            for (int c = 0; c < len; ++c) negatives[c] += e[c] < 0.0f ? step : 0;
-        }
+        const int step = sign > 0.0 ? 1 : -1;
+        for (int c = 0; c < len; ++c) negatives[c] += e[c] < 0.0f ? step : 0;
     };
     for (size_t k = 0; k < nw; ++k)
-        for (int i = windows[k].a; i <= windows[k].b; ++i) add(k, i, 1.0);
+        for (int i = windows[k].a; i <= windows[k].b; ++i) {
+            enter(i);
+            add(k, i, 1.0);
+        }
 
     const double norm = 1.0 / (2.0 * static_cast<double>(n));
     std::vector<double>& acc = scratch.acc;
     acc.resize(len);
     for (int y = 0; y < H; ++y) {
-        const float* s = line(y);
-        for (int c = 0; c < len; ++c) acc[c] = centre * s[c];
+        if (centre != 0.0) {
+            const float* s = line(y);
+            for (int c = 0; c < len; ++c) acc[c] = centre * s[c];
+        } else {
+            for (int c = 0; c < len; ++c) acc[c] = 0.0;
+        }
         // e^(-i theta y) turns the absolute phases into offsets from y.
         const double cy = cosAt[y - lo], sy = sinAt[y - lo];
         for (size_t k = 0; k < nw; ++k) {
@@ -247,15 +280,12 @@ LANTERRA_WIDE_LOOPS void PlainColumns(const float* strip, int H, int len, float*
             for (int c = 0; c < len; ++c) acc[c] += w.box * box[c] + gr * re[c] - gi * im[c];
         }
         float* o = outLine[y] + c0;
-        if (!negative) {
-            for (int c = 0; c < len; ++c) o[c] = static_cast<float>(acc[c] > 0.0 ? acc[c] * norm : 0.0);
-        } else {
-            for (int c = 0; c < len; ++c)
-                o[c] = static_cast<float>(negatives[c] == 0 && acc[c] < 0.0 ? 0.0 : acc[c] * norm);
-        }
+        for (int c = 0; c < len; ++c)
+            o[c] = static_cast<float>(negatives[c] == 0 && acc[c] <= 0.0 ? 0.0 : acc[c] * norm);
         if (y + 1 < H)
             for (size_t k = 0; k < nw; ++k) {
                 add(k, y + windows[k].a, -1.0);
+                enter(y + 1 + windows[k].b);
                 add(k, y + 1 + windows[k].b, 1.0);
             }
     }
@@ -469,7 +499,7 @@ RaisedCosineLine& ThreadLine()
 
 // Column strips of the plain vertical pass, in pixels: a strip of a whole
 // column stays within a core's cache. The adaptive one works in tiles.
-const int kStrip = 16, kTileWidth = 64, kTileLines = 256;
+const int kStrip = 32, kTileWidth = 64, kTileLines = 256;
 
 // The vertical pass of an adaptive blur for scan lines [y0, y1) and columns
 // [x0, x1) of `out` (indexed by scan line) of an image W pixels wide, its
@@ -583,17 +613,14 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress, 
 
     // Vertical pass, S into O, in blocks of columns whose steps are reported
     // before the block's strips are shared out.
-    const int block = 512;
+    const int block = 1024;
     for (int x0 = 0; x0 < W; x0 += block) {
         const int x1 = std::min(W, x0 + block);
         for (int x = x0; x < x1; ++x) bar.Step(50.0 * x / W);
         if (mode == 0) {
             ParallelRanges(x0, x1, kStrip, [&](int lo, int hi) {
-                StripScratch& scratch = ThreadScratch();
-                const bool negative = CopyStrip(srcLine, lo, hi, 0, H, scratch.pixels,
-                                                values ? values->sum.data() + lo : nullptr,
-                                                values ? values->max.data() + lo : nullptr);
-                PlainColumns(scratch.pixels.data(), H, 3 * (hi - lo), outLine.data(), 3 * lo, plainN, *plan, negative);
+                PlainColumns(srcLine, lo, hi, outLine.data(), plainN, *plan,
+                             values ? values->sum.data() + lo : nullptr, values ? values->max.data() + lo : nullptr);
             });
         } else {
             AdaptiveVertical(srcLine, outLine.data(), mode, ceilR, 0, H, x0, x1);
