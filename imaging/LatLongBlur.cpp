@@ -678,6 +678,31 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress, 
     return out;
 }
 
+// One row of the anti-spot filter: the source row (non-finite pixels black),
+// its adaptive blur b and the wide blur a, which the result replaces. Written
+// for the vectoriser: every pixel computes the lowered value, and selects.
+LANTERRA_WIDE_LOOPS void AntiSpotRow(const float* source, const float* b, float* a, int W, float mean, float vmax,
+                                     std::vector<float>& clean)
+{
+    clean.resize(3 * static_cast<size_t>(W));
+    float* s = clean.data();
+    CopyFiniteOrBlackPixels(source, s, W);
+    for (int x = 0; x < W; ++x) {
+        const float s0 = s[3 * x], s1 = s[3 * x + 1], s2 = s[3 * x + 2];
+        const float v = HsvValue(s0, s1, s2);
+        const bool keep = mean > v || vmax == mean;
+        const float f = std::min(1.0f, (v - mean) / (vmax - mean) * 0.5f);
+        const float t0 = std::max(0.0f, s0 - std::max(0.0f, (b[3 * x] - a[3 * x]) * f));
+        const float t1 = std::max(0.0f, s1 - std::max(0.0f, (b[3 * x + 1] - a[3 * x + 1]) * f));
+        const float t2 = std::max(0.0f, s2 - std::max(0.0f, (b[3 * x + 2] - a[3 * x + 2]) * f));
+        // Only a pixel that loses brightness overall changes.
+        const bool lower = !keep && s0 + s1 + s2 > t0 + t1 + t2;
+        a[3 * x] = lower ? t0 : s0;
+        a[3 * x + 1] = lower ? t1 : s1;
+        a[3 * x + 2] = lower ? t2 : s2;
+    }
+}
+
 } // namespace
 
 ImagePtr BlurLatLongImage(FIBITMAP* image, double radius) { return Blur(image, radius, 0, nullptr); }
@@ -741,21 +766,8 @@ ImagePtr ApplyAntiSpot(FIBITMAP* image)
             for (int y = lo; y < hi; ++y) {
                 float* b = bandLine[y];
                 AdaptiveRowInPlace(b, H - 1 - y, W, H, 1, radiusB, ceilB, counts);
-                const float* source = srcLine[y];
-                float* a = reinterpret_cast<float*>(FreeImage_GetScanLine(out.get(), y));
-                for (int x = 0; x < W; ++x, source += 3, a += 3, b += 3) {
-                    float s[3];
-                    CopyFiniteOrBlack(source, s);
-                    const float v = HsvValue(s[0], s[1], s[2]);
-                    float t[3] = {s[0], s[1], s[2]};
-                    if (!(mean > v || vmax == mean)) {
-                        const float f = std::min(1.0f, (v - mean) / (vmax - mean) * 0.5f);
-                        for (int ch = 0; ch < 3; ++ch) t[ch] = std::max(0.0f, s[ch] - std::max(0.0f, (b[ch] - a[ch]) * f));
-                        // Only a pixel that loses brightness overall changes.
-                        if (!(s[0] + s[1] + s[2] > t[0] + t[1] + t[2])) std::copy(s, s + 3, t);
-                    }
-                    std::copy(t, t + 3, a);
-                }
+                AntiSpotRow(srcLine[y], b, reinterpret_cast<float*>(FreeImage_GetScanLine(out.get(), y)), W, mean, vmax,
+                            ThreadScratch().pixels);
             }
         });
     }
