@@ -68,6 +68,8 @@ struct StripScratch
     std::vector<float> pixels;
     std::vector<const float*> lines;
     std::vector<double> sums, acc;
+    std::vector<float> column, columnSums;
+    std::vector<int64_t> counts;
     std::vector<int> negatives;
     std::vector<const RaisedCosineKernel*> kernels;
     KernelCache cache;
@@ -506,15 +508,28 @@ const int kStrip = 32, kTileWidth = 64, kTileLines = 256;
 // counts from the source. Tiles copy what their taps reach and sum small
 // counts line by line; columns with larger ones are gathered and
 // their pixels summed along the column.
+// The columns an adaptive vertical pass leaves to the shared sums, made once
+// per image.
+struct DeferredColumns
+{
+    std::unique_ptr<std::atomic<bool>[]> flags;
+    std::vector<int> columns;
+
+    explicit DeferredColumns(int W) : flags(new std::atomic<bool>[W])
+    {
+        for (int x = 0; x < W; ++x) flags[x].store(false, std::memory_order_relaxed);
+        columns.reserve(W);
+    }
+};
+
 void AdaptiveVertical(const std::vector<const float*>& srcLine, float* const* outLine, int mode, float ceilR, int y0,
-                      int y1, int x0, int x1)
+                      int y1, int x0, int x1, DeferredColumns& deferredColumns)
 {
     const int H = static_cast<int>(srcLine.size());
     const int width = x1 - x0;
     const int64_t lineTaps = std::min<int64_t>(kLineTaps, H);
     const int reach = static_cast<int>(lineTaps) - 1;
-    std::unique_ptr<std::atomic<bool>[]> deferred(new std::atomic<bool>[width]);
-    for (int i = 0; i < width; ++i) deferred[i].store(false, std::memory_order_relaxed);
+    std::atomic<bool>* deferred = deferredColumns.flags.get() + x0;
     // Tiles of kTileWidth columns by kTileLines lines, each with the lines its
     // taps reach above and below.
     const int across = (width + kTileWidth - 1) / kTileWidth;
@@ -547,12 +562,18 @@ void AdaptiveVertical(const std::vector<const float*>& srcLine, float* const* ou
             }
         }
     });
-    std::vector<int> columns;
+    std::vector<int>& columns = deferredColumns.columns;
+    columns.clear();
     for (int i = 0; i < width; ++i)
-        if (deferred[i].load(std::memory_order_relaxed)) columns.push_back(x0 + i);
+        if (deferred[i].exchange(false, std::memory_order_relaxed)) columns.push_back(x0 + i);
     ParallelRanges(0, static_cast<int>(columns.size()), 1, [&](int lo, int hi) {
-        std::vector<float> column(3 * static_cast<size_t>(H)), sums(3 * static_cast<size_t>(H));
-        std::vector<int64_t> counts(H);
+        StripScratch& scratch = ThreadScratch();
+        std::vector<float>& column = scratch.column;
+        std::vector<float>& sums = scratch.columnSums;
+        std::vector<int64_t>& counts = scratch.counts;
+        column.resize(3 * static_cast<size_t>(H));
+        sums.resize(3 * static_cast<size_t>(H));
+        counts.resize(H);
         for (int i = lo; i < hi; ++i) {
             const int x = columns[i];
             for (int y = 0; y < H; ++y) {
@@ -608,7 +629,11 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress, 
     const int64_t plainN = PlainTapCount(ceilR);
 
     std::unique_ptr<ColumnPlan> plan;
-    if (mode == 0) plan = std::make_unique<ColumnPlan>(plainN, H);
+    std::unique_ptr<DeferredColumns> deferred;
+    if (mode == 0)
+        plan = std::make_unique<ColumnPlan>(plainN, H);
+    else
+        deferred = std::make_unique<DeferredColumns>(W);
     ProgressScope bar(progress);
 
     // Vertical pass, S into O, in blocks of columns whose steps are reported
@@ -623,7 +648,7 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress, 
                              values ? values->sum.data() + lo : nullptr, values ? values->max.data() + lo : nullptr);
             });
         } else {
-            AdaptiveVertical(srcLine, outLine.data(), mode, ceilR, 0, H, x0, x1);
+            AdaptiveVertical(srcLine, outLine.data(), mode, ceilR, 0, H, x0, x1, *deferred);
         }
     }
 
@@ -636,7 +661,7 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress, 
         ParallelRanges(r0, r1, 4, [&](int lo, int hi) {
             StripScratch& scratch = ThreadScratch();
             std::vector<float>& copy = scratch.pixels;
-            std::vector<int64_t> counts;
+            std::vector<int64_t>& counts = scratch.counts;
             int64_t rowN[4];
             bool negative[4];
             float* rows[4];
@@ -757,12 +782,13 @@ ImagePtr ApplyAntiSpot(FIBITMAP* image)
     const int band = std::min(H, std::max(64, (H + 7) / 8));
     std::vector<float> bandPixels(3 * static_cast<size_t>(W) * band);
     std::vector<float*> bandLine(H, nullptr);
+    DeferredColumns deferred(W);
     for (int y0 = 0; y0 < H; y0 += band) {
         const int y1 = std::min(H, y0 + band);
         for (int y = y0; y < y1; ++y) bandLine[y] = bandPixels.data() + 3 * static_cast<size_t>(W) * (y - y0);
-        AdaptiveVertical(srcLine, bandLine.data(), 1, ceilB, y0, y1, 0, W);
+        AdaptiveVertical(srcLine, bandLine.data(), 1, ceilB, y0, y1, 0, W, deferred);
         ParallelRanges(y0, y1, 1, [&](int lo, int hi) {
-            std::vector<int64_t> counts;
+            std::vector<int64_t>& counts = ThreadScratch().counts;
             for (int y = lo; y < hi; ++y) {
                 float* b = bandLine[y];
                 AdaptiveRowInPlace(b, H - 1 - y, W, H, 1, radiusB, ceilB, counts);

@@ -46,12 +46,19 @@ void ParallelRanges(int begin, int end, int grain, Body body)
         body(begin, end);
         return;
     }
-    std::atomic<int> next{begin};
-    RunOnWorkerThreads(threads, [&]() {
+    // One reference captured: the work fits the std::function's own storage,
+    // so that a call allocates nothing.
+    struct Shared
+    {
+        std::atomic<int> next;
+        int end, grain;
+        Body& body;
+    } shared{{begin}, end, grain, body};
+    RunOnWorkerThreads(threads, [&shared]() {
         for (;;) {
-            const int lo = next.fetch_add(grain);
-            if (lo >= end) break;
-            body(lo, std::min(end, lo + grain));
+            const int lo = shared.next.fetch_add(shared.grain);
+            if (lo >= shared.end) break;
+            shared.body(lo, std::min(shared.end, lo + shared.grain));
         }
     });
 }
