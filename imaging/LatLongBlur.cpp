@@ -462,6 +462,14 @@ LANTERRA_WIDE_LOOPS void AdaptiveColumnsOfLine(const float* const* lines, int H,
     };
     int x = 0;
     for (; x + 4 <= width; x += 4) {
+        if (x + 8 <= width && kernels[x] && std::all_of(kernels + x + 1, kernels + x + 8, [&](const RaisedCosineKernel* k) {
+                return k == kernels[x];
+            })) {
+            SameKernelTaps8(
+                *kernels[x], [&](int d) { return lines[std::max(0, std::min(H - 1, y + d))] + 3 * x; }, o + 3 * x);
+            x += 4;
+            continue;
+        }
         const RaisedCosineKernel* k[4] = {kernels[x], kernels[x + 1], kernels[x + 2], kernels[x + 3]};
         if (!k[0] || !k[1] || !k[2] || !k[3]) {
             for (int i = 0; i < 4; ++i) one(x + i);

@@ -2,6 +2,8 @@
 // from running sums shared by every pixel of a count for large ones.
 #include "imaging/RaisedCosine.h"
 
+#include "imaging/RowThreads.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -101,11 +103,22 @@ void RaisedCosineLine::Prepare(const float* line, int length, LineEnds ends, int
 }
 
 // The kernel's own sums, four pixels side by side (see Lanes).
-void RaisedCosineLine::DirectTaps(const int* pixels, int count, const int64_t* counts, float* out)
+LANTERRA_WIDE_LOOPS void RaisedCosineLine::DirectTaps(const int* pixels, int count, const int64_t* counts, float* out)
 {
     const float* mid = m_padded.data() + m_mid;
     int i = 0;
     for (; i + 4 <= count; i += 4) {
+        // Eight neighbours of one count: one kernel, channel by channel.
+        bool same = i + 8 <= count;
+        for (int j = 1; same && j < 8; ++j) same = pixels[i + j] == pixels[i] + j && counts[pixels[i + j]] == counts[pixels[i]];
+        if (same) {
+            const float* c = mid + 3 * pixels[i];
+            SameKernelTaps8(
+                m_kernels.Get(static_cast<int>(counts[pixels[i]])), [&](int d) { return c + 3 * d; },
+                out + 3 * pixels[i]);
+            i += 4;
+            continue;
+        }
         const RaisedCosineKernel* k[4];
         const float* c[4];
         int n[4], common = INT_MAX, longest = 0;

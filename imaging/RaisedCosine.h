@@ -72,6 +72,41 @@ inline void StoreRgb(float* o, Lanes v)
     o[2] = t[2];
 }
 
+// Eight pixels that share a kernel go channel by channel, 24 samples in three
+// 8-lane values: the same sums, lane for lane, in the same order.
+typedef float Lanes8 __attribute__((vector_size(32)));
+
+// at(d) gives the 24 samples of the eight pixels' taps at offset +d and
+// at(-d) those at -d; the means go to out[0..23].
+template <typename At>
+inline void SameKernelTaps8(const RaisedCosineKernel& k, At at, float* out)
+{
+    const int n = static_cast<int>(k.w.size());
+    Lanes8 acc[3];
+    const float* c = at(0);
+    for (int i = 0; i < 3; ++i) {
+        Lanes8 v;
+        std::memcpy(&v, c + 8 * i, sizeof v);
+        acc[i] = k.w[0] * v;
+    }
+    for (int d = 1; d < n; ++d) {
+        const float w = k.w[d];
+        const float* up = at(d);
+        const float* down = at(-d);
+        for (int i = 0; i < 3; ++i) {
+            Lanes8 u, v;
+            std::memcpy(&u, up + 8 * i, sizeof u);
+            std::memcpy(&v, down + 8 * i, sizeof v);
+            acc[i] += w * u;
+            acc[i] += w * v;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const Lanes8 mean = acc[i] / k.total;
+        std::memcpy(out + 8 * i, &mean, sizeof mean);
+    }
+}
+
 // How a line meets its ends: rows wrap around the seam, columns clamp at the
 // first and last line (a tap d at or past the length counts as d modulo the
 // length, then clamps).
