@@ -68,7 +68,7 @@ struct StripScratch
     std::vector<float> pixels;
     std::vector<const float*> lines;
     std::vector<double> sums, acc;
-    std::vector<float> column, columnSums;
+    std::vector<float> column, columnSums, tapCounts;
     std::vector<int64_t> counts;
     std::vector<int> negatives;
     std::vector<const RaisedCosineKernel*> kernels;
@@ -102,6 +102,20 @@ LANTERRA_WIDE_LOOPS void AddColumnValues(const float* pixels, int width, double*
         const float v = HsvValue(pixels[3 * p], pixels[3 * p + 1], pixels[3 * p + 2]);
         valueSum[p] += v;
         valueMax[p] = std::max(valueMax[p], v);
+    }
+}
+
+// AdaptiveCount of `count` pixels as floats, whole numbers in [1, kMaxTaps]
+// (all exact in a float), in a loop written for the vectoriser: a float's
+// truncation is the truncation of it as a double.
+LANTERRA_WIDE_LOOPS void AdaptiveCounts(int mode, float base, float scale, const float* pixels, int count, float* out)
+{
+    const float most = static_cast<float>(kMaxTaps);
+    const bool more = mode == 2;
+    for (int p = 0; p < count; ++p) {
+        const float mean = (pixels[3 * p] + pixels[3 * p + 1] + pixels[3 * p + 2]) / 3.0f;
+        const float n = std::trunc(more ? base + scale * mean : base - scale * mean);
+        out[p] = !(n >= 1.0f) ? 1.0f : n >= most ? most : n;
     }
 }
 
@@ -555,10 +569,11 @@ void AdaptiveVertical(const std::vector<const float*>& srcLine, float* const* ou
                 scratch.lines[y] = scratch.pixels.data() + static_cast<size_t>(len) * (y - ya);
             scratch.kernels.resize(hi - lo);
             for (int y = ty0; y < ty1; ++y) {
-                const float* l = scratch.lines[y];
+                scratch.tapCounts.resize(hi - lo);
+                AdaptiveCounts(mode, ceilR, ceilR, scratch.lines[y], hi - lo, scratch.tapCounts.data());
                 for (int x = 0; x < hi - lo; ++x) {
-                    const int64_t n = AdaptiveCount(mode, ceilR, ceilR, ChannelMean(l + 3 * x));
-                    if (n <= lineTaps) {
+                    const float n = scratch.tapCounts[x];
+                    if (n <= static_cast<float>(lineTaps)) {
                         scratch.kernels[x] = &scratch.cache.Get(static_cast<int>(n));
                     } else {
                         scratch.kernels[x] = nullptr;
@@ -604,7 +619,10 @@ void AdaptiveRowInPlace(float* o, int r, int W, int H, int mode, float rf, float
     // Mode 1 takes the plain radius off, mode 2 adds the row radius.
     const float scale = mode == 2 ? ceilRow : ceilR;
     counts.resize(W);
-    for (int x = 0; x < W; ++x) counts[x] = AdaptiveCount(mode, ceilRow, scale, ChannelMean(o + 3 * x));
+    std::vector<float>& tapCounts = ThreadScratch().tapCounts;
+    tapCounts.resize(W);
+    AdaptiveCounts(mode, ceilRow, scale, o, W, tapCounts.data());
+    for (int x = 0; x < W; ++x) counts[x] = static_cast<int64_t>(tapCounts[x]);
     ThreadLine().Blur(o, W, LineEnds::Wrap, counts.data(), o);
 }
 

@@ -310,8 +310,13 @@ void RaisedCosineLine::Blur(const float* line, int length, LineEnds ends, const 
     for (int x = 0; x < L; ++x) most = std::max(most, counts[x]);
     if (most <= kTapByTap && most <= L) {
         Prepare(line, length, ends, static_cast<int>(std::max<int64_t>(most, 1)));
-        for (int x = 0; x < L; ++x)
-            if (counts[x] > 0) m_direct.push_back(x);
+        m_direct.resize(L);
+        int kept = 0;
+        for (int x = 0; x < L; ++x) {
+            m_direct[kept] = x;
+            kept += counts[x] > 0;
+        }
+        m_direct.resize(kept);
         DirectTaps(m_direct.data(), static_cast<int>(m_direct.size()), counts, out);
         return;
     }
