@@ -276,6 +276,43 @@ LANTERRA_WIDE_LOOPS void PlainColumns(const std::vector<const float*>& srcLine, 
         }
 
     const double norm = 1.0 / (2.0 * static_cast<double>(n));
+    if (ringed) {
+        // One window: each line's output and the step of its sums in one
+        // loop, the operations in the order of the general loop below.
+        double* box = sums.data();
+        double* re = box + len;
+        double* im = re + len;
+        int* neg = negatives.data();
+        for (int y = 0; y < H; ++y) {
+            const double cy = cosAt[y - lo], sy = sinAt[y - lo];
+            const double gr = windows[0].gammaRe * cy + windows[0].gammaIm * sy;
+            const double gi = windows[0].gammaIm * cy - windows[0].gammaRe * sy;
+            float* o = outLine[y] + c0;
+            if (y + 1 == H) {
+                for (int c = 0; c < len; ++c) {
+                    const double acc = box[c] + gr * re[c] - gi * im[c];
+                    o[c] = static_cast<float>(neg[c] == 0 && acc <= 0.0 ? 0.0 : acc * norm);
+                }
+                break;
+            }
+            const int out = y + a, in = y + 1 + windows[0].b;
+            enter(in);
+            const float* eOut = line(out);
+            const float* eIn = line(in);
+            const double cOut = -cosAt[out - lo], sOut = -sinAt[out - lo];
+            const double cIn = cosAt[in - lo], sIn = sinAt[in - lo];
+            for (int c = 0; c < len; ++c) {
+                const double acc = box[c] + gr * re[c] - gi * im[c];
+                o[c] = static_cast<float>(neg[c] == 0 && acc <= 0.0 ? 0.0 : acc * norm);
+                const double vOut = eOut[c], vIn = eIn[c];
+                box[c] = box[c] + -1.0 * vOut + vIn;
+                re[c] = re[c] + cOut * vOut + cIn * vIn;
+                im[c] = im[c] + sOut * vOut + sIn * vIn;
+            }
+            for (int c = 0; c < len; ++c) neg[c] += (eIn[c] < 0.0f ? 1 : 0) - (eOut[c] < 0.0f ? 1 : 0);
+        }
+        return;
+    }
     std::vector<double>& acc = scratch.acc;
     acc.resize(len);
     for (int y = 0; y < H; ++y) {
