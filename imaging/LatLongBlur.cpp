@@ -58,9 +58,9 @@ const int64_t kLineTaps = 24;
 // or row in O(1) per pixel, whatever n is, in double precision; the weights
 // sum to exactly 2n. Running sums cannot give an exact 0, so a window without
 // negative samples gives no negative result. Pixels with a non-finite channel
-// are black from the moment the source is read (CopyStrip, the columns
-// gathered for the shared sums, the anti-spot filter's own reads); every
-// later stage sees finite samples only.
+// are black from the moment the source is read (the strips and rings of the
+// vertical passes, the columns gathered for the shared sums, the anti-spot
+// filter's rows); every later stage sees finite samples only.
 
 // Scratch of one thread, kept between strips and bands.
 struct StripScratch
@@ -122,24 +122,20 @@ LANTERRA_WIDE_LOOPS void AdaptiveCounts(int mode, float base, float scale, const
 // Copies pixels [x0, x1) of scan lines [y0, y1) into `to`, line after line, a
 // pixel with a non-finite channel as black, and one float more (0) after the
 // last line, so that 4-lane loads of a strip's last pixel stay inside.
-// Returns whether any sample copied is negative. With `valueSum` and
-// `valueMax`, also adds each copied pixel's HSV value to the sum of its column
-// (in line order) and keeps the largest.
-LANTERRA_WIDE_LOOPS bool CopyStrip(const std::vector<const float*>& srcLine, int x0, int x1, int y0, int y1,
+// With `valueSum` and `valueMax`, also adds each copied pixel's HSV value to
+// the sum of its column (in line order) and keeps the largest.
+LANTERRA_WIDE_LOOPS void CopyStrip(const std::vector<const float*>& srcLine, int x0, int x1, int y0, int y1,
                                    std::vector<float>& to, double* valueSum = nullptr, float* valueMax = nullptr)
 {
     const int width = x1 - x0;
     const size_t len = 3 * static_cast<size_t>(width);
     to.resize(len * (y1 - y0) + 1);
     float* o = to.data();
-    bool negative = false;
     for (int y = y0; y < y1; ++y, o += len) {
         CopyFiniteOrBlackPixels(srcLine[y] + 3 * x0, o, width);
-        negative |= HasNegative(o, len);
         if (valueSum) AddColumnValues(o, width, valueSum, valueMax);
     }
     *o = 0.0f;
-    return negative;
 }
 
 // HSV values of the source per column, what the anti-spot filter compares
