@@ -340,6 +340,20 @@ LANTERRA_WIDE_LOOPS void PlainColumns(const std::vector<const float*>& srcLine, 
     }
 }
 
+// The phase (pc, ps) of tap k of a row's first window from that of tap k - 1:
+// by rotation (rc, rs) = e^(-i theta), re-anchored every 64 taps.
+inline void NextPhase(int k, double theta, double rc, double rs, double& pc, double& ps)
+{
+    if ((k & 63) == 0) {
+        pc = std::cos(theta * k);
+        ps = std::sin(theta * k);
+    } else {
+        const double c = pc * rc + ps * rs;
+        ps = ps * rc - pc * rs;
+        pc = c;
+    }
+}
+
 // Horizontal pass of the plain blur on one row of W pixels (wrapping) for a
 // count n <= W: the cosine sum rides along as a complex accumulator turned by
 // e^(-i theta) per step, so a row radius of the whole width costs what any
@@ -364,17 +378,9 @@ LANTERRA_WIDE_LOOPS void PlainRow(const float* row, float* out, int W, int n, bo
         box[ch] = re[ch] = value(row[ch], ch, 1);
         im[ch] = 0.0;
     }
-    // Phases of the first window by rotation, re-anchored every 64 taps.
     double pc = 1.0, ps = 0.0;
     for (int k = 1; k < n; ++k) {
-        if ((k & 63) == 0) {
-            pc = std::cos(theta * k);
-            ps = std::sin(theta * k);
-        } else {
-            const double c = pc * rc + ps * rs;
-            ps = ps * rc - pc * rs;
-            pc = c;
-        }
+        NextPhase(k, theta, rc, rs, pc, ps);
         const float* r = at(k);
         const float* l = at(-k);
         for (int ch = 0; ch < 3; ++ch) {
@@ -437,14 +443,7 @@ LANTERRA_WIDE_LOOPS void PlainRows4(float* const rows[4], int W, int n, std::vec
     }
     double pc = 1.0, ps = 0.0;
     for (int k = 1; k < n; ++k) {
-        if ((k & 63) == 0) {
-            pc = std::cos(theta * k);
-            ps = std::sin(theta * k);
-        } else {
-            const double c = pc * rc + ps * rs;
-            ps = ps * rc - pc * rs;
-            pc = c;
-        }
+        NextPhase(k, theta, rc, rs, pc, ps);
         const long r = at(k), l = at(-k);
         for (int ch = 0; ch < 3; ++ch) {
             const Doubles vr = __builtin_convertvector(lanes(r, ch), Doubles);
