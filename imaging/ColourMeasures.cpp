@@ -26,7 +26,7 @@ void RgbToHsv(float r, float g, float b, float& h, float& s, float& v)
 {
     // A pixel that is not finite is black.
     if (!(FiniteSample(r) & FiniteSample(g) & FiniteSample(b))) r = g = b = 0.0f;
-    v = std::max(r, std::max(g, b));
+    v = HsvValue(r, g, b);
     const float mn = std::min(r, std::min(g, b));
     h = 0.0f;
     if (v == 0.0f) {

@@ -3,6 +3,11 @@
 #pragma once
 #include "imaging/FreeImageInclude.h"
 
+#include <algorithm>
+
+// The value of RgbToHsv alone: the largest channel.
+inline float HsvValue(float r, float g, float b) { return std::max(r, std::max(g, b)); }
+
 // h in [0, 1) (0 for grey), s = (max - min) / max, v = the largest channel.
 // A pixel with NaN or an infinity in a channel is black: all three 0.
 void RgbToHsv(float r, float g, float b, float& h, float& s, float& v);

@@ -34,3 +34,27 @@ inline void ReadFinitePixel(const float* in, float out[3])
     out[1] = keep ? in[1] + 0.0f : 0.0f;
     out[2] = keep ? in[2] + 0.0f : 0.0f;
 }
+
+// CopyFiniteOrBlack over `count` pixels, written for the vectoriser: a pixel's
+// three words are kept or cleared whole by one mask.
+inline void CopyFiniteOrBlackPixels(const float* in, float* out, int count)
+{
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    auto value = [](uint32_t b) {
+        float v;
+        std::memcpy(&v, &b, sizeof v);
+        return v;
+    };
+    const uint32_t e = 0x7f800000u;
+    for (int p = 0; p < count; ++p) {
+        const uint32_t r = bits(in[3 * p]), g = bits(in[3 * p + 1]), b = bits(in[3 * p + 2]);
+        const uint32_t keep = (((r & e) != e) & ((g & e) != e) & ((b & e) != e)) ? ~0u : 0u;
+        out[3 * p] = value(r & keep);
+        out[3 * p + 1] = value(g & keep);
+        out[3 * p + 2] = value(b & keep);
+    }
+}
