@@ -332,6 +332,8 @@ void MyFrame::OnTab(wxCommandEvent& event)
 {
     m_applyToLightCheck->Refresh();
     m_applyToAllMapsCheck->Refresh();
+    // A plate is moved on the plates page only; leaving it ends the move.
+    if (!(event.GetId() == ID_TAB_PLATES && m_currentTab == TAB_PLATES)) EndPlateMove();
     switch (event.GetId()) {
     case ID_TAB_ICON:
         if (m_currentTab == TAB_ICON)
