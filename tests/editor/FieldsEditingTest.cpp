@@ -382,3 +382,34 @@ TEST_F(FieldsEditing, ProjectionDateButtonAndApplyToAllMaps)
     f->m_applyToAllMapsCheck->Click();
     EXPECT_EQ(f->m_applyToAllMapsCheck->state, 0);
 }
+
+// Under a window manager Alt with a button moves the window: Shift held
+// through a real drag of the shift u slider shifts all three maps, and a
+// plain drag only the page's map.
+TEST_F(FieldsEditing, DesktopAShiftDragOfTheShiftSliderMovesEveryMap)
+{
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    PressPage(f, ID_TAB_ENVIRONMENT);
+    MySlider* slider = f->m_shiftUSlider;
+    ASSERT_TRUE(slider->IsShownOnScreen());
+    const int x1 = slider->GetClientSize().x - 12;
+    for (bool shift : {false, true}) {
+        for (MapRecord& map : f->m_maps) map.u = 0.0f;
+        Input input;
+        input.MoveTo(slider, 30, 7);
+        if (shift) input.KeyDown(WXK_SHIFT);
+        input.Down();
+        input.MoveTo(slider, 50, 7);
+        input.MoveTo(slider, x1, 7);
+        const float u = Map(f, MAP_INDEX_ENVIRONMENT).u;
+        EXPECT_NE(u, 0.0f) << shift;
+        EXPECT_EQ(slider->altDown, shift ? 1 : 0);
+        input.Up();
+        if (shift) input.KeyUp(WXK_SHIFT);
+        Pump(30);
+        for (int index : {MAP_INDEX_BACKGROUND, MAP_INDEX_REFLECTION})
+            EXPECT_FLOAT_EQ(Map(f, index).u, shift ? u : 0.0f) << shift << " map " << index;
+    }
+}

@@ -3,6 +3,7 @@
 // AntiSpot, the nine tone operators against values worked out here, and the
 // hue and saturation transfer.
 #include "tests/import/ImportTestKit.h"
+#include "tests/support/TestSupport.h"
 
 #include "imaging/ToneMapping.h"
 #include "import/ImportRework.h"
@@ -199,6 +200,33 @@ TEST_F(ReworkDialogTest, ReprojectionOnOneTabOrOnAllFourOutputs)
     Press(d->m_reprojectButton);
     EXPECT_NE(d->m_reflectionImage.get(), reflection);
     EXPECT_EQ(d->m_previewShown, 0);
+}
+
+// A real click with Shift held, as under a window manager that takes Alt
+// with a button: the result is shown with its discard button, the image kept.
+TEST_F(ReworkDialogTest, DesktopShiftWithAClickOnReprojectShowsAPreviewOnly)
+{
+    d->Raise();
+    EnterTab(IMPORT_TAB_REFLECTION);
+    Pick(d->m_projectionFromPopup, 1);
+    Pick(d->m_projectionToPopup, 0);
+    FIBITMAP* reflection = d->m_reflectionImage.get();
+    ASSERT_TRUE(d->m_reprojectButton->IsShownOnScreen());
+    testsupport::Input input;
+    const wxSize size = d->m_reprojectButton->GetSize();
+    input.MoveTo(d->m_reprojectButton, size.x / 2, size.y / 2);
+    input.KeyDown(WXK_SHIFT);
+    input.Down();
+    input.Up();
+    input.KeyUp(WXK_SHIFT);
+    testsupport::Pump(60);
+    EXPECT_EQ(d->m_reflectionImage.get(), reflection);
+    EXPECT_EQ(d->m_previewShown, 1);
+    EXPECT_TRUE(d->m_discardReprojectButton->IsShown());
+    // A plain click keeps the result.
+    input.ClickOn(d->m_reprojectButton);
+    testsupport::Pump(60);
+    EXPECT_NE(d->m_reflectionImage.get(), reflection);
 }
 
 TEST_F(ReworkDialogTest, BlurRowAndAntiSpot)

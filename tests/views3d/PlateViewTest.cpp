@@ -394,11 +394,12 @@ struct Pointer
     void Drag(int button, wxPoint from, wxPoint to, int modifier = wxMOD_NONE)
     {
         MoveTo(from.x, from.y);
-        if (modifier != wxMOD_NONE) input.KeyDown(WXK_ALT);
+        const int key = modifier == wxMOD_SHIFT ? WXK_SHIFT : WXK_ALT;
+        if (modifier != wxMOD_NONE) input.KeyDown(key);
         std::vector<wxPoint> path;
         for (int s = 1; s <= 4; ++s) path.push_back(from + (to - from) * s / 4);
         input.Drag(win, from, path, button);
-        if (modifier != wxMOD_NONE) input.KeyUp(WXK_ALT);
+        if (modifier != wxMOD_NONE) input.KeyUp(key);
         Pump(30);
     }
 };
@@ -447,6 +448,17 @@ TEST(PlateViewMouse, LeftDragMovesThePlateAndReportsOnRelease)
     EXPECT_EQ(f.view->v[0], vBefore);
     EXPECT_EQ(f.dragged, 2);
     EXPECT_EQ(testsupport::AssertCount(), 0);
+}
+
+// Under a window manager, which takes Alt with a button, Shift turns the plate.
+TEST(PlateViewMouseDesktop, ARightDragWithShiftTurns)
+{
+    EditFixture f;
+    Pointer ptr(f.view);
+    ptr.Drag(wxMOUSE_BTN_RIGHT, {200, 100}, {300, 120}, wxMOD_SHIFT);
+    EXPECT_NEAR(f.view->roll[0], 50.0, 1e-9);
+    EXPECT_NEAR(f.view->hFov[0], 90.0, 1e-9);
+    EXPECT_EQ(f.dragged, 1);
 }
 
 TEST(PlateViewMouse, RightDragWidensOrWithAltTurns)
