@@ -203,30 +203,46 @@ TEST_F(ReworkDialogTest, ReprojectionOnOneTabOrOnAllFourOutputs)
 }
 
 // A real click with Shift held, as under a window manager that takes Alt
-// with a button: the result is shown with its discard button, the image kept.
-TEST_F(ReworkDialogTest, DesktopShiftWithAClickOnReprojectShowsAPreviewOnly)
+// with a button: the result is shown with its discard button and the image
+// kept; the discard button ends the preview and a plain click keeps the result.
+TEST_F(ReworkDialogTest, DesktopShiftWithAClickOnAnOperationShowsAPreviewOnly)
 {
     d->Raise();
-    EnterTab(IMPORT_TAB_REFLECTION);
     Pick(d->m_projectionFromPopup, 1);
     Pick(d->m_projectionToPopup, 0);
-    FIBITMAP* reflection = d->m_reflectionImage.get();
-    ASSERT_TRUE(d->m_reprojectButton->IsShownOnScreen());
+    const struct
+    {
+        const char* what;
+        int tab;
+        ApplyButton* ImportDialog::*button;
+        ApplyButton* ImportDialog::*discard;
+    } rows[] = {
+        {"reprojection", IMPORT_TAB_REFLECTION, &ImportDialog::m_reprojectButton, &ImportDialog::m_discardReprojectButton},
+        {"blur", IMPORT_TAB_REFLECTION, &ImportDialog::m_blurButton, &ImportDialog::m_discardBlurButton},
+        {"tone mapping", IMPORT_TAB_BACKGROUND, &ImportDialog::m_toneButton, &ImportDialog::m_discardToneButton},
+    };
     testsupport::Input input;
-    const wxSize size = d->m_reprojectButton->GetSize();
-    input.MoveTo(d->m_reprojectButton, size.x / 2, size.y / 2);
-    input.KeyDown(WXK_SHIFT);
-    input.Down();
-    input.Up();
-    input.KeyUp(WXK_SHIFT);
-    testsupport::Pump(60);
-    EXPECT_EQ(d->m_reflectionImage.get(), reflection);
-    EXPECT_EQ(d->m_previewShown, 1);
-    EXPECT_TRUE(d->m_discardReprojectButton->IsShown());
-    // A plain click keeps the result.
-    input.ClickOn(d->m_reprojectButton);
-    testsupport::Pump(60);
-    EXPECT_NE(d->m_reflectionImage.get(), reflection);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EnterTab(row.tab);
+        ApplyButton* button = d->*row.button;
+        FIBITMAP* image = d->ImageOf(row.tab).get();
+        ASSERT_TRUE(button->IsShownOnScreen());
+        input.MoveTo(button, button->GetSize().x / 2, button->GetSize().y / 2);
+        input.KeyDown(WXK_SHIFT);
+        input.Down();
+        input.Up();
+        input.KeyUp(WXK_SHIFT);
+        testsupport::Pump(60);
+        EXPECT_EQ(d->ImageOf(row.tab).get(), image);
+        EXPECT_EQ(d->m_previewShown, 1);
+        ASSERT_TRUE((d->*row.discard)->IsShown());
+        input.ClickOn(d->*row.discard);
+        EXPECT_EQ(d->m_previewShown, 0);
+        input.ClickOn(button);
+        testsupport::Pump(60);
+        EXPECT_NE(d->ImageOf(row.tab).get(), image);
+    }
 }
 
 TEST_F(ReworkDialogTest, BlurRowAndAntiSpot)
