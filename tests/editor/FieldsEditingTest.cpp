@@ -403,6 +403,7 @@ TEST_F(FieldsEditing, DesktopAShiftDragOfAMapSliderReachesTheOtherMaps)
         {&MyFrame::m_shiftUSlider, &MapRecord::u, {MAP_INDEX_BACKGROUND, MAP_INDEX_REFLECTION}, -1},
         {&MyFrame::m_shiftVSlider, &MapRecord::v, {MAP_INDEX_BACKGROUND, MAP_INDEX_REFLECTION}, -1},
         {&MyFrame::m_multiplySlider, &MapRecord::multi, {MAP_INDEX_REFLECTION}, MAP_INDEX_BACKGROUND},
+        {&MyFrame::m_gammaSlider, &MapRecord::gamma, {MAP_INDEX_REFLECTION}, MAP_INDEX_BACKGROUND},
     };
     for (const auto& row : rows) {
         MySlider* slider = f->*row.slider;

@@ -228,12 +228,7 @@ TEST_F(ReworkDialogTest, DesktopShiftWithAClickOnAnOperationShowsAPreviewOnly)
         ApplyButton* button = d->*row.button;
         FIBITMAP* image = d->ImageOf(row.tab).get();
         ASSERT_TRUE(button->IsShownOnScreen());
-        input.MoveTo(button, button->GetSize().x / 2, button->GetSize().y / 2);
-        input.KeyDown(WXK_SHIFT);
-        input.Down();
-        input.Up();
-        input.KeyUp(WXK_SHIFT);
-        testsupport::Pump(60);
+        ShiftClick(button);
         EXPECT_EQ(d->ImageOf(row.tab).get(), image);
         EXPECT_EQ(d->m_previewShown, 1);
         ASSERT_TRUE((d->*row.discard)->IsShown());
