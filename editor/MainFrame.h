@@ -357,6 +357,8 @@ public:
 private:
     // The sun and pick switches as the sun and a running pick leave them.
     void RefreshPickSwitches();
+    // Ends the plate list's move and with it the pick it runs on.
+    void EndPlateMove();
     // Save writes to `path` from now on; `folder` is the set's folder.
     void TieToSetFile(const wxString& path, const wxString& folder);
 

@@ -83,7 +83,7 @@ auto WhileBusy(Step step)
     return step();
 }
 
-// An operation button pressed with Alt held: its result is only shown.
+// An operation button pressed with Alt or Shift held: its result is only shown.
 bool AltHeld(const ApplyButton* button);
 
 // The twelve size items: item i means the size code 1 - i.

@@ -102,6 +102,33 @@ TEST_F(LightCommands, DetectionButtonModesFromAltAndControl)
     EXPECT_EQ(list->u[0], 0.5);
 }
 
+// Shift with a real click counts as Alt: under a window manager, which takes
+// Alt with a button for itself, it is the way to the total.
+TEST_F(LightCommands, DesktopShiftOnTheDetectionButtonScalesToATotal)
+{
+    ShownFrame f;
+    f->Raise();
+    ShowEnvironment(f.get(), 2);
+    f->m_sunMax = 1.4f;
+    ClickDetect(f.get(), WXK_SHIFT);
+    MyLightCanvas* list = f->m_lightCanvas;
+    EXPECT_NEAR(list->multiply[0] + list->multiply[1], 1.4, 1e-6);
+    EXPECT_NEAR(list->multiply[0], 1.4 * 2 / 3, 1e-6);
+    // Control still wins: the largest becomes the maximum.
+    wxWindow* button = f->m_detectLightsButton;
+    Input input;
+    input.MoveTo(button, button->GetSize().x / 2, button->GetSize().y / 2);
+    input.KeyDown(WXK_SHIFT);
+    input.KeyDown(WXK_CONTROL);
+    input.Down();
+    input.Up();
+    input.KeyUp(WXK_CONTROL);
+    input.KeyUp(WXK_SHIFT);
+    Pump(30);
+    EXPECT_NEAR(list->multiply[0], 1.4, 1e-6);
+    EXPECT_NEAR(list->multiply[1], 0.7, 1e-6);
+}
+
 TEST_F(LightCommands, AreaLightExportWritesAsksBeforeReplacingAndTellsAFailure)
 {
     ShownFrame f;
