@@ -422,7 +422,9 @@ TEST_F(FieldsEditing, DesktopAShiftDragOfAMapSliderReachesTheOtherMaps)
             EXPECT_EQ(slider->altDown, shift ? 1 : 0);
             for (int index : row.others)
                 EXPECT_FLOAT_EQ(Map(f, index).*row.field, shift ? value : 0.125f) << shift << " map " << index;
-            if (row.untouched >= 0) EXPECT_FLOAT_EQ(Map(f, row.untouched).*row.field, 0.125f) << shift;
+            if (row.untouched >= 0) {
+                EXPECT_FLOAT_EQ(Map(f, row.untouched).*row.field, 0.125f) << shift;
+            }
             input.Up();
             if (shift) input.KeyUp(WXK_SHIFT);
             Pump(30);
