@@ -219,10 +219,8 @@ public:
     int m_pickMode = 0;        // position pick on the big view in progress
     float m_pickU = 0.0f, m_pickV = 0.0f;
     int m_startupDone = 0;     // 1 once closing the window may end the program (after asking)
-    // A close asked for while a set's images are read waits for the read to
-    // end: a question asked inside the read could not be answered.
-    int m_longWork = 0;
-    bool m_closeHeld = false;
+    // "Really Quit ?" is open: a close asked meanwhile is the same request.
+    bool m_askingToClose = false;
 
     // ---- images ----------------------------------------------------------------
     // Float RGB maps at preview size; meaningful while their flag is 1.

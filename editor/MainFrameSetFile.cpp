@@ -2,6 +2,7 @@
 // window (records, lights, plates, images), writing it back, Save and Save as.
 #include "editor/MainFrame.h"
 
+#include "imaging/MapImages.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
 #include "sets/Paths.h"
@@ -16,6 +17,8 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -91,10 +94,16 @@ void MyFrame::ResetSet()
     m_bgImage.reset();
     m_bgImageLoaded = 0;
 
+    // Handed an empty bitmap the toolkit keeps showing the button's old
+    // picture; a clear one leaves the button bare, as a button without one.
+    wxImage clear(kTabThumbnailSide, kTabThumbnailSide);
+    clear.InitAlpha();
+    std::fill_n(clear.GetAlpha(), kTabThumbnailSide * kTabThumbnailSide, 0);
+    const wxBitmap bare(clear, 32);
     wxBitmapButton* const pages[] = {m_iconTab, m_backgroundTab, m_environmentTab, m_reflectionTab};
     for (int i = 0; i < 4; ++i) {
         m_tabThumbnails[i] = wxBitmap();
-        pages[i]->SetBitmapLabel(m_tabThumbnails[i]);
+        pages[i]->SetBitmapLabel(bare);
     }
 
     m_setPath.clear();
