@@ -46,6 +46,10 @@ wxRect LightListPlace(int frameWidth, int frameHeight, const wxRect& histogram);
 // `folder`; sizes whose file is missing are left out, silently.
 wxIconBundle LoadWindowIcons(const wxString& folder);
 
+// Shows `picture` on a page button, or leaves the button bare when there is
+// none: handed an empty bitmap the toolkit keeps showing the old picture.
+void ShowPagePicture(wxBitmapButton* page, const wxBitmap& picture);
+
 class MyFrame : public wxFrame
 {
 public:

@@ -527,8 +527,6 @@ TEST_F(SetFileWindow, TheSetsImagesLoadIntoThePages)
     EXPECT_NE(FileBytes(next).find("[Background]\r\nBGfile = \"gone.hdr\"\r\nBGmap = 1\r\n"), std::string::npos);
 }
 
-// Names in the file that are not plain file names of the set folder are kept
-// but never opened, wherever they point.
 TEST_F(SetFileWindow, ASetWithoutPicturesShowsNoneOfTheSetBefore)
 {
     ShownFrame f;
@@ -567,6 +565,8 @@ TEST_F(SetFileWindow, ASetWithoutPicturesShowsNoneOfTheSetBefore)
     }
 }
 
+// Names in the file that are not plain file names of the set folder are kept
+// but never opened, wherever they point.
 TEST_F(SetFileWindow, ImageNamesThatLeaveTheSetFolderAreNotLoaded)
 {
     ShownFrame f;
