@@ -5,6 +5,7 @@
 #include "sets/OpenSet.h"
 #include "lights/LightList.h"
 #include "tests/editor/ShownFrame.h"
+#include "tests/support/FakeUi.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
 #include "sets/ValueParsers.h"
@@ -26,7 +27,12 @@ using namespace testsupport;
 
 namespace {
 
-using FieldsEditing = SkinnedTest;
+// What a field tells at the end of an edit is answered by the fake services.
+class FieldsEditing : public SkinnedTest
+{
+protected:
+    FakeUi ui;
+};
 
 MapRecord& Map(MyFrame* f, int index) { return f->m_maps[size_t(index)]; }
 

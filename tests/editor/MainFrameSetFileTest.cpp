@@ -214,10 +214,10 @@ TEST_F(SetFileWindow, OddFilesOpenSafely)
         const char* setName;
         const char* told;  // the one message, when the file gives no set
     } cases[] = {
-        {"missing.ibl", "", false, 0, 0, 0, "", "cannot be read."},
+        {"missing.ibl", "", false, 1, 3, 1, "Harbour", "cannot be read."},
         {"empty.ibl", "", true, 1, 0, 0, "", nullptr},
-        {"undecodable.ibl", std::string("\xFF\xFE\x00\xDC\x00\xDC", 6), true, 0, 0, 0, "", "cannot be read."},
-        {"binary.ibl", binary, true, 0, 0, 0, "", "is not a Qavel set file."},
+        {"undecodable.ibl", std::string("\xFF\xFE\x00\xDC\x00\xDC", 6), true, 1, 3, 1, "Harbour", "cannot be read."},
+        {"binary.ibl", binary, true, 1, 3, 1, "Harbour", "is not a Qavel set file."},
         {"truncated.ibl", HarbourSetText().substr(0, 1010), true, 1, 3, 0, "Harbour", nullptr},
         {"keys-first.ibl", "LIGHTcolor = 1,2,3\nPLATEu = 0.5\nSUNcolor = 9,9,9\nName = \"One\"\n[Light1]\n", true, 1, 1,
          0, "One", nullptr},
@@ -247,12 +247,8 @@ TEST_F(SetFileWindow, OddFilesOpenSafely)
         if (c.plates >= 0) { EXPECT_EQ(f->m_plateCanvas->count, c.plates); }
         EXPECT_EQ(int(f->m_plateView->PlateCount()), f->m_plateCanvas->count);
         if (c.setName) { EXPECT_EQ(U8(f->m_header.Name), c.setName); }
-        if (c.hasSetPath == 0) {
-            // Nothing of the previous set survives a file that could not be read.
-            ExpectEmptySet(f.get());
-            EXPECT_EQ(f->m_lightCanvas->count, 0);
-            EXPECT_TRUE(f->m_setPath.empty());
-        }
+        // A file that gives no set leaves the open one tied to its own file.
+        if (c.told) { EXPECT_EQ(f->m_setPath, good); }
         // A key before any light or plate section changes nothing of them.
         if (std::string(c.name) == "keys-first.ibl") {
             EXPECT_EQ(f->m_lightCanvas->red[0], 0);
@@ -377,15 +373,12 @@ TEST_F(SetFileWindow, SaveWritesTheSetBackByteForByte)
 TEST_F(SetFileWindow, ASetWithoutAFileAsksAtEverySaveAndNeverTakesThePath)
 {
     ShownFrame f;
-    const std::string original = HarbourSetText();
-    f->ReadSetFile(dir.SetFile(), dir.Path());
-    // An unreadable file: the set is not tied to it, so Save asks and Cancel
-    // leaves the file alone.
+    // The empty set of start-up, then an unreadable file: the set is not tied
+    // to it, so Save asks and Cancel leaves the file alone.
     const std::string unreadable("\xFF\xFE\x00\xDC", 4);
     const wxString broken = dir.Write("broken.ibl", unreadable);
     f->ReadSetFile(broken, dir.Path());
     EXPECT_EQ(Messages(), 1);
-    f->m_setPath = broken;  // as Open leaves it after the read
     f->m_header.Name = "typed later";
     ui.file.clear();
     Menu(f.get(), ID_SAVE_SET);
