@@ -552,3 +552,55 @@ TEST_F(SetFileWindow, OpeningAndSavingThroughTheFileMenu)
 }
 
 } // namespace
+
+// The road a user takes: a set open and edited, Alt-O on a file that gives no
+// set. After the message the set is as it was, edits included, and Save
+// writes the set's own file.
+TEST_F(SetFileWindow, AFileThatGivesNoSetLeavesTheEditedSetAsItWas)
+{
+    std::string noise(3000, '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) & 0xFF);
+    noise[0] = 'x';
+    const struct
+    {
+        const char* name;
+        const char* told;
+    } files[] = {{"noise.ibl", "is not a Qavel set file."}, {"gone.ibl", "cannot be read."}};
+
+    ShownFrame f;
+    f->Raise();
+    const wxString own = dir.SetFile();
+    f->ReadSetFile(own, dir.Path());
+    Input input;
+    input.Retype(f->m_nameText, "Harbour at dusk");
+    input.Retype(f->m_latText, "12.5");
+    const int lights = f->m_lightCanvas->count;
+    const int plates = f->m_plateCanvas->count;
+    ASSERT_GT(lights, 0);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const wxString path = dir.File(file.name);
+        if (std::string(file.name) == "noise.ibl") PutFile(path, noise);
+        ui.file = path;
+        const int shown = Messages();
+        input.MoveTo(f.get(), 300, 200);
+        input.Char('o', wxMOD_ALT);
+        ASSERT_EQ(Messages(), shown + 1);
+        EXPECT_TRUE(ui.Calls(FakeUi::ShowError).back().text.EndsWith(file.told));
+        EXPECT_EQ(f->m_nameText->GetValue(), "Harbour at dusk");
+        EXPECT_EQ(f->m_header.Name, "Harbour at dusk");
+        EXPECT_DOUBLE_EQ(f->m_header.GEOlat, 12.5);
+        EXPECT_EQ(f->m_lightCanvas->count, lights);
+        EXPECT_EQ(f->m_plateCanvas->count, plates);
+        EXPECT_EQ(f->m_setPath, own);
+        EXPECT_EQ(f->m_hasSetPath, 1);
+    }
+    const int dialogs = Dialogs();
+    input.Char('s', wxMOD_ALT);
+    EXPECT_EQ(Dialogs(), dialogs);  // no question: the set has its own file
+    const std::string saved = FileBytes(own);
+    EXPECT_NE(saved.find("Name = \"Harbour at dusk\"\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("GEOlat = 12.5000000000000000\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("[Light2]"), std::string::npos);
+    EXPECT_EQ(FileBytes(dir.File("noise.ibl")), noise);
+}
