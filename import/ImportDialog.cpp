@@ -4,6 +4,7 @@
 #include "import/ImportDialog.h"
 
 #include "imaging/Plugins.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/Checkbox.h"
 #include "widgets/DisplayBitmap.h"
 #include "widgets/ImageFrames.h"
@@ -330,6 +331,7 @@ void ImportDialog::BuildControls()
     m_iconCropButton = AddApplyButton(ID_IMPORT_SOURCE_BUTTON, "butreset", 0, wxPoint(230, 360), c.CE1bg);
     m_okButton = AddApplyButton(ID_IMPORT_OK, "butok", 0, wxPoint(505, 0), c.COk);
     m_closeButton = AddApplyButton(ID_IMPORT_CLOSE, "butcancel", 0, wxPoint(480, 0), c.COk);
+    InstallDialogKeys(this, m_okButton, m_closeButton);
     m_reprojectButton = AddApplyButton(ID_IMPORT_REPROJECT, "apply", 1, wxPoint(x2, 432), c.CE1bg);
     m_blurButton = AddApplyButton(ID_IMPORT_BLUR, "apply", 1, wxPoint(x2, 486), c.CE1bg);
     m_scaleButton = AddApplyButton(ID_IMPORT_SCALE, "apply", 1, wxPoint(x2, 414), c.CE1bg);

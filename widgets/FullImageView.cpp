@@ -1,4 +1,5 @@
 // The full-size image view dialog, its scrolled canvas and the image window.
+#include "widgets/DialogKeys.h"
 #include "widgets/FullImageView.h"
 
 #include "imaging/Thumbnails.h"
@@ -129,6 +130,7 @@ MyFullDiag::MyFullDiag(wxWindow* parent, wxWindowID id, ImagePtr image, const wx
         canvas->SetSize(wxSize(std::max(1, client.x - scrollBarWidth), std::max(1, client.y - scrollBarHeight)));
     });
     canvas->Show();
+    InstallDialogKeys(this, nullptr, nullptr);
 }
 
 void MyFullDiag::OnPaint(wxPaintEvent&) { wxPaintDC dc(this); }
