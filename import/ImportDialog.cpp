@@ -111,7 +111,11 @@ ImportDialog::ImportDialog(wxWindow* parent, wxWindowID id, const wxString& sour
     BuildLists();
 
     m_sourcePath = sourcePath.empty() ? AskSourcePath() : sourcePath;
-    if (m_sourcePath.empty()) return;
+    if (m_sourcePath.empty()) {
+        // Nothing to show but the close box, which Escape stands for.
+        InstallDialogKeys(this, nullptr, nullptr);
+        return;
+    }
     wxString failure;
     if (!LoadAndGenerate(failure)) {
         // Told once the "importing" window has gone.

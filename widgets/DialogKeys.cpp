@@ -30,8 +30,8 @@ void InstallDialogKeys(wxDialog* dialog, wxWindow* ok, wxWindow* cancel)
     // Weak: a dialog may destroy a child button, never the other way round.
     wxWeakRef<wxWindow> okRef(ok), cancelRef(cancel);
     // Keys reach a dialog only through a focused window of it: one whose
-    // children take no focus (the about box) takes the focus itself once it
-    // is on screen, once a showing.
+    // children take no focus (the about box, an import dialog without a
+    // panorama) takes the focus itself once it is on screen, once a showing.
     auto looked = std::make_shared<bool>(false);
     dialog->Bind(wxEVT_SHOW, [looked](wxShowEvent& event) {
         event.Skip();

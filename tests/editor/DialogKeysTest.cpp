@@ -1,9 +1,11 @@
 // Escape in each dialog the main window's keys open: the configuration, the
-// about box and the set browser close as their Cancel (or, without one, their
-// close box) does, and nothing changes.
+// about box, the set browser and the import dialog left empty by a cancelled
+// file choice close as their Cancel (or, without one, their close box) does,
+// and nothing changes.
 #include "browser/BrowserDialog.h"
 #include "config/ConfigDialog.h"
 #include "editor/FrameIds.h"
+#include "import/ImportRunner.h"
 #include "settings/ConfigValues.h"
 #include "tests/editor/ShownFrame.h"
 #include "tests/support/FakeUi.h"
@@ -29,6 +31,7 @@ TEST_F(DialogKeys, EscapeClosesEveryDialogOfTheMainWindowAndChangesNothing)
     const wxString name = f->m_header.Name;
     FakeUi ui;
     ui.services.runSetBrowser = RunSetBrowserDialog;
+    ui.services.runHdrImport = RunImportDialog;  // its file choice is cancelled
     ui.Install();
     const bool browserAtStart = g_browserAtStart;
 
@@ -41,6 +44,7 @@ TEST_F(DialogKeys, EscapeClosesEveryDialogOfTheMainWindowAndChangesNothing)
         {"configuration", 'c', wxMOD_ALT},
         {"about box", WXK_F1, wxMOD_NONE},
         {"browser", 'b', wxMOD_ALT},
+        {"import dialog", 'n', wxMOD_ALT},
     };
     Input input;
     for (const auto& row : rows) {
