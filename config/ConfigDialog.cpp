@@ -4,9 +4,9 @@
 
 #include "config/ConfigDialogRules.h"
 #include "config/FolderList.h"
-#include "widgets/DialogKeys.h"
 #include "widgets/Checkbox.h"
 #include "widgets/ColourSwatch.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/DialogPaint.h"
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"

@@ -4,8 +4,8 @@
 #include "import/ImportDialog.h"
 
 #include "imaging/Plugins.h"
-#include "widgets/DialogKeys.h"
 #include "widgets/Checkbox.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/DisplayBitmap.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/PopupList.h"

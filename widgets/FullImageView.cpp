@@ -1,9 +1,9 @@
 // The full-size image view dialog, its scrolled canvas and the image window.
-#include "widgets/DialogKeys.h"
 #include "widgets/FullImageView.h"
 
 #include "imaging/Thumbnails.h"
 #include "settings/ConfigValues.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/EventPassing.h"
 #include "widgets/WindowPlacement.h"
 
