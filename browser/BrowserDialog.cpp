@@ -9,6 +9,7 @@
 #include "sets/Paths.h"
 #include "settings/ConfigValues.h"
 #include "widgets/Checkbox.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/DisplayBitmap.h"
 #include "widgets/IconButton.h"
 #include "widgets/PopupList.h"
@@ -131,6 +132,7 @@ void MyBD::CreateControls()
     cancelButton = new ApplyButton(this, ID_BROWSER_CANCEL, skin("butcancel"), skin("butcancel_mo"), 0,
                                    wxPoint(0, 0), skinSize("butcancel"));
     cancelButton->SetBackgroundColour(cs.COk);
+    InstallDialogKeys(this, okButton, cancelButton);
     LayOutOnEverySize(this, [this] {
         const wxSize client = GetClientSize();
         okButton->Move(client.x - 35, client.y - 28);

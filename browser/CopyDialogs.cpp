@@ -3,6 +3,7 @@
 
 #include "browser/BrowserControls.h"
 #include "settings/ConfigValues.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/DialogPaint.h"
 #include "widgets/PushButtons.h"
 #include "widgets/SkinBitmaps.h"
@@ -28,6 +29,7 @@ void AddOkAndCancel(wxDialog* dialog, ApplyButton*& ok, ApplyButton*& cancel)
                              wxDefaultPosition, SizeOrBitmap(wxDefaultSize, cancelPicture), wxBORDER_NONE,
                              wxDefaultValidator, wxEmptyString);
     cancel->SetBackgroundColour(g_colourScheme.COk);
+    InstallDialogKeys(dialog, ok, cancel);
     LayOutOnEverySize(dialog, [dialog, okButton = ok, cancelButton = cancel] {
         const wxSize client = dialog->GetClientSize();
         okButton->Move(client.x - 38, client.y - 43);

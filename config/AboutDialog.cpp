@@ -4,6 +4,7 @@
 #include "config/ConfigFile.h"
 #include "sets/Paths.h"
 #include "settings/ConfigValues.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/EventPassing.h"
 #include "widgets/SkinnedControl.h"
 
@@ -45,6 +46,7 @@ MyAboutDialog::MyAboutDialog(wxWindow* parent, wxWindowID id, const wxString& ti
     // and border inside the picture's size.
     : wxDialog(parent, id, title, pos, size, style | wxBORDER_NONE, name)
 {
+    InstallDialogKeys(this, nullptr, nullptr);
 }
 
 void MyAboutDialog::SetPictureFolder(const wxString& folder)

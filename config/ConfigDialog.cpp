@@ -6,6 +6,7 @@
 #include "config/FolderList.h"
 #include "widgets/Checkbox.h"
 #include "widgets/ColourSwatch.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/DialogPaint.h"
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
@@ -95,6 +96,7 @@ MyConfigDialog::MyConfigDialog(wxWindow* parent, wxWindowID id, const wxString& 
     cancelButton = new ApplyButton(this, ID_CFG_CANCEL, cancel, SkinBitmaps::Get("butcancel_mo"), 0,
                                    wxPoint(230, buttonY), cancel.IsOk() ? cancel.GetSize() : fallback);
     cancelButton->SetBackgroundColour(g_colourScheme.COk);
+    InstallDialogKeys(this, okButton, cancelButton);
 
     ShowGeneralPage();
     ready = true;

@@ -103,7 +103,15 @@ void NumberFieldValidator::OnChar(wxKeyEvent& event)
         event.Skip();
         return;
     }
+    if (m_refused.Find(key) == wxNOT_FOUND) m_refused += key;
     if (!wxValidator::IsSilent()) wxBell();
+}
+
+wxString NumberFieldValidator::TakeRefused()
+{
+    wxString refused;
+    refused.swap(m_refused);
+    return refused;
 }
 
 void NumberFieldValidator::OnPaste(wxClipboardTextEvent& event)
@@ -118,6 +126,7 @@ void NumberFieldValidator::OnPaste(wxClipboardTextEvent& event)
         event.Skip();
         return;
     }
+    if (m_refused.empty()) m_refused = pasted;
     if (!wxValidator::IsSilent()) wxBell();
 }
 

@@ -44,6 +44,9 @@ public:
     bool TransferFromWindow() override { return true; }
 
     NumberText Kind() const { return m_kind; }
+    // What was refused since the last call, and forgets it: the end of an
+    // edit tells the user once.
+    wxString TakeRefused();
     // The field's text with `inserted` typed over its selection (or at the
     // insertion point).
     static wxString TextAfterInsert(const wxString& value, long from, long to, const wxString& inserted);
@@ -54,6 +57,7 @@ private:
     void OnPaste(wxClipboardTextEvent& event);
 
     NumberText m_kind;
+    wxString m_refused;
 
     wxDECLARE_EVENT_TABLE();
 };

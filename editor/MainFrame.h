@@ -154,6 +154,9 @@ public:
     void OnProjectionChosen(wxCommandEvent& event);
     void OnApplyToAllMaps(wxCommandEvent& event);
     void OnDateTimeNow(wxCommandEvent& event);
+    // The end of an edit in `field` (focus gone, Return): a number field
+    // shows what its rule stored, and what the rule could not read is told.
+    void EndFieldEdit(wxTextCtrl* field);
     // The light pick (MainFrameLightPick.cpp): mouse events over the frame and
     // those its children pass up, the pick and sun switches, list changes.
     void OnMouse(wxMouseEvent& event);

@@ -77,6 +77,15 @@ wxTextCtrl* MyFrame::AddField(wxWindowID id, const wxPoint& pos, const wxSize& s
     field->SetFont(SkinFont(8));
     field->SetForegroundColour(g_colourScheme.Cinputfg);
     field->SetBackgroundColour(g_colourScheme.Cinputbg);
+    // Tab, a click elsewhere and Return end an edit.
+    field->Bind(wxEVT_KILL_FOCUS, [this, field](wxFocusEvent& event) {
+        event.Skip();
+        EndFieldEdit(field);
+    });
+    field->Bind(wxEVT_TEXT_ENTER, [this, field](wxCommandEvent& event) {
+        event.Skip();
+        EndFieldEdit(field);
+    });
     return field;
 }
 

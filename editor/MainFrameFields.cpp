@@ -10,6 +10,7 @@
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
 #include "widgets/Slider.h"
+#include "widgets/UiServices.h"
 
 #include <wx/datetime.h>
 #include <wx/stattext.h>
@@ -106,7 +107,75 @@ void EditCarried(wxTextCtrl* field, wxTextCtrl* next, const wxString& text, size
     next->SetInsertionPointEnd();
 }
 
+// What number field `id` holds, written as the editor refresh writes it (so
+// as Save writes it); empty for a field that is no number field or stores
+// nothing on the page shown.
+wxString StoredNumberText(MyFrame& f, int id)
+{
+    const SetHeader& h = f.m_header;
+    const MapRecord* map = PageMap(f);
+    const bool iconPage = f.m_currentTab == TAB_ICON;
+    const bool lightingPage = f.m_currentTab == TAB_ENVIRONMENT || f.m_currentTab == TAB_REFLECTION;
+    switch (id) {
+    case ID_TEXT_SHIFT_U: return map ? DecimalText(map->u) : wxString();
+    case ID_TEXT_SHIFT_V: return map ? DecimalText(map->v) : wxString();
+    case ID_TEXT_MULTIPLY: return lightingPage ? DecimalText(map->multi) : wxString();
+    case ID_TEXT_GAMMA: return lightingPage ? DecimalText(map->gamma) : wxString();
+    case ID_TEXT_SUN_MAX: return DecimalText(f.m_sunMax);
+    case ID_TEXT_LAT: return iconPage ? wxString::FromCDouble(h.GEOlat, 16) : wxString();
+    case ID_TEXT_LON: return iconPage ? wxString::FromCDouble(h.GEOlong, 16) : wxString();
+    case ID_TEXT_NORTH: return DecimalText(h.North);
+    case ID_TEXT_HEIGHT: return iconPage ? DecimalText(h.Height) : wxString();
+    case ID_TEXT_YEAR: return wxString::Format("%.4i", h.year);
+    case ID_TEXT_MONTH: return wxString::Format("%.2i", h.month);
+    case ID_TEXT_DAY: return wxString::Format("%.2i", h.day);
+    case ID_TEXT_HOUR: return wxString::Format("%.2i", h.hour);
+    case ID_TEXT_MINUTE: return wxString::Format("%.2i", h.minute);
+    case ID_TEXT_SECOND: return wxString::Format("%.2i", h.second);
+    default: return wxString();
+    }
+}
+
 } // namespace
+
+void MyFrame::EndFieldEdit(wxTextCtrl* field)
+{
+    if (IsBeingDeleted()) return;
+    const int id = field->GetId();
+    wxString stored = StoredNumberText(*this, id);
+    if (stored.empty()) return;
+    auto* filter = dynamic_cast<NumberFieldValidator*>(field->GetValidator());
+    const wxString refused = filter ? filter->TakeRefused() : wxString();
+    wxString text = field->GetValue();
+    text.Trim(true).Trim(false);
+    double typed = 0.0;
+    const bool readable = ReadWholeDecimal(text, typed);
+
+    // A character carried in from the field before is shown but not yet
+    // stored: the field's own rule stores it now. Then the field shows what
+    // its rule made of the text wherever that differs from what was typed.
+    if (!readable || typed != LeadingDecimal(stored)) {
+        if (LeadingDecimal(text) != LeadingDecimal(stored)) {
+            field->SetValue(field->GetValue());
+            stored = StoredNumberText(*this, id);
+        }
+        double kept = 0.0;
+        if (!ReadWholeDecimal(text, kept) || kept != LeadingDecimal(stored)) {
+            field->ChangeValue(stored);
+            field->SetInsertionPointEnd();
+        }
+    }
+
+    wxString told;
+    if (!refused.empty())
+        told = wxString::Format("\"%s\" cannot be typed here: the field takes %s only.\nIt holds %s.", refused,
+                                filter->Kind() == NumberText::Whole ? "whole numbers" : "numbers", stored);
+    else if (!readable && !text.empty())
+        told = wxString::Format("\"%s\" is not a number the field can hold.\nIt holds %s.", text, stored);
+    // Told after the focus has settled: a message box must not open from
+    // inside the focus change that ended the edit.
+    if (!told.empty()) CallAfter([this, told] { ShowError(this, told, "Qavel"); });
+}
 
 void MyFrame::OnTextEdited(wxCommandEvent& event)
 {

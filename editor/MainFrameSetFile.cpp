@@ -293,12 +293,21 @@ void RetoneLightingPreviews(MyFrame& f)
 
 void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
 {
-    m_currentTab = TAB_ICON;
-    m_bigView->currentTab = TAB_ICON;
+    // The file is read and checked before anything of the open set goes: a
+    // file that is no set, or cannot be read, leaves the set, its edits and
+    // its own file as they were.
     SetFileData data;
     SetFileProblem problem = SET_FILE_READ;
-    const bool read = LoadSetFile(path, data, &problem);
+    if (!LoadSetFile(path, data, &problem)) {
+        if (problem == SET_FILE_NOT_A_SET)
+            ShowError(this, wxString::Format("The file\n%s\nis not a Qavel set file.", path), "Load Qavel");
+        else
+            ShowError(this, wxString::Format("The Qavel\n%s\ncannot be read.", path), "Load Qavel");
+        return;
+    }
 
+    m_currentTab = TAB_ICON;
+    m_bigView->currentTab = TAB_ICON;
     m_sunColour = ColourTriple();
     m_viewBitmap = BlankBitmap(500, 250);
     m_sunSwatch = BlankBitmap(15, 15);
@@ -329,17 +338,8 @@ void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
     m_locationText->SetValue(m_header.Location);
     RetoneLightingPreviews(*this);
 
-    // Only a set that was read belongs to its file: Save must never put an
-    // empty set in place of a file that could not be read or is no set file.
-    if (read)
-        TieToSetFile(path, folder);
-    else
-        m_hasSetPath = 0;
+    TieToSetFile(path, folder);
     RefreshEditor();
-    if (problem == SET_FILE_NOT_A_SET)
-        ShowError(this, wxString::Format("The file\n%s\nis not a Qavel set file.", path), "Load Qavel");
-    else if (problem == SET_FILE_UNREADABLE)
-        ShowError(this, wxString::Format("The Qavel\n%s\ncannot be read.", path), "Load Qavel");
 }
 
 void MyFrame::TieToSetFile(const wxString& path, const wxString& folder)

@@ -5,6 +5,7 @@
 
 #include "imaging/Plugins.h"
 #include "widgets/Checkbox.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/DisplayBitmap.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/LongWork.h"
@@ -99,7 +100,11 @@ ImportDialog::ImportDialog(wxWindow* parent, wxWindowID id, const wxString& sour
     BuildLists();
 
     m_sourcePath = sourcePath.empty() ? AskSourcePath() : sourcePath;
-    if (m_sourcePath.empty()) return;
+    if (m_sourcePath.empty()) {
+        // Nothing to show but the close box, which Escape stands for.
+        InstallDialogKeys(this, nullptr, nullptr);
+        return;
+    }
     wxString failure;
     if (!LoadAndGenerate(failure)) {
         // Told once the "importing" window has gone.
@@ -319,6 +324,7 @@ void ImportDialog::BuildControls()
     m_iconCropButton = AddApplyButton(ID_IMPORT_SOURCE_BUTTON, "butreset", 0, wxPoint(230, 360), c.CE1bg);
     m_okButton = AddApplyButton(ID_IMPORT_OK, "butok", 0, wxPoint(505, 0), c.COk);
     m_closeButton = AddApplyButton(ID_IMPORT_CLOSE, "butcancel", 0, wxPoint(480, 0), c.COk);
+    InstallDialogKeys(this, m_okButton, m_closeButton);
     m_reprojectButton = AddApplyButton(ID_IMPORT_REPROJECT, "apply", 1, wxPoint(x2, 432), c.CE1bg);
     m_blurButton = AddApplyButton(ID_IMPORT_BLUR, "apply", 1, wxPoint(x2, 486), c.CE1bg);
     m_scaleButton = AddApplyButton(ID_IMPORT_SCALE, "apply", 1, wxPoint(x2, 414), c.CE1bg);

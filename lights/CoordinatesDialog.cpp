@@ -7,6 +7,7 @@
 #include "sets/ValueParsers.h"
 #include "settings/ConfigValues.h"
 #include "widgets/CommandIds.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/DialogPaint.h"
 #include "widgets/IconButton.h"
 #include "widgets/PushButtons.h"
@@ -78,6 +79,7 @@ MyDegreeDiag::MyDegreeDiag(wxWindow* parent, wxWindowID id, double latitude, dou
     m_okButton = AddDialogButton(this, ID_DEG_OK, "butok", "butok_mo", wxPoint(w - 40, h - 28));
     // Not wxID_CANCEL: the forced close of OK turns into that id.
     m_cancelButton = AddDialogButton(this, ID_DEG_CANCEL, "butcancel", "butcancel_mo", wxPoint(w - 80, h - 28));
+    InstallDialogKeys(this, m_okButton, m_cancelButton);
 
     ShowLabels();
     DecimalToDegrees();

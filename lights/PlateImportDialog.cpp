@@ -9,6 +9,7 @@
 #include "sets/ValueParsers.h"
 #include "settings/ConfigValues.h"
 #include "widgets/Checkbox.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/DialogPaint.h"
 #include "widgets/DisplayBitmap.h"
 #include "widgets/ImageFrames.h"
@@ -79,6 +80,7 @@ MyPlateImportDialog::MyPlateImportDialog(wxWindow* parent, wxWindowID id, const 
 
     m_okButton = AddDialogButton(this, wxID_OK, "butok", "butok_mo", wxPoint(485, h));
     m_cancelButton = AddDialogButton(this, ID_PLATE_IMPORT_CANCEL, "butcancel", "butcancel_mo", wxPoint(460, h));
+    InstallDialogKeys(this, m_okButton, m_cancelButton);
 
     m_imageView = new MyThumbFrame(this, ID_PLATE_IMPORT_VIEW, wxNullBitmap, wxPoint(10, 10), wxSize(500, 250));
     m_imageView->SetBackgroundColour(cs.Cbg);

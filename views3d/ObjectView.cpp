@@ -6,6 +6,7 @@
 #include "sets/Paths.h"
 #include "sets/ValueParsers.h"
 #include "settings/ConfigValues.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/EventPassing.h"
 #include "widgets/PushButtons.h"
 #include "widgets/SkinBitmaps.h"
@@ -164,6 +165,7 @@ MyObjectDialog::MyObjectDialog(wxWindow* parent, wxWindowID id, ImagePtr image, 
     cancelButton = new ApplyButton(this, ID_OBJ_CANCEL, cancel, SkinBitmaps::Get("butcancel_mo"), 0,
                                    wxDefaultPosition, cancel.IsOk() ? cancel.GetSize() : fallback);
     cancelButton->SetBackgroundColour(c.COk);
+    InstallDialogKeys(this, okButton, cancelButton);
     // The name and the buttons sit on the strip the paint draws along the
     // bottom of the client area, wherever the window manager puts that.
     LayOutOnEverySize(this, [this] {

@@ -3,6 +3,7 @@
 #include "views3d/SphereView.h"
 
 #include "settings/ConfigValues.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/EventPassing.h"
 
 #include <wx/dcclient.h>
@@ -52,6 +53,7 @@ MyGLDiag::MyGLDiag(wxWindow* parent, wxWindowID id, ImagePtr image, const wxStri
     // The dialog's only child: the toolkit keeps it over the whole client area,
     // so no decoration a window manager adds can cut the picture off.
     canvas = new GLCanvas(this, wxID_ANY, std::move(image), wxPoint(0, 0), size, 0, "3DView");
+    InstallDialogKeys(this, nullptr, nullptr);
 }
 
 void MyGLDiag::OnExit(wxCommandEvent& event) { CloseDialog(event); }

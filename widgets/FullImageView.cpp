@@ -3,6 +3,7 @@
 
 #include "imaging/Thumbnails.h"
 #include "settings/ConfigValues.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/EventPassing.h"
 #include "widgets/WindowPlacement.h"
 
@@ -129,6 +130,7 @@ MyFullDiag::MyFullDiag(wxWindow* parent, wxWindowID id, ImagePtr image, const wx
         canvas->SetSize(wxSize(std::max(1, client.x - scrollBarWidth), std::max(1, client.y - scrollBarHeight)));
     });
     canvas->Show();
+    InstallDialogKeys(this, nullptr, nullptr);
 }
 
 void MyFullDiag::OnPaint(wxPaintEvent&) { wxPaintDC dc(this); }

@@ -76,6 +76,8 @@ public:
 
     // Sends wxEVT_BUTTON with the control's id, synchronously, up to the owner.
     void Click();
+    // Whether the control is a button (SetClickable).
+    bool IsClickable() const { return m_clickable; }
 
     // An enter-window event, or motion with none of the five buttons held.
     static bool IsPointerOver(const wxMouseEvent& event);

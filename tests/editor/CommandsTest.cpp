@@ -100,11 +100,11 @@ TEST_F(Commands, OpenReadsTheChosenSetAndTiesItToItsFileOnlyWhenRead)
     EXPECT_EQ(f->m_setPath, "/elsewhere/current.ibl");
     EXPECT_EQ(f->m_hasSetPath, 1);
 
-    // A file that cannot be read is not the set's file: Save asks.
+    // A file that cannot be read leaves the set tied to its own file.
     ui.file = missing;
     SendCommand(f, wxEVT_MENU, ID_OPEN_SET);
-    EXPECT_EQ(f->m_hasSetPath, 0);
-    EXPECT_NE(f->m_setPath, missing);
+    EXPECT_EQ(f->m_hasSetPath, 1);
+    EXPECT_EQ(f->m_setPath, "/elsewhere/current.ibl");
     ASSERT_EQ(ui.Count(FakeUi::ShowError), 1);
     EXPECT_EQ(ui.Calls(FakeUi::ShowError)[0].text, "The Qavel\n" + missing + "\ncannot be read.");
 

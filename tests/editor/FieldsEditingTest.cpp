@@ -5,6 +5,8 @@
 #include "sets/OpenSet.h"
 #include "lights/LightList.h"
 #include "tests/editor/ShownFrame.h"
+#include "tests/support/FakeUi.h"
+#include "tests/support/SetFolder.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
 #include "sets/ValueParsers.h"
@@ -26,7 +28,12 @@ using namespace testsupport;
 
 namespace {
 
-using FieldsEditing = SkinnedTest;
+// What a field tells at the end of an edit is answered by the fake services.
+class FieldsEditing : public SkinnedTest
+{
+protected:
+    FakeUi ui;
+};
 
 MapRecord& Map(MyFrame* f, int index) { return f->m_maps[size_t(index)]; }
 
@@ -429,5 +436,69 @@ TEST_F(FieldsEditing, DesktopAShiftDragOfAMapSliderReachesTheOtherMaps)
             if (shift) input.KeyUp(WXK_SHIFT);
             Pump(30);
         }
+    }
+}
+
+// At the end of an edit (Tab, Return) a field shows what its rule stored, so
+// what the user sees is what Save writes and a re-open shows; what the rule
+// could not read is told once.
+TEST_F(FieldsEditing, AnEditEndShowsTheStoredValueAsSaveWritesIt)
+{
+    SetFolder dir;
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    f->ReadSetFile(dir.SetFile(), dir.Path());
+    ASSERT_EQ(f->m_hasSetPath, 1);
+
+    const struct
+    {
+        wxTextCtrl* MyFrame::*field;
+        const char* typed;
+        int endKey;          // the key that ends the edit
+        const char* shown;   // after it
+        int told;            // messages so far
+    } rows[] = {
+        {&MyFrame::m_minuteText, "77", WXK_TAB, "59", 0},
+        {&MyFrame::m_secondText, "3.9", WXK_TAB, "39", 1},  // the "." refused, and told
+        {&MyFrame::m_lonText, "1e400", WXK_RETURN, "0.0000000000000000", 2},
+        {&MyFrame::m_monthText, "-3", WXK_TAB, "-3", 2},
+        {&MyFrame::m_heightText, "12.3456789", WXK_TAB, "12.345679", 2},
+        {&MyFrame::m_latText, "45.25", WXK_TAB, "45.25", 2},
+    };
+    Input input;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        wxTextCtrl* field = f->*row.field;
+        input.Retype(field, row.typed);
+        input.Char(row.endKey);
+        Pump(50);
+        EXPECT_EQ(field->GetValue(), row.shown);
+        EXPECT_EQ(ui.Count(FakeUi::ShowError), row.told);
+    }
+    // The same edit ended twice (Return, then the focus leaving) tells once.
+    input.ClickOn(f->m_lonText);
+    input.Char(WXK_TAB);
+    Pump(50);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 2);
+    const std::vector<FakeUi::Call> told = ui.Calls(FakeUi::ShowError);
+    EXPECT_EQ(told[0].text, "\".\" cannot be typed here: the field takes whole numbers only.\nIt holds 39.");
+    EXPECT_EQ(told[1].text, "\"1e400\" is not a number the field can hold.\nIt holds 0.0000000000000000.");
+
+    std::vector<wxString> shown;
+    for (const auto& row : rows) shown.push_back((f->*row.field)->GetValue());
+    input.MoveTo(f, 300, 200);
+    input.Char('s', wxMOD_ALT);
+    const std::string saved = FileBytes(dir.SetFile());
+    EXPECT_NE(saved.find(":-03:"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(":59:39\""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("GEOlong"), std::string::npos) << saved;  // 0 is not written
+    EXPECT_NE(saved.find("Height = 12.345679\r\n"), std::string::npos) << saved;
+
+    f->ReadSetFile(dir.SetFile(), dir.Path());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(rows[i].typed);
+        const wxString reopened = (f->*rows[i].field)->GetValue();
+        EXPECT_DOUBLE_EQ(LeadingDecimal(reopened), LeadingDecimal(shown[i])) << reopened;
     }
 }

@@ -215,10 +215,10 @@ TEST_F(SetFileWindow, OddFilesOpenSafely)
         const char* setName;
         const char* told;  // the one message, when the file gives no set
     } cases[] = {
-        {"missing.ibl", "", false, 0, 0, 0, "", "cannot be read."},
+        {"missing.ibl", "", false, 1, 3, 1, "Harbour", "cannot be read."},
         {"empty.ibl", "", true, 1, 0, 0, "", nullptr},
-        {"undecodable.ibl", std::string("\xFF\xFE\x00\xDC\x00\xDC", 6), true, 0, 0, 0, "", "cannot be read."},
-        {"binary.ibl", binary, true, 0, 0, 0, "", "is not a Qavel set file."},
+        {"undecodable.ibl", std::string("\xFF\xFE\x00\xDC\x00\xDC", 6), true, 1, 3, 1, "Harbour", "cannot be read."},
+        {"binary.ibl", binary, true, 1, 3, 1, "Harbour", "is not a Qavel set file."},
         {"truncated.ibl", HarbourSetText().substr(0, 1010), true, 1, 3, 0, "Harbour", nullptr},
         {"keys-first.ibl", "LIGHTcolor = 1,2,3\nPLATEu = 0.5\nSUNcolor = 9,9,9\nName = \"One\"\n[Light1]\n", true, 1, 1,
          0, "One", nullptr},
@@ -248,12 +248,8 @@ TEST_F(SetFileWindow, OddFilesOpenSafely)
         if (c.plates >= 0) { EXPECT_EQ(f->m_plateCanvas->count, c.plates); }
         EXPECT_EQ(int(f->m_plateView->PlateCount()), f->m_plateCanvas->count);
         if (c.setName) { EXPECT_EQ(U8(f->m_header.Name), c.setName); }
-        if (c.hasSetPath == 0) {
-            // Nothing of the previous set survives a file that could not be read.
-            ExpectEmptySet(f.get());
-            EXPECT_EQ(f->m_lightCanvas->count, 0);
-            EXPECT_TRUE(f->m_setPath.empty());
-        }
+        // A file that gives no set leaves the open one tied to its own file.
+        if (c.told) { EXPECT_EQ(f->m_setPath, good); }
         // A key before any light or plate section changes nothing of them.
         if (std::string(c.name) == "keys-first.ibl") {
             EXPECT_EQ(f->m_lightCanvas->red[0], 0);
@@ -383,15 +379,12 @@ TEST_F(SetFileWindow, SaveWritesTheSetBackByteForByte)
 TEST_F(SetFileWindow, ASetWithoutAFileAsksAtEverySaveAndNeverTakesThePath)
 {
     ShownFrame f;
-    const std::string original = HarbourSetText();
-    f->ReadSetFile(dir.SetFile(), dir.Path());
-    // An unreadable file: the set is not tied to it, so Save asks and Cancel
-    // leaves the file alone.
+    // The empty set of start-up, then an unreadable file: the set is not tied
+    // to it, so Save asks and Cancel leaves the file alone.
     const std::string unreadable("\xFF\xFE\x00\xDC", 4);
     const wxString broken = dir.Write("broken.ibl", unreadable);
     f->ReadSetFile(broken, dir.Path());
     EXPECT_EQ(Messages(), 1);
-    f->m_setPath = broken;  // as Open leaves it after the read
     f->m_header.Name = "typed later";
     ui.file.clear();
     Menu(f.get(), ID_SAVE_SET);
@@ -603,3 +596,55 @@ TEST_F(SetFileWindow, OpeningAndSavingThroughTheFileMenu)
 }
 
 } // namespace
+
+// The road a user takes: a set open and edited, Alt-O on a file that gives no
+// set. After the message the set is as it was, edits included, and Save
+// writes the set's own file.
+TEST_F(SetFileWindow, AFileThatGivesNoSetLeavesTheEditedSetAsItWas)
+{
+    std::string noise(3000, '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) & 0xFF);
+    noise[0] = 'x';
+    const struct
+    {
+        const char* name;
+        const char* told;
+    } files[] = {{"noise.ibl", "is not a Qavel set file."}, {"gone.ibl", "cannot be read."}};
+
+    ShownFrame f;
+    f->Raise();
+    const wxString own = dir.SetFile();
+    f->ReadSetFile(own, dir.Path());
+    Input input;
+    input.Retype(f->m_nameText, "Harbour at dusk");
+    input.Retype(f->m_latText, "12.5");
+    const int lights = f->m_lightCanvas->count;
+    const int plates = f->m_plateCanvas->count;
+    ASSERT_GT(lights, 0);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const wxString path = dir.File(file.name);
+        if (std::string(file.name) == "noise.ibl") PutFile(path, noise);
+        ui.file = path;
+        const int shown = Messages();
+        input.MoveTo(f.get(), 300, 200);
+        input.Char('o', wxMOD_ALT);
+        ASSERT_EQ(Messages(), shown + 1);
+        EXPECT_TRUE(ui.Calls(FakeUi::ShowError).back().text.EndsWith(file.told));
+        EXPECT_EQ(f->m_nameText->GetValue(), "Harbour at dusk");
+        EXPECT_EQ(f->m_header.Name, "Harbour at dusk");
+        EXPECT_DOUBLE_EQ(f->m_header.GEOlat, 12.5);
+        EXPECT_EQ(f->m_lightCanvas->count, lights);
+        EXPECT_EQ(f->m_plateCanvas->count, plates);
+        EXPECT_EQ(f->m_setPath, own);
+        EXPECT_EQ(f->m_hasSetPath, 1);
+    }
+    const int dialogs = Dialogs();
+    input.Char('s', wxMOD_ALT);
+    EXPECT_EQ(Dialogs(), dialogs);  // no question: the set has its own file
+    const std::string saved = FileBytes(own);
+    EXPECT_NE(saved.find("Name = \"Harbour at dusk\"\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("GEOlat = 12.5000000000000000\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("[Light2]"), std::string::npos);
+    EXPECT_EQ(FileBytes(dir.File("noise.ibl")), noise);
+}

@@ -1,0 +1,80 @@
+// The Escape and Return keys of the program's dialogs.
+#include "widgets/DialogKeys.h"
+
+#include "widgets/SkinnedControl.h"
+
+#include <wx/dialog.h>
+#include <wx/weakref.h>
+
+#include <memory>
+
+namespace {
+
+bool Clickable(wxWindow* button) { return button && button->IsShown() && button->IsEnabled(); }
+
+void Click(wxWindow* button)
+{
+    if (auto* skinned = dynamic_cast<SkinnedControl*>(button)) {
+        skinned->Click();
+        return;
+    }
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->HandleWindowEvent(event);
+}
+
+} // namespace
+
+void InstallDialogKeys(wxDialog* dialog, wxWindow* ok, wxWindow* cancel)
+{
+    // Weak: a dialog may destroy a child button, never the other way round.
+    wxWeakRef<wxWindow> okRef(ok), cancelRef(cancel);
+    // Keys reach a dialog only through a focused window of it: one whose
+    // children take no focus (the about box, an import dialog without a
+    // panorama) takes the focus itself once it is on screen, once a showing.
+    auto looked = std::make_shared<bool>(false);
+    dialog->Bind(wxEVT_SHOW, [looked](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown()) *looked = false;
+    });
+    dialog->Bind(wxEVT_IDLE, [dialog, looked](wxIdleEvent& event) {
+        event.Skip();
+        if (*looked || !dialog->IsShownOnScreen()) return;
+        *looked = true;
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus && wxGetTopLevelParent(focus) == dialog && focus->IsShownOnScreen()) return;
+        // Raising asks the display for the keyboard, which the window
+        // system gives only a window with a focus of its own.
+        dialog->Raise();
+        dialog->SetCanFocus(true);
+        dialog->SetFocus();
+    });
+    dialog->Bind(wxEVT_CHAR_HOOK, [dialog, okRef, cancelRef](wxKeyEvent& event) {
+        if (event.GetModifiers() != wxMOD_NONE) {
+            event.Skip();
+            return;
+        }
+        switch (event.GetKeyCode()) {
+        case WXK_ESCAPE:
+            if (cancelRef) {
+                if (Clickable(cancelRef.get())) Click(cancelRef.get());
+            } else {
+                dialog->Close();
+            }
+            return;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER: {
+            wxWindow* focus = wxWindow::FindFocus();
+            auto* focusedControl = dynamic_cast<SkinnedControl*>(focus);
+            const bool focusedButton = focusedControl && focusedControl->IsClickable() && focus != okRef.get();
+            if (okRef && !focusedButton) {
+                if (Clickable(okRef.get())) Click(okRef.get());
+                return;
+            }
+            break;
+        }
+        default: break;
+        }
+        event.Skip();
+    });
+}
