@@ -2,6 +2,8 @@
 // nearest sample. Coordinates grow with the scan-line index throughout.
 #include "imaging/Reprojection.h"
 
+#include "imaging/FinitePixels.h"
+#include "imaging/Resample.h"
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
@@ -395,51 +397,6 @@ LANTERRA_ROW_LOOPS void SourceIndices(int n, int N, LineBuffers& b)
 
 inline bool KnownLayout(int kind) { return kind >= LONGLAT && kind <= SLICED2; }
 
-// Box-filter rescale of a float RGB image. A 2:1 panorama and its working
-// square differ by a factor of two along one axis, where the library's box
-// filter duplicates or averages pairs of pixels; that case is done here, on
-// threads, with the same results. Every other size goes to the library.
-ImagePtr BoxRescale(FIBITMAP* src, int w, int h)
-{
-    const int sw = static_cast<int>(FreeImage_GetWidth(src)), sh = static_cast<int>(FreeImage_GetHeight(src));
-    const bool rowsUp = w == sw && h == 2 * sh, rowsDown = w == sw && 2 * h == sh;
-    const bool colsUp = h == sh && w == 2 * sw, colsDown = h == sh && 2 * w == sw;
-    if (!(rowsUp || rowsDown || colsUp || colsDown)) return ImagePtr(FreeImage_Rescale(src, w, h, FILTER_BOX));
-    ImagePtr out = NewImage(FIT_RGBF, w, h);
-    if (!out) return nullptr;
-    FIBITMAP* dst = out.get();
-    ParallelRanges(0, h, 64, [&](int lo, int hi) {
-        for (int y = lo; y < hi; ++y) {
-            FIRGBF* o = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(dst, y));
-            if (rowsUp) {
-                const FIRGBF* s = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, y / 2));
-                std::copy(s, s + w, o);
-            } else if (rowsDown) {
-                const FIRGBF* a = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, 2 * y));
-                const FIRGBF* b = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, 2 * y + 1));
-                for (int x = 0; x < w; ++x) {
-                    o[x].red = static_cast<float>(0.5 * a[x].red + 0.5 * b[x].red);
-                    o[x].green = static_cast<float>(0.5 * a[x].green + 0.5 * b[x].green);
-                    o[x].blue = static_cast<float>(0.5 * a[x].blue + 0.5 * b[x].blue);
-                }
-            } else {
-                const FIRGBF* s = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, y));
-                for (int x = 0; x < w; ++x) {
-                    if (colsUp) {
-                        o[x] = s[x / 2];
-                    } else {
-                        const FIRGBF &a = s[2 * x], &b = s[2 * x + 1];
-                        o[x].red = static_cast<float>(0.5 * a.red + 0.5 * b.red);
-                        o[x].green = static_cast<float>(0.5 * a.green + 0.5 * b.green);
-                        o[x].blue = static_cast<float>(0.5 * a.blue + 0.5 * b.blue);
-                    }
-                }
-            }
-        }
-    });
-    return out;
-}
-
 } // namespace
 
 void WrapUV(double u, double v, double& outU, double& outV)
@@ -675,14 +632,14 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
 
     // The N x N working square. A 2:1 map (either way round) stretches by
     // doubling rows or columns, so it is read through the source itself with
-    // halved indices; other shapes get the library's rescale.
+    // halved indices; other shapes get the box rescale.
     const FloatRGBView view(source);
     if (!view) return nullptr;
     const bool wide = W == 2 * H, tall = H == 2 * W;
     ImagePtr stretched;
     FIBITMAP* squareSource = view.get();
     if (W != H && !wide && !tall) {
-        stretched = BoxRescale(view.get(), N, N);
+        stretched = RescaleFloatRGB(view.get(), N, N, FILTER_BOX);
         if (!stretched) return nullptr;
         squareSource = stretched.get();
     }
@@ -693,7 +650,7 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
 
     // The N x N result is squeezed back the same way: pairs of its rows or
     // columns averaged straight into the image returned; only other shapes
-    // keep the whole square for the library.
+    // keep the whole square for the box rescale.
     ImagePtr out = NewImage(FIT_RGBF, W == H || wide || tall ? W : N, W == H || wide || tall ? H : N);
     if (!out) return nullptr;
     FIBITMAP* dst = out.get();
@@ -723,10 +680,11 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
         } else {
             SourceIndices(j1 - j0, N, b);
         }
+        // A sample that is not finite counts as black, as off a cross.
         for (int j = j0; j < j1; ++j) {
             const int i = j - j0;
             if (b.shows[i])
-                o[j] = squareLine[b.row[i]][b.col[i] >> colShift];
+                CopyFiniteOrBlack(&squareLine[b.row[i]][b.col[i] >> colShift].red, &o[j].red);
             else
                 o[j].red = o[j].green = o[j].blue = 0.0f;
         }
@@ -787,5 +745,5 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
         }
     }
     if (W == H || wide || tall) return out;
-    return BoxRescale(out.get(), W, H);
+    return RescaleFloatRGB(out.get(), W, H, FILTER_BOX);
 }

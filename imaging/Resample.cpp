@@ -2,6 +2,7 @@
 // rules, rows and columns split over the engine's threads.
 #include "imaging/Resample.h"
 
+#include "imaging/FinitePixels.h"
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
@@ -62,7 +63,8 @@ std::vector<Contribution> WeightTable(FREE_IMAGE_FILTER filter, int target, int 
     return table;
 }
 
-// Every row of `src` (w x h) resampled to dstW columns into `dst`.
+// Every row of `src` (w x h) resampled to dstW columns into `dst`. Both passes
+// read a pixel that is not finite as black where they read it.
 void HorizontalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table)
 {
     const int h = static_cast<int>(FreeImage_GetHeight(src));
@@ -76,9 +78,11 @@ void HorizontalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution
                 const float* p = in + 3 * static_cast<size_t>(c.left);
                 double r = 0.0, g = 0.0, b = 0.0;
                 for (const double w : c.weights) {
-                    r += w * static_cast<double>(p[0]);
-                    g += w * static_cast<double>(p[1]);
-                    b += w * static_cast<double>(p[2]);
+                    float px[3];
+                    CopyFiniteOrBlack(p, px);
+                    r += w * static_cast<double>(px[0]);
+                    g += w * static_cast<double>(px[1]);
+                    b += w * static_cast<double>(px[2]);
                     p += 3;
                 }
                 out[0] = static_cast<float>(r);
@@ -104,7 +108,13 @@ void VerticalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>&
                 const double weight = c.weights[i];
                 const float* in =
                     reinterpret_cast<const float*>(FreeImage_GetScanLine(src, c.left + static_cast<int>(i)));
-                for (size_t k = 0; k < sums.size(); ++k) sums[k] += weight * static_cast<double>(in[k]);
+                for (size_t k = 0; k < sums.size(); k += 3) {
+                    float px[3];
+                    CopyFiniteOrBlack(in + k, px);
+                    sums[k] += weight * static_cast<double>(px[0]);
+                    sums[k + 1] += weight * static_cast<double>(px[1]);
+                    sums[k + 2] += weight * static_cast<double>(px[2]);
+                }
             }
             float* out = reinterpret_cast<float*>(FreeImage_GetScanLine(dst, y));
             for (size_t k = 0; k < sums.size(); ++k) out[k] = static_cast<float>(sums[k]);
