@@ -90,11 +90,10 @@ inline double AtanSeries(double a)
     return a - a * z * p;
 }
 
-// atan2 with the library's quadrants, signed zeros included.
-inline double FastAtan2(double y, double x)
+// atan2 of |y| and |x|, in [0, pi/2].
+inline double FirstQuadrantAtan2(double ay, double ax)
 {
     const double tanPi8 = 0.41421356237309504880;
-    const double ax = std::fabs(x), ay = std::fabs(y);
     const double mx = ax > ay ? ax : ay, mn = ax > ay ? ay : ax;
     // Beyond tan(pi/8) the ratio is turned by pi/4: (a - 1) / (a + 1).
     const bool turned = mn > tanPi8 * mx;
@@ -102,16 +101,32 @@ inline double FastAtan2(double y, double x)
     // Divisions stay outside the selects, which keeps the loops branch-free.
     const double q = num / (den > 0.0 ? den : 1.0);
     const double a = den > 0.0 ? q : 0.0;
-    double r = AtanSeries(a) + (turned ? kPi / 4.0 : 0.0);
-    r = ay > ax ? kPi / 2.0 - r : r;
-    r = std::copysign(1.0, x) < 0.0 ? kPi - r : r;
-    return std::copysign(r, y);
+    const double r = AtanSeries(a) + (turned ? kPi / 4.0 : 0.0);
+    return ay > ax ? kPi / 2.0 - r : r;
 }
+
+// atan2 with the library's quadrants, signed zeros included.
+inline double FastAtan2(double y, double x)
+{
+    const double r = FirstQuadrantAtan2(std::fabs(y), std::fabs(x));
+    return std::copysign(std::copysign(1.0, x) < 0.0 ? kPi - r : r, y);
+}
+
+// FastAtan2(y, x) and FastAtan2(y, -x), the same bits, from one evaluation.
+inline void FastAtan2BothSides(double y, double x, double& plain, double& mirrored)
+{
+    const double r = FirstQuadrantAtan2(std::fabs(y), std::fabs(x)), back = kPi - r;
+    const bool negative = std::copysign(1.0, x) < 0.0;
+    plain = std::copysign(negative ? back : r, y);
+    mirrored = std::copysign(negative ? r : back, y);
+}
+
+inline double ClampUnit(double c) { return c < -1.0 ? -1.0 : c > 1.0 ? 1.0 : c; }
 
 // acos of a value clamped to [-1, 1].
 inline double FastAcos(double c)
 {
-    c = c < -1.0 ? -1.0 : c > 1.0 ? 1.0 : c;
+    c = ClampUnit(c);
     return FastAtan2(std::sqrt((1.0 - c) * (1.0 + c)), c);
 }
 
@@ -167,10 +182,15 @@ struct TargetTables
 // so that each stage is one loop over the line.
 struct LineBuffers
 {
-    explicit LineBuffers(int n) : x(n), y(n), z(n), su(n), sv(n), shows(n), col(n), row(n) {}
+    explicit LineBuffers(int n)
+        : x(n), y(n), z(n), su(n), sv(n), shows(n), col(n), row(n), colX(n), rowY(n)
+    {
+    }
     std::vector<double> x, y, z, su, sv;
     std::vector<unsigned char> shows;
-    std::vector<int> col, row;
+    // colX and rowY: the indices of the directions with x, or y, negated
+    // (MirroredLongLatIndices).
+    std::vector<int> col, row, colX, rowY;
 };
 
 // Directions of columns [j0, j1) of the line with v in layout `to`, at index
@@ -369,9 +389,18 @@ inline void SourcePixel(int from, double x, double y, double z, double su, doubl
     }
 }
 
+// Index of position s on n = last + 1 pixels; the position clamped before the
+// truncating conversion gives what clamping the truncated index gives.
+inline int ClampedIndex(double s, int n, double last)
+{
+    double p = s * n;
+    p = p > 0.0 ? p : 0.0; // also not-a-number
+    p = p < last ? p : last;
+    return static_cast<int>(p);
+}
+
 // SourcePixel of the first n entries for a layout other than a cross, in one
-// loop: positions clamped before the truncating conversion give what
-// clamping the truncated index gives.
+// loop.
 LANTERRA_ROW_LOOPS void SourceIndices(int n, int N, LineBuffers& b)
 {
     const double last = static_cast<double>(N - 1);
@@ -384,14 +413,40 @@ LANTERRA_ROW_LOOPS void SourceIndices(int n, int N, LineBuffers& b)
     int* __restrict row = b.row.data();
     for (int i = 0; i < n; ++i) {
         const bool none = (x[i] != x[i]) | (y[i] != y[i]) | (z[i] != z[i]);
-        double pu = su[i] * N, pv = sv[i] * N;
-        pu = pu > 0.0 ? pu : 0.0; // also not-a-number
-        pv = pv > 0.0 ? pv : 0.0;
-        pu = pu < last ? pu : last;
-        pv = pv < last ? pv : last;
-        const int c = static_cast<int>(pu), r = static_cast<int>(pv);
+        const int c = ClampedIndex(su[i], N, last), r = ClampedIndex(sv[i], N, last);
         col[i] = none ? 0 : c;
         row[i] = none ? 0 : r;
+    }
+}
+
+// A lat-long source's pixel indices of the first n directions (col, row) and
+// of the same directions with x negated (colX, row) and with y negated (col,
+// rowY), in the bits SourcePositions and SourceIndices give each of them:
+// atan2(z, x) and acos(y) are evaluated once for both signs.
+LANTERRA_ROW_LOOPS void MirroredLongLatIndices(int n, int N, LineBuffers& b)
+{
+    const double last = static_cast<double>(N - 1);
+    const double* __restrict x = b.x.data();
+    const double* __restrict y = b.y.data();
+    const double* __restrict z = b.z.data();
+    int* __restrict col = b.col.data();
+    int* __restrict row = b.row.data();
+    int* __restrict colX = b.colX.data();
+    int* __restrict rowY = b.rowY.data();
+    for (int i = 0; i < n; ++i) {
+        double a, aX;
+        FastAtan2BothSides(z[i], x[i], a, aX);
+        // acos(-c) is atan2(s, -c) with the same s: 1 - (-c) is 1 + c exactly.
+        const double c = ClampUnit(y[i]);
+        double p, pY;
+        FastAtan2BothSides(std::sqrt((1.0 - c) * (1.0 + c)), c, p, pY);
+        const bool none = (x[i] != x[i]) | (y[i] != y[i]) | (z[i] != z[i]);
+        const int cu = ClampedIndex(0.5 - a * kInvTwoPi, N, last), cuX = ClampedIndex(0.5 - aX * kInvTwoPi, N, last);
+        const int rv = ClampedIndex(p * kInvPi, N, last), rvY = ClampedIndex(pY * kInvPi, N, last);
+        col[i] = none ? 0 : cu;
+        colX[i] = none ? 0 : cuX;
+        row[i] = none ? 0 : rv;
+        rowY[i] = none ? 0 : rvY;
     }
 }
 
@@ -716,8 +771,127 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
         }
     };
 
+    // A lat-long source seen from a disc layout is symmetric: column N - j of
+    // the square shows column j's direction with x negated, scan line
+    // N - 2 - s scan line s's with y negated (their 2u - 1 and 2v - 1 are
+    // negatives), and the source pixel of a negated direction comes from the
+    // same arctangents (MirroredLongLatIndices). So a quarter of the square
+    // is worked out and four pixels are taken from each sample: columns
+    // [0, M) and their mirrors N - j, j in [1, N - M]; for a square, scan
+    // lines [0, N / 2) and their mirrors, the last line N - 1 on its own; for
+    // a wide map result rows r in [0, H / 2), made of lines 2r and 2r + 1,
+    // and their mirrors H - 2 - r, made of the mirrors of lines 2r + 2 and
+    // 2r + 1, the last row H - 1 on its own. Only where the tables are exact
+    // negatives of each other (N a power of two), so that the bits are those
+    // of the direct computation.
+    const int M = N / 2 + 1;
+    auto lineC = [N](int line) { return 2.0 * (static_cast<double>(line + 1) / N) - 1.0; };
+    bool mirrored = from == LONGLAT && (to == ANGULAR || to == MIRRORBALL) && !tall && N >= 4;
+    for (int j = 1; mirrored && j < N; ++j) mirrored = tables.disc[N - j] == -tables.disc[j];
+    for (int line = 0; mirrored && line <= N - 2; ++line) mirrored = lineC(N - 2 - line) == -lineC(line);
+    // The four pixels of each sample of a quarter line's columns [j0, j1 <= M),
+    // index i for column j = j0 + i: a at column j, b at column N - j, c and d
+    // the same on the mirror line.
+    struct Quads
+    {
+        explicit Quads(int n) : a(n), b(n), c(n), d(n) {}
+        std::vector<FIRGBF> a, b, c, d;
+    };
+    auto computeQuarterLine = [&](int line, int j0, int j1, LineBuffers& lb, Quads& q) {
+        const int n = j1 - j0;
+        TargetDirections(to, N, j0, j1, static_cast<double>(line + 1) / N, tables, lb);
+        MirroredLongLatIndices(n, N, lb);
+        for (int i = 0; i < n; ++i) {
+            const FIRGBF* r = squareLine[lb.row[i]];
+            const FIRGBF* rY = squareLine[lb.rowY[i]];
+            CopyFiniteOrBlack(&r[lb.col[i]].red, &q.a[i].red);
+            CopyFiniteOrBlack(&r[lb.colX[i]].red, &q.b[i].red);
+            CopyFiniteOrBlack(&rY[lb.col[i]].red, &q.c[i].red);
+            CopyFiniteOrBlack(&rY[lb.colX[i]].red, &q.d[i].red);
+        }
+    };
+    // Columns j0 + i and N - (j0 + i) of result row o from the lines' sets p and q.
+    const int lastPaired = N - M;
+    auto putPairs = [&](FIRGBF* o, int j0, int j1, const std::vector<FIRGBF>& p, const std::vector<FIRGBF>& pX,
+                        const std::vector<FIRGBF>* q, const std::vector<FIRGBF>* qX) {
+        const int p0 = std::max(j0, 1), p1 = std::min(j1, lastPaired + 1);
+        if (q) {
+            for (int j = j0; j < j1; ++j) o[j] = pairMean(p[j - j0], (*q)[j - j0]);
+            for (int j = p0; j < p1; ++j) o[N - j] = pairMean(pX[j - j0], (*qX)[j - j0]);
+        } else {
+            std::copy(p.begin(), p.begin() + (j1 - j0), o + j0);
+            for (int j = p0; j < p1; ++j) o[N - j] = pX[j - j0];
+        }
+    };
+    // Result rows (wide) or square lines [lo, hi) of the quarter, columns [j0, j1).
+    auto computeQuarterTile = [&](int lo, int hi, int j0, int j1, LineBuffers& lb, Quads& cur, Quads& prev) {
+        if (!wide) {
+            for (int line = lo; line < hi; ++line) {
+                computeQuarterLine(line, j0, j1, lb, cur);
+                putPairs(outLine(line), j0, j1, cur.a, cur.b, nullptr, nullptr);
+                if (N - 2 - line != line) putPairs(outLine(N - 2 - line), j0, j1, cur.c, cur.d, nullptr, nullptr);
+            }
+            return;
+        }
+        for (int line = 2 * lo; line <= 2 * hi; ++line) {
+            computeQuarterLine(line, j0, j1, lb, cur);
+            const int r = line / 2;
+            if (line % 2 == 1) {
+                putPairs(outLine(r), j0, j1, prev.a, prev.b, &cur.a, &cur.b);
+            } else if (line > 2 * lo && H - 1 - r != r - 1) {
+                putPairs(outLine(H - 1 - r), j0, j1, cur.c, cur.d, &prev.c, &prev.d);
+            }
+            std::swap(cur, prev);
+        }
+    };
+
     {
         ProgressScope bar(progress);
+        if (mirrored) {
+            // The last row (two lines of a wide map) first, then the quarter in
+            // blocks of about two million samples, each in tiles as below.
+            const int tileColumns = 256, tileRows = wide ? 16 : 32;
+            const int quarter = wide ? H / 2 : N / 2;
+            const int perRow = wide ? 4 : 2; // square lines a quarter row or line stands for
+            const int block = std::max(tileRows, (2097152 / perRow / N) / tileRows * tileRows);
+            const int columnTiles = (M + tileColumns - 1) / tileColumns;
+            int reported = 0;
+            auto stepTo = [&](int lines) {
+                for (; reported < std::min(N, lines); ++reported) bar.Step(100.0 * reported / N);
+            };
+            stepTo(wide ? 2 : 1);
+            {
+                std::vector<FIRGBF> a(N), b(N);
+                LineBuffers buffers(tileColumns);
+                for (int j0 = 0; j0 < N; j0 += tileColumns) {
+                    const int j1 = std::min(N, j0 + tileColumns);
+                    if (wide) {
+                        computeLine(N - 2, a.data(), j0, j1, buffers);
+                        computeLine(N - 1, b.data(), j0, j1, buffers);
+                        FIRGBF* o = outLine(H - 1);
+                        for (int x = j0; x < j1; ++x) o[x] = pairMean(a[x], b[x]);
+                    } else {
+                        computeLine(N - 1, outLine(N - 1), j0, j1, buffers);
+                    }
+                }
+            }
+            for (int first = 0; first < quarter; first += block) {
+                const int end = std::min(quarter, first + block);
+                stepTo((wide ? 2 : 1) + perRow * end);
+                const int rowTiles = (end - first + tileRows - 1) / tileRows;
+                const int grain = static_cast<double>(N) * N < 65536.0 ? rowTiles * columnTiles : 1;
+                ParallelRanges(0, rowTiles * columnTiles, grain, [&](int lo, int hi) {
+                    LineBuffers buffers(tileColumns);
+                    Quads cur(tileColumns), prev(tileColumns);
+                    for (int t = lo; t < hi; ++t) {
+                        const int r0 = first + (t / columnTiles) * tileRows, j0 = (t % columnTiles) * tileColumns;
+                        computeQuarterTile(r0, std::min(end, r0 + tileRows), j0, std::min(M, j0 + tileColumns),
+                                           buffers, cur, prev);
+                    }
+                });
+            }
+            stepTo(N);
+        }
         // Rows go top (k = N) down in blocks; each block's steps are reported
         // before its rows are shared out among threads, in tiles: a tile's
         // samples lie close together in the source, which a whole row of a
@@ -727,7 +901,7 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
         const int tileLines = 32, tileColumns = 256;
         const int block = std::max(tileLines, (2097152 / N) / tileLines * tileLines);
         const int columnTiles = (N + tileColumns - 1) / tileColumns;
-        for (int first = N - 1; first >= 0; first -= block) {
+        for (int first = mirrored ? -1 : N - 1; first >= 0; first -= block) {
             const int last = std::max(0, first - block + 1);
             for (int line = first; line >= last; --line) bar.Step(100.0 * (N - 1 - line) / N);
             const int lineTiles = (first + 1 - last + tileLines - 1) / tileLines;
