@@ -96,7 +96,7 @@ void MyBD::OnDuplicate(wxCommandEvent&)
     dialog.SetBackgroundColour(g_colourScheme.Cbg);
     dialog.SetForegroundColour(g_colourScheme.Cfg);
     dialog.ShowSource(r->setFile);
-    dialog.m_destination = g_currentCollectionFolder;
+    dialog.m_destination = DefaultDuplicateFolder(r->setFolder, g_currentCollectionFolder);
     dialog.m_destinationField->ChangeValue(dialog.m_destination);
     RunBrowserModal(dialog);
     if (dialog.m_confirmed != 1) return; // the browser stays as it was
@@ -105,8 +105,9 @@ void MyBD::OnDuplicate(wxCommandEvent&)
     wxFileName folder = wxFileName::DirName(dialog.m_destination);
     folder.MakeAbsolute(g_currentCollectionFolder);
     const wxString destination = folder.GetPath();
-    if (IsSameFolder(destination, r->setFolder)) {
-        ShowError(this, "The copy cannot go into the set's own folder: choose another folder.", "Duplicate");
+    const wxString refusal = DuplicateRefusal(r->setFolder, destination, g_currentCollectionFolder);
+    if (!refusal.empty()) {
+        ShowError(this, refusal + "\nNothing was written.", "Duplicate");
         return;
     }
     const DuplicatePlan plan = PlanDuplicate(r->setFile, destination);

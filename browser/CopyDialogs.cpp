@@ -9,6 +9,8 @@
 #include "widgets/UiServices.h"
 #include "widgets/WindowPlacement.h"
 
+#include <wx/filename.h>
+
 #include <algorithm>
 
 namespace {
@@ -143,7 +145,9 @@ void MyDupliDialog::OnCancel(wxCommandEvent&) { Confirm(this, m_confirmed, 0); }
 
 void MyDupliDialog::OnSelectDestination(wxCommandEvent&)
 {
+    // The pre-filled copy folder is not made yet: the chooser starts where it would be.
     wxString folder = m_destination;
+    if (!wxDirExists(folder)) folder = wxFileName(folder).GetPath();
     if (ChooseFolder(this, "Select Destination Dir", folder) && !folder.empty()) m_destination = folder;
     m_destinationField->ChangeValue(m_destination);
 }

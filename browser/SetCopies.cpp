@@ -77,6 +77,38 @@ bool IsSameFolder(const wxString& a, const wxString& b)
     return fs::equivalent(Fs(a), Fs(b), ec) && !ec;
 }
 
+wxString DefaultDuplicateFolder(const wxString& setFolder, const wxString& collectionFolder)
+{
+    const wxArrayString dirs = wxFileName::DirName(setFolder).GetDirs();
+    wxString base = dirs.empty() ? wxString() : dirs.Last();
+    if (!IsSinglePathComponent(base)) base = "set";
+    base += "_copy";
+    wxString folder = JoinPath(collectionFolder, base);
+    for (int n = 2; Exists(Fs(folder)); ++n) folder = JoinPath(collectionFolder, wxString::Format("%s_%d", base, n));
+    return folder;
+}
+
+wxString DuplicateRefusal(const wxString& setFolder, const wxString& destination, const wxString& collectionFolder)
+{
+    if (IsSameFolder(destination, setFolder))
+        return "The copy cannot go into the set's own folder: choose another folder.";
+    if (IsSameFolder(destination, collectionFolder))
+        return wxString::Format("The copy cannot go into the collection folder %s itself, where no set is listed: "
+                                "choose a folder of its own.",
+                                collectionFolder);
+    // Another set's file beside the copy's would take that set's place in the list.
+    std::error_code ec;
+    std::vector<wxString> sets;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Fs(destination), ec)) {
+        const wxString name = Wx(entry.path().filename());
+        if (HasSetFileExtension(name) && entry.is_regular_file(ec)) sets.push_back(name);
+    }
+    if (sets.empty()) return {};
+    std::sort(sets.begin(), sets.end());
+    return wxString::Format("%s holds another set, %s: choose a folder of its own for the copy.", destination,
+                            sets.front());
+}
+
 DuplicatePlan PlanDuplicate(const wxString& setFile, const wxString& destination)
 {
     DuplicatePlan plan;

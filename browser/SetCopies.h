@@ -21,6 +21,17 @@ TextLines DuplicateSetText(const TextLines& lines, const wxString& fileName);
 // True when both name the same existing folder (symbolic links followed).
 bool IsSameFolder(const wxString& a, const wxString& b);
 
+// Where a duplicate goes unless the user says otherwise: a new folder of the
+// collection named after the set's folder, "<folder>_copy", then
+// "<folder>_copy_2", "<folder>_copy_3", ... while the name is taken.
+wxString DefaultDuplicateFolder(const wxString& setFolder, const wxString& collectionFolder);
+
+// Why a copy of the set in `setFolder` may not go into `destination`: the
+// set's own folder, the collection folder itself, or a folder holding a set
+// file of another set would mix the copy with what lies there. Empty when the
+// destination is a folder of its own.
+wxString DuplicateRefusal(const wxString& setFolder, const wxString& destination, const wxString& collectionFolder);
+
 // What a duplicate into a folder writes: the copy of the set file and every
 // named file that exists, each at its own name (sub-folders kept).
 struct DuplicatePlan

@@ -53,11 +53,12 @@ wxString WithoutTrailingSeparator(wxString folder)
 // ---- the error report ---------------------------------------------------------
 
 // What the log has to tell and not yet told: the batches flushed before the
-// message comes up go into it together.
+// message comes up go into it together, each line once.
 struct PendingReport
 {
     wxString title;
     wxString text;
+    std::set<wxString> lines;
     bool error = false;
     bool posted = false;
 };
@@ -92,21 +93,23 @@ void TellPendingReport()
 
 } // namespace
 
-// Each line goes to stderr; the lines not told before are told in one message
-// through the interface services, once the event that logged them is done (so
-// the message never opens inside a half-run handler or the log's own flush).
+// Each line goes to stderr and is told through the interface services once
+// the event that logged it is done (so the message never opens inside a
+// half-run handler or the log's own flush). Identical lines of that burst
+// are told once; a failure that comes again later is told again.
 void ReportLog::Report(const wxString& title, const wxArrayString& lines, int style)
 {
+    for (const wxString& line : lines) std::fprintf(stderr, "%s\n", line.utf8_str().data());
+    // Without a running event loop (at exit) nobody would see the message.
+    if (!wxTheApp || !wxEventLoopBase::GetActive()) return;
+    PendingReport& pending = g_pendingReport;
     wxString text;
     for (const wxString& line : lines) {
-        std::fprintf(stderr, "%s\n", line.utf8_str().data());
-        if (!m_told.insert(line).second) continue;
+        if (!pending.lines.insert(line).second) continue;
         if (!text.empty()) text += "\n";
         text += line;
     }
-    // Without a running event loop (at exit) nobody would see the message.
-    if (text.empty() || !wxTheApp || !wxEventLoopBase::GetActive()) return;
-    PendingReport& pending = g_pendingReport;
+    if (text.empty()) return;
     const bool error = !(style & wxICON_INFORMATION);
     if (pending.title.empty() || (error && !pending.error)) pending.title = title;
     pending.error = pending.error || error;

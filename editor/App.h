@@ -6,7 +6,6 @@
 #include <wx/string.h>
 
 #include <functional>
-#include <set>
 #include <vector>
 
 class MyFrame;
@@ -87,9 +86,9 @@ MyFrame* RunStartup(const wxString& programFolder, const std::vector<wxString>& 
 // The program's log: collects messages like the toolkit's GUI log and tells
 // each batch, with a copy on stderr, through the program's own message
 // (ShowError, or ShowInformation for information alone) above the newest
-// modal dialog or the active window, after the event that logged it. A line
-// is told once for the log's lifetime: a cause that logs again (a rebuilt
-// window reading the same file) is not told again.
+// modal dialog or the active window, after the event that logged it. The
+// identical lines of one burst (what is logged before the message comes up)
+// are told once; a failure that happens again later is told again.
 class ReportLog : public wxLogGui
 {
 protected:
@@ -99,6 +98,4 @@ protected:
 
 private:
     void Report(const wxString& title, const wxArrayString& lines, int style);
-
-    std::set<wxString> m_told;
 };

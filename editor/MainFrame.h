@@ -46,6 +46,10 @@ wxRect LightListPlace(int frameWidth, int frameHeight, const wxRect& histogram);
 // `folder`; sizes whose file is missing are left out, silently.
 wxIconBundle LoadWindowIcons(const wxString& folder);
 
+// Shows `picture` on a page button, or leaves the button bare when there is
+// none: handed an empty bitmap the toolkit keeps showing the old picture.
+void ShowPagePicture(wxBitmapButton* page, const wxBitmap& picture);
+
 class MyFrame : public wxFrame
 {
 public:
@@ -219,10 +223,8 @@ public:
     int m_pickMode = 0;        // position pick on the big view in progress
     float m_pickU = 0.0f, m_pickV = 0.0f;
     int m_startupDone = 0;     // 1 once closing the window may end the program (after asking)
-    // A close asked for while a set's images are read waits for the read to
-    // end: a question asked inside the read could not be answered.
-    int m_longWork = 0;
-    bool m_closeHeld = false;
+    // "Really Quit ?" is open: a close asked meanwhile is the same request.
+    bool m_askingToClose = false;
 
     // ---- images ----------------------------------------------------------------
     // Float RGB maps at preview size; meaningful while their flag is 1.
@@ -357,6 +359,8 @@ public:
 private:
     // The sun and pick switches as the sun and a running pick leave them.
     void RefreshPickSwitches();
+    // Ends the plate list's move and with it the pick it runs on.
+    void EndPlateMove();
     // Save writes to `path` from now on; `folder` is the set's folder.
     void TieToSetFile(const wxString& path, const wxString& folder);
 

@@ -5,6 +5,7 @@
 #include "editor/HelpPages.h"
 #include "settings/ConfigValues.h"
 #include "views3d/PlateView.h"
+#include "widgets/LongWork.h"
 #include "widgets/PopupList.h"
 #include "widgets/UiServices.h"
 
@@ -87,15 +88,26 @@ void MyFrame::OnClose(wxCloseEvent& event)
         if (event.CanVeto()) event.Veto();
         return;
     }
-    if (m_longWork > 0 && event.CanVeto()) {
-        m_closeHeld = true;
+    // Asked inside long work or a modal dialog, the question could not be
+    // answered there, and Yes would destroy the window under that dialog's
+    // loop: it is asked once both have ended. While the question is open, a
+    // close is the same request again.
+    if (m_askingToClose || CloseMustWait()) {
+        if (!event.CanVeto()) {
+            Destroy();
+            return;
+        }
+        if (!m_askingToClose) HoldClose(this);
         event.Veto();
         return;
     }
     // The 3-D view would stand over the question.
     const bool platesPage = m_currentTab == TAB_PLATES && m_plateView;
     if (platesPage) m_plateView->Hide();
-    if (AskYesNo(this, "Really Quit ?") || !event.CanVeto()) {
+    m_askingToClose = true;
+    const bool quit = AskYesNo(this, "Really Quit ?");
+    m_askingToClose = false;
+    if (quit || !event.CanVeto()) {
         Destroy();
         return;
     }

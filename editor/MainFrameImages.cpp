@@ -236,7 +236,7 @@ void MyFrame::OnLoadMapImage(wxCommandEvent&)
     m_previewBitmaps[tab == TAB_ICON ? 0 : tab + 1] = preview ? TakeHandOver(m_previewImage) : wxBitmap();
     if (tab == TAB_ICON) {
         m_header.ICOfile = name;
-        m_iconTab->SetBitmapLabel(m_tabThumbnails[0]);
+        ShowPagePicture(m_iconTab, m_tabThumbnails[0]);
         if (preview) {
             m_header.iconWidth = m_loadWidth;
             m_header.iconHeight = m_loadHeight;
@@ -245,7 +245,7 @@ void MyFrame::OnLoadMapImage(wxCommandEvent&)
     } else {
         MapRecord& map = m_maps[size_t(MapIndexOfTab(m_currentTab))];
         wxBitmapButton* const buttons[] = {m_backgroundTab, m_environmentTab, m_reflectionTab};
-        buttons[tab - 1]->SetBitmapLabel(m_tabThumbnails[tab]);
+        ShowPagePicture(buttons[tab - 1], m_tabThumbnails[tab]);
         if (!preview) DropFloatCopy(*this, tab);
         map.file = name;
         map.loaded = shown ? 1 : 0;

@@ -5,10 +5,12 @@
 
 #include "imaging/LightSampling.h"
 #include "lights/LightList.h"
+#include "lights/PlateList.h"
 #include "sets/ValueParsers.h"
 #include "widgets/BigImageView.h"
 #include "widgets/Checkbox.h"
 #include "widgets/EventPassing.h"
+#include "widgets/MouseModifiers.h"
 #include "widgets/PushButtons.h"
 
 namespace {
@@ -86,6 +88,7 @@ void EndPick(MyFrame& f)
     f.m_pickSwitch->latched = 0;
     f.m_pickSwitch->Refresh();
     f.m_lightCanvas->Refresh();
+    if (f.m_plateCanvas) f.m_plateCanvas->EndMove();
 }
 
 PickStep RunPick(MyFrame& f, bool altDown)
@@ -112,7 +115,7 @@ void EndPickAfterRelease(wxMouseEvent& event)
     auto* view = dynamic_cast<MyBigFrame*>(event.GetEventObject());
     MyFrame* frame = view ? dynamic_cast<MyFrame*>(view->GetParent()) : nullptr;
     if (!frame) return;
-    const bool altDown = event.AltDown();
+    const bool altDown = AltOrShiftDown(event);
     frame->CallAfter([frame, altDown] {
         if (frame->m_pickMode != 1 || frame->m_bigView->moveMode != 1) return;
         frame->m_bigView->dragState = 2.0;
@@ -128,7 +131,7 @@ void MyFrame::OnMouse(wxMouseEvent& event)
         PropagateToParent(event);
         return;
     }
-    switch (RunPick(*this, event.AltDown())) {
+    switch (RunPick(*this, AltOrShiftDown(event))) {
     case PickStep::Moving:
         // Bound afresh at each step so that it is bound exactly once.
         m_bigView->Unbind(wxEVT_LEFT_UP, &EndPickAfterRelease);
@@ -162,9 +165,27 @@ void MyFrame::UpdateLightMarkers()
     }
 }
 
-void MyFrame::OnPickPosition(wxCommandEvent&)
+void MyFrame::OnPickPosition(wxCommandEvent& event)
 {
     if (!m_bigView || !m_lightCanvas || !m_pickSwitch) return;
+    // The plate list's move runs on this pick, and the user sees one mode:
+    // the list has switched its move already and the pick follows it; every
+    // other pick command ends a move first.
+    if (m_plateCanvas && event.GetEventObject() == m_plateCanvas) {
+        const bool moving = m_plateCanvas->moveMode == 1;
+        if (moving && m_pickMode == 1) {
+            // A light's pick gives way to the move.
+            m_lightCanvas->EndPickMode();
+            m_bigView->lightIndex = -1;
+            return;
+        }
+        if (moving == (m_pickMode == 1)) return;
+    } else if (m_plateCanvas && m_plateCanvas->moveMode == 1) {
+        m_plateCanvas->EndMove();
+        // A light's pick icon starts its pick in place of the move; the
+        // switch only ends the move.
+        if (event.GetEventObject() == m_lightCanvas && m_lightCanvas->pickMode == 1) m_pickMode = 0;
+    }
     if (m_pickMode == 0) {
         UpdateLightMarkers();
         // -1 (no light) when the frame's own switch started the pick.
@@ -205,6 +226,13 @@ void MyFrame::OnPickPosition(wxCommandEvent&)
     RefreshEditor();
 }
 
+void MyFrame::EndPlateMove()
+{
+    if (!m_plateCanvas || m_plateCanvas->moveMode != 1) return;
+    m_plateCanvas->EndMove();
+    if (m_pickMode == 1) EndPick(*this);
+}
+
 void MyFrame::OnToggleSun(wxCommandEvent&)
 {
     m_hasSun = m_hasSun == 0 ? 1 : 0;
@@ -224,6 +252,8 @@ void MyFrame::OnListChanged(wxCommandEvent&)
 
 void MyFrame::RefreshPickSwitches()
 {
+    // No move outlives the pick it runs on.
+    if (m_pickMode == 0 && m_plateCanvas) m_plateCanvas->EndMove();
     if (m_hasSun == 1) {
         m_sunSwitch->latched = 1;
         if (m_pickMode == 1) {

@@ -2,7 +2,6 @@
 // exporting the map as an object into the set's folder.
 #include "editor/MainFrame.h"
 
-#include "widgets/SetFolderCopy.h"
 #include "imaging/ViewImage.h"
 #include "lights/PlateList.h"
 #include "sets/ObjectFiles.h"
@@ -39,45 +38,49 @@ bool HasSetFolder(MyFrame& f)
     return false;
 }
 
-// The material libraries the object at `objectPath` names and the textures
-// they name, each a plain name of a file beside the object, brought into the
-// set's folder as the object was (each asking before it replaces a file).
-// The names that could not be copied are told once.
-void BringObjectMaterials(MyFrame& f, const wxString& objectPath)
+wxString NameLines(const std::vector<wxString>& names)
 {
-    const wxString from = wxFileName(objectPath).GetPath();
-    auto besideObject = [&](const wxString& name) {
-        const wxString path = JoinPath(from, name);
-        return wxFileName::FileExists(path) ? path : wxString();
-    };
-    std::vector<wxString> failed;
-    auto bring = [&](const wxString& source) {
-        wxString path, name;
-        const BringOutcome outcome = BringIntoFolder(&f, f.m_setFolder, source, path, name);
-        if (outcome == BringOutcome::Failed) failed.push_back(name);
-        return outcome == BringOutcome::Ready;
-    };
-
-    TextLines objLines;
-    if (!ReadObjMaterialLines(objectPath, objLines)) return;
-    std::vector<wxString> textures;
-    for (const wxString& library : ObjMaterialLibraries(objLines)) {
-        const wxString source = besideObject(library);
-        // A library the user kept in the set's folder keeps its own textures.
-        if (source.empty() || !bring(source)) continue;
-        TextLines mtlLines;
-        if (!ReadTextFile(source, mtlLines)) continue;
-        for (const wxString& texture : MtlTextureFiles(mtlLines))
-            if (std::find(textures.begin(), textures.end(), texture) == textures.end()) textures.push_back(texture);
-    }
-    for (const wxString& texture : textures) {
-        const wxString source = besideObject(texture);
-        if (!source.empty()) bring(source);
-    }
-    if (failed.empty()) return;
     wxString list;
-    for (const wxString& name : failed) list += "\n" + name;
-    ShowError(&f, "These files of the object could not be copied into the set's folder:" + list, "Load Object");
+    for (const wxString& name : names) list += "\n" + name;
+    return list;
+}
+
+// Brings the chosen object with its material libraries and their textures
+// into the set's folder and makes it the page's object: all of them after
+// one question about the files they would replace, or, on No, none.
+void LoadObject(MyFrame& f, const wxString& chosen)
+{
+    const wxString object = wxFileName(chosen).GetFullName();
+    const ObjectBringPlan plan = PlanObjectBring(chosen, f.m_setFolder, wxFileName(f.m_setPath).GetFullName());
+    if (!wxFileName::FileExists(chosen) || plan.objectIsSetFile) {
+        ShowError(&f,
+                  plan.objectIsSetFile ? wxString::Format("%s is named like a set file and cannot become an object.",
+                                                          object)
+                                       : wxString::Format("The object could not be read:\n%s", chosen),
+                  "Load Object");
+        return;
+    }
+    if (!plan.replaced.empty() &&
+        !AskAreYouSure(&f, "These files already exist in the set's folder and will be replaced:" +
+                               NameLines(plan.replaced)))
+        return;
+    const wxString failed = BringObjectFiles(plan, f.m_setFolder);
+    if (!failed.empty()) {
+        ShowError(&f, wxString::Format("%s could not be copied into the set's folder; the object was not loaded.",
+                                       failed),
+                  "Load Object");
+        return;
+    }
+    f.m_maps[size_t(MapIndexOfTab(f.m_currentTab))].object = object;
+    if (plan.sources.empty()) return; // the object was in the set's folder already
+    wxString skipped;
+    if (!plan.withPath.empty())
+        skipped += "\n\nNamed with a path (only files beside the object are brought):" + NameLines(plan.withPath);
+    if (!plan.setFileNames.empty())
+        skipped += "\n\nNamed like a set file, they would replace or join the set's own:" + NameLines(plan.setFileNames);
+    if (!skipped.empty())
+        ShowInformation(&f, "These files of the object's materials were not brought into the set's folder." + skipped,
+                        "Load Object");
 }
 
 } // namespace
@@ -90,20 +93,7 @@ void MyFrame::OnLoadObject(wxCommandEvent&)
         request.folder = m_setFolder;
         request.wildcard = "Wavefront obj(*.obj)|*.obj";
         const wxString chosen = ChooseFile(this, request);
-        wxString path, name;
-        if (!chosen.empty()) {
-            switch (BringIntoFolder(this, m_setFolder, chosen, path, name)) {
-            case BringOutcome::Ready:
-                m_maps[size_t(MapIndexOfTab(m_currentTab))].object = name;
-                BringObjectMaterials(*this, chosen);
-                break;
-            case BringOutcome::Declined: break;
-            case BringOutcome::Failed:
-                ShowError(this, wxString::Format("The object could not be copied into the set's folder:\n%s", chosen),
-                          "Load Object");
-                break;
-            }
-        }
+        if (!chosen.empty()) LoadObject(*this, chosen);
     }
     RefreshEditor();
 }

@@ -298,6 +298,10 @@ void ShowLightControls(MyFrame& f, int lights)
     const EditorTab tab = f.m_currentTab;
     const bool lightPage = tab == TAB_ENVIRONMENT || tab == TAB_REFLECTION || tab == TAB_PLATES;
     if (lights >= 1 && lightPage) {
+        // The plate list's rows reach under its place on the map pages: on the
+        // plates page it stands just above the list.
+        const int platesTop = f.m_plateCanvas->GetPosition().y - f.m_applyToLightCheck->GetSize().y;
+        f.m_applyToLightCheck->Move(385, tab == TAB_PLATES ? platesTop : 401);
         f.m_sunMaxText->SetValue(DecimalText(f.m_sunMax));
         ShowAll({f.m_sunMaxText, f.m_detectLightsButton, f.m_applyToLightCheck}, true);
         f.m_applyToLightCheck->Refresh();
@@ -332,6 +336,8 @@ void MyFrame::OnTab(wxCommandEvent& event)
 {
     m_applyToLightCheck->Refresh();
     m_applyToAllMapsCheck->Refresh();
+    // A plate is moved on the plates page only; leaving it ends the move.
+    if (!(event.GetId() == ID_TAB_PLATES && m_currentTab == TAB_PLATES)) EndPlateMove();
     switch (event.GetId()) {
     case ID_TAB_ICON:
         if (m_currentTab == TAB_ICON)

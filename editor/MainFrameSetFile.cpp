@@ -2,6 +2,7 @@
 // window (records, lights, plates, images), writing it back, Save and Save as.
 #include "editor/MainFrame.h"
 
+#include "imaging/MapImages.h"
 #include "lights/LightList.h"
 #include "lights/PlateList.h"
 #include "sets/Paths.h"
@@ -16,6 +17,8 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +71,19 @@ void MyFrame::StartEmptySet()
     m_sunSwatch = BlankBitmap(15, 15);
 }
 
+void ShowPagePicture(wxBitmapButton* page, const wxBitmap& picture)
+{
+    if (picture.IsOk()) {
+        page->SetBitmapLabel(picture);
+        return;
+    }
+    // A clear picture leaves the button bare, as a button without one.
+    wxImage clear(kTabThumbnailSide, kTabThumbnailSide);
+    clear.InitAlpha();
+    std::fill_n(clear.GetAlpha(), kTabThumbnailSide * kTabThumbnailSide, 0);
+    page->SetBitmapLabel(wxBitmap(clear, 32));
+}
+
 void MyFrame::ResetSet()
 {
     ClearSetState(*this);
@@ -94,7 +110,7 @@ void MyFrame::ResetSet()
     wxBitmapButton* const pages[] = {m_iconTab, m_backgroundTab, m_environmentTab, m_reflectionTab};
     for (int i = 0; i < 4; ++i) {
         m_tabThumbnails[i] = wxBitmap();
-        pages[i]->SetBitmapLabel(m_tabThumbnails[i]);
+        ShowPagePicture(pages[i], m_tabThumbnails[i]);
     }
 
     m_setPath.clear();
@@ -199,7 +215,7 @@ void LoadIconImage(MyFrame& f, const SetImages& images)
     f.m_loadWidth = f.m_loadHeight = 0;
     if (f.TakeThumbnail(images.Of(0), iconPath)) {
         f.m_tabThumbnails[0] = TakePicture(f.m_previewImage);
-        f.m_iconTab->SetBitmapLabel(f.m_tabThumbnails[0]);
+        ShowPagePicture(f.m_iconTab, f.m_tabThumbnails[0]);
     }
     if (f.TakePreview(images.Of(0), iconPath, TAB_ICON)) {
         f.m_previewBitmaps[0] = TakePicture(f.m_previewImage);
@@ -237,14 +253,14 @@ void LoadMapImages(MyFrame& f, const SetImages& images)
         const bool thumbnail = f.TakeThumbnail(decoded, mapPath);
         if (thumbnail) {
             f.m_tabThumbnails[kind] = TakePicture(f.m_previewImage);
-            mapPages[i]->SetBitmapLabel(f.m_tabThumbnails[kind]);
+            ShowPagePicture(mapPages[i], f.m_tabThumbnails[kind]);
         }
         const bool preview = f.TakePreview(decoded, mapPath, kind);
         if (preview) f.m_previewBitmaps[kind + 1] = TakePicture(f.m_previewImage);
         map.loaded = thumbnail && preview ? 1 : 0;
         if (thumbnail && !preview) {
             f.m_tabThumbnails[kind] = wxBitmap();
-            mapPages[i]->SetBitmapLabel(f.m_tabThumbnails[kind]);
+            ShowPagePicture(mapPages[i], f.m_tabThumbnails[kind]);
         }
         // Size and statistics belong to this map's image only.
         if (preview) {

@@ -7,11 +7,9 @@
 #include "imaging/Thumbnails.h"
 #include "settings/ConfigValues.h"
 #include "widgets/DisplayBitmap.h"
+#include "widgets/LongWork.h"
 #include "widgets/ProgressBar.h"
 
-#include <wx/app.h>
-#include <wx/apptrait.h>
-#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/stattext.h>
 
@@ -37,25 +35,6 @@ wxString FileIdentity(const wxString& path)
     if (::stat(NarrowPath(path).c_str(), &st) != 0) return "path:" + path;
     return wxString::Format("file:%llu:%llu", static_cast<unsigned long long>(st.st_dev),
                             static_cast<unsigned long long>(st.st_ino));
-}
-
-// Lets the toolkit draw, size and show what waits while a long read holds the
-// GUI thread; input waits for the event loop, so no command can start inside
-// the read. Before the event loop runs (a set on the command line) a loop of
-// its own does the same.
-void DrawPendingWindows()
-{
-    if (!wxTheApp) return;
-    if (wxEventLoopBase* active = wxEventLoopBase::GetActive()) {
-        active->YieldFor(wxEVT_CATEGORY_UI);
-        return;
-    }
-    wxAppTraits* traits = wxTheApp->GetTraits();
-    if (!traits) return;
-    std::unique_ptr<wxEventLoopBase> loop(traits->CreateEventLoop());
-    if (!loop) return;
-    wxEventLoopActivator active(loop.get());
-    loop->YieldFor(wxEVT_CATEGORY_UI);
 }
 
 struct FileGroup
@@ -142,18 +121,9 @@ std::vector<std::shared_ptr<const MapFileImages>> MyFrame::ReadSetImages(const s
     }
     if (groups.empty()) return results;
 
-    // A close during the read is asked for once it is done.
-    struct LongWork
-    {
-        MyFrame& frame;
-        explicit LongWork(MyFrame& f) : frame(f) { ++frame.m_longWork; }
-        ~LongWork()
-        {
-            if (--frame.m_longWork > 0 || !frame.m_closeHeld) return;
-            frame.m_closeHeld = false;
-            frame.CallAfter([f = &frame] { f->Close(); });
-        }
-    } working(*this);
+    // A close during the read is asked for once it is done; input made
+    // meanwhile is dropped.
+    LongWork working;
     m_readLabel->SetForegroundColour(g_colourScheme.Cfg);
     m_readLabel->SetBackgroundColour(g_colourScheme.Cbg);
     m_readBar->SetBackgroundColour(g_colourScheme.Cbg);
@@ -164,7 +134,7 @@ std::vector<std::shared_ptr<const MapFileImages>> MyFrame::ReadSetImages(const s
             m_readLabel->Refresh();
         }
         // The repaints the toolkit does first would cover a bar drawn before them.
-        DrawPendingWindows();
+        LetWindowsDraw();
         m_readBar->Step(percent);
         m_readBar->ShowNow();
         if (readProgressObserver) readProgressObserver(label, percent);

@@ -24,11 +24,12 @@ public:
     ByteCurve(float low, F f);
 
     bool Usable() const { return m_usable; }
-    // In(x): x lies in [low, 65536], where the table holds.
+    // In(x): x lies in [low, 65536], where the table holds. -0.0 is 0 there.
     bool In(float x) const { return x >= m_low && x <= kTop; }
     unsigned char operator()(float x) const
     {
-        int b = m_base[Bits(x) >> 16];
+        // Without its sign bit -0.0 is the run of +0.0, not one past the table.
+        int b = m_base[(Bits(x) & 0x7fffffffu) >> 16];
         while (b < 255 && x >= m_start[b + 1]) ++b;
         return static_cast<unsigned char>(b);
     }

@@ -1,6 +1,7 @@
 // RGB/HSV conversion and window brightness of float maps.
 #include "imaging/ColourMeasures.h"
 
+#include "imaging/FinitePixels.h"
 #include "imaging/ImageHandle.h"
 
 #include <algorithm>
@@ -23,7 +24,9 @@ FIBITMAP* AsFloatRGB(FIBITMAP* image, ImagePtr& holder)
 
 void RgbToHsv(float r, float g, float b, float& h, float& s, float& v)
 {
-    v = std::max(r, std::max(g, b));
+    // A pixel that is not finite is black.
+    if (!(FiniteSample(r) & FiniteSample(g) & FiniteSample(b))) r = g = b = 0.0f;
+    v = HsvValue(r, g, b);
     const float mn = std::min(r, std::min(g, b));
     h = 0.0f;
     if (v == 0.0f) {

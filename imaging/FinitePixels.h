@@ -27,9 +27,44 @@ inline void CopyFiniteOrBlack(const float* in, float* out)
     for (int c = 0; c < 3; ++c) out[c] = keep != 0.0f ? in[c] : 0.0f;
 }
 
+// Reads an RGB float pixel as the engine's operations take it: black when any
+// channel is not finite, and -0.0 as +0.0 (tables keyed by a float's bits
+// would take it for a negative value).
+inline void ReadFinitePixel(const float* in, float out[3])
+{
+    // Written out rather than looped, so that the channels stay in registers.
+    const bool keep = FinitePixel(in);
+    out[0] = keep ? in[0] + 0.0f : 0.0f;
+    out[1] = keep ? in[1] + 0.0f : 0.0f;
+    out[2] = keep ? in[2] + 0.0f : 0.0f;
+}
+
+// CopyFiniteOrBlack over `count` pixels, written for the vectoriser: a pixel's
+// three words are kept or cleared whole by one mask.
+inline void CopyFiniteOrBlackPixels(const float* in, float* out, int count)
+{
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    auto value = [](uint32_t b) {
+        float v;
+        std::memcpy(&v, &b, sizeof v);
+        return v;
+    };
+    const uint32_t e = 0x7f800000u;
+    for (int p = 0; p < count; ++p) {
+        const uint32_t r = bits(in[3 * p]), g = bits(in[3 * p + 1]), b = bits(in[3 * p + 2]);
+        const uint32_t keep = (((r & e) != e) & ((g & e) != e) & ((b & e) != e)) ? ~0u : 0u;
+        out[3 * p] = value(r & keep);
+        out[3 * p + 1] = value(g & keep);
+        out[3 * p + 2] = value(b & keep);
+    }
+}
+
 // True when none of the n floats at v is a NaN or an infinity: one scan, four
-// samples at a time where the processor has SSE2, so that a row can be
-// checked before a loop that reads it several times.
+// samples at a time where the processor has SSE2.
 inline bool FiniteSamples(const float* v, size_t n)
 {
     size_t i = 0;

@@ -1,9 +1,10 @@
 // Float images to 24- or 32-bit images by the program's truncating conversion.
 #include "imaging/FloatToBytes.h"
 
+#include "imaging/FinitePixels.h"
 #include "imaging/RowThreads.h"
 
-ImagePtr FloatImageToBytes(FIBITMAP* image, unsigned bpp)
+ImagePtr FloatImageToBytes(FIBITMAP* image, unsigned bpp, bool nonFiniteBlack)
 {
     if (!image || (bpp != 24 && bpp != 32)) return nullptr;
     const FloatRGBView source(image);
@@ -20,9 +21,10 @@ ImagePtr FloatImageToBytes(FIBITMAP* image, unsigned bpp)
             const FIRGBF* in = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, y));
             BYTE* o = FreeImage_GetScanLine(dst, y);
             for (int x = 0; x < w; ++x, o += step) {
-                o[FI_RGBA_RED] = FloatToByte(in[x].red);
-                o[FI_RGBA_GREEN] = FloatToByte(in[x].green);
-                o[FI_RGBA_BLUE] = FloatToByte(in[x].blue);
+                const bool black = nonFiniteBlack && !FinitePixel(&in[x].red);
+                o[FI_RGBA_RED] = black ? 0 : FloatToByte(in[x].red);
+                o[FI_RGBA_GREEN] = black ? 0 : FloatToByte(in[x].green);
+                o[FI_RGBA_BLUE] = black ? 0 : FloatToByte(in[x].blue);
                 if (step == 4) o[FI_RGBA_ALPHA] = 255;
             }
         }

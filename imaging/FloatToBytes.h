@@ -16,4 +16,5 @@ inline BYTE FloatToByte(double x)
 // float RGB, each channel through FloatToByte; null for another bpp or when the
 // image cannot be converted. FreeImage's own 24/32-bit conversions return null
 // for float images, so every float-to-byte image conversion goes through here.
-ImagePtr FloatImageToBytes(FIBITMAP* image, unsigned bpp);
+// With nonFiniteBlack, a pixel with NaN or an infinity in a channel is black.
+ImagePtr FloatImageToBytes(FIBITMAP* image, unsigned bpp, bool nonFiniteBlack = false);

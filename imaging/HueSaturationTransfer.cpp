@@ -30,7 +30,7 @@ bool TransferHueSaturation(FIBITMAP* source, FIBITMAP* background, double gamma,
     ImagePtr converted;
     FIBITMAP* bytes = background;
     if (FreeImage_GetImageType(background) != FIT_BITMAP) {
-        converted = FloatImageToBytes(background, 24);
+        converted = FloatImageToBytes(background, 24, true);
         bytes = converted.get();
     } else if (FreeImage_GetBPP(background) != 24 && FreeImage_GetBPP(background) != 32) {
         converted.reset(FreeImage_ConvertTo24Bits(background));

@@ -15,6 +15,7 @@ double TransferGamma(double gamma);
 // value: each background channel is read as a byte, raised as a number 0..255
 // to the power `gamma` and converted to HSV. Source positions outside the
 // background keep the colour read last. A float background is read through
-// its bytes (trunc(x * 255), clamped). False, and the source unchanged, when
+// its bytes (trunc(x * 255), clamped). A pixel of either with NaN or an
+// infinity in a channel counts as black. False, and the source unchanged, when
 // the source is not float RGB or the two cannot be paired.
 bool TransferHueSaturation(FIBITMAP* source, FIBITMAP* background, double gamma, bool hue, bool saturation);

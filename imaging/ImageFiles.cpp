@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -176,6 +177,141 @@ bool HeaderFitsForLoading(FREE_IMAGE_FORMAT fif, FILE* fp, long long fileSize)
     return pixels > 0 && pixels <= kMaxLoadPixels && std::fseek(fp, 0, SEEK_SET) == 0;
 }
 
+// Little-endian fields of a header read into memory.
+uint32_t Le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+uint32_t Le32(const unsigned char* p) { return Le16(p) | (Le16(p + 2) << 16); }
+
+// Whether an uncompressed TARGA or BMP file holds all the pixel data its
+// header gives: their decoders leave missing rows blank and say nothing.
+// Other formats and compressed data pass; the file position is left anywhere.
+bool PixelDataInFile(FREE_IMAGE_FORMAT fif, FILE* fp, long long fileSize)
+{
+    unsigned char h[54];
+    const size_t got = std::fread(h, 1, sizeof h, fp);
+    long long end = 0;  // where the last pixel's data ends
+    if (fif == FIF_TARGA && got >= 18) {
+        const int type = h[2];  // 1 palette, 2 true colour, 3 grey; 9 to 11 run-length coded
+        if (type < 1 || type > 3) return true;
+        const long long palette = h[1] == 1 ? Le16(h + 5) * ((h[7] + 7LL) / 8) : 0;
+        end = 18 + h[0] + palette + static_cast<long long>(Le16(h + 12)) * Le16(h + 14) * ((h[16] + 7) / 8);
+    } else if (fif == FIF_BMP && got >= 26) {
+        const long long offset = Le32(h + 10);
+        long long width = 0, height = 0, bpp = 0;
+        if (Le32(h + 14) == 12) {  // the oldest header: 16-bit sizes
+            width = Le16(h + 18);
+            height = Le16(h + 20);
+            bpp = Le16(h + 24);
+        } else if (got >= 34 && Le32(h + 14) >= 40) {
+            const uint32_t compression = Le32(h + 30);
+            if (compression != 0 && compression != 3 && compression != 6) return true;  // RGB and bit fields
+            width = static_cast<int32_t>(Le32(h + 18));
+            height = static_cast<int32_t>(Le32(h + 22));  // negative: top row first
+            bpp = Le16(h + 28);
+        } else {
+            return true;
+        }
+        if (height < 0) height = -height;
+        // Sizes the decoder refuses (the header check has seen to absurd ones).
+        const long long most = static_cast<long long>(kMaxLoadPixels);
+        if (width <= 0 || height == 0 || width > most || height > most || bpp > 64) return true;
+        // Rows are padded to four bytes; the last row's padding may be missing.
+        const long long row = (width * bpp + 31) / 32 * 4;
+        end = offset + row * (height - 1) + (width * bpp + 7) / 8;
+    } else {
+        return true;
+    }
+    return end <= fileSize;
+}
+
+// A JPEG file as its decoder reads it, and after its last byte either
+// nothing (the decoder then supplies an end marker of its own) or `tail`.
+struct JpegStream
+{
+    FILE* fp;
+    const unsigned char* tail = nullptr;
+    size_t tailSize = 0;
+    size_t tailRead = 0;
+    bool ranOut = false;  // the decoder asked for data past the end of the file
+};
+
+unsigned DLL_CALLCONV JpegReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    auto* s = static_cast<JpegStream*>(handle);
+    const size_t want = static_cast<size_t>(size) * count;
+    size_t got = std::fread(buffer, 1, want, s->fp);
+    if (got == 0 && want > 0) s->ranOut = true;
+    if (got < want && s->tail) {
+        const size_t more = std::min(want - got, s->tailSize - s->tailRead);
+        std::memcpy(static_cast<unsigned char*>(buffer) + got, s->tail + s->tailRead, more);
+        s->tailRead += more;
+        got += more;
+    }
+    return size ? static_cast<unsigned>(got / size) : 0;
+}
+
+int DLL_CALLCONV JpegSeekProc(fi_handle handle, long offset, int origin)
+{
+    auto* s = static_cast<JpegStream*>(handle);
+    s->tailRead = 0;
+    return std::fseek(s->fp, offset, origin);
+}
+
+long DLL_CALLCONV JpegTellProc(fi_handle handle)
+{
+    auto* s = static_cast<JpegStream*>(handle);
+    return std::ftell(s->fp) + static_cast<long>(s->tailRead);
+}
+
+FreeImageIO g_jpegIO = {JpegReadProc, FileWriteProc, JpegSeekProc, JpegTellProc};
+
+// Filler for the scan data a cut JPEG lacks, then an end marker. No 0xFF,
+// so no marker; each byte starts with a 1 where the decoder's own end of data
+// gives 0 bits. After a file that ends in 0xFF a 0x00 first, which makes that
+// byte scan data rather than the start of a marker.
+std::vector<unsigned char> JpegTail(FILE* fp)
+{
+    std::vector<unsigned char> tail;
+    if (std::fseek(fp, -1, SEEK_END) == 0 && std::fgetc(fp) == 0xFF) tail.push_back(0x00);
+    uint32_t state = 0x12345678u;
+    for (int i = 0; i < 256; ++i) {
+        state = state * 1664525u + 1013904223u;
+        tail.push_back(static_cast<unsigned char>(0x80 + (state >> 24) % 0x7F));
+    }
+    tail.push_back(0xFF);
+    tail.push_back(0xD9);
+    return tail;
+}
+
+bool SamePixels(FIBITMAP* a, FIBITMAP* b)
+{
+    const unsigned h = FreeImage_GetHeight(a), line = FreeImage_GetLine(a);
+    if (FreeImage_GetWidth(a) != FreeImage_GetWidth(b) || h != FreeImage_GetHeight(b) ||
+        FreeImage_GetBPP(a) != FreeImage_GetBPP(b) || line != FreeImage_GetLine(b))
+        return false;
+    for (unsigned y = 0; y < h; ++y)
+        if (std::memcmp(FreeImage_GetScanLine(a, y), FreeImage_GetScanLine(b, y), line) != 0) return false;
+    return true;
+}
+
+// Decodes a JPEG whatever notices its decoder prints. Its decoder, given
+// no data past the end of a file, decodes the rest of the picture as grey
+// and says so in a notice it also gives for a file that lacks only its end
+// marker. A decode that asked for data past the end is run once more with
+// filler there: a picture whose pixels change had scan lines without data,
+// and is refused.
+ImagePtr LoadJpeg(FILE* fp)
+{
+    JpegStream plain{fp};
+    ImagePtr image(FreeImage_LoadFromHandle(FIF_JPEG, &g_jpegIO, &plain, 0));
+    if (!image || !plain.ranOut) return image;
+    const std::vector<unsigned char> tail = JpegTail(fp);
+    if (std::fseek(fp, 0, SEEK_SET) != 0) return nullptr;
+    JpegStream filled{fp, tail.data(), tail.size()};
+    ImagePtr again(FreeImage_LoadFromHandle(FIF_JPEG, &g_jpegIO, &filled, 0));
+    if (!again || !SamePixels(image.get(), again.get())) return nullptr;
+    return image;
+}
+
 } // namespace
 
 FreeImageIO g_imageFileIO = {FileReadProc, FileWriteProc, FileSeekProc, FileTellProc};
@@ -201,7 +337,7 @@ bool DecoderReports::TellDamage() const { return std::any_of(m_messages.begin(),
 
 bool ReportsDamage(const std::string& message)
 {
-    // libjpeg: "Premature end of JPEG file", "Corrupt JPEG data: ..."; libtiff:
+    // libjpeg inside TIFF: "Premature end of JPEG file", "Corrupt JPEG data: ..."; libtiff:
     // "Read error at scanline ...", "Not enough data ..."; FreeImage's TIFF
     // reader: "Image may be incomplete or contain invalid data".
     static const char* const kDamage[] = {"premature end", "corrupt", "incomplete", "read error",
@@ -271,6 +407,7 @@ ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch)
     const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0);
     if (fif == FIF_UNKNOWN) return nullptr;
     if (!HeaderFitsForLoading(fif, fp.get(), st.st_size)) return nullptr;
+    if (!PixelDataInFile(fif, fp.get(), st.st_size) || std::fseek(fp.get(), 0, SEEK_SET) != 0) return nullptr;
     if (fif == FIF_EXR) UseThreadsForOpenExr();
     // Watched from here: the checks above read the header and seek back.
     if (watch) watch->Open(fp.get(), st.st_size);
@@ -281,9 +418,10 @@ ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch)
         if (ReadExrFile(&g_imageFileIO, fp.get(), kMaxLoadPixels, image) != ExrRead::kDeclined) return image;
         if (std::fseek(fp.get(), 0, SEEK_SET) != 0) return nullptr;
     }
+    if (fif == FIF_JPEG) return LoadJpeg(fp.get());
     ImagePtr image(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), 0));
     // A decoder that met the end of the data or damage still gives a picture
-    // (the rest grey): refused, as a file that cannot be read.
+    // (the rest blank): refused, as a file that cannot be read.
     if (image && reports.TellDamage()) return nullptr;
     if (image && fif == FIF_PFM) FlipRows(image.get());
     return image;

@@ -9,9 +9,9 @@
 // gives a float RGB copy. Null when the image cannot be converted.
 // Running sums make the cost independent of the radius; results agree with
 // the tap-by-tap kernel within 1e-5 relative (not bit for bit) and never turn
-// negative without a negative sample. A pixel whose kernel reaches an
-// infinite or NaN sample gets what a sum with positive weights gives: NaN for
-// a NaN or both infinities, otherwise that infinity.
+// negative without a negative sample. A pixel with a NaN or an infinity in
+// any channel counts as black: the result is that of the image with such
+// pixels set to 0, and finite.
 ImagePtr BlurLatLongImage(FIBITMAP* image, double radius);
 ImagePtr BlurLatLongWithProgress(FIBITMAP* image, double radius, ProgressSink* progress);
 
@@ -27,6 +27,7 @@ ImagePtr BlurAdaptiveImage(FIBITMAP* image, double radius, int mode);
 ImagePtr BlurAdaptiveWithProgress(FIBITMAP* image, double radius, int mode, ProgressSink* progress);
 
 // Lowers pixels brighter than the image's mean value by part of the difference
-// between an adaptive and a wide blur, flattening small hot spots. Keeps no
-// full image besides a float RGB source and the result.
+// between an adaptive and a wide blur, flattening small hot spots. Pixels
+// that are not finite count as black, as in the blurs. Keeps no full image
+// besides a float RGB source and the result.
 ImagePtr ApplyAntiSpot(FIBITMAP* image);

@@ -2,6 +2,7 @@
 #include "imaging/MapImages.h"
 
 #include "imaging/ByteCurve.h"
+#include "imaging/FinitePixels.h"
 #include "imaging/FloatToBytes.h"
 #include "imaging/Resample.h"
 #include "imaging/RowThreads.h"
@@ -101,9 +102,10 @@ bool ComputeMapStats(FIBITMAP* floatRgb, MapStats& stats)
             const FIRGBF* p = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(floatRgb, h - 1 - row));
             RowStats& r = rows[static_cast<size_t>(row)];
             for (int x = 0; x < w; ++x) {
-                double red = p[x].red, green = p[x].green, blue = p[x].blue;
-                double sum = red + green + blue;
-                if (!std::isfinite(sum)) red = green = blue = sum = 0.0;
+                float px[3];
+                ReadFinitePixel(&p[x].red, px);
+                const double red = px[0], green = px[1], blue = px[2];
+                const double sum = red + green + blue;
                 const float s = static_cast<float>(sum);
                 const float e = static_cast<float>(255.0 * static_cast<double>(s) / 3.0);
                 if (s > 0.0f) {

@@ -2,12 +2,12 @@
 // from running sums shared by every pixel of a count for large ones.
 #include "imaging/RaisedCosine.h"
 
+#include "imaging/RowThreads.h"
+
 #include <algorithm>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -25,8 +25,6 @@ inline int64_t FloorDiv(int64_t a, int64_t b)
     const int64_t q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
-
-inline bool IsFinite(float v) { return std::fabs(v) <= FLT_MAX; }
 
 } // namespace
 
@@ -67,60 +65,60 @@ RaisedCosineKernel::RaisedCosineKernel(int n) : w(n)
     }
 }
 
-const RaisedCosineKernel& KernelCache::Get(int n)
+const RaisedCosineKernel& KernelCache::Make(int n)
 {
     if (n >= static_cast<int>(m_slots.size())) m_slots.resize(n + 1);
-    if (!m_slots[n]) {
-        if (m_floats > (8 << 20)) {
-            for (auto& k : m_slots) k.reset();
-            m_floats = 0;
-        }
-        m_slots[n] = std::make_unique<RaisedCosineKernel>(n);
-        m_floats += n;
+    if (m_floats > (8 << 20)) {
+        for (auto& k : m_slots) k.reset();
+        m_floats = 0;
     }
+    m_slots[n] = std::make_unique<RaisedCosineKernel>(n);
+    m_floats += n;
     return *m_slots[n];
 }
 
-float NonFiniteMean(int plusInf, int minusInf, int nan)
-{
-    if (nan > 0 || (plusInf > 0 && minusInf > 0)) return std::numeric_limits<float>::quiet_NaN();
-    return plusInf > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-}
-
-void RaisedCosineLine::Prepare(const float* line, int length, LineEnds ends)
+void RaisedCosineLine::Prepare(const float* line, int length, LineEnds ends, int pad)
 {
     const int L = length;
     m_length = L;
     m_ends = ends;
-    m_padded.resize(9 * static_cast<size_t>(L) + 1);
-    float* p = m_padded.data();
-    for (int rep = 0; rep < 3; ++rep) {
-        float* part = p + 3 * static_cast<size_t>(rep) * L;
-        if (ends == LineEnds::Wrap || rep == 1) {
-            std::memcpy(part, line, 3 * sizeof(float) * L);
-        } else {
-            const float* end = line + (rep == 0 ? 0 : 3 * (L - 1));
-            for (int i = 0; i < L; ++i) std::memcpy(part + 3 * i, end, 3 * sizeof(float));
-        }
+    m_mid = 3 * static_cast<size_t>(pad);
+    m_padded.resize(3 * (static_cast<size_t>(L) + 2 * pad) + 1);
+    float* mid = m_padded.data() + m_mid;
+    std::memcpy(mid, line, 3 * sizeof(float) * L);
+    const bool wrap = ends == LineEnds::Wrap;
+    for (int i = 0; i < pad; ++i) {
+        std::memcpy(mid - 3 * (i + 1), line + 3 * (wrap ? L - 1 - i : 0), 3 * sizeof(float));
+        std::memcpy(mid + 3 * (static_cast<size_t>(L) + i), line + 3 * (wrap ? i : L - 1), 3 * sizeof(float));
     }
-    p[9 * static_cast<size_t>(L)] = 0.0f;
-    const float* mid = p + 3 * static_cast<size_t>(L);
-    bool negative = false, nonFinite = false;
-    for (int i = 0; i < 3 * L; ++i) {
-        negative |= mid[i] < 0.0f;
-        nonFinite |= !IsFinite(mid[i]);
-    }
-    m_negative = negative;
-    m_nonFinite = nonFinite;
+    m_padded.back() = 0.0f;
     m_boxReady = false;
+    // Only the shared sums (whole-length padding) need to know about negatives.
+    m_negative = false;
+    if (pad == L) {
+        float low = 0.0f;
+        for (int i = 0; i < 3 * L; ++i) low = std::min(low, mid[i]);
+        m_negative = low < 0.0f;
+    }
 }
 
 // The kernel's own sums, four pixels side by side (see Lanes).
-void RaisedCosineLine::DirectTaps(const int* pixels, int count, const int64_t* counts, float* out)
+LANTERRA_WIDE_LOOPS void RaisedCosineLine::DirectTaps(const int* pixels, int count, const int64_t* counts, float* out)
 {
-    const float* mid = m_padded.data() + 3 * static_cast<size_t>(m_length);
+    const float* mid = m_padded.data() + m_mid;
     int i = 0;
     for (; i + 4 <= count; i += 4) {
+        // Eight neighbours of one count: one kernel, channel by channel.
+        bool same = i + 8 <= count;
+        for (int j = 1; same && j < 8; ++j) same = pixels[i + j] == pixels[i] + j && counts[pixels[i + j]] == counts[pixels[i]];
+        if (same) {
+            const float* c = mid + 3 * pixels[i];
+            SameKernelTaps8(
+                m_kernels.Get(static_cast<int>(counts[pixels[i]])), [&](int d) { return c + 3 * d; },
+                out + 3 * pixels[i]);
+            i += 4;
+            continue;
+        }
         const RaisedCosineKernel* k[4];
         const float* c[4];
         int n[4], common = INT_MAX, longest = 0;
@@ -165,7 +163,7 @@ void RaisedCosineLine::DirectTaps(const int* pixels, int count, const int64_t* c
 }
 
 // The pixels m_sorted[first, last) of one count n. With E the line's samples
-// (non-finite ones as 0) and theta = pi / n, the taps of a pixel weigh
+// and theta = pi / n, the taps of a pixel weigh
 // 1 + cos(theta d) = 1 + Re e^(i theta d), so its sum is a box sum plus the
 // real part of e^(-i theta x) times a window of the prefix sums
 // C(k) = sum of e^(i theta j) E[j] over j < k, all read from one pass.
@@ -184,7 +182,7 @@ void RaisedCosineLine::SharedSums(const Group& group, float* out)
         m_box.resize(entries);
         double* b = m_box.data();
         for (int ch = 0; ch < 3; ++ch) b[ch] = 0.0;
-        for (size_t at = 0; at + 3 < entries; ++at) b[at + 3] = b[at] + (IsFinite(E[at]) ? E[at] : 0.0);
+        for (size_t at = 0; at + 3 < entries; ++at) b[at + 3] = b[at] + E[at];
         m_boxReady = true;
     }
     m_re.resize(entries);
@@ -206,7 +204,7 @@ void RaisedCosineLine::SharedSums(const Group& group, float* out)
         const float* e = E + 3 * static_cast<size_t>(t);
         const size_t at = 3 * static_cast<size_t>(t);
         for (int ch = 0; ch < 3; ++ch) {
-            const double v = IsFinite(e[ch]) ? e[ch] : 0.0;
+            const double v = e[ch];
             re[at + 3 + ch] = re[at + ch] + c * v;
             im[at + 3 + ch] = im[at + ch] + s * v;
         }
@@ -281,8 +279,7 @@ void RaisedCosineLine::SharedSums(const Group& group, float* out)
         const double pc = m_phaseRe[at], ps = m_phaseIm[at];
         double sum[3];
         for (int ch = 0; ch < 3; ++ch) {
-            const double v = E[3 * at + ch];
-            sum[ch] = -2.0 * (IsFinite(static_cast<float>(v)) ? v : 0.0);
+            sum[ch] = -2.0 * E[3 * at + ch];
         }
         auto block = [&](int64_t M, double wRe, double wIm, double wBox) {
             const size_t right = 3 * (at + M), here = 3 * at, next = 3 * (at + 1), left = 3 * (at + 1 - M);
@@ -302,55 +299,28 @@ void RaisedCosineLine::SharedSums(const Group& group, float* out)
     }
 }
 
-void RaisedCosineLine::NonFiniteWindows(const int64_t* counts, float* out)
-{
-    const int L = m_length;
-    const bool wrap = m_ends == LineEnds::Wrap;
-    const int span = wrap ? L : 3 * L;
-    const float* E = m_padded.data() + (wrap ? 3 * static_cast<size_t>(L) : 0);
-    // Per position: +inf, -inf and NaN of each channel.
-    m_classCounts.assign(9 * (static_cast<size_t>(span) + 1), 0);
-    int* p = m_classCounts.data();
-    for (int t = 0; t < span; ++t) {
-        int* next = p + 9 * (t + 1);
-        std::memcpy(next, p + 9 * t, 9 * sizeof(int));
-        for (int ch = 0; ch < 3; ++ch) {
-            const float v = E[3 * t + ch];
-            if (IsFinite(v)) continue;
-            next[ch + (v != v ? 6 : v > 0.0f ? 0 : 3)] += 1;
-        }
-    }
-    auto at = [&](int64_t k, int i) {
-        // Prefix count over the periodic line (Wrap) or the padded one.
-        if (!wrap) return p[9 * k + i];
-        const int64_t q = FloorDiv(k, L);
-        return static_cast<int>(q * p[9 * static_cast<size_t>(L) + i] + p[9 * (k - q * L) + i]);
-    };
-    for (int x = 0; x < L; ++x) {
-        const int64_t n = counts[x];
-        if (n <= 0) continue;
-        int64_t lo, hi; // window [lo, hi) in prefix positions
-        if (wrap) {
-            lo = 2 * n - 1 >= L ? 0 : x - n + 1;
-            hi = 2 * n - 1 >= L ? L : x + n;
-        } else {
-            lo = n > L ? L : x + L - n + 1;
-            hi = n > L ? 2 * L : x + L + n;
-        }
-        for (int ch = 0; ch < 3; ++ch) {
-            const int plus = at(hi, ch) - at(lo, ch), minus = at(hi, ch + 3) - at(lo, ch + 3),
-                      nan = at(hi, ch + 6) - at(lo, ch + 6);
-            if (plus || minus || nan) out[3 * x + ch] = NonFiniteMean(plus, minus, nan);
-        }
-    }
-}
-
 void RaisedCosineLine::Blur(const float* line, int length, LineEnds ends, const int64_t* counts, float* out)
 {
     if (length <= 0) return;
-    Prepare(line, length, ends);
     const int L = length;
     m_direct.clear();
+    // Counts that all stay within the tap-by-tap range need the line padded
+    // by the largest of them only.
+    int64_t most = 0;
+    for (int x = 0; x < L; ++x) most = std::max(most, counts[x]);
+    if (most <= kTapByTap && most <= L) {
+        Prepare(line, length, ends, static_cast<int>(std::max<int64_t>(most, 1)));
+        m_direct.resize(L);
+        int kept = 0;
+        for (int x = 0; x < L; ++x) {
+            m_direct[kept] = x;
+            kept += counts[x] > 0;
+        }
+        m_direct.resize(kept);
+        DirectTaps(m_direct.data(), static_cast<int>(m_direct.size()), counts, out);
+        return;
+    }
+    Prepare(line, length, ends, L);
     m_sorted.clear();
     for (int x = 0; x < L; ++x) {
         const int64_t n = counts[x];
@@ -373,5 +343,4 @@ void RaisedCosineLine::Blur(const float* line, int length, LineEnds ends, const 
         first = last;
     }
     DirectTaps(m_direct.data(), static_cast<int>(m_direct.size()), counts, out);
-    if (m_nonFinite) NonFiniteWindows(counts, out);
 }

@@ -28,9 +28,15 @@ struct RaisedCosineKernel
 class KernelCache
 {
 public:
-    const RaisedCosineKernel& Get(int n);
+    const RaisedCosineKernel& Get(int n)
+    {
+        if (n < static_cast<int>(m_slots.size()) && m_slots[n]) return *m_slots[n];
+        return Make(n);
+    }
 
 private:
+    const RaisedCosineKernel& Make(int n);
+
     std::vector<std::unique_ptr<RaisedCosineKernel>> m_slots;
     long m_floats = 0;
 };
@@ -66,14 +72,45 @@ inline void StoreRgb(float* o, Lanes v)
     o[2] = t[2];
 }
 
+// Eight pixels that share a kernel go channel by channel, 24 samples in three
+// 8-lane values: the same sums, lane for lane, in the same order.
+typedef float Lanes8 __attribute__((vector_size(32)));
+
+// at(d) gives the 24 samples of the eight pixels' taps at offset +d and
+// at(-d) those at -d; the means go to out[0..23].
+template <typename At>
+inline void SameKernelTaps8(const RaisedCosineKernel& k, At at, float* out)
+{
+    const int n = static_cast<int>(k.w.size());
+    Lanes8 acc[3];
+    const float* c = at(0);
+    for (int i = 0; i < 3; ++i) {
+        Lanes8 v;
+        std::memcpy(&v, c + 8 * i, sizeof v);
+        acc[i] = k.w[0] * v;
+    }
+    for (int d = 1; d < n; ++d) {
+        const float w = k.w[d];
+        const float* up = at(d);
+        const float* down = at(-d);
+        for (int i = 0; i < 3; ++i) {
+            Lanes8 u, v;
+            std::memcpy(&u, up + 8 * i, sizeof u);
+            std::memcpy(&v, down + 8 * i, sizeof v);
+            acc[i] += w * u;
+            acc[i] += w * v;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const Lanes8 mean = acc[i] / k.total;
+        std::memcpy(out + 8 * i, &mean, sizeof mean);
+    }
+}
+
 // How a line meets its ends: rows wrap around the seam, columns clamp at the
 // first and last line (a tap d at or past the length counts as d modulo the
 // length, then clamps).
 enum class LineEnds { Wrap, Clamp };
-
-// The weighted mean, with weights that are all positive, of a window that
-// holds the given numbers of +inf, -inf and NaN samples (at least one).
-float NonFiniteMean(int plusInf, int minusInf, int nan);
 
 // Weighted means of the kernel along one line of `length` pixels (three
 // floats each): pixel i with count n = counts[i] gets the sum over its taps of
@@ -87,8 +124,8 @@ float NonFiniteMean(int plusInf, int minusInf, int nan);
 // wraps around the whole line have closed forms, so a pixel costs the same at
 // any count. A count that few pixels share is summed tap by tap when that is
 // cheaper. Results agree with the tap-by-tap sums within 1e-5 relative.
-// A window that holds a non-finite sample gives NonFiniteMean; a line without
-// negative samples gives no negative mean.
+// The samples must be finite (the blurs make non-finite pixels black as they
+// read them); a line without negative samples gives no negative mean.
 //
 // One object per thread: it keeps its scratch buffers between lines.
 class RaisedCosineLine
@@ -104,23 +141,23 @@ private:
         int first, last; // [first, last) of m_sorted
     };
 
-    void Prepare(const float* line, int length, LineEnds ends);
+    // Pads the line by `pad` pixels (at most its length) on each side.
+    void Prepare(const float* line, int length, LineEnds ends, int pad);
     void DirectTaps(const int* pixels, int count, const int64_t* counts, float* out);
     void SharedSums(const Group& group, float* out);
-    void NonFiniteWindows(const int64_t* counts, float* out);
 
     int m_length = 0;
     LineEnds m_ends = LineEnds::Wrap;
-    bool m_negative = false, m_nonFinite = false, m_boxReady = false;
-    // The line laid out three times (Wrap) or between runs of its end pixels
-    // (Clamp), plus one float, so that taps up to the length read no modulo.
+    bool m_negative = false, m_boxReady = false;
+    // The line between `pad` pixels that continue it (Wrap) or repeat its end
+    // pixels (Clamp), plus one float, so that taps up to the padding read no
+    // modulo; the shared sums take a padding of the whole length. The line
+    // itself starts at m_mid.
     std::vector<float> m_padded;
-    // The same with non-finite samples as 0, what the running sums add up.
-    std::vector<float> m_clean;
+    size_t m_mid = 0;
     std::vector<double> m_box;              // box prefix per position and channel
     std::vector<double> m_re, m_im;         // cosine prefix per position and channel
     std::vector<double> m_phaseRe, m_phaseIm;
-    std::vector<int> m_classCounts;         // prefix counts of +inf, -inf, NaN
     std::vector<std::pair<int64_t, int>> m_sorted;
     std::vector<int> m_direct;
     KernelCache m_kernels;

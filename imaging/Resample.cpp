@@ -68,7 +68,7 @@ std::vector<Contribution> WeightTable(FREE_IMAGE_FILTER filter, int target, int 
 const float* FiniteRow(const float* in, size_t samples, std::vector<float>& spare)
 {
     spare.resize(samples);
-    for (size_t k = 0; k + 3 <= samples; k += 3) CopyFiniteOrBlack(in + k, spare.data() + k);
+    CopyFiniteOrBlackPixels(in, spare.data(), static_cast<int>(samples / 3));
     return spare.data();
 }
 

@@ -5,6 +5,16 @@
 #include <atomic>
 #include <functional>
 
+// Loops written for the vectoriser get a second, wider build for processors
+// with AVX2 (chosen when the program starts); both builds give the same bits
+// as long as the loops use no fused multiply-add (AVX2 alone does not enable
+// it).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define LANTERRA_WIDE_LOOPS __attribute__((target_clones("avx2", "default"), flatten))
+#else
+#define LANTERRA_WIDE_LOOPS
+#endif
+
 // Threads an image loop may use: LANTERRA_THREADS when it is set to a
 // positive number (1 forces every loop onto the calling thread, as the tests
 // do to compare), otherwise the machine's cores, at most 16.
@@ -36,12 +46,19 @@ void ParallelRanges(int begin, int end, int grain, Body body)
         body(begin, end);
         return;
     }
-    std::atomic<int> next{begin};
-    RunOnWorkerThreads(threads, [&]() {
+    // One reference captured: the work fits the std::function's own storage,
+    // so that a call allocates nothing.
+    struct Shared
+    {
+        std::atomic<int> next;
+        int end, grain;
+        Body& body;
+    } shared{{begin}, end, grain, body};
+    RunOnWorkerThreads(threads, [&shared]() {
         for (;;) {
-            const int lo = next.fetch_add(grain);
-            if (lo >= end) break;
-            body(lo, std::min(end, lo + grain));
+            const int lo = shared.next.fetch_add(shared.grain);
+            if (lo >= shared.end) break;
+            shared.body(lo, std::min(shared.end, lo + shared.grain));
         }
     });
 }

@@ -3,13 +3,13 @@
 #include "imaging/ToneMapping.h"
 
 #include "imaging/ByteCurve.h"
+#include "imaging/FinitePixels.h"
 #include "imaging/FloatToBytes.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -102,19 +102,14 @@ inline void Duiker(float r, float g, float b, float p1, float k, float gamma, fl
     out[2] = FilmValue(g_filmResponse.blue, i, f, 253);
 }
 
-// +inf (an OpenEXR half-float overflow) is above every other value: it is
-// white whatever the curve, and it never counts as a channel's maximum.
-inline bool IsPlusInfinity(float v) { return v > FLT_MAX; }
-
 // Runs fn(r, g, b, out) over every pixel of a float RGB image into a new
-// 32-bit image (alpha 255), each output channel through FloatToByte. An
-// infinite input channel is white unless the curve has a top of its own
-// (Duiker's film table ends below white).
+// 32-bit image (alpha 255), each output channel through FloatToByte; a pixel
+// that is not finite is read as black (ReadFinitePixel).
 // Per channel, a table may stand in for fn where it holds (ByteCurve).
 using ChannelTables = std::array<std::unique_ptr<ByteCurve>, 3>;
 
 template <typename Fn>
-ImagePtr MapPixels(FIBITMAP* source, Fn fn, bool infinityIsWhite = true, const ChannelTables* tables = nullptr)
+ImagePtr MapPixels(FIBITMAP* source, Fn fn, const ChannelTables* tables = nullptr)
 {
     const int w = static_cast<int>(FreeImage_GetWidth(source));
     const int h = static_cast<int>(FreeImage_GetHeight(source));
@@ -123,26 +118,26 @@ ImagePtr MapPixels(FIBITMAP* source, Fn fn, bool infinityIsWhite = true, const C
     FIBITMAP* dst = out.get();
     ParallelRanges(0, h, 32, [&](int lo, int hi) {
         for (int y = lo; y < hi; ++y) {
-            const FIRGBF* in = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(source, y));
+            const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(source, y));
             BYTE* o = FreeImage_GetScanLine(dst, y);
             for (int x = 0; x < w; ++x, o += 4) {
+                const float* p = in + 3 * x;
+                // A table holds finite values only (and takes -0.0 for 0),
+                // so a pixel it covers needs no other test.
                 if (tables) {
                     const ByteCurve &r = *(*tables)[0], &g = *(*tables)[1], &b = *(*tables)[2];
-                    if (r.In(in[x].red) && g.In(in[x].green) && b.In(in[x].blue)) {
-                        o[FI_RGBA_RED] = r(in[x].red);
-                        o[FI_RGBA_GREEN] = g(in[x].green);
-                        o[FI_RGBA_BLUE] = b(in[x].blue);
+                    if (r.In(p[0]) && g.In(p[1]) && b.In(p[2])) {
+                        o[FI_RGBA_RED] = r(p[0]);
+                        o[FI_RGBA_GREEN] = g(p[1]);
+                        o[FI_RGBA_BLUE] = b(p[2]);
                         o[FI_RGBA_ALPHA] = 255;
                         continue;
                     }
                 }
+                float px[3];
+                ReadFinitePixel(p, px);
                 float c[3];
-                fn(in[x].red, in[x].green, in[x].blue, c);
-                if (infinityIsWhite) {
-                    if (IsPlusInfinity(in[x].red)) c[0] = 1.0f;
-                    if (IsPlusInfinity(in[x].green)) c[1] = 1.0f;
-                    if (IsPlusInfinity(in[x].blue)) c[2] = 1.0f;
-                }
+                fn(px[0], px[1], px[2], c);
                 o[FI_RGBA_RED] = FloatToByte(c[0]);
                 o[FI_RGBA_GREEN] = FloatToByte(c[1]);
                 o[FI_RGBA_BLUE] = FloatToByte(c[2]);
@@ -169,8 +164,9 @@ std::unique_ptr<ChannelTables> CurveTables(FIBITMAP* source, float low, Curve cu
     return tables;
 }
 
-// Largest finite red, green and blue, each starting at 0 so that negatives
-// never count; one infinite pixel must not turn every other one black.
+// Largest red, green and blue, each starting at 0 so that negatives never
+// count; a pixel that is not finite is black, so one overflowed pixel does
+// not turn every other one black.
 void ChannelMaxima(FIBITMAP* source, float max[3])
 {
     const int w = static_cast<int>(FreeImage_GetWidth(source));
@@ -178,17 +174,21 @@ void ChannelMaxima(FIBITMAP* source, float max[3])
     std::mutex lock;
     max[0] = max[1] = max[2] = 0.0f;
     ParallelRanges(0, h, 64, [&](int lo, int hi) {
-        float m[3] = {0.0f, 0.0f, 0.0f};
+        float r = 0.0f, g = 0.0f, b = 0.0f;
         for (int y = lo; y < hi; ++y) {
-            const FIRGBF* in = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(source, y));
+            const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(source, y));
             for (int x = 0; x < w; ++x) {
-                if (in[x].red > m[0] && !IsPlusInfinity(in[x].red)) m[0] = in[x].red;
-                if (in[x].green > m[1] && !IsPlusInfinity(in[x].green)) m[1] = in[x].green;
-                if (in[x].blue > m[2] && !IsPlusInfinity(in[x].blue)) m[2] = in[x].blue;
+                const float* p = in + 3 * x;
+                if (!FinitePixel(p)) continue;
+                r = std::max(r, p[0]);
+                g = std::max(g, p[1]);
+                b = std::max(b, p[2]);
             }
         }
         std::lock_guard<std::mutex> guard(lock);
-        for (int c = 0; c < 3; ++c) max[c] = std::max(max[c], m[c]);
+        max[0] = std::max(max[0], r);
+        max[1] = std::max(max[1], g);
+        max[2] = std::max(max[2], b);
     });
 }
 
@@ -218,68 +218,24 @@ constexpr FilmResponseTable BuiltInTable()
     return table;
 }
 
-// Float RGB pixels of a source as the global operators read them. A source
-// with non-finite values is read as if +inf were the largest finite value of
-// its channel and NaN and -inf were 0; the infinite channels come out white.
+// Float RGB pixels of a source as the global operators read them: a pixel
+// that is not finite is black (ReadFinitePixel), in the same pass that uses it.
 class FiniteReader
 {
 public:
-    explicit FiniteReader(FIBITMAP* src) : m_src(src), m_width(static_cast<int>(FreeImage_GetWidth(src)))
-    {
-        const int h = static_cast<int>(FreeImage_GetHeight(src));
-        std::atomic<bool> nonFinite{false};
-        ParallelRanges(0, h, 64, [&](int lo, int hi) {
-            for (int y = lo; y < hi && !nonFinite.load(std::memory_order_relaxed); ++y) {
-                const float* in = Row(y);
-                bool bad = false;
-                for (int i = 0; i < 3 * m_width; ++i) bad |= !(std::fabs(in[i]) <= FLT_MAX);
-                if (bad) nonFinite = true;
-            }
-        });
-        m_nonFinite = nonFinite;
-        if (m_nonFinite) ChannelMaxima(src, m_max);
-    }
-    bool NonFinite() const { return m_nonFinite; }
+    explicit FiniteReader(FIBITMAP* src) : m_src(src) {}
     const float* Row(int y) const { return reinterpret_cast<const float*>(FreeImage_GetScanLine(m_src, y)); }
-    void Pixel(const float* row, int x, float& r, float& g, float& b) const
+    static void Pixel(const float* row, int x, float& r, float& g, float& b)
     {
-        r = row[3 * x];
-        g = row[3 * x + 1];
-        b = row[3 * x + 2];
-        if (m_nonFinite) {
-            r = Finite(r, 0);
-            g = Finite(g, 1);
-            b = Finite(b, 2);
-        }
-    }
-    // Sets the byte of every +inf channel of the source to white.
-    void WhitenInfinite(FIBITMAP* out) const
-    {
-        if (!m_nonFinite) return;
-        const int step = static_cast<int>(FreeImage_GetBPP(out) / 8);
-        static const int kChannel[3] = {FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE};
-        ParallelRanges(0, static_cast<int>(FreeImage_GetHeight(out)), 64, [&](int lo, int hi) {
-            for (int y = lo; y < hi; ++y) {
-                const float* in = Row(y);
-                BYTE* o = FreeImage_GetScanLine(out, y);
-                for (int x = 0; x < m_width; ++x, o += step)
-                    for (int c = 0; c < 3; ++c)
-                        if (IsPlusInfinity(in[3 * x + c])) o[kChannel[c]] = 255;
-            }
-        });
+        float px[3];
+        ReadFinitePixel(row + 3 * x, px);
+        r = px[0];
+        g = px[1];
+        b = px[2];
     }
 
 private:
-    float Finite(float v, int c) const
-    {
-        if (std::fabs(v) <= FLT_MAX) return v;
-        return IsPlusInfinity(v) ? m_max[c] : 0.0f;
-    }
-
     FIBITMAP* m_src;
-    int m_width;
-    bool m_nonFinite = false;
-    float m_max[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // Sums one double per row and adds the rows in order, so that the total is
@@ -441,7 +397,6 @@ ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
             }
         }
     });
-    reader.WhitenInfinite(dst);
     FreeImage_CloneMetadata(dst, image);
     return out;
 }
@@ -547,7 +502,6 @@ ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
             }
         }
     });
-    reader.WhitenInfinite(dst);
     FreeImage_CloneMetadata(dst, image);
     return out;
 }
@@ -637,7 +591,7 @@ ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float ga
                 out[1] = curve(1, g);
                 out[2] = curve(2, b);
             },
-            true, tables.get());
+            tables.get());
     }
     return MapPixels(source.get(), [=](float r, float g, float b, float out[3]) {
         const float X = static_cast<float>(0.4124 * r + 0.3576 * g + 0.1805 * b);
@@ -645,11 +599,6 @@ ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float ga
         const float Z = static_cast<float>(0.0193 * r + 0.1192 * g + 0.9505 * b);
         const float sum = X + Y + Z;
         out[0] = out[1] = out[2] = 0.0f;
-        // An infinite channel is an infinite luminance: the pixel is white.
-        if (IsPlusInfinity(r) || IsPlusInfinity(g) || IsPlusInfinity(b)) {
-            out[0] = out[1] = out[2] = 1.0f;
-            return;
-        }
         if (sum == 0.0f) return;
         const float x = X / sum;
         const float y = Y / sum;
@@ -697,7 +646,7 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
             });
         return MapPixels(
             source.get(),
-            [=](float r, float g, float b, float out[3]) { ToneHable(r, g, b, white, p1, p2, gamma, out); }, true,
+            [=](float r, float g, float b, float out[3]) { ToneHable(r, g, b, white, p1, p2, gamma, out); },
             tables.get());
     }
     case 1:
@@ -708,8 +657,7 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
         });
     case 2:
         return MapPixels(
-            source.get(), [=](float r, float g, float b, float out[3]) { Duiker(r, g, b, p1, k, gamma, out); },
-            false);
+            source.get(), [=](float r, float g, float b, float out[3]) { Duiker(r, g, b, p1, k, gamma, out); });
     case 3:
     default: {
         // One curve per channel: each scales by its own maximum.
@@ -731,7 +679,7 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
                 if (mode == 3) ToneAccCh5(r, g, b, max, p1, p2, gamma, out);
                 else ToneAccHable(r, g, b, max, p1, p2, gamma, out);
             },
-            true, tables.get());
+            tables.get());
     }
     }
 }

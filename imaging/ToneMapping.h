@@ -5,10 +5,9 @@
 
 // The program's own operators return a new 32-bit image of the source's size
 // (alpha 255); the caller owns it. Null only for a null or unconvertible
-// source or an unknown mode. Every operator, Drago and Reinhard too, maps a channel
-// of +inf to white (255; Duiker to the top of its film table, 254) and leaves
-// non-finite values out of its maxima, so that one overflowed pixel does not
-// darken the rest.
+// source or an unknown mode. Every operator, Drago and Reinhard too, and its
+// maxima and averages read a pixel holding NaN or an infinity as black and
+// -0.0 as 0: the result is that of the same map with 0 there.
 
 // mode 0 per channel, 1 on luminance. p1 is a switch: 0 and 1 keep values
 // linear, any other value applies the exponent 1 / gamma. p2 is an offset.
@@ -22,7 +21,7 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
 // "Hable", "Heil/Burgess-Dawson", "Acc Hable", "Duiker", "Acc ch5") to its
 // call. Drago (p1 its gamma, p2 its exposure) and Reinhard (p1 intensity, p2
 // contrast) run on the engine's threads and give what FreeImage_TmoDrago03
-// and FreeImage_TmoReinhard05 give, within one level, and 24 bits as they
+// and FreeImage_TmoReinhard05 give for finite maps, within one level, and 24 bits as they
 // do (a channel they map below 0 is 0); the others return 32.
 ImagePtr ApplyToneOperator(FIBITMAP* image, int op, float p1, float p2, float gamma);
 

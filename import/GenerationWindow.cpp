@@ -31,16 +31,16 @@ GenerationWindow::GenerationWindow(wxWindow* parent)
     m_bar = new WaitButton(m_window, wxID_ANY, wxNullBitmap, wxPoint(30, 135), wxSize(200, 8));
     m_bar->SetBackgroundColour(wxColour(74, 103, 121));
     m_bar->Hide();
-    // Its paints let the window system's closes through too: a "Really
-    // Quit ?" asked in the middle of the generation could never be answered.
-    m_others.emplace(m_window);
+    // Its own close box ends nothing: the generation runs on.
+    m_window->Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) {
+        if (event.CanVeto()) event.Veto();
+    });
     m_window->Show();
     PaintNow(m_window);
 }
 
 GenerationWindow::~GenerationWindow()
 {
-    m_others.reset();
     m_window->Destroy();
 }
 

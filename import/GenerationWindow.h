@@ -2,10 +2,10 @@
 // step and a bar for the long steps.
 #pragma once
 #include "import/ImportTargets.h"
+#include "widgets/LongWork.h"
 
-#include <wx/utils.h>
-
-#include <optional>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
 
 class wxDialog;
 class wxStaticText;
@@ -33,5 +33,7 @@ private:
 
     wxDialog* m_window = nullptr;
     WaitButton* m_bar = nullptr;
-    std::optional<wxWindowDisabler> m_others;
+    // From before the window shows to after it has gone: the main window
+    // stays enabled, so that its close box is held, not lost, and input is dropped.
+    LongWork m_working;
 };

@@ -7,6 +7,7 @@
 #include "widgets/Checkbox.h"
 #include "widgets/DisplayBitmap.h"
 #include "widgets/ImageFrames.h"
+#include "widgets/LongWork.h"
 #include "widgets/PopupList.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/PushButtons.h"
@@ -20,7 +21,6 @@
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/dcclient.h>
-#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
@@ -87,18 +87,7 @@ wxString FormatLabel(const char* formatName)
 
 } // namespace
 
-void PaintPendingWindows()
-{
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
-        loop->YieldFor(wxEVT_CATEGORY_UI);
-        return;
-    }
-    // Before the main loop runs (an import from the command line) a loop of
-    // its own lets the events through.
-    wxEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    loop.YieldFor(wxEVT_CATEGORY_UI);
-}
+void PaintPendingWindows() { LetWindowsDraw(); }
 
 ImportDialog::ImportDialog(wxWindow* parent, wxWindowID id, const wxString& sourcePath, const wxString& title,
                            const wxPoint& pos, const wxSize& size, long style, const wxString& name)

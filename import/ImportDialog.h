@@ -5,6 +5,7 @@
 #include "imaging/ImageHandle.h"
 #include "import/ImportLayout.h"
 #include "import/ImportTargets.h"
+#include "widgets/LongWork.h"
 
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
@@ -68,22 +69,25 @@ enum ImportDialogId
 };
 
 // Lets the window system's paint, size and show events through while a long
-// step keeps the event loop from running; user input waits until it ends.
+// step keeps the event loop from running; user input waits and is dropped
+// when the step ends (LongWork).
 void PaintPendingWindows();
 
 // The display bitmap of a target's image (TargetDisplayImage) in *out; false
 // and *out unchanged when none can be made.
 bool MakeTargetDisplay(FIBITMAP* image, wxBitmap* out, int width, int height);
 
-// Runs a long step under the busy cursor; messages about its result come after.
+// Runs a long step under the busy cursor as long work; messages about its
+// result come after.
 template <typename Step>
 auto WhileBusy(Step step)
 {
     wxBusyCursor busy;
+    LongWork working;
     return step();
 }
 
-// An operation button pressed with Alt held: its result is only shown.
+// An operation button pressed with Alt or Shift held: its result is only shown.
 bool AltHeld(const ApplyButton* button);
 
 // The twelve size items: item i means the size code 1 - i.

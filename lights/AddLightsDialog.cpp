@@ -5,6 +5,7 @@
 #include "settings/ConfigValues.h"
 #include "widgets/DialogPaint.h"
 #include "widgets/PushButtons.h"
+#include "widgets/UiServices.h"
 #include "widgets/WindowPlacement.h"
 
 #include <wx/stattext.h>
@@ -75,6 +76,13 @@ void MyAddMultibleLightsDialog::OnButton(wxCommandEvent& event)
 
 void MyAddMultibleLightsDialog::Finish(int confirmed)
 {
+    // More than one command adds is told, and the amount can be mended: the
+    // dialog stays open and nothing is added.
+    if (confirmed == 1 && std::isfinite(m_amount) && std::ceil(m_amount) > kMaxLightsAdded) {
+        ShowError(this, wxString::Format("at most %d lights are added at once", kMaxLightsAdded),
+                  "Add Multible Lights");
+        return;
+    }
     m_confirmed = confirmed;
     Close(true);
 }

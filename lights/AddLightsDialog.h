@@ -23,7 +23,8 @@ int LightsToAdd(double amount);
 
 // "Add Multible Lights", 520 x 80: the amount field (initially "16") with OK
 // and Cancel in the bottom-right corner of the client area; Return is OK,
-// Escape Cancel. The opener runs it modally and reads m_confirmed and m_amount.
+// Escape Cancel. OK with an amount above kMaxLightsAdded tells the limit and
+// keeps the dialog open. The opener runs it modally and reads m_confirmed and m_amount.
 class MyAddMultibleLightsDialog : public wxDialog
 {
 public:

@@ -443,6 +443,10 @@ void MyPlateCanvas::RemovePlate(int index)
     selection = 0;
     for (wxWindow* field : Fields(false, false))
         if (field != fileEdit) field->Hide();
+    // The boxes belong to the row that went; left shown they would lie on the
+    // next row's picture or below the last row, and act on nothing.
+    applyToMapsBox->Hide();
+    applyToPlateBox->Hide();
     if (count < 1) {
         count = 0;
         if (fileEdit) fileEdit->Hide();
@@ -769,7 +773,10 @@ void MyPlateCanvas::OnPickPosition(wxCommandEvent& event)
 
 void MyPlateCanvas::EndMove()
 {
+    if (moveMode != 1) return;
     moveMode = 0;
+    moveRow = -1;
+    Refresh();
     if (!plateView) return;
     plateView->editMode = -1;
     // The plate the view moved, which need not be the one added last.

@@ -111,6 +111,10 @@ public:
     void LayoutEditors();
     void HideEditFields();
     void HideEditors();
+    // Ends the move mode, as its second press does: the view's moved plate
+    // keeps its place, the view leaves its edit mode and the move icon goes
+    // out. Does nothing while no move runs.
+    void EndMove();
 
     int relayout = 1;        // 1: the next paint with a valid selection lays the editors out again
     int count = 0;
@@ -168,7 +172,6 @@ private:
     void ShowEditorsOn(int row);
     void PlaceEditors(int row, bool fieldsOnly);
     void FillEditors(int row);
-    void EndMove();
     void ChooseThumbOrPreview(bool thumb);
     bool DraggingSlider() const;
     double* SelectedNumber(int field);

@@ -113,9 +113,14 @@ void GLCanvasW::DrawMarker(float u, float v)
 
 void GLCanvasW::OnSize(wxSizeEvent& event)
 {
+    // A window manager frames the dialog after the view was built, so the
+    // size changes at least once after the first paint; the viewport and the
+    // mouse arithmetic follow the real client size at once.
     const wxSize client = GetClientSize();
     viewWidth = client.x;
     viewHeight = client.y;
+    if (MakeCurrent()) glViewport(0, 0, client.x, client.y);
+    RequestRepaint();
     event.Skip();
 }
 
@@ -151,6 +156,7 @@ void GLCanvasW::OnKeyDown(wxKeyEvent& event) { PropagateToParent(event); }
 
 wxBEGIN_EVENT_TABLE(MyWorldDialog, wxDialog)
     EVT_SIZE(MyWorldDialog::OnSize)
+    EVT_SHOW(MyWorldDialog::OnShow)
     EVT_KEY_DOWN(MyWorldDialog::OnKeyDown)
     EVT_RIGHT_DOWN(MyWorldDialog::OnRightDown)
     EVT_PAINT(MyWorldDialog::OnPaint)
@@ -204,9 +210,22 @@ void MyWorldDialog::TakePick()
 
 void MyWorldDialog::OnSize(wxSizeEvent&)
 {
-    // The client area, which under a window manager excludes the caption.
-    if (view) view->SetSize(0, 0, GetClientSize().x, GetClientSize().y);
+    FitView();
     Refresh();
+}
+
+void MyWorldDialog::FitView()
+{
+    // The client area, which under a window manager excludes the caption.
+    if (view && view->GetRect() != wxRect(GetClientSize())) view->SetSize(0, 0, GetClientSize().x, GetClientSize().y);
+}
+
+void MyWorldDialog::OnShow(wxShowEvent& event)
+{
+    // The frame a window manager puts round the dialog may come after the
+    // last size event of the showing.
+    if (event.IsShown()) CallAfter(&MyWorldDialog::FitView);
+    event.Skip();
 }
 
 void MyWorldDialog::OnKeyDown(wxKeyEvent& event)

@@ -82,7 +82,9 @@ public:
 
 private:
     void TakePick();
+    void FitView();
     void OnSize(wxSizeEvent& event);
+    void OnShow(wxShowEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnPaint(wxPaintEvent& event);

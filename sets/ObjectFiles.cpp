@@ -4,6 +4,8 @@
 #include "imaging/RegularFiles.h"
 #include "sets/Paths.h"
 
+#include <wx/filename.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cwctype>
@@ -48,11 +50,18 @@ bool IsNumber(std::wstring_view word)
     return end == text.c_str() + text.size();
 }
 
-void AddPlainName(std::wstring_view name, std::vector<wxString>& names)
+void AddOnce(const wxString& name, std::vector<wxString>& names)
+{
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+void AddPlainName(std::wstring_view name, std::vector<wxString>& names, std::vector<wxString>* withPath)
 {
     const wxString n(name.data(), name.size());
-    if (!IsSinglePathComponent(n) || n.Contains("\\")) return;
-    if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+    if (IsSinglePathComponent(n) && !n.Contains("\\"))
+        AddOnce(n, names);
+    else if (withPath && !n.empty())
+        AddOnce(n, *withPath);
 }
 
 // Skips the options before a texture's name: each takes a fixed number of
@@ -90,18 +99,19 @@ std::wstring_view TextureName(std::wstring_view rest)
 
 } // namespace
 
-std::vector<wxString> ObjMaterialLibraries(const TextLines& obj)
+std::vector<wxString> ObjMaterialLibraries(const TextLines& obj, std::vector<wxString>* withPath)
 {
     std::vector<wxString> names;
     for (std::wstring_view line : obj) {
         std::wstring_view rest = line;
         if (NextWord(rest) != L"mtllib") continue;
-        for (std::wstring_view name = NextWord(rest); !name.empty(); name = NextWord(rest)) AddPlainName(name, names);
+        for (std::wstring_view name = NextWord(rest); !name.empty(); name = NextWord(rest))
+            AddPlainName(name, names, withPath);
     }
     return names;
 }
 
-std::vector<wxString> MtlTextureFiles(const TextLines& mtl)
+std::vector<wxString> MtlTextureFiles(const TextLines& mtl, std::vector<wxString>* withPath)
 {
     std::vector<wxString> names;
     for (std::wstring_view line : mtl) {
@@ -112,7 +122,7 @@ std::vector<wxString> MtlTextureFiles(const TextLines& mtl)
                              SameWord(keyword, L"decal") || SameWord(keyword, L"refl");
         if (!texture) continue;
         const std::wstring_view name = TextureName(rest);
-        if (!name.empty()) AddPlainName(name, names);
+        if (!name.empty()) AddPlainName(name, names, withPath);
     }
     return names;
 }
@@ -144,4 +154,53 @@ bool ReadObjMaterialLines(const wxString& path, TextLines& lines)
     }
     keep();
     return DecodeText(kept.data(), kept.size(), lines);
+}
+
+ObjectBringPlan PlanObjectBring(const wxString& objectPath, const wxString& setFolder, const wxString& setFileName)
+{
+    ObjectBringPlan plan;
+    const wxFileName object(objectPath);
+    const wxString from = object.GetPath();
+    auto isSetFileName = [&](const wxString& name) { return name == setFileName || HasSetFileExtension(name); };
+    // A name beside the object that exists joins the plan once.
+    auto take = [&](const wxString& name) {
+        const wxString source = JoinPath(from, name);
+        if (!wxFileName::FileExists(source) ||
+            std::find(plan.names.begin(), plan.names.end(), name) != plan.names.end())
+            return false;
+        const wxString target = JoinPath(setFolder, name);
+        if (IsSameFile(source, target)) return true; // already in the set's folder: nothing to write
+        if (isSetFileName(name)) {
+            AddOnce(name, plan.setFileNames);
+            return false;
+        }
+        plan.sources.push_back(source);
+        plan.names.push_back(name);
+        if (wxFileName::Exists(target, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW)) plan.replaced.push_back(name);
+        return true;
+    };
+
+    const wxString objectName = object.GetFullName();
+    if (!IsSameFile(objectPath, JoinPath(setFolder, objectName)) && isSetFileName(objectName)) {
+        plan.objectIsSetFile = true;
+        return plan;
+    }
+    take(objectName);
+    TextLines objLines;
+    if (!ReadObjMaterialLines(objectPath, objLines)) return plan;
+    std::vector<wxString> textures;
+    for (const wxString& library : ObjMaterialLibraries(objLines, &plan.withPath)) {
+        TextLines mtlLines;
+        if (!take(library) || !ReadTextFile(JoinPath(from, library), mtlLines)) continue;
+        for (const wxString& texture : MtlTextureFiles(mtlLines, &plan.withPath)) AddOnce(texture, textures);
+    }
+    for (const wxString& texture : textures) take(texture);
+    return plan;
+}
+
+wxString BringObjectFiles(const ObjectBringPlan& plan, const wxString& setFolder)
+{
+    for (size_t i = 0; i < plan.sources.size(); ++i)
+        if (!CopyFileOver(plan.sources[i], JoinPath(setFolder, plan.names[i]))) return plan.names[i];
+    return {};
 }

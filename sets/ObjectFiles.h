@@ -10,14 +10,38 @@
 
 // The names on the "mtllib" lines of an OBJ file, in order and each once.
 // Only plain names count (one path component, no "\"): a library elsewhere is
-// no file beside the object.
-std::vector<wxString> ObjMaterialLibraries(const TextLines& obj);
+// no file beside the object. The other names, each once, go to `withPath`.
+std::vector<wxString> ObjMaterialLibraries(const TextLines& obj, std::vector<wxString>* withPath = nullptr);
 
 // The texture names of a material library: the name after the options on each
 // "map_..." line and on the "bump", "disp", "decal" and "refl" lines (keywords
 // in any case), in order and each once, plain names only as above.
-std::vector<wxString> MtlTextureFiles(const TextLines& mtl);
+std::vector<wxString> MtlTextureFiles(const TextLines& mtl, std::vector<wxString>* withPath = nullptr);
 
 // The "mtllib" lines of the OBJ file at `path`, read in pieces so that a large
 // object is not decoded whole. False when the file cannot be read.
 bool ReadObjMaterialLines(const wxString& path, TextLines& lines);
+
+// Everything bringing the object at `objectPath` into `setFolder` would
+// write, worked out before anything is: the object, the libraries it names
+// beside itself and their textures beside it, each name once.
+struct ObjectBringPlan
+{
+    std::vector<wxString> sources; // the object first
+    std::vector<wxString> names;   // each one's name in the set folder
+    // Names of files in the set folder that the copies would replace (a file
+    // already there, the same file, is taken as it is).
+    std::vector<wxString> replaced;
+    // Library and texture names that are not brought: a name holding a path,
+    // and a name of a set file (`setFileName` or any ".ibl" or ".sdr" name),
+    // which no object may replace or add beside the set's own.
+    std::vector<wxString> withPath;
+    std::vector<wxString> setFileNames;
+    bool objectIsSetFile = false; // the object's own name is such a name: nothing may be brought
+};
+ObjectBringPlan PlanObjectBring(const wxString& objectPath, const wxString& setFolder, const wxString& setFileName);
+
+// Copies the plan's files into `setFolder` in order, each through the atomic
+// writer, and stops at the first that cannot be copied: its name, or empty
+// when every file was brought.
+wxString BringObjectFiles(const ObjectBringPlan& plan, const wxString& setFolder);

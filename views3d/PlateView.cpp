@@ -5,6 +5,7 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/ViewImage.h"
 #include "widgets/CommandIds.h"
+#include "widgets/MouseModifiers.h"
 
 #include <GL/gl.h>
 
@@ -394,7 +395,7 @@ void GLCanvasPlate::OnMouse(wxMouseEvent& event)
     bool changed = false;
 
     const auto rightStep = [&] {
-        if (event.AltDown()) roll[p] = m_rightStartValue + (x - m_rightStartX) * 0.5;
+        if (AltOrShiftDown(event)) roll[p] = m_rightStartValue + (x - m_rightStartX) * 0.5;
         else hFov[p] = m_rightStartValue + (x - m_rightStartX);
         changed = true;
     };
@@ -411,7 +412,7 @@ void GLCanvasPlate::OnMouse(wxMouseEvent& event)
     if (event.RightDown()) {
         m_rightStartX = x;
         m_rightStartY = y;
-        m_rightStartValue = event.AltDown() ? roll[p] : hFov[p];
+        m_rightStartValue = AltOrShiftDown(event) ? roll[p] : hFov[p];
     }
     if (event.RightIsDown() && inside) rightStep();
     if (event.LeftIsDown() && inside) leftStep();

@@ -2,10 +2,12 @@
 #include "widgets/PushButtons.h"
 
 #include "settings/ConfigValues.h"
+#include "widgets/MouseModifiers.h"
 #include "widgets/SkinBitmaps.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/dc.h>
+#include <wx/utils.h>
 
 namespace {
 // Transparent parts of a picture show the button's background colour.
@@ -45,7 +47,7 @@ ApplyButton::ApplyButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap
 
 void ApplyButton::OnMouse(wxMouseEvent& event)
 {
-    altDown = event.AltDown() ? 1 : 0;
+    altDown = AltOrShiftDown(event) ? 1 : 0;
     controlDown = event.ControlDown() ? 1 : 0;
     if (IsPointerOver(event) && hover == 0) {
         hover = 1;
@@ -58,6 +60,16 @@ void ApplyButton::OnMouse(wxMouseEvent& event)
         PropagateToParent(event);
     else
         event.Skip();
+}
+
+void ApplyButton::AfterClick()
+{
+    // The click may have opened a window of its own (a chooser), which took
+    // the leave event when the pointer moved off meanwhile.
+    if (hover == 1 && !GetScreenRect().Contains(wxGetMousePosition())) {
+        hover = 0;
+        Refresh();
+    }
 }
 
 void ApplyButton::Draw(wxDC& dc)
@@ -92,7 +104,7 @@ void ApplySwitchButton::OnMouse(wxMouseEvent& event)
         Refresh();
     }
     if (kind == 1) {
-        altDown = event.AltDown() ? 1 : 0;
+        altDown = AltOrShiftDown(event) ? 1 : 0;
         PropagateToParent(event);
     } else {
         event.Skip();

@@ -6,8 +6,8 @@
 class wxBitmapButton;
 
 // Push button drawn from a normal and a mouse-over picture. It keeps the Alt
-// and Control state of the last mouse event over it, the release included,
-// for the owner's click handler.
+// (Alt or Shift, see MouseModifiers.h) and Control state of the last mouse
+// event over it, the release included, for the owner's click handler.
 class ApplyButton : public SkinnedControl
 {
 public:
@@ -31,6 +31,7 @@ public:
 
 protected:
     void Draw(wxDC& dc) override;
+    void AfterClick() override;
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -40,7 +41,7 @@ protected:
 class ApplySwitchButton : public SkinnedControl
 {
 public:
-    // kind 0 plain; 1 also records Alt and passes every mouse event to the parent.
+    // kind 0 plain; 1 also records Alt or Shift and passes every mouse event to the parent.
     ApplySwitchButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxBitmap& litBitmap,
                       int kind, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                       long style = wxBORDER_NONE, const wxValidator& validator = wxDefaultValidator,

@@ -1,6 +1,7 @@
 // The skinned-control base: self-drawn window with native-button click semantics.
 #include "widgets/SkinnedControl.h"
 
+#include <wx/weakref.h>
 #include <wx/dcbuffer.h>
 #include <wx/stattext.h>
 
@@ -66,7 +67,10 @@ void SkinnedControl::Click()
 {
     wxCommandEvent click(wxEVT_BUTTON, GetId());
     click.SetEventObject(this);
+    // The owner's handler may destroy the control.
+    wxWeakRef<SkinnedControl> self(this);
     ProcessWindowEvent(click);
+    if (self) AfterClick();
 }
 
 bool SkinnedControl::AnyButtonHeld(const wxMouseEvent& event)

@@ -87,6 +87,9 @@ public:
 protected:
     // Paints the whole control; the DC is the size of the client area.
     virtual void Draw(wxDC& dc) = 0;
+    // Runs once the owner has handled a click (which may have run a modal
+    // window meanwhile).
+    virtual void AfterClick() {}
 
     // A control that hands the press on to another window (a popup list that
     // must receive the motion and the release) does not capture it.

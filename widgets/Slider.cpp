@@ -1,6 +1,8 @@
 // The slider and its position mapping.
 #include "widgets/Slider.h"
 
+#include "widgets/MouseModifiers.h"
+
 #include <wx/dcclient.h>
 #include <wx/textentry.h>
 
@@ -93,7 +95,7 @@ void MySlider::OnMouse(wxMouseEvent& event)
         dc.SetBackground(wxBrush(GetBackgroundColour()));
         dc.Clear();
         value = scale * t + offset;
-        altDown = event.AltDown() ? 1 : 0;
+        altDown = AltOrShiftDown(event) ? 1 : 0;
         DrawBar(dc, ToColour(barColour), t);
     }
     dragging = 1;

@@ -39,7 +39,7 @@ public:
     double offset = 0.0;
     double scale = 1.0; // 0 is replaced by 1.0 at the next paint
     int style = 0;      // 0 a bar from the left end, 1 a 4-pixel marker
-    int altDown = 0;    // Alt held during the drag in progress
+    int altDown = 0;    // Alt or Shift held during the drag in progress
     ColourTriple barColour;
     int measuredWidth = 0; // taken at every paint, used by the drag steps
     int measuredHeight = 0;

@@ -3,6 +3,7 @@
 #include "browser/BrowserDialog.h"
 #include "browser/BrowserModal.h"
 #include "browser/CopyDialogs.h"
+#include "browser/SetSummary.h"
 #include "settings/ConfigValues.h"
 #include "tests/support/CollectionFiles.h"
 #include "tests/support/FakeUi.h"
@@ -14,7 +15,11 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -93,6 +98,23 @@ protected:
     std::vector<wxString> Questions() const { return Texts({FakeUi::AskAreYouSure}); }
     std::vector<wxString> Messages() const { return Texts({FakeUi::ShowError, FakeUi::ShowInformation}); }
     std::vector<wxString> Launches() const { return Texts({FakeUi::Launch}); }
+    // The set files a rebuilt browser lists, relative to the collection.
+    std::vector<std::string> ListedSets() const
+    {
+        std::vector<std::string> sets;
+        for (const SetSummary& s : ScanCollectionFolder(c.Folder()))
+            sets.push_back(s.setFile.Mid(c.Folder().length() + 1).utf8_string());
+        return sets;
+    }
+    // Every name below `folder`, sub-folders included, sorted.
+    static std::vector<std::string> Contents(const wxString& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.ToStdString()))
+            names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 } // namespace
@@ -154,7 +176,7 @@ TEST_F(Commands, DuplicateGoesWhereTheFieldSaysAndReopens)
         auto& dup = dynamic_cast<MyDupliDialog&>(d);
         EXPECT_EQ(d.GetName(), "ConfigDialog");
         EXPECT_EQ(dup.m_sourceText->GetLabelText(), m_set);
-        EXPECT_EQ(dup.m_destinationField->GetValue(), c.Folder()) << "the field shows where the copy goes";
+        EXPECT_EQ(dup.m_destinationField->GetValue(), c.SetFolder("Beach_copy")) << "the field shows where the copy goes";
         // Typed, not chosen: the copy goes into a new folder of the collection.
         dup.m_destinationField->SetValue("Beach copy");
         input.ClickAt(dup.okButton, 10, 10);
@@ -172,40 +194,106 @@ TEST_F(Commands, DuplicateGoesWhereTheFieldSaysAndReopens)
     EXPECT_FALSE(m_browser->IsShown());
 }
 
-TEST_F(Commands, DuplicateRefusesItsOwnFolderAndAsksBeforeReplacing)
+TEST_F(Commands, DuplicateByDefaultMakesAFolderOfItsOwnNumberedWhenTaken)
 {
-    const std::string before = FileBytes(m_set);
+    std::vector<std::string> shown;
+    answerDialog = [&](wxDialog& d) {
+        shown.push_back(dynamic_cast<MyDupliDialog&>(d).m_destinationField->GetValue().utf8_string());
+        Press(&d, ID_COPY_OK);
+    };
+    PutFile(c.SetFolder("Beach_copy_2"), "a file, not a folder, takes the name too");
+    for (int x : {150, 250}) {
+        m_browser->Show();
+        Pump(50);
+        SelectBeach(x);
+        Press(m_browser, ID_BROWSER_DUPLICATE);
+        EXPECT_EQ(m_browser->m_result, BROWSE_REOPEN);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{c.SetFolder("Beach_copy").utf8_string(),
+                                                c.SetFolder("Beach_copy_3").utf8_string()}));
+    for (const char* copy : {"Beach_copy", "Beach_copy_3"}) {
+        EXPECT_NE(FileBytes(c.SetFolder(copy) + "/Beach.ibl").find("Name = \"Beach.ibl_copy\"\r\n"), std::string::npos)
+            << copy;
+        EXPECT_EQ(FileBytes(c.SetFolder(copy) + "/icon.png"), FileBytes(c.SetFolder("Beach") + "/icon.png")) << copy;
+    }
+    EXPECT_FALSE(wxFileName::Exists(c.Folder() + "/Beach.ibl")) << "nothing loose in the collection";
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(ListedSets(), (std::vector<std::string>{"Beach/Beach.ibl", "Beach_copy/Beach.ibl",
+                                                   "Beach_copy_3/Beach.ibl", "Dunes/Dunes.ibl"}));
+}
+
+TEST_F(Commands, DuplicateIntoAFolderNotItsOwnIsRefusedWritingNothing)
+{
+    c.AddSet("Cove", "Cove.SDR", CrLfText({"Name = \"Cove\""}));
+    const wxString link = c.Parent() + "/link to Dunes";
+    ASSERT_EQ(symlink(c.SetFolder("Dunes").fn_str(), link.fn_str()), 0);
+    const std::vector<std::string> listed = ListedSets();
+    const std::vector<std::string> before = Contents(c.Folder());
+    const struct
+    {
+        wxString destination;
+        bool typed; // into the field, else chosen with the folder button
+        const char* told;
+    } cases[] = {
+        {c.SetFolder("Beach") + "/.", false, "own folder"},
+        {c.Folder(), false, "collection folder"},
+        {".", true, "collection folder"},
+        {c.SetFolder("Dunes"), false, "Dunes.ibl"},
+        {link, true, "Dunes.ibl"},
+        {"Cove", true, "Cove.SDR"},
+    };
+    SelectBeach();
+    for (const auto& k : cases) {
+        ui.calls.clear();
+        answerDialog = [&](wxDialog& d) {
+            auto& dup = dynamic_cast<MyDupliDialog&>(d);
+            if (k.typed) {
+                dup.m_destinationField->SetValue(k.destination);
+            } else {
+                chosenFolder = k.destination;
+                input.ClickAt(dup.chooseButton, 5, 5);
+                EXPECT_EQ(dup.m_destinationField->GetValue(), k.destination);
+            }
+            input.ClickAt(dup.okButton, 10, 10);
+        };
+        Press(m_browser, ID_BROWSER_DUPLICATE);
+        ASSERT_EQ(Messages().size(), 1u) << k.destination;
+        EXPECT_TRUE(Messages()[0].Contains(k.told)) << Messages()[0];
+        EXPECT_TRUE(Messages()[0].Contains("Nothing was written")) << Messages()[0];
+        EXPECT_TRUE(Questions().empty()) << k.destination;
+        // The chooser starts where the new folder would be made.
+        if (!k.typed) {
+            EXPECT_EQ(ui.Calls(FakeUi::ChooseFolder).at(0).startFolder, c.Folder());
+        }
+        EXPECT_EQ(Contents(c.Folder()), before) << k.destination;
+        EXPECT_TRUE(m_browser->IsShown()) << "the browser stays for another choice";
+    }
+    EXPECT_EQ(ListedSets(), listed);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Beach/Beach.ibl", "Cove/Cove.SDR", "Dunes/Dunes.ibl"}));
+}
+
+TEST_F(Commands, DuplicateAsksBeforeReplacingAFileOfAFolderWithoutASet)
+{
+    const wxString folder = c.SetFolder("icons");
+    ASSERT_TRUE(wxFileName::Mkdir(folder));
+    PutFile(folder + "/icon.png", "an icon kept there");
     SelectBeach();
     answerDialog = [&](wxDialog& d) {
-        auto& dup = dynamic_cast<MyDupliDialog&>(d);
-        chosenFolder = c.SetFolder("Beach") + "/.";
-        input.ClickAt(dup.chooseButton, 5, 5);
-        EXPECT_EQ(dup.m_destinationField->GetValue(), chosenFolder);
-        input.ClickAt(dup.okButton, 10, 10);
-    };
-    Press(m_browser, ID_BROWSER_DUPLICATE);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_TRUE(Messages()[0].Contains("own folder")) << Messages()[0];
-    EXPECT_EQ(FileBytes(m_set), before);
-    EXPECT_TRUE(m_browser->IsShown());
-
-    // Into the other set's folder, where a file of that name is: asked first, No keeps it.
-    PutFile(c.SetFolder("Dunes") + "/icon.png", "the other set's icon");
-    answerDialog = [&](wxDialog& d) {
-        chosenFolder = c.SetFolder("Dunes");
-        Press(&d, ID_COPY_CHOOSE_DESTINATION);
+        dynamic_cast<MyDupliDialog&>(d).m_destinationField->SetValue("icons");
         Press(&d, ID_COPY_OK);
     };
     answer = false;
     Press(m_browser, ID_BROWSER_DUPLICATE);
     ASSERT_EQ(Questions().size(), 1u);
-    EXPECT_TRUE(Questions()[0].Contains(c.SetFolder("Dunes") + "/icon.png")) << Questions()[0];
-    EXPECT_EQ(FileBytes(c.SetFolder("Dunes") + "/icon.png"), "the other set's icon");
-    EXPECT_FALSE(wxFileName::FileExists(c.SetFolder("Dunes") + "/Beach.ibl"));
+    EXPECT_TRUE(Questions()[0].Contains(folder + "/icon.png")) << Questions()[0];
+    EXPECT_EQ(FileBytes(folder + "/icon.png"), "an icon kept there");
+    EXPECT_FALSE(wxFileName::FileExists(folder + "/Beach.ibl"));
     EXPECT_TRUE(m_browser->IsShown());
     answer = true;
     Press(m_browser, ID_BROWSER_DUPLICATE);
-    EXPECT_EQ(FileBytes(c.SetFolder("Dunes") + "/icon.png"), FileBytes(c.SetFolder("Beach") + "/icon.png"));
+    EXPECT_EQ(FileBytes(folder + "/icon.png"), FileBytes(c.SetFolder("Beach") + "/icon.png"));
+    EXPECT_TRUE(wxFileName::FileExists(folder + "/Beach.ibl"));
     EXPECT_EQ(m_browser->m_result, BROWSE_REOPEN);
 }
 

@@ -313,6 +313,29 @@ TEST_F(Commands, ExitAndTheCloseBoxAskAndNoKeepsTheProgramRunning)
     }
 }
 
+TEST_F(Commands, ACloseWhileTheQuestionIsOpenAsksNothingMore)
+{
+    // Exit while the close box's question is open, then the close box again:
+    // the one question stands, and its No keeps the program.
+    ClosableFrame window;
+    MyFrame* f = window.frame;
+    FakeUi ui;
+    int asked = 0;
+    ui.services.askYesNo = [&](wxWindow*, const wxString&) {
+        if (++asked == 1) {
+            SendCommand(f, wxEVT_MENU, wxID_EXIT);
+            f->Close();
+            Pump(50);
+        }
+        return false;
+    };
+    ui.Install();
+    f->Close();
+    Pump(50);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(window.Gone());
+}
+
 TEST_F(Commands, BeforeStartUpIsThroughTheWindowCannotBeClosed)
 {
     ClosableFrame window;

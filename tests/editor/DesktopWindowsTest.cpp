@@ -14,6 +14,7 @@
 #include "tests/support/FakeUi.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
+#include "widgets/LongWork.h"
 #include "widgets/PushButtons.h"
 
 #include <gtest/gtest.h>
@@ -167,4 +168,46 @@ TEST_F(EditorDesktop, AQuitAskedWhileASetIsReadAnswersRealClicks)
         Pump(100);
         EXPECT_EQ(!frame, quit) << answer;
     }
+}
+
+TEST_F(EditorDesktop, AQuitAskedDuringAnImportsGenerationIsAskedOnceTheImportDialogHasEnded)
+{
+    InitImageFileIO();
+    TempDir dir;
+    const wxString panorama = PutPanorama(dir, "dawn.exr", 1024, 512);
+    ShownFrame shown;
+    wxWeakRef<MyFrame> frame(shown.get());
+    frame->SetTitle("Lanterra");
+    FakeUi ui;
+    ui.services.runHdrImport = RunImportDialog;
+    int asked = 0;
+    bool askedInside = false;
+    ui.services.askYesNo = [&](wxWindow*, const wxString& question) {
+        ++asked;
+        askedInside = CloseMustWait() || RunningModalDialog() != nullptr;
+        return question == "Really Quit ?";
+    };
+    ui.Install();
+    Pump(100);
+
+    // Clicked before the import starts, the close box reaches the window at
+    // the generation's first repaint.
+    ASSERT_TRUE(ClickCloseBox("Lanterra"));
+    bool askedBeforeTheDialogEnded = true;
+    DuringModal closeImport(
+        [&] {
+            auto* dialog = dynamic_cast<ImportDialog*>(RunningModalDialog());
+            Pump(300);
+            askedBeforeTheDialogEnded = asked > 0;
+            Input().ClickOn(dialog->m_closeButton);
+        },
+        300, [] { return dynamic_cast<ImportDialog*>(RunningModalDialog()) != nullptr; });
+    frame->ImportHdr(panorama);
+    EXPECT_TRUE(closeImport.Ran());
+    EXPECT_FALSE(closeImport.Forced());
+    EXPECT_FALSE(askedBeforeTheDialogEnded);
+    Pump(300);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(askedInside);
+    EXPECT_FALSE(frame) << "Yes ends the program";
 }

@@ -382,3 +382,52 @@ TEST_F(FieldsEditing, ProjectionDateButtonAndApplyToAllMaps)
     f->m_applyToAllMapsCheck->Click();
     EXPECT_EQ(f->m_applyToAllMapsCheck->state, 0);
 }
+
+// Under a window manager Alt with a button moves the window: Shift held
+// through a real drag of a map slider applies it to the other maps (the
+// shift to all three, the multiplier to both lighting maps), a plain drag
+// to the page's map only.
+TEST_F(FieldsEditing, DesktopAShiftDragOfAMapSliderReachesTheOtherMaps)
+{
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    PressPage(f, ID_TAB_ENVIRONMENT);
+    const struct
+    {
+        MySlider* MyFrame::*slider;
+        float MapRecord::*field;
+        std::vector<int> others;  // maps that follow a Shift drag
+        int untouched;            // -1: none
+    } rows[] = {
+        {&MyFrame::m_shiftUSlider, &MapRecord::u, {MAP_INDEX_BACKGROUND, MAP_INDEX_REFLECTION}, -1},
+        {&MyFrame::m_shiftVSlider, &MapRecord::v, {MAP_INDEX_BACKGROUND, MAP_INDEX_REFLECTION}, -1},
+        {&MyFrame::m_multiplySlider, &MapRecord::multi, {MAP_INDEX_REFLECTION}, MAP_INDEX_BACKGROUND},
+        {&MyFrame::m_gammaSlider, &MapRecord::gamma, {MAP_INDEX_REFLECTION}, MAP_INDEX_BACKGROUND},
+    };
+    for (const auto& row : rows) {
+        MySlider* slider = f->*row.slider;
+        ASSERT_TRUE(slider->IsShownOnScreen());
+        const int x1 = slider->GetClientSize().x - 12;
+        for (bool shift : {false, true}) {
+            for (MapRecord& map : f->m_maps) map.*row.field = 0.125f;
+            Input input;
+            input.MoveTo(slider, 30, 7);
+            if (shift) input.KeyDown(WXK_SHIFT);
+            input.Down();
+            input.MoveTo(slider, 50, 7);
+            input.MoveTo(slider, x1, 7);
+            const float value = Map(f, MAP_INDEX_ENVIRONMENT).*row.field;
+            EXPECT_NE(value, 0.125f) << shift;
+            EXPECT_EQ(slider->altDown, shift ? 1 : 0);
+            for (int index : row.others)
+                EXPECT_FLOAT_EQ(Map(f, index).*row.field, shift ? value : 0.125f) << shift << " map " << index;
+            if (row.untouched >= 0) {
+                EXPECT_FLOAT_EQ(Map(f, row.untouched).*row.field, 0.125f) << shift;
+            }
+            input.Up();
+            if (shift) input.KeyUp(WXK_SHIFT);
+            Pump(30);
+        }
+    }
+}

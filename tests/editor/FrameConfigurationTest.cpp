@@ -4,15 +4,19 @@
 #include "config/ConfigDialog.h"
 #include "config/ConfigFile.h"
 #include "config/FolderList.h"
+#include "editor/App.h"
 #include "editor/MainFrame.h"
 #include "sets/TextFiles.h"
 #include "settings/ConfigValues.h"
+#include "tests/support/FakeUi.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
 #include "widgets/ColourSwatch.h"
 
 #include <gtest/gtest.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include <algorithm>
 
@@ -137,6 +141,27 @@ TEST_F(FrameConfiguration, ConfirmingTwiceWithoutChangesGivesTheSameFile)
     EXPECT_EQ(FileLines(), first);
     EXPECT_TRUE(Has(first, "QavelDir = ")); // an empty folder is kept as written
     EXPECT_TRUE(Has(first, "BGTone1Val = 1.234600"));
+}
+
+TEST_F(FrameConfiguration, AConfigurationThatCannotBeWrittenIsToldAtEachOk)
+{
+    // The program's log, as start-up installs it, with the event loop running.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    FakeUi ui;
+    wxLog* previous = wxLog::SetActiveTarget(new ReportLog);
+    ASSERT_TRUE(wxFileName::Mkdir(ConfigPath()));
+    for (int run = 1; run <= 2; ++run) {
+        DuringModal step([&] {
+            if (MyConfigDialog* dialog = OpenConfigDialog()) Press(dialog, ID_CFG_OK);
+        });
+        EXPECT_TRUE(frame->RunConfigurationDialog(ConfigPath()));
+        wxLog::FlushActive();
+        Pump(100);
+        ASSERT_EQ(ui.Count(FakeUi::ShowError), run) << "OK number " << run;
+        EXPECT_TRUE(ui.Calls(FakeUi::ShowError).back().text.StartsWith("The configuration could not be written"));
+    }
+    delete wxLog::SetActiveTarget(previous);
 }
 
 TEST_F(FrameConfiguration, AboutBoxShowsWholeOnADesktopClosesOnAClickAndLeavesNoWindowBehind)

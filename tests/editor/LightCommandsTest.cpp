@@ -102,6 +102,33 @@ TEST_F(LightCommands, DetectionButtonModesFromAltAndControl)
     EXPECT_EQ(list->u[0], 0.5);
 }
 
+// Shift with a real click counts as Alt: under a window manager, which takes
+// Alt with a button for itself, it is the way to the total.
+TEST_F(LightCommands, DesktopShiftOnTheDetectionButtonScalesToATotal)
+{
+    ShownFrame f;
+    f->Raise();
+    ShowEnvironment(f.get(), 2);
+    f->m_sunMax = 1.4f;
+    ClickDetect(f.get(), WXK_SHIFT);
+    MyLightCanvas* list = f->m_lightCanvas;
+    EXPECT_NEAR(list->multiply[0] + list->multiply[1], 1.4, 1e-6);
+    EXPECT_NEAR(list->multiply[0], 1.4 * 2 / 3, 1e-6);
+    // Control still wins: the largest becomes the maximum.
+    wxWindow* button = f->m_detectLightsButton;
+    Input input;
+    input.MoveTo(button, button->GetSize().x / 2, button->GetSize().y / 2);
+    input.KeyDown(WXK_SHIFT);
+    input.KeyDown(WXK_CONTROL);
+    input.Down();
+    input.Up();
+    input.KeyUp(WXK_CONTROL);
+    input.KeyUp(WXK_SHIFT);
+    Pump(30);
+    EXPECT_NEAR(list->multiply[0], 1.4, 1e-6);
+    EXPECT_NEAR(list->multiply[1], 0.7, 1e-6);
+}
+
 TEST_F(LightCommands, AreaLightExportWritesAsksBeforeReplacingAndTellsAFailure)
 {
     ShownFrame f;
@@ -157,29 +184,47 @@ TEST_F(LightCommands, AddMultipleLightsThroughTheDialog)
 {
     ShownFrame f;
     MyLightCanvas* list = f->m_lightCanvas;
+    FakeUi ui;
     struct Case
     {
         const char* amount;
         int button;
         int count;  // lights afterwards
+        bool told;  // the limit told, the dialog left open (then cancelled)
     };
     const Case cases[] = {
-        {"2.5", ID_ADD_LIGHTS_OK, 3},       // on an empty list: "Sun" and two "Light"
-        {"3", ID_ADD_LIGHTS_CANCEL, 3},
-        {"-1", ID_ADD_LIGHTS_OK, 3},
-        {"1e12", ID_ADD_LIGHTS_OK, 3 + kMaxLightsAdded},
+        {"2.5", ID_ADD_LIGHTS_OK, 3, false},  // on an empty list: "Sun" and two "Light"
+        {"3", ID_ADD_LIGHTS_CANCEL, 3, false},
+        {"-1", ID_ADD_LIGHTS_OK, 3, false},
+        {"inf", ID_ADD_LIGHTS_OK, 3, false},
+        {"nan", ID_ADD_LIGHTS_OK, 3, false},
+        {"1e12", ID_ADD_LIGHTS_OK, 3, true},
+        {"256.5", ID_ADD_LIGHTS_OK, 3, true},
+        {"256", ID_ADD_LIGHTS_OK, 3 + kMaxLightsAdded, false},
     };
     for (const Case& c : cases) {
+        const int told = ui.Count(FakeUi::ShowError);
+        bool open = false;
+        wxWindow* shown = nullptr;
         DuringModal step([&] {
             auto* dialog = OpenModal<MyAddMultibleLightsDialog>();
             if (!dialog) return;
+            shown = dialog;
             dialog->m_amountText->SetValue(c.amount);
             Press(dialog, c.button);
+            open = dialog->IsModal();
+            if (open) Press(dialog, ID_ADD_LIGHTS_CANCEL);
         });
         SendCommand(f.get(), wxEVT_MENU, ID_ADD_MULTIPLE_LIGHTS);
         EXPECT_TRUE(step.Ran()) << c.amount;
         EXPECT_FALSE(step.Forced()) << c.amount;
         EXPECT_EQ(list->count, c.count) << c.amount;
+        EXPECT_EQ(open, c.told) << c.amount;
+        ASSERT_EQ(ui.Count(FakeUi::ShowError), told + (c.told ? 1 : 0)) << c.amount;
+        if (c.told) {
+            EXPECT_EQ(ui.calls.back().text, "at most 256 lights are added at once");
+            EXPECT_EQ(ui.calls.back().parent, shown);
+        }
     }
     EXPECT_EQ(list->names[0], "Sun");
     EXPECT_EQ(list->names[1], "Light");

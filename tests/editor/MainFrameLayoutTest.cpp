@@ -411,3 +411,33 @@ TEST_F(MainFrameLayout, WindowIconComesFromTheFourPictureSizes)
     TempDir empty;
     EXPECT_TRUE(LoadWindowIcons(empty.Path()).IsEmpty());
 }
+
+// With lights the light pages show "Apply to Light" too; on the plates page it
+// stands clear of the plate list, whose open row would lie under it.
+TEST_F(MainFrameDesktop, ApplyToLightCoversNothingOnThePagesThatShowIt)
+{
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    f->m_hasSun = 1;
+    f->m_lightCanvas->AddLight(LightRecord());
+    f->m_plateCanvas->AddPlate(PlateRecord());
+    f->m_plateView->AddPlate();
+    Input input;
+    for (wxWindow* page : {static_cast<wxWindow*>(f->m_environmentTab), static_cast<wxWindow*>(f->m_reflectionTab),
+                           static_cast<wxWindow*>(f->m_platesTab)}) {
+        input.ClickOn(page);
+        const wxString title = f->m_pageTitle->GetLabel();
+        ASSERT_TRUE(f->m_applyToLightCheck->IsShown()) << title << " lights " << f->m_lightCanvas->count;
+        ExpectSoundLayout(f, title);
+    }
+    // The open plate row's fields lie clear of it.
+    input.MoveTo(f->m_plateCanvas, 160, 100);
+    input.MoveTo(f->m_plateCanvas, 161, 101);
+    ASSERT_EQ(f->m_plateCanvas->selection, 0);
+    const wxRect box = f->m_applyToLightCheck->GetScreenRect();
+    for (int which = 0; which < PE_COUNT; ++which)
+        EXPECT_FALSE(f->m_plateCanvas->Editor(which)->GetScreenRect().Intersects(box)) << which;
+    // Back on a map page it stands where it did.
+    input.ClickOn(f->m_environmentTab);
+    EXPECT_EQ(f->m_applyToLightCheck->GetPosition(), wxPoint(385, 401));
+}

@@ -3,6 +3,7 @@
 // directions; a drag in the plate view followed by the list; the import of a
 // set without a folder.
 #include "editor/FrameIds.h"
+#include "lights/LightList.h"
 #include "lights/PlateImportDialog.h"
 #include "lights/PlateList.h"
 #include "tests/editor/ShownFrame.h"
@@ -12,11 +13,14 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
 #include "views3d/PlateView.h"
+#include "widgets/BigImageView.h"
 #include "widgets/CommandIds.h"
 #include "widgets/PushButtons.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
+
+#include <algorithm>
 
 #include "imaging/ImageFiles.h"
 
@@ -216,4 +220,90 @@ TEST_F(PlateWindow, ASetWithoutAFolderGetsOneBeforeTheImportWrites)
     EXPECT_TRUE(wxFileExists(chosen.File("quay_pthumb.jpg")));
     EXPECT_EQ(f->m_imageFolder, chosen.Path());
     EXPECT_EQ(list.plateFolder, chosen.Path());
+}
+
+// The plate move runs on the window's pick, and the user sees one mode: a
+// page change, the pick switch and a light's pick icon each end it, with the
+// move icon out, the switch dark, the view out of its edit mode and the rows
+// opening under the pointer again; ending a move never turns a pick on.
+TEST_F(PlateWindow, AMoveEndsWithAPageChangeThePickSwitchOrALightsPickIcon)
+{
+    ShownFrame f;
+    f->Raise();
+    Open(f.get());
+    MyPlateCanvas& list = *f->m_plateCanvas;
+    GLCanvasPlate& view = *f->m_plateView;
+    ApplySwitchButton& pickSwitch = *f->m_pickSwitch;
+    Input input;
+    const wxRect icon(125, 0, 20, 20);
+    auto iconLook = [&] { return Grab(&list).GetSubImage(icon); };
+    auto sameLook = [](const wxImage& a, const wxImage& b) {
+        return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
+               std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+    };
+    input.MoveTo(&list, 160, 100);
+    const wxImage unlit = iconLook();
+    // Clicks on the icon far enough apart not to make a double click.
+    auto clickIcon = [&] {
+        Pump(600);
+        input.ClickAt(&list, 137, 10);
+    };
+    auto startMove = [&] {
+        clickIcon();
+        Pump(60);
+        ASSERT_EQ(list.moveMode, 1);
+        ASSERT_EQ(view.editMode, 1);
+        ASSERT_EQ(f->m_pickMode, 1);
+        EXPECT_EQ(pickSwitch.latched, 1);
+        EXPECT_FALSE(sameLook(iconLook(), unlit)) << "the move icon lit";
+    };
+    auto expectEnded = [&](const char* how) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(list.moveMode, 0);
+        EXPECT_EQ(view.editMode, -1);
+        EXPECT_EQ(view.currentPlate, -1);
+        EXPECT_EQ(f->m_pickMode, 0);
+        EXPECT_EQ(pickSwitch.lit, 0);
+        EXPECT_EQ(pickSwitch.latched, 0);
+        EXPECT_TRUE(sameLook(iconLook(), unlit)) << "the move icon out";
+        // Rows open under the pointer again.
+        input.MoveTo(&list, 160, 120);
+        input.MoveTo(&list, 161, 121);
+        EXPECT_EQ(list.selection, 0);
+    };
+
+    // A page change, and the big view clicked there.
+    startMove();
+    PressPage(f.get(), ID_TAB_BACKGROUND);
+    input.ClickOn(f->m_bigView);
+    PressPage(f.get(), ID_TAB_PLATES);
+    expectEnded("page change");
+
+    // The pick switch (a click's event: this set has no sun, so the switch
+    // is hidden); the move starts again after it and its own icon ends it
+    // without leaving a pick on.
+    startMove();
+    Press(&pickSwitch);
+    Pump(60);
+    expectEnded("pick switch");
+    startMove();
+    clickIcon();
+    Pump(60);
+    expectEnded("its own icon after the switch");
+
+    // A light's pick icon ends the move and starts that light's pick.
+    MyLightCanvas& lights = *f->m_lightCanvas;
+    ASSERT_TRUE(lights.IsShown());
+    startMove();
+    input.MoveTo(&lights, 100, 15);
+    input.ClickAt(&lights, lights.valueWidth + 77, 10);
+    Pump(60);
+    EXPECT_EQ(list.moveMode, 0);
+    EXPECT_EQ(view.editMode, -1);
+    EXPECT_TRUE(sameLook(iconLook(), unlit));
+    EXPECT_EQ(f->m_pickMode, 1);
+    EXPECT_EQ(lights.pickMode, 1);
+    EXPECT_EQ(lights.pickLight, 0);
+    EXPECT_EQ(f->m_bigView->lightIndex, 0);
+    EXPECT_EQ(pickSwitch.latched, 1);
 }

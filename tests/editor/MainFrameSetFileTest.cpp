@@ -23,6 +23,7 @@
 
 #include "imaging/ImageFiles.h"
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
@@ -300,7 +301,12 @@ TEST_F(SetFileWindow, ResetEmptiesTheSetAndItsViews)
     EXPECT_FALSE(f->m_bgImage || f->m_envImage || f->m_reflImage);
     EXPECT_EQ(f->m_bgImageLoaded + f->m_envImageLoaded + f->m_reflImageLoaded, 0);
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(f->m_tabThumbnails[i].IsOk()) << i;
-    EXPECT_FALSE(f->m_iconTab->GetBitmapLabel().IsOk());
+    const wxBitmap iconPicture = f->m_iconTab->GetBitmapLabel();
+    if (iconPicture.IsOk()) {
+        const wxImage clear = iconPicture.ConvertToImage();
+        ASSERT_TRUE(clear.HasAlpha());
+        EXPECT_EQ(*std::max_element(clear.GetAlpha(), clear.GetAlpha() + clear.GetWidth() * clear.GetHeight()), 0);
+    }
     EXPECT_TRUE(f->m_setPath.empty());
     EXPECT_TRUE(f->m_setFolder.empty());
     // What a reset keeps.
@@ -519,6 +525,44 @@ TEST_F(SetFileWindow, TheSetsImagesLoadIntoThePages)
     // Save keeps the map whose image is missing.
     ASSERT_TRUE(f->WriteSetFile(next));
     EXPECT_NE(FileBytes(next).find("[Background]\r\nBGfile = \"gone.hdr\"\r\nBGmap = 1\r\n"), std::string::npos);
+}
+
+TEST_F(SetFileWindow, ASetWithoutPicturesShowsNoneOfTheSetBefore)
+{
+    ShownFrame f;
+    wxBitmapButton* const pages[] = {f->m_iconTab, f->m_backgroundTab};
+    auto look = [&](int i) {
+        const wxImage shot = Grab(f.get());
+        const wxRect place = pages[i]->GetRect();
+        return shot.GetSubImage(place);
+    };
+    // Pixels in which two looks of a button differ.
+    auto differing = [](const wxImage& one, const wxImage& other) {
+        long count = 0;
+        for (int y = 0; y < one.GetHeight(); ++y)
+            for (int x = 0; x < one.GetWidth(); ++x)
+                if (PixelAt(one, x, y) != PixelAt(other, x, y)) ++count;
+        return count;
+    };
+    Pump(100);
+    const wxImage bare[] = {look(0), look(1)};
+    // Set A: a red icon and a green background; set B names neither.
+    ASSERT_TRUE(WriteByteImage(dir.File("red.png"), 64, 64, [](int, int) { return ByteRgb{230, 20, 20}; }));
+    ASSERT_TRUE(WriteFloatImage(dir.File("green.hdr"), 64, 32, [](int, int) { return FloatRgb{0.0f, 0.9f, 0.0f}; }));
+    const wxString a = dir.Write("a.ibl", "[Header]\r\nICOfile = \"red.png\"\r\nName = \"A\"\r\n\r\n"
+                                          "[Background]\r\nBGfile = \"green.hdr\"\r\nBGmap = 1\r\n");
+    const wxString b = dir.Write("b.ibl", "[Header]\r\nName = \"B\"\r\n");
+    f->ReadSetFile(a, dir.Path());
+    Pump(100);
+    ASSERT_GT(differing(look(0), bare[0]), 1000) << "set A's icon is not on its page button";
+    ASSERT_GT(differing(look(1), bare[1]), 1000) << "set A's background is not on its page button";
+    f->ReadSetFile(b, dir.Path());
+    Pump(100);
+    for (int i = 0; i < 2; ++i) {
+        const wxImage shown = look(i);
+        ASSERT_EQ(shown.GetSize(), bare[i].GetSize());
+        EXPECT_EQ(differing(shown, bare[i]), 0) << "page button " << i << " keeps a picture of A";
+    }
 }
 
 // Names in the file that are not plain file names of the set folder are kept

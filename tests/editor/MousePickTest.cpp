@@ -89,14 +89,14 @@ void StartPick(MyFrame* f)
 }
 
 // Press at (50, 25), drag along `path` and release at its end, in big-view
-// pixels, with Alt held throughout when `alt`.
-void Drag(MyBigFrame* view, const std::vector<wxPoint>& path, bool alt)
+// pixels, with `key` (Alt or Shift, 0 for none) held throughout.
+void Drag(MyBigFrame* view, const std::vector<wxPoint>& path, int key)
 {
     Input input;
     input.MoveTo(view, 50, 25);
-    if (alt) input.KeyDown(WXK_ALT);
+    if (key) input.KeyDown(key);
     input.Drag(view, {50, 25}, path);
-    if (alt) input.KeyUp(WXK_ALT);
+    if (key) input.KeyUp(key);
     Pump(100);
 }
 
@@ -139,7 +139,7 @@ TEST_F(MousePick, ALightPickedOnTheMapMovesTheLightAndEndsWithTheRelease)
         ASSERT_EQ(view->GetClientSize(), wxSize(kW, kH));
         StartPick(f);
 
-        Drag(view, row.path, row.alt);
+        Drag(view, row.path, row.alt ? WXK_ALT : 0);
 
         MyLightCanvas* lights = f->m_lightCanvas;
         EXPECT_NEAR(lights->u[0], row.u, 1e-6);
@@ -163,4 +163,25 @@ TEST_F(MousePick, ALightPickedOnTheMapMovesTheLightAndEndsWithTheRelease)
         EXPECT_EQ(f->m_pickSwitch->lit, 0);
         EXPECT_FALSE(lights->nameEdit->IsShown());
     }
+}
+
+// What Alt does to the pick, Shift does too: the desktop keeps Alt with a
+// button for moving windows.
+TEST_F(MousePick, DesktopShiftKeepsTheColourAsAltDoes)
+{
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    ShowMapWithSun(f, TAB_ENVIRONMENT, GradientMap());
+    MyBigFrame* view = f->m_bigView;
+    ASSERT_TRUE(view->IsShownOnScreen());
+    StartPick(f);
+    Drag(view, {{300, kH}}, WXK_SHIFT);
+    MyLightCanvas* lights = f->m_lightCanvas;
+    EXPECT_NEAR(lights->u[0], 0.6, 1e-6);
+    EXPECT_EQ(lights->red[0], 10);
+    EXPECT_EQ(lights->green[0], 20);
+    EXPECT_EQ(lights->blue[0], 30);
+    EXPECT_NEAR(lights->multiply[0], 2.0, 1e-6);
+    EXPECT_EQ(f->m_pickMode, 0);
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 
@@ -179,6 +180,10 @@ TEST_F(ObjectCommands, LoadObjectBringsAFileFromElsewhereIntoTheSetFolder)
         ++questions;
         return answer;
     };
+    int errors = 0;
+    fakes.showMessage = [&](wxWindow*, MessageKind kind, const wxString&, const wxString&) {
+        errors += kind == MessageKind::Error;
+    };
     InstallUiServices(fakes);
 
     chosen = elsewhere.File("boat.obj");
@@ -211,9 +216,18 @@ TEST_F(ObjectCommands, LoadObjectBringsAFileFromElsewhereIntoTheSetFolder)
     Press(f, ID_LOAD_OBJECT);
     EXPECT_EQ(f->m_maps[0].object, "inside.obj");
     EXPECT_EQ(questions, 2);
+    EXPECT_EQ(errors, 0);
+
+    // A file named like a set file never joins the set's own as its object.
+    PutFile(elsewhere.File("other.SDR"), "# an object?\r\n");
+    chosen = elsewhere.File("other.SDR");
+    Press(f, ID_LOAD_OBJECT);
+    EXPECT_EQ(errors, 1);
+    EXPECT_FALSE(wxFileName::Exists(set.File("other.SDR")));
+    EXPECT_EQ(f->m_maps[0].object, "inside.obj");
 }
 
-TEST_F(ObjectCommands, LoadObjectBringsItsMaterialsAndTexturesAlong)
+TEST_F(ObjectCommands, LoadObjectBringsItsMaterialsAndTexturesAllOrNone)
 {
     ShownFrame frame;
     MyFrame* f = frame.get();
@@ -224,42 +238,69 @@ TEST_F(ObjectCommands, LoadObjectBringsItsMaterialsAndTexturesAlong)
     const wxString from = elsewhere.File("boat");
     ASSERT_TRUE(wxFileName::Mkdir(from + "/sub", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     PutFile(from + "/boat.obj", "mtllib boat.mtl missing.mtl\r\nv 0 0 0\r\nmtllib ../hidden.mtl\r\n");
+    // The library names itself too, and a texture named like the set file.
     PutFile(from + "/boat.mtl", "newmtl hull\r\nmap_Kd -s 2 2 wood.png\r\nbump sky.hdr\r\n"
-                                "map_Ks ../outside-the-set.png\r\nmap_d sub/alpha.png\r\n");
+                                "map_Ks ../outside-the-set.png\r\nmap_d sub/alpha.png\r\nmap_Ke boat.mtl\r\n"
+                                "decal harbour.ibl\r\n");
     PutFile(from + "/wood.png", "wood");
     PutFile(from + "/sky.hdr", "another sky");
+    PutFile(from + "/harbour.ibl", "not the set file");
     PutFile(from + "/sub/alpha.png", "alpha");
     PutFile(elsewhere.File("outside-the-set.png"), "outside");
     PutFile(elsewhere.File("hidden.mtl"), "map_Kd wood.png\r\n");
     const wxString aboveSet = wxFileName(set.Path()).GetPath() + "/outside-the-set.png";
     ASSERT_FALSE(wxFileName::Exists(aboveSet));
+    const std::string setFile = FileBytes(set.File("harbour.ibl"));
     const std::string sky = FileBytes(set.File("sky.hdr"));
+    wxArrayString before;
+    wxDir::GetAllFiles(set.Path(), &before, "*", wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
 
-    std::vector<wxString> asked;
-    int errors = 0;
+    std::vector<wxString> asked, told;
+    bool answer = false;
     UiServices fakes;
     fakes.chooseFile = [&](wxWindow*, const FileRequest&) { return from + "/boat.obj"; };
     fakes.askAreYouSure = [&](wxWindow*, const wxString& question) {
         asked.push_back(question);
-        return false;
+        return answer;
     };
-    fakes.showMessage = [&](wxWindow*, MessageKind, const wxString&, const wxString&) { ++errors; };
+    fakes.showMessage = [&](wxWindow*, MessageKind, const wxString& text, const wxString&) { told.push_back(text); };
     InstallUiServices(fakes);
 
+    // No to replacing the set's own map: nothing brought, nothing set, nothing told.
     Press(f, ID_LOAD_OBJECT);
+    EXPECT_EQ(asked.size(), 1u) << "one question, about files of the set only";
+    ASSERT_FALSE(asked.empty());
+    EXPECT_TRUE(asked[0].Contains("sky.hdr")) << asked[0];
+    EXPECT_FALSE(asked[0].Contains("boat.mtl")) << asked[0];
+    EXPECT_FALSE(asked[0].Contains("harbour.ibl")) << asked[0];
+    wxArrayString after;
+    wxDir::GetAllFiles(set.Path(), &after, "*", wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(FileBytes(set.File("sky.hdr")), sky);
+    EXPECT_TRUE(f->m_maps[0].object.empty());
+    EXPECT_TRUE(f->m_objectText->GetValue().empty());
+    EXPECT_TRUE(told.empty());
+
+    // Yes: everything beside the object, the map replaced, the set file never.
+    answer = true;
+    Press(f, ID_LOAD_OBJECT);
+    EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(f->m_maps[0].object, "boat.obj");
+    EXPECT_EQ(f->m_objectText->GetValue(), "boat.obj");
     EXPECT_EQ(FileBytes(set.File("boat.obj")), FileBytes(from + "/boat.obj"));
     EXPECT_EQ(FileBytes(set.File("boat.mtl")), FileBytes(from + "/boat.mtl"));
     EXPECT_EQ(FileBytes(set.File("wood.png")), "wood");
-    // The set's own map of that name is replaced only on Yes.
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(asked[0].Contains("sky.hdr")) << asked[0];
-    EXPECT_EQ(FileBytes(set.File("sky.hdr")), sky);
-    // Nothing outside the folder or named by a path; nothing missing is told.
+    EXPECT_EQ(FileBytes(set.File("sky.hdr")), "another sky");
+    EXPECT_EQ(FileBytes(set.File("harbour.ibl")), setFile);
+    // Nothing outside the folder or named by a path; what was left out is told
+    // once, what is missing not at all.
     EXPECT_FALSE(wxFileName::Exists(aboveSet));
     if (wxFileName::Exists(aboveSet)) wxRemoveFile(aboveSet);
     EXPECT_FALSE(wxFileName::Exists(set.File("hidden.mtl")));
     EXPECT_FALSE(wxFileName::Exists(set.File("alpha.png")));
     EXPECT_FALSE(wxFileName::DirExists(set.File("sub")));
-    EXPECT_EQ(errors, 0);
+    ASSERT_EQ(told.size(), 1u);
+    for (const char* name : {"../hidden.mtl", "../outside-the-set.png", "sub/alpha.png", "harbour.ibl"})
+        EXPECT_TRUE(told[0].Contains(name)) << name << " in " << told[0];
+    EXPECT_FALSE(told[0].Contains("missing.mtl")) << told[0];
 }

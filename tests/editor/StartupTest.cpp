@@ -252,7 +252,7 @@ TEST_F(Startup, PanoramaArgumentShowsTheWindowBeforeTheImport)
         EXPECT_EQ(rec.shown[i], rec.steps[i] >= StartupStep::COMMAND_LINE) << static_cast<int>(rec.steps[i]);
 }
 
-TEST(ReportLogTest, ErrorsAreToldOnceAboveTheModalDialogThatRuns)
+TEST(ReportLogTest, ErrorsAreToldEachTimeAboveTheModalDialogThatRuns)
 {
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);
@@ -262,10 +262,12 @@ TEST(ReportLogTest, ErrorsAreToldOnceAboveTheModalDialogThatRuns)
     wxDialog* dialog = new wxDialog(frame.get(), wxID_ANY, "Asking", wxDefaultPosition, wxSize(300, 200));
     int otherWindows = -1;
     DuringModal during([&] {
+        // One burst: its identical lines are told once.
         wxLogError("first failure");
         wxLogError("second failure");
+        wxLogError("first failure");
         Pump(100);
-        // The same causes again, then a new one beside an old one.
+        // The same cause again later is told again, beside a new one.
         wxLogError("first failure");
         Pump(100);
         wxLogError("second failure");
@@ -281,11 +283,11 @@ TEST(ReportLogTest, ErrorsAreToldOnceAboveTheModalDialogThatRuns)
     ASSERT_TRUE(during.Ran());
     EXPECT_EQ(otherWindows, 0);   // no window of the toolkit's log
     const std::vector<FakeUi::Call> errors = ui.Calls(FakeUi::ShowError);
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0].parent, dialog);
+    ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[0].text, "first failure\nsecond failure");
-    EXPECT_EQ(errors[1].parent, dialog);
-    EXPECT_EQ(errors[1].text, "later failure");
+    EXPECT_EQ(errors[1].text, "first failure");
+    EXPECT_EQ(errors[2].text, "second failure\nlater failure");
+    for (const FakeUi::Call& error : errors) EXPECT_EQ(error.parent, dialog);
     const std::vector<FakeUi::Call> notes = ui.Calls(FakeUi::ShowInformation);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].parent, dialog);

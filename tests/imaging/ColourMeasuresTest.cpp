@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace fixtures;
@@ -89,4 +90,32 @@ TEST(WindowBrightness, WindowsAtThePolesAndAcrossTheSeamStayInside)
     // its columns wrap onto the dark right edge; clamping would light them.
     ImagePtr halves = MakeFloatImage(200, 100, [](int x, int) { return x < 100 ? Rgb(1, 1, 1) : Rgb(0, 0, 0); });
     EXPECT_NEAR(0.5f, MeasureWindowBrightness(halves.get(), 1, 1, 0, 0.001, 0.5, 36, 0.5), 1e-6f);
+}
+
+// A pixel with NaN or an infinity in a channel is black, in the conversion
+// and in the window brightness plate matching compares.
+TEST(WindowBrightness, PixelsThatAreNotFiniteCountAsBlack)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float bad : {NAN, inf, -inf}) {
+        float h = 7, s = 7, v = 7;
+        RgbToHsv(0.5f, bad, 0.25f, h, s, v);
+        EXPECT_TRUE(h == 0 && s == 0 && v == 0) << bad << ": " << h << " " << s << " " << v;
+    }
+    auto map = [&](bool bad) {
+        return MakeFloatImage(90, 45, [=](int x, int y) {
+            const int k = (x * 7 + y * 3) % 11;
+            if (k < 3) {
+                if (!bad) return Rgb(0, 0, 0);
+                return k == 0 ? Rgb(NAN, 0.5f, 0.5f) : k == 1 ? Rgb(0.5f, inf, 0.5f) : Rgb(0.2f, 0.3f, -inf);
+            }
+            return Rgb(x / 90.0f, y / 45.0f, 0.3f);
+        });
+    };
+    ImagePtr spoilt = map(true), black = map(false);
+    for (float gamma : {1.0f, 2.2f}) {
+        const float got = MeasureWindowBrightness(spoilt.get(), gamma, 1.5f, 10, 0.4, 0.5, 60, 0.66);
+        EXPECT_TRUE(std::isfinite(got)) << gamma;
+        EXPECT_EQ(MeasureWindowBrightness(black.get(), gamma, 1.5f, 10, 0.4, 0.5, 60, 0.66), got) << gamma;
+    }
 }

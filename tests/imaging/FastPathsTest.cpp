@@ -97,6 +97,30 @@ ImagePtr TestPanorama(int w, int h, unsigned seed)
     return img;
 }
 
+// A copy with every pixel that holds a NaN or an infinity set to black.
+ImagePtr BlackWhereNotFinite(FIBITMAP* image)
+{
+    ImagePtr copy(FreeImage_Clone(image));
+    const int W = static_cast<int>(FreeImage_GetWidth(copy.get())), H = static_cast<int>(FreeImage_GetHeight(copy.get()));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            FIRGBF& p = At(copy.get(), x, y);
+            if (!std::isfinite(p.red) || !std::isfinite(p.green) || !std::isfinite(p.blue)) p = Rgb(0, 0, 0);
+        }
+    return copy;
+}
+
+bool AllFinite(FIBITMAP* image)
+{
+    const int W = static_cast<int>(FreeImage_GetWidth(image)), H = static_cast<int>(FreeImage_GetHeight(image));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const FIRGBF& p = At(image, x, y);
+            if (!std::isfinite(p.red) || !std::isfinite(p.green) || !std::isfinite(p.blue)) return false;
+        }
+    return true;
+}
+
 // ---- Reference blurs, written from the kernel's definition ----
 
 struct RefKernel
@@ -515,27 +539,22 @@ TEST(FastPaths, PlainBlurKeepsZeroAndBadSamplesWhereTheKernelPutsThem)
                 ASSERT_NEAR(r, v, 1e-5 * r + 1e-9) << x << "," << y;
             }
 
-    // A NaN and an infinity spoil only the pixels whose kernel reaches them,
-    // exactly as the direct kernel does; negative samples are kept signed.
+    // A NaN and an infinity count as black pixels; negative samples are kept
+    // signed.
     ImagePtr bad = TestPanorama(37, 19, 3);
     At(bad.get(), 5, 9) = Rgb(NAN, 0.5f, 0.5f);
     At(bad.get(), 30, 4) = Rgb(0.5f, INFINITY, 0.5f);
     At(bad.get(), 20, 14) = Rgb(-2.0f, 0.5f, 0.5f);
+    ImagePtr black = BlackWhereNotFinite(bad.get());
     for (double radius : {2.0, 6.0}) {
         ImagePtr fastBad = BlurLatLongImage(bad.get(), radius);
-        ImagePtr refBad = RefBlur(bad.get(), radius, 0);
-        int finite = 0;
+        ImagePtr refBad = RefBlur(black.get(), radius, 0);
         for (int y = 0; y < 19; ++y)
             for (int x = 0; x < 37; ++x)
                 for (int ch = 0; ch < 3; ++ch) {
                     const double v = ChannelOf(fastBad.get(), x, y, ch), r = ChannelOf(refBad.get(), x, y, ch);
-                    ASSERT_EQ(std::isnan(r), std::isnan(v)) << x << "," << y << " r " << radius;
-                    ASSERT_EQ(std::isinf(r), std::isinf(v)) << x << "," << y;
-                    if (!std::isfinite(r)) continue;
-                    ++finite;
-                    ASSERT_NEAR(r, v, 1e-5 * std::fabs(r) + 1e-6) << x << "," << y;
+                    ASSERT_NEAR(r, v, 1e-5 * std::fabs(r) + 1e-6) << x << "," << y << " r " << radius;
                 }
-        EXPECT_GT(finite, 37 * 19) << "most channels stay finite";
     }
 }
 
@@ -582,25 +601,22 @@ TEST(FastPaths, AdaptiveBlursEqualTheDirectKernelAtAnyCount)
 TEST(FastPaths, AdaptiveBlursKeepZeroAndBadSamplesWhereTheKernelPutsThem)
 {
     // A NaN, an infinity and a negative sample, with counts small and large:
-    // non-finite values spoil the pixels whose kernel reaches them as the
-    // direct kernel does, and the rest stays within the tolerance.
+    // the non-finite pixels count as black, and the rest stays within the
+    // tolerance.
     ImagePtr bad = TestPanorama(64, 32, 3);
     At(bad.get(), 5, 9) = Rgb(NAN, 0.5f, 0.5f);
     At(bad.get(), 40, 28) = Rgb(0.5f, INFINITY, 0.5f);
     At(bad.get(), 20, 14) = Rgb(-2.0f, 0.5f, 0.5f);
+    ImagePtr black = BlackWhereNotFinite(bad.get());
     for (double radius : {3.0, 40.0}) {
         ImagePtr fast = BlurAdaptiveImage(bad.get(), radius, 1);
-        ImagePtr ref = RefBlur(bad.get(), radius, 1);
+        ImagePtr ref = RefBlur(black.get(), radius, 1);
         ASSERT_TRUE(fast && ref);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 64; ++x)
                 for (int ch = 0; ch < 3; ++ch) {
                     const double v = ChannelOf(fast.get(), x, y, ch), r = ChannelOf(ref.get(), x, y, ch);
-                    ASSERT_EQ(std::isnan(r), std::isnan(v)) << x << "," << y << " r " << radius;
-                    ASSERT_EQ(std::isinf(r), std::isinf(v)) << x << "," << y << " r " << radius;
-                    if (std::isfinite(r)) {
-                        ASSERT_NEAR(r, v, 1e-5 * std::fabs(r) + 1e-6) << x << "," << y;
-                    }
+                    ASSERT_NEAR(r, v, 1e-5 * std::fabs(r) + 1e-6) << x << "," << y << " r " << radius;
                 }
     }
     // No negative sample, no negative result, however the sums cancel.
@@ -611,6 +627,37 @@ TEST(FastPaths, AdaptiveBlursKeepZeroAndBadSamplesWhereTheKernelPutsThem)
         for (int y = 0; y < 45; ++y)
             for (int x = 0; x < 90; ++x)
                 for (int ch = 0; ch < 3; ++ch) ASSERT_GE(ChannelOf(out.get(), x, y, ch), 0.0) << x << "," << y;
+    }
+}
+
+TEST(FastPaths, PixelsNotFiniteCountAsBlackInBlursAndAntiSpot)
+{
+    // One NaN, one +inf and one -inf pixel against the same map with black
+    // there: the same bits, none of them non-finite. Radii from a few taps to
+    // past the height and the width (the shared sums of the rows and columns),
+    // on a map taller than the bands of the anti-spot filter.
+    ImagePtr bad = TestPanorama(41, 90, 11);
+    At(bad.get(), 5, 9) = Rgb(NAN, 0.5f, 0.5f);
+    At(bad.get(), 30, 60) = Rgb(0.5f, INFINITY, 0.5f);
+    At(bad.get(), 12, 88) = Rgb(0.5f, 0.5f, -INFINITY);
+    ImagePtr black = BlackWhereNotFinite(bad.get());
+    const std::function<ImagePtr(FIBITMAP*)> ops[] = {
+        [](FIBITMAP* m) { return BlurLatLongImage(m, 2.0); },
+        [](FIBITMAP* m) { return BlurLatLongImage(m, 8.0); },
+        [](FIBITMAP* m) { return BlurLatLongImage(m, 128.0); },
+        [](FIBITMAP* m) { return BlurAdaptiveImage(m, 3.0, 1); },
+        [](FIBITMAP* m) { return BlurAdaptiveImage(m, 10.0, 1); },
+        [](FIBITMAP* m) { return BlurAdaptiveImage(m, 60.0, 1); },
+        [](FIBITMAP* m) { return BlurAdaptiveImage(m, 60.0, 2); },
+        [](FIBITMAP* m) { return ApplyAntiSpot(m); },
+    };
+    int index = 0;
+    for (const auto& op : ops) {
+        ImagePtr fromBad = op(bad.get()), fromBlack = op(black.get());
+        ASSERT_TRUE(fromBad && fromBlack) << index;
+        EXPECT_TRUE(AllFinite(fromBad.get())) << index;
+        EXPECT_TRUE(SameFloatPixels(fromBlack.get(), fromBad.get())) << index;
+        ++index;
     }
 }
 

@@ -356,50 +356,120 @@ std::string TiffWithPrivateTag()
     return bytes + std::string("\x0a\x14\x1e\x28", 4);
 }
 
+// Offset of the first byte of a JPEG's first scan data (after its scan
+// header), or npos.
+size_t JpegScanData(const std::string& jpeg)
+{
+    const size_t sos = jpeg.find("\xFF\xDA");
+    if (sos == std::string::npos) return sos;
+    return sos + 2 + ((static_cast<unsigned char>(jpeg[sos + 2]) << 8) | static_cast<unsigned char>(jpeg[sos + 3]));
+}
+
 } // namespace
 
-// A decoder that meets the end of the data gives a picture all the same (a
-// JPEG cut short comes back grey below the cut): the load refuses it. Notices
-// about a file's other contents keep it.
-TEST(ImageFiles, PicturesCutShortAreRefusedAndHarmlessNoticesKeepTheImage)
+// A picture that decodes whole loads, whatever notices its decoder prints;
+// one with missing data is refused, though its decoder gives a picture all
+// the same (a JPEG cut short comes back grey below the cut, TARGA and BMP
+// blank) and, for JPEG, the same notice as for a file that lacks only its end
+// marker.
+TEST(ImageFiles, PicturesCutShortAreRefusedAndWholeOnesLoadWhateverTheNotices)
 {
     ScratchDir dir;
-    ImagePtr picture = MakeByteImage(96, 64, 24, [](int x, int y, BYTE& r, BYTE& g, BYTE& b) {
+    ImagePtr picture = MakeByteImage(93, 61, 24, [](int x, int y, BYTE& r, BYTE& g, BYTE& b) {
         r = static_cast<BYTE>(x * 7 ^ y * 13);
         g = static_cast<BYTE>(x * y);
         b = static_cast<BYTE>(3 * y);
     });
-    ASSERT_TRUE(FreeImage_Save(FIF_JPEG, picture.get(), dir.File("whole.jpg").c_str(), 0));
-    ASSERT_TRUE(FreeImage_Save(FIF_PNG, picture.get(), dir.File("whole.png").c_str(), 0));
-    for (const char* kind : {"jpg", "png"}) {
+    const struct
+    {
+        const char* name;
+        FREE_IMAGE_FORMAT fif;
+        int flags;
+    } saved[] = {{"whole.jpg", FIF_JPEG, 0},  {"whole-progressive.jpg", FIF_JPEG, JPEG_PROGRESSIVE},
+                 {"whole.png", FIF_PNG, 0},   {"whole.tga", FIF_TARGA, 0},
+                 {"whole.bmp", FIF_BMP, 0}};
+    for (const auto& f : saved) ASSERT_TRUE(FreeImage_Save(f.fif, picture.get(), dir.File(f.name).c_str(), f.flags));
+    const std::string jpeg = ReadBytes(dir.File("whole.jpg"));
+    const std::string progressive = ReadBytes(dir.File("whole-progressive.jpg"));
+    ASSERT_EQ("\xFF\xD9", jpeg.substr(jpeg.size() - 2));
+    for (const char* kind : {"png", "tga", "bmp"}) {
         const std::string whole = ReadBytes(dir.File(std::string("whole.") + kind));
-        WriteBytes(dir.File(std::string("cut.") + kind), whole.substr(0, whole.size() * 2 / 3));
+        WriteBytes(dir.File(std::string("cut.") + kind), whole.substr(0, whole.size() / 2));
     }
+    const std::string junk = jpeg.substr(0, jpeg.size() - 2) + std::string(24, '\x5A') + "\xFF\xD9";
+    WriteBytes(dir.File("junk.jpg"), junk);
+    WriteBytes(dir.File("no-end.jpg"), jpeg.substr(0, jpeg.size() - 2));
+    WriteBytes(dir.File("no-end-byte.jpg"), jpeg.substr(0, jpeg.size() - 1));
+    WriteBytes(dir.File("cut.jpg"), jpeg.substr(0, jpeg.size() * 2 / 3));
+    WriteBytes(dir.File("no-end-progressive.jpg"), progressive.substr(0, progressive.size() - 2));
+    WriteBytes(dir.File("cut-progressive.jpg"), progressive.substr(0, progressive.size() - 40));
+    // A BMP's rows are padded to four bytes; the last row's padding holds no pixel.
+    const std::string bmp = ReadBytes(dir.File("whole.bmp"));
+    WriteBytes(dir.File("no-last-padding.bmp"), bmp.substr(0, bmp.size() - 1));
+    WriteBytes(dir.File("no-last-pixel.bmp"), bmp.substr(0, bmp.size() - 4));
+    // The TARGA writer ends the file with a footer after the pixels.
+    const std::string tga = ReadBytes(dir.File("whole.tga"));
+    WriteBytes(dir.File("no-footer.tga"), tga.substr(0, 18 + 93 * 61 * 3));
+    WriteBytes(dir.File("no-last-pixel.tga"), tga.substr(0, 18 + 93 * 61 * 3 - 1));
     WriteBytes(dir.File("tagged.tif"), TiffWithPrivateTag());
 
     const struct
     {
         const char* name;
-        bool loads;
-        const char* report; // part of a report the load keeps; "" for none asked
+        const char* sameAs;  // the file whose pixels it gives; null: refused
+        const char* report;  // part of a report the load keeps; "" for none asked
     } cases[] = {
-        {"whole.jpg", true, ""},
-        {"cut.jpg", false, "Premature end of JPEG file"},
-        {"whole.png", true, ""},
-        {"cut.png", false, "corrupted PNG"},
-        {"tagged.tif", true, "Unknown field with tag 65000"},
+        {"whole.jpg", "whole.jpg", ""},
+        {"junk.jpg", "whole.jpg", "extraneous bytes before marker 0xd9"},
+        {"no-end.jpg", "whole.jpg", "Premature end of JPEG file"},
+        {"no-end-byte.jpg", "whole.jpg", "Premature end of JPEG file"},
+        {"cut.jpg", nullptr, "Premature end of JPEG file"},
+        {"no-end-progressive.jpg", "whole-progressive.jpg", ""},
+        {"cut-progressive.jpg", nullptr, ""},
+        {"whole.png", "whole.png", ""},
+        {"cut.png", nullptr, "corrupted PNG"},
+        {"whole.tga", "whole.tga", ""},
+        {"no-footer.tga", "whole.tga", ""},
+        {"no-last-pixel.tga", nullptr, ""},
+        {"cut.tga", nullptr, ""},
+        {"whole.bmp", "whole.bmp", ""},
+        {"no-last-padding.bmp", "whole.bmp", ""},
+        {"no-last-pixel.bmp", nullptr, ""},
+        {"cut.bmp", nullptr, ""},
+        {"tagged.tif", "tagged.tif", "Unknown field with tag 65000"},
     };
     for (const auto& c : cases) {
         const DecoderReports kept;
         ImagePtr loaded = LoadImageFile(dir.File(c.name));
-        EXPECT_EQ(bool(loaded), c.loads) << c.name;
-        EXPECT_EQ(kept.TellDamage(), !c.loads) << c.name;
+        EXPECT_EQ(bool(loaded), c.sameAs != nullptr) << c.name;
         bool found = *c.report == '\0';
         for (const std::string& message : kept.Messages()) found = found || message.find(c.report) != std::string::npos;
         EXPECT_TRUE(found) << c.name << " keeps \"" << c.report << "\"";
+        if (loaded && c.sameAs) {
+            ImagePtr expected(FreeImage_Load(FreeImage_GetFileType(dir.File(c.sameAs).c_str()), dir.File(c.sameAs).c_str()));
+            ASSERT_TRUE(expected) << c.sameAs;
+            EXPECT_TRUE(FreeImage_GetBPP(loaded.get()) == FreeImage_GetBPP(expected.get()) &&
+                        FreeImage_GetWidth(loaded.get()) == FreeImage_GetWidth(expected.get()) &&
+                        FreeImage_GetHeight(loaded.get()) == FreeImage_GetHeight(expected.get()))
+                << c.name;
+            const unsigned line = FreeImage_GetLine(expected.get());
+            for (unsigned y = 0; y < FreeImage_GetHeight(expected.get()) && line == FreeImage_GetLine(loaded.get()); ++y)
+                ASSERT_EQ(0, std::memcmp(FreeImage_GetScanLine(loaded.get(), y), FreeImage_GetScanLine(expected.get(), y), line))
+                    << c.name << " scan line " << y;
+        }
         if (loaded && c.name == std::string("tagged.tif")) {
             EXPECT_EQ(40, FreeImage_GetScanLine(loaded.get(), 0)[1]) << "the bottom row, right";
         }
+    }
+
+    // A JPEG cut anywhere in its scan data is refused, to the last byte
+    // before its end marker.
+    const size_t scan = JpegScanData(jpeg);
+    ASSERT_NE(std::string::npos, scan);
+    ASSERT_LT(scan + 100, jpeg.size());
+    for (size_t keep = scan + 1; keep <= jpeg.size() - 3; keep += keep + 40 < jpeg.size() ? 5 : 1) {
+        WriteBytes(dir.File("sweep.jpg"), jpeg.substr(0, keep));
+        EXPECT_FALSE(LoadImageFile(dir.File("sweep.jpg"))) << "cut at " << keep << " of " << jpeg.size();
     }
 
     // The reports stay with the thread that decodes: a load on another thread

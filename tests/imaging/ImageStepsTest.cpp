@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 using fixtures::SunPanorama;
 
@@ -172,6 +174,44 @@ TEST(HueSaturationTransfer, ReadsOnlyInsideTheBackgroundAndOnlyWritesFloats)
     const FIRGBF kept = FloatPixel(dark.get(), 0, 0);
     EXPECT_TRUE(std::isfinite(kept.red) && std::isfinite(kept.green) && std::isfinite(kept.blue));
     ExpectColour(kept, 0.8f, 0.8f, 0.8f, "black background with a negative gamma");
+}
+
+// A pixel with NaN or an infinity in a channel, of the source or of a float
+// background, counts as black: the result is that of the same images with 0
+// there, and finite.
+TEST(HueSaturationTransfer, PixelsThatAreNotFiniteCountAsBlack)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    auto images = [&](bool bad) {
+        auto spoil = [=](int x, int y, FIRGBF p) {
+            if (x == 1 && y == 0) return bad ? fixtures::Rgb(NAN, 0.5f, 0.2f) : fixtures::Rgb(0, 0, 0);
+            if (x == 3 && y == 2) return bad ? fixtures::Rgb(0.1f, inf, 0.3f) : fixtures::Rgb(0, 0, 0);
+            if (x == 4 && y == 1) return bad ? fixtures::Rgb(0.7f, 0.2f, -inf) : fixtures::Rgb(0, 0, 0);
+            return p;
+        };
+        ImagePtr source = fixtures::MakeFloatImage(6, 4, [=](int x, int y) {
+            return spoil(x, y, fixtures::Rgb(0.1f + 0.1f * x, 0.8f - 0.2f * y, 0.3f));
+        });
+        // The background's bad pixels lie under finite source pixels.
+        ImagePtr background = fixtures::MakeFloatImage(6, 4, [=](int x, int y) {
+            return spoil(5 - x, 3 - y, fixtures::Rgb(0.9f - 0.1f * y, 0.15f * x, 0.5f));
+        });
+        return std::make_pair(std::move(source), std::move(background));
+    };
+    for (int parts = 1; parts <= 3; ++parts) {
+        auto bad = images(true), zero = images(false);
+        ASSERT_TRUE(TransferHueSaturation(bad.first.get(), bad.second.get(), 2.2, parts & 1, parts & 2));
+        ASSERT_TRUE(TransferHueSaturation(zero.first.get(), zero.second.get(), 2.2, parts & 1, parts & 2));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const FIRGBF got = FloatPixel(bad.first.get(), x, y), want = FloatPixel(zero.first.get(), x, y);
+                EXPECT_TRUE(std::isfinite(got.red) && std::isfinite(got.green) && std::isfinite(got.blue))
+                    << x << "," << y << " parts " << parts;
+                EXPECT_TRUE(got.red == want.red && got.green == want.green && got.blue == want.blue)
+                    << x << "," << y << " parts " << parts << ": " << got.red << " " << got.green << " " << got.blue
+                    << " against " << want.red << " " << want.green << " " << want.blue;
+            }
+    }
 }
 
 TEST(ImageSteps, DisplaysOfByteImagesAreReducedAsBytes)

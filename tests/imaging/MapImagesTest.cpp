@@ -121,6 +121,33 @@ TEST(MapStats, BlackBrightAndBrokenImages)
     EXPECT_EQ(s.mean, -7.0f);
 }
 
+// A pixel with NaN or an infinity in a channel counts as black: every value
+// is that of the same map with 0 there, and finite. The bad pixels' other
+// channels would be the brightest of the map.
+TEST(MapStats, PixelsThatAreNotFiniteCountAsBlack)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::vector<Rgb>> bad = {
+        {{0.5f, 0.2f, 0.1f}, {nan, 40, 40}, {0.3f, 0.3f, 0.9f}},
+        {{30, inf, 30}, {0.1f, 0.7f, 0.2f}, {50, 50, -inf}},
+    };
+    std::vector<std::vector<Rgb>> zero = bad;
+    zero[0][1] = zero[1][0] = zero[1][2] = {0, 0, 0};
+    MapStats got = Garbage(), want = Garbage();
+    ASSERT_TRUE(ComputeMapStats(FloatImage(bad).get(), got));
+    ASSERT_TRUE(ComputeMapStats(FloatImage(zero).get(), want));
+    const double gotValues[] = {got.redShare, got.greenShare, got.blueShare, got.mean,      got.maximum,   got.minimum,
+                                got.mean2,    got.peakU,      got.peakV,     got.peakRed,   got.peakGreen, got.peakBlue};
+    const double wantValues[] = {want.redShare, want.greenShare, want.blueShare, want.mean,
+                                 want.maximum,  want.minimum,    want.mean2,     want.peakU,
+                                 want.peakV,    want.peakRed,    want.peakGreen, want.peakBlue};
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_TRUE(std::isfinite(gotValues[i])) << i;
+        EXPECT_EQ(wantValues[i], gotValues[i]) << i;
+    }
+}
+
 TEST(TabThumbnail, EveryPixelTypeGivesTwentyFourBitPicturesThatShowTheImage)
 {
     // 8-bit greyscale: FreeImage's own thumbnail stays 8 bits, which reads as black.
@@ -208,12 +235,13 @@ TEST(Retone, GammaGainAndValuesNoByteCanHold)
 
 TEST(Retone, EveryValueGetsTheByteOfItsFormula)
 {
-    // A sweep from 1e-9 to above 65536 and the floats around every byte
+    // A sweep from 1e-9 to above 65536, -0.0 and the floats around every byte
     // boundary of gamma 2.2, gain 1.5: the byte trunc(float(x ^ (1 / 2.2)) *
     // 255 * 1.5), clamped, for each.
     const double e = static_cast<float>(1.0 / static_cast<double>(2.2f)), gain = 1.5;
     std::vector<float> values;
     for (int i = 0; i < 20000; ++i) values.push_back(static_cast<float>(1e-9 * std::pow(1e14, i / 19999.0)));
+    values.push_back(-0.0f);  // 0, not the run past the table its sign bit would name
     for (int b = 1; b < 256; ++b) {
         const float x = static_cast<float>(std::pow(b / (255.0 * gain), 1.0 / e));
         for (float v : {std::nextafter(x, 0.0f), x, std::nextafter(x, 2.0f)}) values.push_back(v);

@@ -85,7 +85,7 @@ TEST(ToneMapping, StraightCases)
     } cases[] = {
         {1, 0, 0, 1, 0.5f, 127},  {1, 0, 0, 1, 1.0f, 255},   {1, 0, 0, 1, 3.0f, 255},  {1, 0, 0, 1, -0.2f, 0},
         {2, 0, 0, 2, 0.25f, 127}, {0, 0, 0, 2, 0.25f, 63},   {1, 0, 0, 2, 0.25f, 63},  {1, 0.25f, 0, 1, 0.25f, 127},
-        {2, 0, 0, 2, -0.5f, 0},   {2, 0, 0, 2.2f, NAN, 0},   {1, 0, 0, 1, inf, 255},   {1, 0, 0, 1, -inf, 0},
+        {2, 0, 0, 2, -0.5f, 0},   {2, 0, 0, 2.2f, NAN, 0},   {1, 0, 0, 1, inf, 0},     {1, 0, 0, 1, -inf, 0},
         {1, 0, 1, 1, 0.5f, 127},  {1, 0.5f, 1, 1, 0.0f, 0},  {2, 0, 1, 2, 0.25f, 127},
     };
     for (const auto& c : cases) {
@@ -179,9 +179,10 @@ TEST_F(FilmTable, DuikerReadsTheFilmTable)
     EXPECT_EQ(254, duiker(1e6f).b);
     // 0.45 has the code 444 / 1023.
     EXPECT_NEAR(DuikerByte(0.45, kPublishedTable, 254), duiker(0.45f).r, 1);
-    // Zero, negative and NaN take the table's first entry: 3 / 256.
-    for (float x : {0.0f, -1.0f, NAN, -std::numeric_limits<float>::infinity()}) EXPECT_EQ(2, duiker(x).g) << x;
-    EXPECT_EQ(254, duiker(std::numeric_limits<float>::infinity()).r);
+    // Zero, negative and values that are not finite take the table's first
+    // entry: 3 / 256.
+    for (float x : {0.0f, -1.0f, NAN, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(2, duiker(x).g) << x;
 
     // Entries 254 and 255 apart: red interpolates between them, green and blue
     // take entry 255 from 254 on.
@@ -327,49 +328,96 @@ TEST(ToneMapping, HostileValuesThroughEveryOperator)
     EXPECT_EQ(0, BytePixel(ApplyToneOperator(belowZero.get(), 1, 2.2f, 0, 1).get(), 0, 0).b);
 }
 
-// One overflowed pixel (+inf, what a half-float OpenEXR holds for a bright
-// sun) beside finite ones, through every operator: its infinite channel is
-// white (Duiker: the top of its film table), and every other value comes out
-// as if that channel held the largest
-// finite value of its channel (for the program's own operators, whose maxima
-// are all that the other pixels depend on, any value up to it).
-TEST(ToneMapping, AnInfiniteChannelIsWhiteAndLeavesTheOtherPixelsMapped)
+// Every operator with settings that take its byte tables where it has them
+// (the large test image) and its direct curves (the small one); a negative
+// gamma, whose power tells -0.0 from 0.
+struct OperatorCase
+{
+    int op;
+    float p1, p2, gamma;
+};
+const OperatorCase kEveryOperator[] = {
+    {0, 2, 0, 2.2f}, {0, 1, 0, 1},    {0, 2, 0, -1},    {1, 1.8f, -3, 1}, {1, 2.2f, 0, 1}, {2, 0, 0, 1},    {2, 1.5f, 0.25f, 1},
+    {3, 2, 0, 2.2f}, {4, 1, 0, 2.2f}, {5, 1, 0, 1},     {6, 1, 0, 2.2f}, {7, 0, 0, 1},    {8, 1, 0, 2.2f},
+};
+
+// A sky with a sun, large enough for the byte tables, and a small gradient;
+// `at(x, y, pixel)` may replace pixels.
+std::vector<ImagePtr> TestMaps(const std::function<void(int, int, FIRGBF&)>& at)
+{
+    std::vector<ImagePtr> maps;
+    maps.push_back(MakeFloatImage(160, 120, [&](int x, int y) {
+        FIRGBF p = x >= 100 && x < 103 && y >= 80 && y < 83 ? Rgb(60, 50, 40)
+                                                            : Rgb(0.03f * (1 + y % 9), 0.004f * x, 0.5f + 0.01f * y);
+        at(x, y, p);
+        return p;
+    }));
+    maps.push_back(MakeFloatImage(7, 5, [&](int x, int y) {
+        FIRGBF p = Rgb(0.3f * x, 0.2f * y + 0.1f, 2.0f - 0.25f * x);
+        at(x, y, p);
+        return p;
+    }));
+    return maps;
+}
+
+// The first pixel whose bytes differ, as text; "" when all are the same.
+std::string FirstDifference(FIBITMAP* a, FIBITMAP* b)
+{
+    if (!a || !b) return "no result";
+    for (int y = 0; y < static_cast<int>(FreeImage_GetHeight(a)); ++y)
+        for (int x = 0; x < static_cast<int>(FreeImage_GetWidth(a)); ++x) {
+            const Rgba p = BytePixel(a, x, y), q = BytePixel(b, x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a)
+                return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(p.r) + " " +
+                       std::to_string(p.g) + " " + std::to_string(p.b) + " against " + std::to_string(q.r) + " " +
+                       std::to_string(q.g) + " " + std::to_string(q.b);
+        }
+    return "";
+}
+
+// Every operator gives the same bytes for each map of `maps` as for the
+// map at the same place in `references`.
+void ExpectSameBytesFromEveryOperator(const std::vector<ImagePtr>& maps, const std::vector<ImagePtr>& references)
+{
+    ASSERT_EQ(references.size(), maps.size());
+    for (size_t i = 0; i < maps.size(); ++i)
+        for (const OperatorCase& c : kEveryOperator) {
+            ImagePtr got = ApplyToneOperator(maps[i].get(), c.op, c.p1, c.p2, c.gamma);
+            ImagePtr want = ApplyToneOperator(references[i].get(), c.op, c.p1, c.p2, c.gamma);
+            EXPECT_EQ("", FirstDifference(got.get(), want.get())) << "map " << i << " op " << c.op << " (" << c.p1
+                                                                  << ", " << c.p2 << ", " << c.gamma << ")";
+        }
+}
+
+// A pixel with NaN, +inf or -inf in a channel counts as black: every
+// operator, its maxima and its averages give the bytes of the same map with
+// 0 there. The non-finite pixels' other channels are the largest of their
+// channels, so maxima that took them would show.
+TEST(ToneMapping, PixelsThatAreNotFiniteCountAsBlack)
 {
     const float inf = std::numeric_limits<float>::infinity();
-    auto image = [](float green) {
-        return MakeFloatImage(3, 2, [=](int x, int y) {
-            if (x == 1 && y == 0) return Rgb(0.5f, green, 0.25f);
-            return x == 2 ? Rgb(2.0f, 1.5f, 1.0f) : Rgb(0.25f + 0.1f * y, 0.5f, 0.125f);
+    auto spoil = [&](bool bad) {
+        return TestMaps([=](int x, int y, FIRGBF& p) {
+            if (x == 2 && y == 1) p = bad ? Rgb(NAN, 90, 3) : Rgb(0, 0, 0);
+            if (x == 4 && y == 3) p = bad ? Rgb(inf, 1, 80) : Rgb(0, 0, 0);
+            if (x == 5 && y == 0) p = bad ? Rgb(70, -inf, 1) : Rgb(0, 0, 0);
         });
     };
-    ImagePtr overflowed = image(inf);
-    ImagePtr reference = image(1.5f);
-    const struct {
-        int op;
-        float p1, p2, gamma;
-    } ops[] = {{0, 1, 0, 1}, {1, 2.2f, 0, 1}, {2, 0, 0, 1}, {3, 1, 0, 1}, {4, 1, 0, 1},
-               {5, 1, 0, 1}, {6, 1, 0, 1},    {7, 0, 0, 1}, {8, 1, 0, 1}};
-    for (const auto& o : ops) {
-        ImagePtr got = ApplyToneOperator(overflowed.get(), o.op, o.p1, o.p2, o.gamma);
-        ImagePtr want = ApplyToneOperator(reference.get(), o.op, o.p1, o.p2, o.gamma);
-        ASSERT_TRUE(got && want) << o.op;
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 3; ++x) {
-                const Rgba g = BytePixel(got.get(), x, y), w = BytePixel(want.get(), x, y);
-                if (x == 1 && y == 0) {
-                    EXPECT_EQ(o.op == 7 ? 254 : 255, g.g) << "op " << o.op;
-                    if (o.op == 3) EXPECT_TRUE(g.r == 255 && g.b == 255) << "luminance only: a white pixel";
-                    else EXPECT_TRUE(g.r == w.r && g.b == w.b) << "op " << o.op;
-                    continue;
-                }
-                EXPECT_TRUE(g.r == w.r && g.g == w.g && g.b == w.b) << "op " << o.op << " at " << x << "," << y;
-            }
-        // Not the black picture one infinite maximum used to give.
-        EXPECT_GT(BytePixel(got.get(), 0, 1).g, 0) << "op " << o.op;
-    }
-    // The curves that scale by the maximum reach white at the finite maximum.
-    for (int op : {4, 6, 8})
-        EXPECT_EQ(255, BytePixel(ApplyToneOperator(overflowed.get(), op, 1, 0, 1).get(), 2, 0).r) << op;
+    ExpectSameBytesFromEveryOperator(spoil(true), spoil(false));
+}
+
+// -0.0 is 0 in every operator, its tables included: the bytes of +0.0.
+TEST(ToneMapping, MinusZeroGivesTheBytesOfZero)
+{
+    auto signedZeros = [](float zero) {
+        return TestMaps([=](int x, int y, FIRGBF& p) {
+            if ((x + y) % 3 == 0) p.red = zero;
+            if ((x + 2 * y) % 5 == 0) p.green = zero;
+            if (x % 4 == 1) p.blue = zero;
+            if (y == 2) p = Rgb(zero, zero, zero);
+        });
+    };
+    ExpectSameBytesFromEveryOperator(signedZeros(-0.0f), signedZeros(0.0f));
 }
 
 TEST_F(FilmTable, BuiltInCurveIsThePublishedTable)

@@ -9,6 +9,7 @@
 #include "tests/support/SetFolder.h"
 #include "widgets/Checkbox.h"
 #include "widgets/ImageFrames.h"
+#include "widgets/LongWork.h"
 #include "widgets/PopupList.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/PushButtons.h"
@@ -304,15 +305,18 @@ TEST_F(ImportDialogTest, PaintDrawsTheRowBarsAndTheButtonPanel)
     EXPECT_EQ(testsupport::PixelAt(shot, 8, 300), c.Cbg);
 }
 
-TEST_F(ImportDialogTest, TheMainWindowCannotBeClosedWhileTheSetIsGeneratedOnADesktop)
+TEST_F(ImportDialogTest, DuringTheGenerationTheMainWindowsCloseComesThroughAsLongWorkOnADesktop)
 {
-    // The generation lets the windows repaint; a close box clicked then would
-    // ask "Really Quit ?" in the middle of it, where no answer can be given.
+    // The generation lets the windows repaint. The main window's close box
+    // reaches it then, marked as long work, so that the window holds the
+    // close for later instead of losing it to a disabled window.
     testsupport::TestFrame frame;
     frame->SetTitle("main window");
     int closes = 0;
-    frame->Bind(wxEVT_CLOSE_WINDOW, [&closes](wxCloseEvent& event) {
+    bool closedDuringWork = false;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
         ++closes;
+        closedDuringWork = LongWork::Runs() && CloseMustWait();
         if (event.CanVeto()) event.Veto();
     });
     Pump(100);
@@ -320,14 +324,12 @@ TEST_F(ImportDialogTest, TheMainWindowCannotBeClosedWhileTheSetIsGeneratedOnADes
     {
         ImportDialog dialog(frame.get(), wxID_ANY, m_panorama, "HDR to Qavel", wxDefaultPosition, wxSize(540, 600),
                             wxDEFAULT_DIALOG_STYLE, "MAKE Qavel");
-        EXPECT_EQ(closes, 0);
+        EXPECT_EQ(closes, 1);
+        EXPECT_TRUE(closedDuringWork);
         EXPECT_TRUE(dialog.m_okButton);
         EXPECT_TRUE(frame->IsEnabled());
     }
-    // Afterwards the close box reaches the window again.
-    ASSERT_TRUE(testsupport::ClickCloseBox("main window"));
-    Pump(100);
-    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(CloseMustWait());
 }
 
 TEST_F(ImportDialogTest, TheRunnerAsksForThePanoramaAndShowsNothingAfterAFailure)

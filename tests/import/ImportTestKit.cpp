@@ -79,6 +79,17 @@ void Press(wxWindow* control, bool alt)
     control->GetEventHandler()->ProcessEvent(click);
 }
 
+void ShiftClick(wxWindow* control)
+{
+    testsupport::Input input;
+    input.MoveTo(control, control->GetSize().x / 2, control->GetSize().y / 2);
+    input.KeyDown(WXK_SHIFT);
+    input.Down();
+    input.Up();
+    input.KeyUp(WXK_SHIFT);
+    testsupport::Pump(60);
+}
+
 wxColour BytePixel(FIBITMAP* image, int x, int y)
 {
     const int H = int(FreeImage_GetHeight(image));

@@ -43,6 +43,9 @@ void EnterTab(ImportDialog* dialog, int tab);
 // A click of `control` as the control raises it; with `alt` the click of
 // an operation button held with Alt.
 void Press(wxWindow* control, bool alt = false);
+// A real click in the middle of `control` with Shift held, the way to an Alt
+// press where the window manager takes Alt with a button.
+void ShiftClick(wxWindow* control);
 using testsupport::Pick;
 
 // Pixels (R, G, B as bytes) of a 24-bit or 32-bit image at column x, row y

@@ -3,6 +3,7 @@
 // AntiSpot, the nine tone operators against values worked out here, and the
 // hue and saturation transfer.
 #include "tests/import/ImportTestKit.h"
+#include "tests/support/TestSupport.h"
 
 #include "imaging/ToneMapping.h"
 #include "import/ImportRework.h"
@@ -199,6 +200,44 @@ TEST_F(ReworkDialogTest, ReprojectionOnOneTabOrOnAllFourOutputs)
     Press(d->m_reprojectButton);
     EXPECT_NE(d->m_reflectionImage.get(), reflection);
     EXPECT_EQ(d->m_previewShown, 0);
+}
+
+// A real click with Shift held, as under a window manager that takes Alt
+// with a button: the result is shown with its discard button and the image
+// kept; the discard button ends the preview and a plain click keeps the result.
+TEST_F(ReworkDialogTest, DesktopShiftWithAClickOnAnOperationShowsAPreviewOnly)
+{
+    d->Raise();
+    Pick(d->m_projectionFromPopup, 1);
+    Pick(d->m_projectionToPopup, 0);
+    const struct
+    {
+        const char* what;
+        int tab;
+        ApplyButton* ImportDialog::*button;
+        ApplyButton* ImportDialog::*discard;
+    } rows[] = {
+        {"reprojection", IMPORT_TAB_REFLECTION, &ImportDialog::m_reprojectButton, &ImportDialog::m_discardReprojectButton},
+        {"blur", IMPORT_TAB_REFLECTION, &ImportDialog::m_blurButton, &ImportDialog::m_discardBlurButton},
+        {"tone mapping", IMPORT_TAB_BACKGROUND, &ImportDialog::m_toneButton, &ImportDialog::m_discardToneButton},
+    };
+    testsupport::Input input;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EnterTab(row.tab);
+        ApplyButton* button = d->*row.button;
+        FIBITMAP* image = d->ImageOf(row.tab).get();
+        ASSERT_TRUE(button->IsShownOnScreen());
+        ShiftClick(button);
+        EXPECT_EQ(d->ImageOf(row.tab).get(), image);
+        EXPECT_EQ(d->m_previewShown, 1);
+        ASSERT_TRUE((d->*row.discard)->IsShown());
+        input.ClickOn(d->*row.discard);
+        EXPECT_EQ(d->m_previewShown, 0);
+        input.ClickOn(button);
+        testsupport::Pump(60);
+        EXPECT_NE(d->ImageOf(row.tab).get(), image);
+    }
 }
 
 TEST_F(ReworkDialogTest, BlurRowAndAntiSpot)

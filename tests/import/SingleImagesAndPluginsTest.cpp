@@ -179,14 +179,19 @@ protected:
         PutFile(path, "#!/bin/sh\n" + body + "\n");
         chmod(path.fn_str(), 0755);
     }
-    // Picks the plug-in of that name and presses the run button.
-    void Run(ImportDialog* d, const wxString& name, bool alt = false)
+    // Picks the plug-in of that name.
+    void Choose(ImportDialog* d, const wxString& name)
     {
         int entry = -1;
         for (int i = 0; i < d->m_pluginPopup->count; ++i)
             if (d->m_pluginPopup->GetString(i) == name) entry = i;
         ASSERT_GE(entry, 0) << name;
         Pick(d->m_pluginPopup, entry);
+    }
+    // Picks it and presses the run button.
+    void Run(ImportDialog* d, const wxString& name, bool alt = false)
+    {
+        Choose(d, name);
         Press(d->m_pluginButton, alt);
     }
 
@@ -249,6 +254,23 @@ TEST_F(PluginsTest, APluginReplacesTheTargetOnlyWithAFreshResult)
     // With Alt the result is only shown.
     FIBITMAP* background = d->m_backgroundImage.get();
     Run(d, "half.exe", true);
+    EXPECT_EQ(d->m_backgroundImage.get(), background);
+    EXPECT_EQ(d->m_previewShown, 1);
+    EXPECT_TRUE(d->m_discardPluginButton->IsShown());
+}
+
+// Shift with a real click on the run button, as under a window manager that
+// takes Alt with a button: the result is only shown.
+TEST_F(PluginsTest, DesktopShiftWithAClickOnRunOnlyShowsTheResult)
+{
+    ImportDialog* d = Open();
+    d->Raise();
+    EnterTab(IMPORT_TAB_BACKGROUND);
+    Run(d, "copy.exe");
+    FIBITMAP* background = d->m_backgroundImage.get();
+    Choose(d, "half.exe");
+    ASSERT_TRUE(d->m_pluginButton->IsShownOnScreen());
+    ShiftClick(d->m_pluginButton);
     EXPECT_EQ(d->m_backgroundImage.get(), background);
     EXPECT_EQ(d->m_previewShown, 1);
     EXPECT_TRUE(d->m_discardPluginButton->IsShown());

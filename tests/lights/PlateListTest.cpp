@@ -6,6 +6,7 @@
 #include "tests/support/Widgets.h"
 #include "tests/support/TestSupport.h"
 #include "views3d/PlateView.h"
+#include "widgets/Checkbox.h"
 #include "widgets/CommandIds.h"
 #include "widgets/PushButtons.h"
 #include "widgets/Slider.h"
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+#include <wx/dialog.h>
 #include <wx/dir.h>
+#include <wx/app.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 
@@ -641,6 +644,51 @@ TEST_F(PlateEditingTest, MoveModeEndsTogetherWithTheViewsEditMode)
     Pump(60);
     EXPECT_EQ(list->moveMode, 1);
     EXPECT_EQ(view->currentPlate, 0);
+}
+
+TEST_F(PlateEditingTest, RemovingAPlateTakesTheBoxesOfItsRowAtOnce)
+{
+    MakePlates(1);
+    OpenRow(0);
+    ASSERT_TRUE(list->applyToMapsBox->IsShown());
+    mouse.ClickAt(list, 20, 10);
+    Pump(60);
+    ASSERT_EQ(list->count, 0);
+    // Only the add bar is left; no owner's refresh has come yet.
+    EXPECT_FALSE(list->applyToMapsBox->IsShown());
+    EXPECT_FALSE(list->applyToPlateBox->IsShown());
+    const wxImage shown = Grab(list);
+    for (int y : {165, 168, 187, 190})
+        for (int x : {30, 60, 100}) EXPECT_EQ(PixelAt(shown, x, y), g_colourScheme.Cbg) << x << "," << y;
+}
+
+TEST_F(PlateEditingTest, AFileButtonGoesOutWhenThePointerLeftItDuringItsChooser)
+{
+    MakePlates(1);
+    list->thumbButton->normalPicture = SolidBitmap(15, 15, wxColour(0, 0, 200));
+    list->thumbButton->mouseOverPicture = SolidBitmap(15, 15, wxColour(200, 0, 0));
+    OpenRow(0);
+    // The chooser is a window of its own: the pointer leaves the button
+    // while it is open, and the choice is cancelled.
+    UiServices fakes;
+    fakes.chooseFile = [&](wxWindow* parent, const FileRequest&) {
+        wxDialog chooser(parent, wxID_ANY, "Load Thumb", wxPoint(600, 500), wxSize(200, 100));
+        wxTheApp->CallAfter([&] {
+            Pump(100);
+            mouse.MoveTo(list, 100, 120);
+            Pump(100);
+            chooser.EndModal(wxID_CANCEL);
+        });
+        chooser.ShowModal();
+        return wxString();
+    };
+    ScopedUiServices guard(fakes);
+    const wxRect button = PlateEditorPlace(PE_THUMB_BUTTON, 240, 170, 60);
+    mouse.ClickAt(list, button.x + 7, button.y + 7);
+    Pump(100);
+    ASSERT_TRUE(list->thumbButton->IsShown());
+    EXPECT_EQ(list->thumbButton->hover, 0);
+    EXPECT_EQ(PixelAt(list->thumbButton, 7, 7), wxColour(0, 0, 200));
 }
 
 TEST_F(PlateEditingTest, AMoveGoesOnWhenThePointerLeavesTheListForTheViewAbove)

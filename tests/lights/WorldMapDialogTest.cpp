@@ -287,3 +287,42 @@ TEST_F(WorldMapDialog, TheWheelZoomsAboutThePointer)
     dialog->Destroy();
     Pump(50);
 }
+
+// Runs bare and under the window manager, which frames the dialog after its
+// view was built: both show the map's top and bottom rows at the view's edges.
+TEST_F(WorldMapDialog, DesktopTheWholeMapShowsFromItsNorthRowToItsSouthRow)
+{
+    // 256 x 128 with an 8-line band at each pole: red north, blue south.
+    ImagePtr map(FreeImage_Allocate(256, 128, 24));
+    for (int line = 0; line < 128; ++line) {
+        const Rgb c = line < 8 ? Rgb{0, 0, 255} : line >= 120 ? Rgb{255, 0, 0} : Rgb{0, 255, 0};
+        BYTE* p = FreeImage_GetScanLine(map.get(), line);
+        for (int x = 0; x < 256; ++x, p += 3) {
+            p[FI_RGBA_RED] = BYTE(c[0]);
+            p[FI_RGBA_GREEN] = BYTE(c[1]);
+            p[FI_RGBA_BLUE] = BYTE(c[2]);
+        }
+    }
+    const wxString path = m_dir.File("bands.png");
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, map.get(), path.fn_str(), 0));
+
+    // The marker far off the rows read below. Shown modally at the default
+    // place, as the main window shows it.
+    MyWorldDialog* dialog = new MyWorldDialog(m_frame.get(), wxID_ANY, 0, path, "Location", wxDefaultPosition,
+                                              wxSize(600, 300), kStyle, "Location", 0.0f, 0.4f);
+    RunModal(dialog, [&] {
+        GLCanvasW* view = dialog->view;
+        EXPECT_EQ(view->GetClientSize(), dialog->GetClientSize());
+        GLWindowGrab grab(view);
+        const int w = view->GetClientSize().x, h = view->GetClientSize().y;
+        for (int x : {w / 8, w / 3}) {
+            ExpectRgbNear(grab.At(x, 0), Rgb{255, 0, 0}, 8, "top row: the north band");
+            ExpectRgbNear(grab.At(x, 1), Rgb{255, 0, 0}, 8, "second row");
+            ExpectRgbNear(grab.At(x, h - 2), Rgb{0, 0, 255}, 8, "second row from the bottom");
+            ExpectRgbNear(grab.At(x, h - 1), Rgb{0, 0, 255}, 8, "bottom row: the south band");
+            ExpectRgbNear(grab.At(x, h / 4), Rgb{0, 255, 0}, 8, "between the bands");
+        }
+    });
+    dialog->Destroy();
+    Pump(50);
+}

@@ -394,11 +394,12 @@ struct Pointer
     void Drag(int button, wxPoint from, wxPoint to, int modifier = wxMOD_NONE)
     {
         MoveTo(from.x, from.y);
-        if (modifier != wxMOD_NONE) input.KeyDown(WXK_ALT);
+        const int key = modifier == wxMOD_SHIFT ? WXK_SHIFT : WXK_ALT;
+        if (modifier != wxMOD_NONE) input.KeyDown(key);
         std::vector<wxPoint> path;
         for (int s = 1; s <= 4; ++s) path.push_back(from + (to - from) * s / 4);
         input.Drag(win, from, path, button);
-        if (modifier != wxMOD_NONE) input.KeyUp(WXK_ALT);
+        if (modifier != wxMOD_NONE) input.KeyUp(key);
         Pump(30);
     }
 };
@@ -449,14 +450,31 @@ TEST(PlateViewMouse, LeftDragMovesThePlateAndReportsOnRelease)
     EXPECT_EQ(testsupport::AssertCount(), 0);
 }
 
+namespace {
+// A right drag 100 pixels to the right with `modifier` held turns the plate
+// by 50 degrees and leaves its field of view.
+void ExpectARightDragTurns(EditFixture& f, Pointer& ptr, int modifier)
+{
+    ptr.Drag(wxMOUSE_BTN_RIGHT, {200, 100}, {300, 120}, modifier);
+    EXPECT_NEAR(f.view->roll[0], 50.0, 1e-9);
+    EXPECT_NEAR(f.view->hFov[0], 90.0, 1e-9);
+    EXPECT_EQ(f.dragged, 1);
+}
+} // namespace
+
+// Under a window manager, which takes Alt with a button, Shift turns the plate.
+TEST(PlateViewMouseDesktop, ARightDragWithShiftTurns)
+{
+    EditFixture f;
+    Pointer ptr(f.view);
+    ExpectARightDragTurns(f, ptr, wxMOD_SHIFT);
+}
+
 TEST(PlateViewMouse, RightDragWidensOrWithAltTurns)
 {
     EditFixture f;
     Pointer ptr(f.view);
-    ptr.Drag(wxMOUSE_BTN_RIGHT, {200, 100}, {300, 120}, wxMOD_ALT);
-    EXPECT_NEAR(f.view->roll[0], 50.0, 1e-9);
-    EXPECT_NEAR(f.view->hFov[0], 90.0, 1e-9);
-    EXPECT_EQ(f.dragged, 1);
+    ExpectARightDragTurns(f, ptr, wxMOD_ALT);
 
     ptr.Drag(wxMOUSE_BTN_RIGHT, {300, 100}, {200, 100});
     EXPECT_NEAR(f.view->hFov[0], -10.0, 1e-9) << "no limit: the field of view may turn negative";
