@@ -178,12 +178,17 @@ void BM_CmpFreshImage(benchmark::State& state)
 }
 BENCHMARK(BM_CmpFreshImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Load and save alone, the floor of every chain.
+// Load and save alone: arg 0 the floor of every chain (a copy saved as
+// OpenEXR), arg 1 the loaded image itself saved as PFM, the work of the
+// peer's pipe that converts the file to PFM.
 void BM_CmpLoadSave(benchmark::State& state)
 {
-    Chain(state, [](ImagePtr in) { return ImagePtr(FreeImage_Clone(in.get())); }, FIF_EXR, "exr");
+    if (state.range(0) == 0)
+        Chain(state, [](ImagePtr in) { return ImagePtr(FreeImage_Clone(in.get())); }, FIF_EXR, "exr");
+    else
+        Chain(state, [](ImagePtr in) { return in; }, FIF_PFM, "pfm");
 }
-BENCHMARK(BM_CmpLoadSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CmpLoadSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the program does: load, save the loaded image itself.
 void BM_CmpLoadSaveInPlace(benchmark::State& state)

@@ -142,7 +142,7 @@ for W in $sizes; do
     paired nona_mirrorball ReprojectChain/2/0 all synced out.exr nona -o out -m EXR mirrorball.pto
     paired oiio_blur BlurChain all synced blur.exr oiiotool --threads "$threads" pano.exr --blur 257x1 --blur 1x257 \
       -d float --compression piz -o blur.exr
-    paired pfs_io LoadSave 1 synced io.pfm $one bash -o pipefail -c 'pfsin pano.exr | pfsout io.pfm'
+    paired pfs_io LoadSave/1 1 synced io.pfm $one bash -o pipefail -c 'pfsin pano.exr | pfsout io.pfm'
     paired drago ToneChain/1 1 synced drago.pfm $one bash -o pipefail -c 'pfsin pano.exr | pfstmo_drago03 | pfsout drago.pfm'
     paired pfs_angular ReprojectChain/1/1 1 synced a.pfm $one bash -o pipefail -c \
       "pfsin pano.exr | pfspanoramic polar+angular -w $side -h $side | pfsout a.pfm"
@@ -155,7 +155,7 @@ for W in $sizes; do
     --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null >ours.json
   # One thread on one core, as the pfstools pipes get.
   LANTERRA_THREADS=1 LANTERRA_BENCH_EXR=$work/pano.exr taskset -c 0 "$bench" \
-    --benchmark_filter='^BM_Cmp(MemoryFloor|LoadSave/|ToneChain/1|ReprojectChain/[12]/1)' \
+    --benchmark_filter='^BM_Cmp(MemoryFloor|LoadSave/1|ToneChain/1|ReprojectChain/[12]/1)' \
     --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true --benchmark_format=json \
     2>/dev/null >ours1.json
 
@@ -219,7 +219,7 @@ row("adaptive blur r10", "Blur/1")
 row("anti-spot", "AntiSpot")
 row("load, angular, blur, save", None, "AngularBlurChain")
 row("1 thread: floor", "MemoryFloor", table=ours1)
-row("1 thread: load, save PFM", None, "LoadSave", "pfsin | pfsout", "pfs_io", table=ours1)
+row("1 thread: load, save PFM", None, "LoadSave/1", "pfsin | pfsout", "pfs_io", table=ours1)
 row("1 thread: Drago to PFM", None, "ToneChain/1", "pfsin | pfstmo_drago03 | pfsout", "drago", table=ours1)
 row("1 thread: angular to PFM", None, "ReprojectChain/1/1", "pfspanoramic polar+angular", "pfs_angular", table=ours1)
 row("1 thread: mirror ball to PFM", None, "ReprojectChain/2/1", "pfspanoramic polar+mirrorball", "pfs_mirrorball", table=ours1)

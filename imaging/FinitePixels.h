@@ -2,8 +2,12 @@
 // an infinity in any channel counts as black, in every operation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // True for a float that is neither NaN nor an infinity (exponent bits not all set).
 inline bool FiniteSample(float v)
@@ -57,4 +61,23 @@ inline void CopyFiniteOrBlackPixels(const float* in, float* out, int count)
         out[3 * p + 1] = value(g & keep);
         out[3 * p + 2] = value(b & keep);
     }
+}
+
+// True when none of the n floats at v is a NaN or an infinity: one scan, four
+// samples at a time where the processor has SSE2.
+inline bool FiniteSamples(const float* v, size_t n)
+{
+    size_t i = 0;
+    uint32_t bad = 0;
+#if defined(__SSE2__)
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    __m128i any = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+        any = _mm_or_si128(any, _mm_cmpeq_epi32(_mm_and_si128(bits, exponent), exponent));
+    }
+    bad = static_cast<uint32_t>(_mm_movemask_epi8(any));
+#endif
+    for (; i < n; ++i) bad |= FiniteSample(v[i]) ? 0u : 1u;
+    return bad == 0;
 }

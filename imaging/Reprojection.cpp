@@ -2,6 +2,8 @@
 // nearest sample. Coordinates grow with the scan-line index throughout.
 #include "imaging/Reprojection.h"
 
+#include "imaging/FinitePixels.h"
+#include "imaging/Resample.h"
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
@@ -88,11 +90,10 @@ inline double AtanSeries(double a)
     return a - a * z * p;
 }
 
-// atan2 with the library's quadrants, signed zeros included.
-inline double FastAtan2(double y, double x)
+// atan2 of |y| and |x|, in [0, pi/2].
+inline double FirstQuadrantAtan2(double ay, double ax)
 {
     const double tanPi8 = 0.41421356237309504880;
-    const double ax = std::fabs(x), ay = std::fabs(y);
     const double mx = ax > ay ? ax : ay, mn = ax > ay ? ay : ax;
     // Beyond tan(pi/8) the ratio is turned by pi/4: (a - 1) / (a + 1).
     const bool turned = mn > tanPi8 * mx;
@@ -100,16 +101,32 @@ inline double FastAtan2(double y, double x)
     // Divisions stay outside the selects, which keeps the loops branch-free.
     const double q = num / (den > 0.0 ? den : 1.0);
     const double a = den > 0.0 ? q : 0.0;
-    double r = AtanSeries(a) + (turned ? kPi / 4.0 : 0.0);
-    r = ay > ax ? kPi / 2.0 - r : r;
-    r = std::copysign(1.0, x) < 0.0 ? kPi - r : r;
-    return std::copysign(r, y);
+    const double r = AtanSeries(a) + (turned ? kPi / 4.0 : 0.0);
+    return ay > ax ? kPi / 2.0 - r : r;
 }
+
+// atan2 with the library's quadrants, signed zeros included.
+inline double FastAtan2(double y, double x)
+{
+    const double r = FirstQuadrantAtan2(std::fabs(y), std::fabs(x));
+    return std::copysign(std::copysign(1.0, x) < 0.0 ? kPi - r : r, y);
+}
+
+// FastAtan2(y, x) and FastAtan2(y, -x), the same bits, from one evaluation.
+inline void FastAtan2BothSides(double y, double x, double& plain, double& mirrored)
+{
+    const double r = FirstQuadrantAtan2(std::fabs(y), std::fabs(x)), back = kPi - r;
+    const bool negative = std::copysign(1.0, x) < 0.0;
+    plain = std::copysign(negative ? back : r, y);
+    mirrored = std::copysign(negative ? r : back, y);
+}
+
+inline double ClampUnit(double c) { return c < -1.0 ? -1.0 : c > 1.0 ? 1.0 : c; }
 
 // acos of a value clamped to [-1, 1].
 inline double FastAcos(double c)
 {
-    c = c < -1.0 ? -1.0 : c > 1.0 ? 1.0 : c;
+    c = ClampUnit(c);
     return FastAtan2(std::sqrt((1.0 - c) * (1.0 + c)), c);
 }
 
@@ -165,10 +182,15 @@ struct TargetTables
 // so that each stage is one loop over the line.
 struct LineBuffers
 {
-    explicit LineBuffers(int n) : x(n), y(n), z(n), su(n), sv(n), shows(n), col(n), row(n) {}
+    explicit LineBuffers(int n)
+        : x(n), y(n), z(n), su(n), sv(n), shows(n), col(n), row(n), colX(n), rowY(n)
+    {
+    }
     std::vector<double> x, y, z, su, sv;
     std::vector<unsigned char> shows;
-    std::vector<int> col, row;
+    // colX and rowY: the indices of the directions with x, or y, negated
+    // (MirroredLongLatIndices).
+    std::vector<int> col, row, colX, rowY;
 };
 
 // Directions of columns [j0, j1) of the line with v in layout `to`, at index
@@ -367,9 +389,18 @@ inline void SourcePixel(int from, double x, double y, double z, double su, doubl
     }
 }
 
+// Index of position s on n = last + 1 pixels; the position clamped before the
+// truncating conversion gives what clamping the truncated index gives.
+inline int ClampedIndex(double s, int n, double last)
+{
+    double p = s * n;
+    p = p > 0.0 ? p : 0.0; // also not-a-number
+    p = p < last ? p : last;
+    return static_cast<int>(p);
+}
+
 // SourcePixel of the first n entries for a layout other than a cross, in one
-// loop: positions clamped before the truncating conversion give what
-// clamping the truncated index gives.
+// loop.
 LANTERRA_ROW_LOOPS void SourceIndices(int n, int N, LineBuffers& b)
 {
     const double last = static_cast<double>(N - 1);
@@ -382,63 +413,44 @@ LANTERRA_ROW_LOOPS void SourceIndices(int n, int N, LineBuffers& b)
     int* __restrict row = b.row.data();
     for (int i = 0; i < n; ++i) {
         const bool none = (x[i] != x[i]) | (y[i] != y[i]) | (z[i] != z[i]);
-        double pu = su[i] * N, pv = sv[i] * N;
-        pu = pu > 0.0 ? pu : 0.0; // also not-a-number
-        pv = pv > 0.0 ? pv : 0.0;
-        pu = pu < last ? pu : last;
-        pv = pv < last ? pv : last;
-        const int c = static_cast<int>(pu), r = static_cast<int>(pv);
+        const int c = ClampedIndex(su[i], N, last), r = ClampedIndex(sv[i], N, last);
         col[i] = none ? 0 : c;
         row[i] = none ? 0 : r;
     }
 }
 
-inline bool KnownLayout(int kind) { return kind >= LONGLAT && kind <= SLICED2; }
-
-// Box-filter rescale of a float RGB image. A 2:1 panorama and its working
-// square differ by a factor of two along one axis, where the library's box
-// filter duplicates or averages pairs of pixels; that case is done here, on
-// threads, with the same results. Every other size goes to the library.
-ImagePtr BoxRescale(FIBITMAP* src, int w, int h)
+// A lat-long source's pixel indices of the first n directions (col, row) and
+// of the same directions with x negated (colX, row) and with y negated (col,
+// rowY), in the bits SourcePositions and SourceIndices give each of them:
+// atan2(z, x) and acos(y) are evaluated once for both signs.
+LANTERRA_ROW_LOOPS void MirroredLongLatIndices(int n, int N, LineBuffers& b)
 {
-    const int sw = static_cast<int>(FreeImage_GetWidth(src)), sh = static_cast<int>(FreeImage_GetHeight(src));
-    const bool rowsUp = w == sw && h == 2 * sh, rowsDown = w == sw && 2 * h == sh;
-    const bool colsUp = h == sh && w == 2 * sw, colsDown = h == sh && 2 * w == sw;
-    if (!(rowsUp || rowsDown || colsUp || colsDown)) return ImagePtr(FreeImage_Rescale(src, w, h, FILTER_BOX));
-    ImagePtr out = NewImage(FIT_RGBF, w, h);
-    if (!out) return nullptr;
-    FIBITMAP* dst = out.get();
-    ParallelRanges(0, h, 64, [&](int lo, int hi) {
-        for (int y = lo; y < hi; ++y) {
-            FIRGBF* o = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(dst, y));
-            if (rowsUp) {
-                const FIRGBF* s = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, y / 2));
-                std::copy(s, s + w, o);
-            } else if (rowsDown) {
-                const FIRGBF* a = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, 2 * y));
-                const FIRGBF* b = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, 2 * y + 1));
-                for (int x = 0; x < w; ++x) {
-                    o[x].red = static_cast<float>(0.5 * a[x].red + 0.5 * b[x].red);
-                    o[x].green = static_cast<float>(0.5 * a[x].green + 0.5 * b[x].green);
-                    o[x].blue = static_cast<float>(0.5 * a[x].blue + 0.5 * b[x].blue);
-                }
-            } else {
-                const FIRGBF* s = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(src, y));
-                for (int x = 0; x < w; ++x) {
-                    if (colsUp) {
-                        o[x] = s[x / 2];
-                    } else {
-                        const FIRGBF &a = s[2 * x], &b = s[2 * x + 1];
-                        o[x].red = static_cast<float>(0.5 * a.red + 0.5 * b.red);
-                        o[x].green = static_cast<float>(0.5 * a.green + 0.5 * b.green);
-                        o[x].blue = static_cast<float>(0.5 * a.blue + 0.5 * b.blue);
-                    }
-                }
-            }
-        }
-    });
-    return out;
+    const double last = static_cast<double>(N - 1);
+    const double* __restrict x = b.x.data();
+    const double* __restrict y = b.y.data();
+    const double* __restrict z = b.z.data();
+    int* __restrict col = b.col.data();
+    int* __restrict row = b.row.data();
+    int* __restrict colX = b.colX.data();
+    int* __restrict rowY = b.rowY.data();
+    for (int i = 0; i < n; ++i) {
+        double a, aX;
+        FastAtan2BothSides(z[i], x[i], a, aX);
+        // acos(-c) is atan2(s, -c) with the same s: 1 - (-c) is 1 + c exactly.
+        const double c = ClampUnit(y[i]);
+        double p, pY;
+        FastAtan2BothSides(std::sqrt((1.0 - c) * (1.0 + c)), c, p, pY);
+        const bool none = (x[i] != x[i]) | (y[i] != y[i]) | (z[i] != z[i]);
+        const int cu = ClampedIndex(0.5 - a * kInvTwoPi, N, last), cuX = ClampedIndex(0.5 - aX * kInvTwoPi, N, last);
+        const int rv = ClampedIndex(p * kInvPi, N, last), rvY = ClampedIndex(pY * kInvPi, N, last);
+        col[i] = none ? 0 : cu;
+        colX[i] = none ? 0 : cuX;
+        row[i] = none ? 0 : rv;
+        rowY[i] = none ? 0 : rvY;
+    }
 }
+
+inline bool KnownLayout(int kind) { return kind >= LONGLAT && kind <= SLICED2; }
 
 } // namespace
 
@@ -675,14 +687,14 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
 
     // The N x N working square. A 2:1 map (either way round) stretches by
     // doubling rows or columns, so it is read through the source itself with
-    // halved indices; other shapes get the library's rescale.
+    // halved indices; other shapes get the box rescale.
     const FloatRGBView view(source);
     if (!view) return nullptr;
     const bool wide = W == 2 * H, tall = H == 2 * W;
     ImagePtr stretched;
     FIBITMAP* squareSource = view.get();
     if (W != H && !wide && !tall) {
-        stretched = BoxRescale(view.get(), N, N);
+        stretched = RescaleFloatRGB(view.get(), N, N, FILTER_BOX);
         if (!stretched) return nullptr;
         squareSource = stretched.get();
     }
@@ -693,7 +705,7 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
 
     // The N x N result is squeezed back the same way: pairs of its rows or
     // columns averaged straight into the image returned; only other shapes
-    // keep the whole square for the library.
+    // keep the whole square for the box rescale.
     ImagePtr out = NewImage(FIT_RGBF, W == H || wide || tall ? W : N, W == H || wide || tall ? H : N);
     if (!out) return nullptr;
     FIBITMAP* dst = out.get();
@@ -723,10 +735,11 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
         } else {
             SourceIndices(j1 - j0, N, b);
         }
+        // A sample that is not finite counts as black, as off a cross.
         for (int j = j0; j < j1; ++j) {
             const int i = j - j0;
             if (b.shows[i])
-                o[j] = squareLine[b.row[i]][b.col[i] >> colShift];
+                CopyFiniteOrBlack(&squareLine[b.row[i]][b.col[i] >> colShift].red, &o[j].red);
             else
                 o[j].red = o[j].green = o[j].blue = 0.0f;
         }
@@ -758,8 +771,127 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
         }
     };
 
+    // A lat-long source seen from a disc layout is symmetric: column N - j of
+    // the square shows column j's direction with x negated, scan line
+    // N - 2 - s scan line s's with y negated (their 2u - 1 and 2v - 1 are
+    // negatives), and the source pixel of a negated direction comes from the
+    // same arctangents (MirroredLongLatIndices). So a quarter of the square
+    // is worked out and four pixels are taken from each sample: columns
+    // [0, M) and their mirrors N - j, j in [1, N - M]; for a square, scan
+    // lines [0, N / 2) and their mirrors, the last line N - 1 on its own; for
+    // a wide map result rows r in [0, H / 2), made of lines 2r and 2r + 1,
+    // and their mirrors H - 2 - r, made of the mirrors of lines 2r + 2 and
+    // 2r + 1, the last row H - 1 on its own. Only where the tables are exact
+    // negatives of each other (N a power of two), so that the bits are those
+    // of the direct computation.
+    const int M = N / 2 + 1;
+    auto lineC = [N](int line) { return 2.0 * (static_cast<double>(line + 1) / N) - 1.0; };
+    bool mirrored = from == LONGLAT && (to == ANGULAR || to == MIRRORBALL) && !tall && N >= 4;
+    for (int j = 1; mirrored && j < N; ++j) mirrored = tables.disc[N - j] == -tables.disc[j];
+    for (int line = 0; mirrored && line <= N - 2; ++line) mirrored = lineC(N - 2 - line) == -lineC(line);
+    // The four pixels of each sample of a quarter line's columns [j0, j1 <= M),
+    // index i for column j = j0 + i: a at column j, b at column N - j, c and d
+    // the same on the mirror line.
+    struct Quads
+    {
+        explicit Quads(int n) : a(n), b(n), c(n), d(n) {}
+        std::vector<FIRGBF> a, b, c, d;
+    };
+    auto computeQuarterLine = [&](int line, int j0, int j1, LineBuffers& lb, Quads& q) {
+        const int n = j1 - j0;
+        TargetDirections(to, N, j0, j1, static_cast<double>(line + 1) / N, tables, lb);
+        MirroredLongLatIndices(n, N, lb);
+        for (int i = 0; i < n; ++i) {
+            const FIRGBF* r = squareLine[lb.row[i]];
+            const FIRGBF* rY = squareLine[lb.rowY[i]];
+            CopyFiniteOrBlack(&r[lb.col[i]].red, &q.a[i].red);
+            CopyFiniteOrBlack(&r[lb.colX[i]].red, &q.b[i].red);
+            CopyFiniteOrBlack(&rY[lb.col[i]].red, &q.c[i].red);
+            CopyFiniteOrBlack(&rY[lb.colX[i]].red, &q.d[i].red);
+        }
+    };
+    // Columns j0 + i and N - (j0 + i) of result row o from the lines' sets p and q.
+    const int lastPaired = N - M;
+    auto putPairs = [&](FIRGBF* o, int j0, int j1, const std::vector<FIRGBF>& p, const std::vector<FIRGBF>& pX,
+                        const std::vector<FIRGBF>* q, const std::vector<FIRGBF>* qX) {
+        const int p0 = std::max(j0, 1), p1 = std::min(j1, lastPaired + 1);
+        if (q) {
+            for (int j = j0; j < j1; ++j) o[j] = pairMean(p[j - j0], (*q)[j - j0]);
+            for (int j = p0; j < p1; ++j) o[N - j] = pairMean(pX[j - j0], (*qX)[j - j0]);
+        } else {
+            std::copy(p.begin(), p.begin() + (j1 - j0), o + j0);
+            for (int j = p0; j < p1; ++j) o[N - j] = pX[j - j0];
+        }
+    };
+    // Result rows (wide) or square lines [lo, hi) of the quarter, columns [j0, j1).
+    auto computeQuarterTile = [&](int lo, int hi, int j0, int j1, LineBuffers& lb, Quads& cur, Quads& prev) {
+        if (!wide) {
+            for (int line = lo; line < hi; ++line) {
+                computeQuarterLine(line, j0, j1, lb, cur);
+                putPairs(outLine(line), j0, j1, cur.a, cur.b, nullptr, nullptr);
+                if (N - 2 - line != line) putPairs(outLine(N - 2 - line), j0, j1, cur.c, cur.d, nullptr, nullptr);
+            }
+            return;
+        }
+        for (int line = 2 * lo; line <= 2 * hi; ++line) {
+            computeQuarterLine(line, j0, j1, lb, cur);
+            const int r = line / 2;
+            if (line % 2 == 1) {
+                putPairs(outLine(r), j0, j1, prev.a, prev.b, &cur.a, &cur.b);
+            } else if (line > 2 * lo && H - 1 - r != r - 1) {
+                putPairs(outLine(H - 1 - r), j0, j1, cur.c, cur.d, &prev.c, &prev.d);
+            }
+            std::swap(cur, prev);
+        }
+    };
+
     {
         ProgressScope bar(progress);
+        if (mirrored) {
+            // The last row (two lines of a wide map) first, then the quarter in
+            // blocks of about two million samples, each in tiles as below.
+            const int tileColumns = 256, tileRows = wide ? 16 : 32;
+            const int quarter = wide ? H / 2 : N / 2;
+            const int perRow = wide ? 4 : 2; // square lines a quarter row or line stands for
+            const int block = std::max(tileRows, (2097152 / perRow / N) / tileRows * tileRows);
+            const int columnTiles = (M + tileColumns - 1) / tileColumns;
+            int reported = 0;
+            auto stepTo = [&](int lines) {
+                for (; reported < std::min(N, lines); ++reported) bar.Step(100.0 * reported / N);
+            };
+            stepTo(wide ? 2 : 1);
+            {
+                std::vector<FIRGBF> a(N), b(N);
+                LineBuffers buffers(tileColumns);
+                for (int j0 = 0; j0 < N; j0 += tileColumns) {
+                    const int j1 = std::min(N, j0 + tileColumns);
+                    if (wide) {
+                        computeLine(N - 2, a.data(), j0, j1, buffers);
+                        computeLine(N - 1, b.data(), j0, j1, buffers);
+                        FIRGBF* o = outLine(H - 1);
+                        for (int x = j0; x < j1; ++x) o[x] = pairMean(a[x], b[x]);
+                    } else {
+                        computeLine(N - 1, outLine(N - 1), j0, j1, buffers);
+                    }
+                }
+            }
+            for (int first = 0; first < quarter; first += block) {
+                const int end = std::min(quarter, first + block);
+                stepTo((wide ? 2 : 1) + perRow * end);
+                const int rowTiles = (end - first + tileRows - 1) / tileRows;
+                const int grain = static_cast<double>(N) * N < 65536.0 ? rowTiles * columnTiles : 1;
+                ParallelRanges(0, rowTiles * columnTiles, grain, [&](int lo, int hi) {
+                    LineBuffers buffers(tileColumns);
+                    Quads cur(tileColumns), prev(tileColumns);
+                    for (int t = lo; t < hi; ++t) {
+                        const int r0 = first + (t / columnTiles) * tileRows, j0 = (t % columnTiles) * tileColumns;
+                        computeQuarterTile(r0, std::min(end, r0 + tileRows), j0, std::min(M, j0 + tileColumns),
+                                           buffers, cur, prev);
+                    }
+                });
+            }
+            stepTo(N);
+        }
         // Rows go top (k = N) down in blocks; each block's steps are reported
         // before its rows are shared out among threads, in tiles: a tile's
         // samples lie close together in the source, which a whole row of a
@@ -769,7 +901,7 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
         const int tileLines = 32, tileColumns = 256;
         const int block = std::max(tileLines, (2097152 / N) / tileLines * tileLines);
         const int columnTiles = (N + tileColumns - 1) / tileColumns;
-        for (int first = N - 1; first >= 0; first -= block) {
+        for (int first = mirrored ? -1 : N - 1; first >= 0; first -= block) {
             const int last = std::max(0, first - block + 1);
             for (int line = first; line >= last; --line) bar.Step(100.0 * (N - 1 - line) / N);
             const int lineTiles = (first + 1 - last + tileLines - 1) / tileLines;
@@ -787,5 +919,5 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
         }
     }
     if (W == H || wide || tall) return out;
-    return BoxRescale(out.get(), W, H);
+    return RescaleFloatRGB(out.get(), W, H, FILTER_BOX);
 }

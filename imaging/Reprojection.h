@@ -16,7 +16,10 @@
 // taken from a cross stay on the face of their direction. Positions are
 // computed within 1e-13 of the defining formulas: a sample may take the
 // neighbouring source pixel only where its exact position lies on a pixel
-// edge but for a tiny fraction of a pixel. Reports one step per row.
+// edge but for a tiny fraction of a pixel. A source pixel with a NaN or an
+// infinity in any channel counts as black, in the stretch to the square too:
+// the result is the one for the source with those pixels set to 0, and holds
+// only finite values. Reports one step per row.
 ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progress = nullptr);
 
 // Fractional parts brought into [0, 1): -0.25 gives 0.75, 1.25 gives 0.25.

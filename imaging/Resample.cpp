@@ -2,6 +2,7 @@
 // rules, rows and columns split over the engine's threads.
 #include "imaging/Resample.h"
 
+#include "imaging/FinitePixels.h"
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
@@ -62,28 +63,50 @@ std::vector<Contribution> WeightTable(FREE_IMAGE_FILTER filter, int target, int 
     return table;
 }
 
+// A source row of `samples` floats with black for each pixel that holds a NaN
+// or an infinity, in `spare`.
+const float* FiniteRow(const float* in, size_t samples, std::vector<float>& spare)
+{
+    spare.resize(samples);
+    CopyFiniteOrBlackPixels(in, spare.data(), static_cast<int>(samples / 3));
+    return spare.data();
+}
+
+// Both passes read a pixel that is not finite as black. Their weights are
+// normalised, so sums of finite samples stay finite, and a sample that is not
+// finite makes its sum so (even under a zero weight): a result row is computed
+// again with the rule only when it comes out with a value that is not finite,
+// which a clean image pays for with one scan of each row it writes.
+
 // Every row of `src` (w x h) resampled to dstW columns into `dst`.
 void HorizontalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table)
 {
     const int h = static_cast<int>(FreeImage_GetHeight(src));
     const int dstW = static_cast<int>(table.size());
+    const size_t samples = 3 * static_cast<size_t>(FreeImage_GetWidth(src));
     ParallelRanges(0, h, 8, [&](int lo, int hi) {
+        std::vector<float> spare;
         for (int y = lo; y < hi; ++y) {
-            const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(src, y));
-            float* out = reinterpret_cast<float*>(FreeImage_GetScanLine(dst, y));
-            for (int x = 0; x < dstW; ++x, out += 3) {
-                const Contribution& c = table[static_cast<size_t>(x)];
-                const float* p = in + 3 * static_cast<size_t>(c.left);
-                double r = 0.0, g = 0.0, b = 0.0;
-                for (const double w : c.weights) {
-                    r += w * static_cast<double>(p[0]);
-                    g += w * static_cast<double>(p[1]);
-                    b += w * static_cast<double>(p[2]);
-                    p += 3;
+            const float* row = reinterpret_cast<const float*>(FreeImage_GetScanLine(src, y));
+            float* const line = reinterpret_cast<float*>(FreeImage_GetScanLine(dst, y));
+            for (const bool clean : {true, false}) {
+                const float* in = clean ? row : FiniteRow(row, samples, spare);
+                float* out = line;
+                for (int x = 0; x < dstW; ++x, out += 3) {
+                    const Contribution& c = table[static_cast<size_t>(x)];
+                    const float* p = in + 3 * static_cast<size_t>(c.left);
+                    double r = 0.0, g = 0.0, b = 0.0;
+                    for (const double w : c.weights) {
+                        r += w * static_cast<double>(p[0]);
+                        g += w * static_cast<double>(p[1]);
+                        b += w * static_cast<double>(p[2]);
+                        p += 3;
+                    }
+                    out[0] = static_cast<float>(r);
+                    out[1] = static_cast<float>(g);
+                    out[2] = static_cast<float>(b);
                 }
-                out[0] = static_cast<float>(r);
-                out[1] = static_cast<float>(g);
-                out[2] = static_cast<float>(b);
+                if (FiniteSamples(line, 3 * static_cast<size_t>(dstW))) break;
             }
         }
     });
@@ -97,17 +120,22 @@ void VerticalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>&
     const int dstH = static_cast<int>(table.size());
     ParallelRanges(0, dstH, 1, [&](int lo, int hi) {
         std::vector<double> sums(3 * static_cast<size_t>(w));
+        std::vector<float> spare;
         for (int y = lo; y < hi; ++y) {
             const Contribution& c = table[static_cast<size_t>(y)];
-            std::fill(sums.begin(), sums.end(), 0.0);
-            for (size_t i = 0; i < c.weights.size(); ++i) {
-                const double weight = c.weights[i];
-                const float* in =
-                    reinterpret_cast<const float*>(FreeImage_GetScanLine(src, c.left + static_cast<int>(i)));
-                for (size_t k = 0; k < sums.size(); ++k) sums[k] += weight * static_cast<double>(in[k]);
-            }
             float* out = reinterpret_cast<float*>(FreeImage_GetScanLine(dst, y));
-            for (size_t k = 0; k < sums.size(); ++k) out[k] = static_cast<float>(sums[k]);
+            for (const bool clean : {true, false}) {
+                std::fill(sums.begin(), sums.end(), 0.0);
+                for (size_t i = 0; i < c.weights.size(); ++i) {
+                    const double weight = c.weights[i];
+                    const float* in =
+                        reinterpret_cast<const float*>(FreeImage_GetScanLine(src, c.left + static_cast<int>(i)));
+                    if (!clean) in = FiniteRow(in, sums.size(), spare);
+                    for (size_t k = 0; k < sums.size(); ++k) sums[k] += weight * static_cast<double>(in[k]);
+                }
+                for (size_t k = 0; k < sums.size(); ++k) out[k] = static_cast<float>(sums[k]);
+                if (FiniteSamples(out, sums.size())) break;
+            }
         }
     });
 }

@@ -7,8 +7,10 @@
 // resampling rules for `filter` (FILTER_BOX or FILTER_BILINEAR; any other
 // filter is handed to FreeImage_Rescale itself): a weight table per axis,
 // the passes in FreeImage's order, sums in double precision in the same
-// order, so the pixels are the same bit for bit. Null for another image type, a size below
-// 1 or when memory runs out.
+// order, so the pixels are the same bit for bit. A pixel with a NaN or an
+// infinity in any channel counts as black: the result is FreeImage's for the
+// image with those pixels set to 0, and holds only finite values. Null for
+// another image type, a size below 1 or when memory runs out.
 ImagePtr RescaleFloatRGB(FIBITMAP* floatRgb, int width, int height, FREE_IMAGE_FILTER filter);
 
 // The image rescaled to w x h with the box filter, keeping its pixel type.

@@ -469,6 +469,37 @@ TEST(FastPaths, ReprojectionStretchesEveryShapeAsTheBoxFilterDoes)
     }
 }
 
+TEST(FastPaths, DiscViewsOfALatLongMapPickTheDefinedPixelsAtPowersOfTwo)
+{
+    // A side that is a power of two makes the square symmetric about its
+    // middle column and line, which the reprojection from a lat-long map to
+    // the disc layouts works from a quarter. Several tiles and both edges of
+    // each: a square against the definition, a 2:1 map and a square of twice
+    // its rows against each other, and on one thread against many.
+    const int N = 1024;
+    for (int to : {ANGULAR, MIRRORBALL}) {
+        const auto picks = PicksOf(LONGLAT, to, N);
+        int wrong = 0;
+        for (int s = 0; s < N; ++s)
+            for (int j = 0; j < N; ++j) {
+                const RefSample want = RefSampleAt(LONGLAT, to, N, j, s + 1);
+                const auto& got = picks[s * N + j];
+                // At a pole (where the sine of a right angle meets a zero)
+                // every column shows the same direction.
+                const bool pole = std::fabs(want.pv) < 1e-3 || std::fabs(want.pv - N) < 1e-3;
+                const bool col = got[0] == want.col || pole || (std::abs(got[0] - want.col) == 1 && NearEdge(want.pu));
+                const bool row = got[1] == want.row || (std::abs(got[1] - want.row) == 1 && NearEdge(want.pv));
+                if (!(col && row) && ++wrong <= 5) ADD_FAILURE() << "to " << to << " at " << j << "," << s;
+            }
+        EXPECT_EQ(0, wrong) << "to " << to;
+        ImagePtr wide = TestPanorama(N, N / 2, 3);
+        ImagePtr doubled = MakeFloatImage(N, N, [&](int x, int s) { return At(wide.get(), x, s / 2); });
+        ImagePtr squeezed(FreeImage_Rescale(ReprojectImage(doubled.get(), LONGLAT, to).get(), N, N / 2, FILTER_BOX));
+        EXPECT_TRUE(SameFloatPixels(ReprojectImage(wide.get(), LONGLAT, to).get(), squeezed.get())) << to;
+        ExpectSameOnOneAndManyThreads([&] { return ReprojectImage(wide.get(), LONGLAT, to); }, "2:1 quarter");
+    }
+}
+
 TEST(FastPaths, PlainBlurEqualsTheDirectKernelWithinOneInAHundredThousand)
 {
     // Radii from one tap to beyond the height (taps folding back by the

@@ -4,6 +4,7 @@
 #include "imaging/ImageHandle.h"
 #include "imaging/Progress.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,6 +44,18 @@ inline bool SameFloatPixels(FIBITMAP* a, FIBITMAP* b)
     for (unsigned y = 0; y < h; ++y)
         if (std::memcmp(FreeImage_GetScanLine(a, y), FreeImage_GetScanLine(b, y), w * sizeof(FIRGBF)) != 0)
             return false;
+    return true;
+}
+
+// Whether every channel of a float RGB image is a finite number.
+inline bool OnlyFinitePixels(FIBITMAP* img)
+{
+    if (!img || FreeImage_GetImageType(img) != FIT_RGBF) return false;
+    for (unsigned y = 0; y < FreeImage_GetHeight(img); ++y) {
+        const float* p = reinterpret_cast<const float*>(FreeImage_GetScanLine(img, static_cast<int>(y)));
+        for (unsigned i = 0; i < 3 * FreeImage_GetWidth(img); ++i)
+            if (!std::isfinite(p[i])) return false;
+    }
     return true;
 }
 

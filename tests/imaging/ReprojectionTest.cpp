@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace fixtures;
@@ -263,4 +264,44 @@ TEST(Reprojection, SmallVectorHelpers)
     EXPECT_DOUBLE_EQ(2.0, ClampToRange(5.0, 2.0, -1.0));
     EXPECT_DOUBLE_EQ(-1.0, ClampToRange(-3.0, 2.0, -1.0));
     EXPECT_DOUBLE_EQ(0.5, ClampToRange(0.5, 2.0, -1.0));
+}
+
+TEST(Reprojection, PixelsThatAreNotFiniteCountAsBlack)
+{
+    // A NaN in the first pixel (what the mirror ball's corners show), +inf
+    // and -inf inside: every pair of layouts, on a 2:1 map either way round,
+    // a square and a shape stretched by the box filter, gives the result of
+    // the map with those pixels black. The same pixels in a bright colour
+    // change the result of every pair at some size, so each pair reads them.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const int sizes[][2] = {{24, 12}, {12, 24}, {16, 16}, {19, 11}};
+    bool read[7][7] = {};
+    for (const auto& size : sizes) {
+        const int W = size[0], H = size[1];
+        ImagePtr clean = DirectionPanorama(W, H);
+        auto with = [&](FIRGBF a, FIRGBF b, FIRGBF c) {
+            ImagePtr img(FreeImage_Clone(clean.get()));
+            At(img.get(), 0, 0) = a;
+            At(img.get(), W / 2, H / 2) = b;
+            At(img.get(), W / 3, H / 4) = c;
+            return img;
+        };
+        ImagePtr spoilt = with(Rgb(0.5f, nan, 0.5f), Rgb(inf, 0.5f, 0.5f), Rgb(0.5f, 0.5f, -inf));
+        ImagePtr black = with(Rgb(0, 0, 0), Rgb(0, 0, 0), Rgb(0, 0, 0));
+        ImagePtr bright = with(Rgb(7, 7, 7), Rgb(7, 7, 7), Rgb(7, 7, 7));
+        for (int from = LONGLAT; from <= SLICED2; ++from)
+            for (int to = LONGLAT; to <= SLICED2; ++to) {
+                SCOPED_TRACE(std::to_string(W) + "x" + std::to_string(H) + " from " + std::to_string(from) + " to " +
+                             std::to_string(to));
+                ImagePtr got = ReprojectImage(spoilt.get(), from, to);
+                ImagePtr want = ReprojectImage(black.get(), from, to);
+                ImagePtr shown = ReprojectImage(bright.get(), from, to);
+                ASSERT_TRUE(got && want && shown);
+                EXPECT_TRUE(OnlyFinitePixels(got.get()));
+                EXPECT_TRUE(SameFloatPixels(got.get(), want.get()));
+                read[from][to] |= !SameFloatPixels(shown.get(), want.get());
+            }
+    }
+    for (int from = LONGLAT; from <= SLICED2; ++from)
+        for (int to = LONGLAT; to <= SLICED2; ++to) EXPECT_TRUE(read[from][to]) << from << " to " << to;
 }

@@ -52,23 +52,33 @@ TEST(RescaleFloatRGB, GivesFreeImagesBoxAndBilinearResultBitForBit)
     SetFinestSplits(false);
 }
 
-TEST(RescaleFloatRGB, CarriesNonFiniteValuesAsFreeImageDoes)
+TEST(RescaleFloatRGB, PixelsThatAreNotFiniteCountAsBlack)
 {
-    // A zero weight at the left edge of a window still multiplies its pixel,
-    // so an infinity there becomes NaN, in FreeImage's result as in ours.
-    ImagePtr source = NoisyImage(300, 150, 5);
-    fixtures::At(source.get(), 17, 40) = FIRGBF{std::numeric_limits<float>::infinity(), -1.0f, 0.0f};
-    fixtures::At(source.get(), 200, 99) = FIRGBF{std::numeric_limits<float>::quiet_NaN(), 2.0f, 3.0f};
-    for (const FREE_IMAGE_FILTER filter : {FILTER_BOX, FILTER_BILINEAR}) {
-        ImagePtr expected(FreeImage_Rescale(source.get(), 71, 33, filter));
-        ImagePtr got = RescaleFloatRGB(source.get(), 71, 33, filter);
-        ASSERT_TRUE(expected && got);
-        for (int y = 0; y < 33; ++y)
-            for (int x = 0; x < 71; ++x) {
-                const FIRGBF e = fixtures::At(expected.get(), x, y), g = fixtures::At(got.get(), x, y);
-                EXPECT_EQ(std::memcmp(&e, &g, sizeof e), 0) << x << "," << y << " filter " << int(filter);
-            }
-    }
+    // An infinity where a window's edge weight is zero (which still
+    // multiplies its pixel), a NaN and a -inf: every rescale, and the box
+    // rescales the import's scaled images come from, gives FreeImage's
+    // result for the image with those pixels black, and only finite values.
+    // Reductions, an enlargement (its columns first) and one axis alone.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    ImagePtr black = NoisyImage(300, 150, 5);
+    const int spots[][2] = {{17, 40}, {200, 99}, {299, 0}};
+    for (const auto& s : spots) fixtures::At(black.get(), s[0], s[1]) = FIRGBF{0.0f, 0.0f, 0.0f};
+    ImagePtr spoilt(FreeImage_Clone(black.get()));
+    fixtures::At(spoilt.get(), 17, 40) = FIRGBF{inf, -1.0f, 0.0f};
+    fixtures::At(spoilt.get(), 200, 99) = FIRGBF{2.0f, nan, 3.0f};
+    fixtures::At(spoilt.get(), 299, 0) = FIRGBF{1.0f, 1.0f, -inf};
+    const Case cases[] = {{300, 150, 71, 33}, {300, 150, 500, 100}, {300, 150, 300, 40}, {300, 150, 120, 150}};
+    for (const Case& c : cases)
+        for (const FREE_IMAGE_FILTER filter : {FILTER_BOX, FILTER_BILINEAR}) {
+            SCOPED_TRACE(std::to_string(c.dstW) + "x" + std::to_string(c.dstH) + " filter " + std::to_string(filter));
+            ImagePtr expected(FreeImage_Rescale(black.get(), c.dstW, c.dstH, filter));
+            ImagePtr got = RescaleFloatRGB(spoilt.get(), c.dstW, c.dstH, filter);
+            EXPECT_TRUE(fixtures::OnlyFinitePixels(got.get()));
+            EXPECT_TRUE(SameFloatPixels(got.get(), expected.get()));
+            if (filter != FILTER_BOX) continue;
+            EXPECT_TRUE(SameFloatPixels(BoxRescaleToFloat(spoilt.get(), c.dstW, c.dstH).get(), expected.get()));
+            EXPECT_TRUE(SameFloatPixels(RemakeFromSource(spoilt.get(), c.dstW, c.dstH).get(), expected.get()));
+        }
 }
 
 TEST(RescaleFloatRGB, RefusesWhatItCannotMake)
