@@ -152,7 +152,7 @@ MyFrame::MyFrame(const wxString& title)
     m_built = true;
 }
 
-MyFrame::~MyFrame() = default;
+MyFrame::~MyFrame() { *m_alive = false; }
 
 wxString MyFrame::PictureFolder()
 {

@@ -78,13 +78,13 @@ wxTextCtrl* MyFrame::AddField(wxWindowID id, const wxPoint& pos, const wxSize& s
     field->SetForegroundColour(g_colourScheme.Cinputfg);
     field->SetBackgroundColour(g_colourScheme.Cinputbg);
     // Tab, a click elsewhere and Return end an edit.
-    field->Bind(wxEVT_KILL_FOCUS, [this, field](wxFocusEvent& event) {
+    field->Bind(wxEVT_KILL_FOCUS, [this, field, alive = m_alive](wxFocusEvent& event) {
         event.Skip();
-        EndFieldEdit(field);
+        if (*alive) EndFieldEdit(field);
     });
-    field->Bind(wxEVT_TEXT_ENTER, [this, field](wxCommandEvent& event) {
+    field->Bind(wxEVT_TEXT_ENTER, [this, field, alive = m_alive](wxCommandEvent& event) {
         event.Skip();
-        EndFieldEdit(field);
+        if (*alive) EndFieldEdit(field);
     });
     return field;
 }

@@ -62,6 +62,7 @@ void ImportDialog::OnApplyPlugin(wxCommandEvent&)
 
     const std::string folder = Narrow(g_pluginFolder);
     bool fresh = false;
+    const bool preview = AltHeld(m_pluginButton);
     // While the program runs the dialog still repaints; input waits.
     ImagePtr result = WhileBusy([&] {
         return RunPlugin(image, folder, PluginArguments(folder, Narrow(m_pluginNames[plugin])), &fresh,
@@ -72,7 +73,7 @@ void ImportDialog::OnApplyPlugin(wxCommandEvent&)
                               kTabNouns[m_currentTab]));
         return;
     }
-    if (AltHeld(m_pluginButton)) ShowPreview(result.get(), m_discardPluginButton);
+    if (preview) ShowPreview(result.get(), m_discardPluginButton);
     else StoreResult(std::move(result), "plug-in run");
 }
 

@@ -71,8 +71,9 @@ void ImportDialog::OnScale(wxCommandEvent&)
     const int h = FieldInteger(m_heightText->GetValue());
     FIBITMAP* image = ImageOf(m_currentTab).get();
     if (w < 1 || h < 1 || !image) return;
+    const bool preview = AltHeld(m_scaleButton);
     ImagePtr scaled = WhileBusy([&] { return ScaleImage(image, w, h); });
-    if (AltHeld(m_scaleButton)) ShowPreview(scaled.get(), m_discardScaleButton);
+    if (preview) ShowPreview(scaled.get(), m_discardScaleButton);
     else StoreResult(std::move(scaled), "scaling");
 }
 
@@ -208,11 +209,12 @@ void ImportDialog::OnBlur(wxCommandEvent&)
     if (!ShownOnTab(ROW_BLUR, m_currentTab, m_pluginCount, true)) return;
     FIBITMAP* image = ImageOf(m_currentTab).get();
     if (!image) return;
+    const bool preview = AltHeld(m_blurButton);
     ImagePtr blurred = WhileBusy([&] {
         return m_blurMode == 0 ? BlurLatLongWithProgress(image, m_blurRadius, Progress())
                                : BlurAdaptiveWithProgress(image, m_blurRadius, m_blurMode, Progress());
     });
-    if (AltHeld(m_blurButton)) {
+    if (preview) {
         ShowPreview(blurred.get(), m_discardBlurButton);
         return;
     }
@@ -223,8 +225,9 @@ void ImportDialog::OnBlur(wxCommandEvent&)
 void ImportDialog::OnAntiSpot(wxCommandEvent&)
 {
     if (m_currentTab != IMPORT_TAB_ENVIRONMENT || !m_environmentImage) return;
+    const bool preview = AltHeld(m_toneButton);
     ImagePtr filtered = WhileBusy([this] { return ApplyAntiSpot(m_environmentImage.get()); });
-    if (AltHeld(m_toneButton)) {
+    if (preview) {
         ShowPreview(filtered.get(), nullptr);
         return;
     }
@@ -259,8 +262,9 @@ void ImportDialog::OnToneMap(wxCommandEvent& event)
     ImportTarget& target = TargetOf(tab);
     const int op = ToneOperatorFromPopup();
     if (op >= 0) target.toneOperator = op;
+    const bool preview = AltHeld(m_toneButton);
     ImagePtr toned = WhileBusy([&] { return ApplyToneOperator(image, target.toneOperator, p1, p2, g); });
-    if (AltHeld(m_toneButton)) {
+    if (preview) {
         ShowPreview(toned.get(), m_discardToneButton);
         return;
     }

@@ -68,9 +68,12 @@ static pid_t StartWindowManager()
     if (!display) return 0;
     pid_t pid = 0;
     char* argv[] = {const_cast<char*>(wm), nullptr};
-    // Its notices (a missing menu file) are not the tests' output.
+    // Its notices (a missing menu file) are not the tests' output, and it
+    // holds none of the test's output pipes: a test binary that aborts leaves
+    // it behind, and the test runner would wait for it to close them.
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     const int spawned = posix_spawnp(&pid, wm, &quiet, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&quiet);
