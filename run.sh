@@ -2,7 +2,9 @@
 # Sets up, builds and starts Lanterra with the given arguments.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$top/tools/setup.sh"
+# The program alone (its target depends on the pictures it reads at run time);
+# test.sh builds the rest.
+"$top/tools/setup.sh" lanterra
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "lanterra: no display (set DISPLAY to run the program)" >&2
   exit 1

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Shared set-up of run.sh and test.sh: installs missing Debian packages, then
 # configures and builds into build/ (or $LANTERRA_BUILD_DIR).
+#   tools/setup.sh            builds every target (the tests and benchmarks too)
+#   tools/setup.sh lanterra   builds only the named targets and what they need
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -28,4 +30,6 @@ fi
 build="${LANTERRA_BUILD_DIR:-$top/build}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 cmake -S "$top" -B "$build" ${LANTERRA_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -j "$jobs"
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build "$build" -j "$jobs" ${targets[@]+"${targets[@]}"}
