@@ -1,6 +1,8 @@
-# Fails when ./run.sh would build more than the program before starting it,
-# or ./test.sh less than every target. Both build through tools/setup.sh,
-# whose arguments are the targets to build (none: every target).
+# Fails when ./run.sh would build more than the program before starting it
+# (no target named to tools/setup.sh, one the program does not need, or a
+# test or benchmark target a program target depends on), or ./test.sh less
+# than every target. Both build through tools/setup.sh, whose arguments are
+# the targets to build (none: every target).
 # Run as: cmake -DSOURCE_DIR=<root> -DPROGRAM_TARGETS="a;b" -P CheckRunTargets.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -52,3 +54,25 @@ file(STRINGS "${SOURCE_DIR}/tools/setup.sh" target_lines REGEX "^[^#]*--target \
 if(NOT target_lines)
   message(FATAL_ERROR "tools/setup.sh does not turn its arguments into --target options")
 endif()
+
+# Nor may a program target depend on a test or benchmark target, which its
+# build would then make first.
+file(GLOB_RECURSE lists "${SOURCE_DIR}/CMakeLists.txt")
+list(FILTER lists EXCLUDE REGEX "/build[^/]*/")
+foreach(list_file ${lists})
+  file(READ "${list_file}" text)
+  string(REGEX MATCHALL "add_dependencies\\([^)]*\\)" calls "${text}")
+  foreach(call ${calls})
+    string(REGEX REPLACE "^add_dependencies\\([ \t\n]*|\\)$" "" call "${call}")
+    separate_arguments(words UNIX_COMMAND "${call}")
+    list(POP_FRONT words dependent)
+    if(dependent IN_LIST PROGRAM_TARGETS)
+      foreach(dependency ${words})
+        if(dependency MATCHES "^(test_|lanterra_test|lanterra_bench|lanterra_gui_test|lanterra_ui_test)")
+          file(RELATIVE_PATH shown "${SOURCE_DIR}" "${list_file}")
+          message(FATAL_ERROR "${shown}: ${dependent} depends on ${dependency}, which ./run.sh would build first")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endforeach()
