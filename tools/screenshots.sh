@@ -16,6 +16,8 @@ command -v xdotool >/dev/null || need+=(xdotool)
 command -v xwininfo >/dev/null || need+=(x11-utils)
 command -v pngquant >/dev/null || need+=(pngquant)
 command -v openbox >/dev/null || need+=(openbox)
+command -v python3 >/dev/null || need+=(python3)
+command -v Xvfb >/dev/null || need+=(xvfb)
 if ((${#need[@]})); then
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
