@@ -42,7 +42,9 @@ wxString LowerCased(const wxString& text)
 bool IsSetListed(const wxString& name, const wxString& comment, const wxString& filterText, int nameFilter,
                  int commentFilter)
 {
-    if (name.empty() && comment.empty()) return false;
+    // A record with neither name nor comment (a file without those lines
+    // reads them as one blank) would be a row of nothing.
+    if (name.Strip(wxString::both).empty() && comment.Strip(wxString::both).empty()) return false;
     const wxString filter = LowerCased(filterText);
     return (nameFilter == 1 && LowerCased(name).StartsWith(filter)) ||
            (commentFilter == 1 && LowerCased(comment).StartsWith(filter));

@@ -13,7 +13,7 @@
 constexpr int kBrowseRowHeight = 70;
 
 // Whether a set is listed: never when both its name and its comment are
-// empty; otherwise when a switched-on field starts with the filter text,
+// empty or blank; otherwise when a switched-on field starts with the filter text,
 // compared after lower-casing, blanks and "%" like any other character.
 bool IsSetListed(const wxString& name, const wxString& comment, const wxString& filterText, int nameFilter,
                  int commentFilter);

@@ -6,6 +6,7 @@
 #include "browser/CopyDialogs.h"
 #include "browser/HtmlSheets.h"
 #include "browser/SetCopies.h"
+#include "sets/Paths.h"
 #include "sets/TextFiles.h"
 #include "settings/ConfigValues.h"
 
@@ -44,7 +45,20 @@ wxString MyBD::ChooseSheetFile(const wxString& message, const wxString& defaultN
     request.defaultName = defaultName;
     request.wildcard = "all files (*.*)|*"; // every name, with a dot or without
     request.mode = FileRequest::SAVE_ASKING_TO_REPLACE;
-    return ChooseFile(this, request);
+    const wxString chosen = ChooseFile(this, request);
+    if (chosen.empty()) return chosen;
+    // A folder, or a name that is all extension (".html"), would become a
+    // hidden page nobody finds: the page is that folder's "index.html". The
+    // chooser asked about the name typed, so this one is asked about here.
+    const wxFileName typed(chosen);
+    const bool folder = wxFileName::DirExists(chosen) || chosen.EndsWith(g_pathSeparator) || typed.GetFullName().empty();
+    const bool noBase = !folder && typed.GetFullName().StartsWith(".") && !typed.GetFullName().Mid(1).Contains(".");
+    if (!folder && !noBase) return chosen;
+    const wxString page = JoinPath(folder ? wxFileName::DirName(chosen).GetPath() : typed.GetPath(), "index.html");
+    if (wxFileName::Exists(page) &&
+        !AskAreYouSure(this, wxString::Format("%s already exists and will be replaced.", page)))
+        return {};
+    return page;
 }
 
 void MyBD::PublishSheet(const wxString& path, const std::vector<wxString>& lines, const SheetThumbnails& made)

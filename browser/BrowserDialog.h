@@ -146,7 +146,8 @@ private:
     // The selected record, or null.
     const SetSummary* SelectedRecord() const;
     // Asks for the page file of a sheet, starting at `defaultName` in the
-    // collection; empty when cancelled.
+    // collection; a folder (or a name with no base) gives its "index.html".
+    // Empty when cancelled.
     wxString ChooseSheetFile(const wxString& message, const wxString& defaultName);
     // The preview frame shows `bitmap` (hidden when empty); View Flat and
     // View 3D follow `views`.

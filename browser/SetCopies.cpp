@@ -77,6 +77,27 @@ bool IsSameFolder(const wxString& a, const wxString& b)
     return fs::equivalent(Fs(a), Fs(b), ec) && !ec;
 }
 
+namespace {
+
+// True when `folder` is `outer` or lies anywhere below it, following links
+// of the part that exists: a copy there would be no sub-folder of the
+// collection and never be listed.
+bool IsWithinFolder(const wxString& folder, const wxString& outer)
+{
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(Fs(folder), ec);
+    if (ec) p = fs::absolute(Fs(folder), ec).lexically_normal();
+    if (!p.has_filename()) p = p.parent_path();
+    for (;;) {
+        if (IsSameFolder(Wx(p), outer)) return true;
+        const fs::path parent = p.parent_path();
+        if (parent.empty() || parent == p) return false;
+        p = parent;
+    }
+}
+
+} // namespace
+
 wxString DefaultDuplicateFolder(const wxString& setFolder, const wxString& collectionFolder)
 {
     const wxArrayString dirs = wxFileName::DirName(setFolder).GetDirs();
@@ -90,7 +111,7 @@ wxString DefaultDuplicateFolder(const wxString& setFolder, const wxString& colle
 
 wxString DuplicateRefusal(const wxString& setFolder, const wxString& destination, const wxString& collectionFolder)
 {
-    if (IsSameFolder(destination, setFolder))
+    if (IsWithinFolder(destination, setFolder))
         return "The copy cannot go into the set's own folder: choose another folder.";
     if (IsSameFolder(destination, collectionFolder))
         return wxString::Format("The copy cannot go into the collection folder %s itself, where no set is listed: "

@@ -27,7 +27,7 @@ bool IsSameFolder(const wxString& a, const wxString& b);
 wxString DefaultDuplicateFolder(const wxString& setFolder, const wxString& collectionFolder);
 
 // Why a copy of the set in `setFolder` may not go into `destination`: the
-// set's own folder, the collection folder itself, or a folder holding a set
+// set's own folder or any folder inside it, the collection folder itself, or a folder holding a set
 // file of another set would mix the copy with what lies there. Empty when the
 // destination is a folder of its own.
 wxString DuplicateRefusal(const wxString& setFolder, const wxString& destination, const wxString& collectionFolder);

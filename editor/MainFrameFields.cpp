@@ -2,6 +2,7 @@
 // buttons beside them: each writes through to the open set.
 #include "editor/MainFrame.h"
 
+#include "sets/SetFileFormat.h"
 #include "sets/ValueParsers.h"
 #include "editor/EditFieldRules.h"
 #include "lights/LightList.h"
@@ -17,6 +18,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -107,6 +109,13 @@ void EditCarried(wxTextCtrl* field, wxTextCtrl* next, const wxString& text, size
     next->SetInsertionPointEnd();
 }
 
+// North as Save keeps it: the direction within one turn, [0, 360).
+float StoredNorth(double degrees)
+{
+    const float north = ToFloat(NorthTurnFraction(degrees) * 360.0);
+    return north < 360.0f ? north : 0.0f;
+}
+
 // What number field `id` holds, written as the editor refresh writes it (so
 // as Save writes it); empty for a field that is no number field or stores
 // nothing on the page shown.
@@ -119,11 +128,12 @@ wxString StoredNumberText(MyFrame& f, int id)
     switch (id) {
     case ID_TEXT_SHIFT_U: return map ? DecimalText(map->u) : wxString();
     case ID_TEXT_SHIFT_V: return map ? DecimalText(map->v) : wxString();
+    case ID_TEXT_MAP_HEIGHT: return map ? wxString::Format("%i", map->height) : wxString();
     case ID_TEXT_MULTIPLY: return lightingPage ? DecimalText(map->multi) : wxString();
     case ID_TEXT_GAMMA: return lightingPage ? DecimalText(map->gamma) : wxString();
     case ID_TEXT_SUN_MAX: return DecimalText(f.m_sunMax);
-    case ID_TEXT_LAT: return iconPage ? wxString::FromCDouble(h.GEOlat, 16) : wxString();
-    case ID_TEXT_LON: return iconPage ? wxString::FromCDouble(h.GEOlong, 16) : wxString();
+    case ID_TEXT_LAT: return iconPage ? FixedText(h.GEOlat, 16) : wxString();
+    case ID_TEXT_LON: return iconPage ? FixedText(h.GEOlong, 16) : wxString();
     case ID_TEXT_NORTH: return DecimalText(h.North);
     case ID_TEXT_HEIGHT: return iconPage ? DecimalText(h.Height) : wxString();
     case ID_TEXT_YEAR: return wxString::Format("%.4i", h.year);
@@ -150,19 +160,21 @@ void MyFrame::EndFieldEdit(wxTextCtrl* field)
     text.Trim(true).Trim(false);
     double typed = 0.0;
     const bool readable = ReadWholeDecimal(text, typed);
+    const bool signedZero = readable && typed == 0.0 && std::signbit(typed); // stored and written as 0
 
     // A character carried in from the field before is shown but not yet
     // stored: the field's own rule stores it now. Then the field shows what
     // its rule made of the text wherever that differs from what was typed.
-    if (!readable || typed != LeadingDecimal(stored)) {
+    if (!readable || typed != LeadingDecimal(stored) || signedZero) {
         if (LeadingDecimal(text) != LeadingDecimal(stored)) {
             field->SetValue(field->GetValue());
             stored = StoredNumberText(*this, id);
         }
         double kept = 0.0;
-        if (!ReadWholeDecimal(text, kept) || kept != LeadingDecimal(stored)) {
+        if (!ReadWholeDecimal(text, kept) || kept != LeadingDecimal(stored) || signedZero) {
             field->ChangeValue(stored);
             field->SetInsertionPointEnd();
+            if (id == ID_TEXT_NORTH) SetSliderValue(m_northSlider, m_header.North);
         }
     }
 
@@ -181,7 +193,7 @@ void MyFrame::OnTextEdited(wxCommandEvent& event)
 {
     auto* field = wxDynamicCast(event.GetEventObject(), wxTextCtrl);
     const wxString text = field ? field->GetValue() : event.GetString();
-    const double v = LeadingDecimal(text);
+    const double v = LeadingDecimal(text) + 0.0; // -0 is stored as 0
     const bool iconPage = m_currentTab == TAB_ICON;
     MapRecord* map = PageMap(*this);
 
@@ -236,7 +248,7 @@ void MyFrame::OnTextEdited(wxCommandEvent& event)
         SetSliderValue(m_lonSlider, v);
         break;
     case ID_TEXT_NORTH:
-        m_header.North = ToFloat(v);
+        m_header.North = StoredNorth(v);
         SetSliderValue(m_northSlider, v);
         if (m_bigView) {
             m_bigView->uShift = v / 360.0;
@@ -299,11 +311,11 @@ void MyFrame::OnSlider(wxCommandEvent& event)
         break;
     }
     case ID_SLIDER_LAT:
-        m_latText->SetValue(wxString::FromCDouble(m_latSlider->value, 16));
+        m_latText->SetValue(FixedText(m_latSlider->value, 16));
         m_header.GEOlat = m_latSlider->value;
         break;
     case ID_SLIDER_LON:
-        m_lonText->SetValue(wxString::FromCDouble(m_lonSlider->value, 16));
+        m_lonText->SetValue(FixedText(m_lonSlider->value, 16));
         m_header.GEOlong = m_lonSlider->value;
         break;
     case ID_SLIDER_NORTH: {

@@ -19,14 +19,33 @@ namespace {
 
 bool IsMapTab(EditorTab tab) { return tab == TAB_BACKGROUND || tab == TAB_ENVIRONMENT || tab == TAB_REFLECTION; }
 
+// The files the open set names, each with what it is in the set; the object
+// of the page being given one is left out, as that is the file replaced.
+std::vector<SetOwnFile> NamedFiles(const MyFrame& f, int exceptObjectOf = -1)
+{
+    static const char* const kMaps[] = {"background", "environment", "reflection"};
+    std::vector<SetOwnFile> files = {{f.m_header.ICOfile, "the set's icon"},
+                                     {f.m_header.PREVIEWfile, "the set's preview"}};
+    for (size_t i = 0; i < f.m_maps.size(); ++i) {
+        files.push_back({f.m_maps[i].file, wxString::Format("the set's %s map", kMaps[i])});
+        if (int(i) != exceptObjectOf)
+            files.push_back({f.m_maps[i].object, wxString::Format("the object of the %s map", kMaps[i])});
+    }
+    const MyPlateCanvas& plates = *f.m_plateCanvas;
+    for (const auto& [names, role] : {std::pair{&plates.files, "a plate's image"},
+                                      std::pair{&plates.thumbs, "a plate's thumbnail"},
+                                      std::pair{&plates.previews, "a plate's preview"}})
+        for (const wxString& name : *names) files.push_back({name, role});
+    files.erase(std::remove_if(files.begin(), files.end(), [](const SetOwnFile& o) { return o.name.empty(); }),
+                files.end());
+    return files;
+}
+
 // The open set's own files, which an exported object must never replace.
 std::vector<wxString> OwnFiles(const MyFrame& f)
 {
-    std::vector<wxString> files = {wxFileName(f.m_setPath).GetFullName(), f.m_header.ICOfile, f.m_header.PREVIEWfile};
-    for (const MapRecord& map : f.m_maps) files.push_back(map.file);
-    const MyPlateCanvas& plates = *f.m_plateCanvas;
-    for (const auto* names : {&plates.files, &plates.thumbs, &plates.previews})
-        files.insert(files.end(), names->begin(), names->end());
+    std::vector<wxString> files = {wxFileName(f.m_setPath).GetFullName()};
+    for (const SetOwnFile& own : NamedFiles(f)) files.push_back(own.name);
     return files;
 }
 
@@ -51,12 +70,25 @@ wxString NameLines(const std::vector<wxString>& names)
 void LoadObject(MyFrame& f, const wxString& chosen)
 {
     const wxString object = wxFileName(chosen).GetFullName();
-    const ObjectBringPlan plan = PlanObjectBring(chosen, f.m_setFolder, wxFileName(f.m_setPath).GetFullName());
+    const int page = MapIndexOfTab(f.m_currentTab);
+    const ObjectBringPlan plan =
+        PlanObjectBring(chosen, f.m_setFolder, wxFileName(f.m_setPath).GetFullName(), NamedFiles(f, page));
     if (!wxFileName::FileExists(chosen) || plan.objectIsSetFile) {
         ShowError(&f,
                   plan.objectIsSetFile ? wxString::Format("%s is named like a set file and cannot become an object.",
                                                           object)
                                        : wxString::Format("The object could not be read:\n%s", chosen),
+                  "Load Object");
+        return;
+    }
+    // A file of the set itself would be lost to the object's, while the
+    // editor still showed the old one: the object cannot come in.
+    if (!plan.ownFiles.empty()) {
+        wxString clashes;
+        for (const SetOwnFile& own : plan.ownFiles) clashes += "\n" + own.name + " is " + own.role + ".";
+        ShowError(&f,
+                  "The object brings files named like files of the set, which it may not replace:" + clashes +
+                      "\nNothing was copied.",
                   "Load Object");
         return;
     }
@@ -66,12 +98,14 @@ void LoadObject(MyFrame& f, const wxString& chosen)
         return;
     const wxString failed = BringObjectFiles(plan, f.m_setFolder);
     if (!failed.empty()) {
-        ShowError(&f, wxString::Format("%s could not be copied into the set's folder; the object was not loaded.",
-                                       failed),
+        ShowError(&f,
+                  wxString::Format("%s could not be copied into the set's folder. No file of the set was changed "
+                                   "and the object was not loaded.",
+                                   failed),
                   "Load Object");
         return;
     }
-    f.m_maps[size_t(MapIndexOfTab(f.m_currentTab))].object = object;
+    f.m_maps[size_t(page)].object = object;
     if (plan.sources.empty()) return; // the object was in the set's folder already
     wxString skipped;
     if (!plan.withPath.empty())

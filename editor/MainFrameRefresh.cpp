@@ -161,8 +161,8 @@ void FillIconPage(MyFrame& f, const PageControls& controls)
     f.m_commentText->SetValue(h.Comment);
     f.m_authorText->SetValue(h.Author);
     f.m_locationText->SetValue(h.Location);
-    f.m_latText->SetValue(wxString::FromCDouble(h.GEOlat, 16));
-    f.m_lonText->SetValue(wxString::FromCDouble(h.GEOlong, 16));
+    f.m_latText->SetValue(FixedText(h.GEOlat, 16));
+    f.m_lonText->SetValue(FixedText(h.GEOlong, 16));
     f.m_northText->SetValue(DecimalText(h.North));
     f.m_heightText->SetValue(DecimalText(h.Height));
     WriteDatePart(f.m_yearText, wxString::Format("%.4i", h.year), 4, 0);

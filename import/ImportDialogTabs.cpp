@@ -303,6 +303,9 @@ void ImportDialog::ShowPreview(FIBITMAP* result, ApplyButton* discard)
         Fail("The preview could not be made.");
         return;
     }
+    // One preview at a time: the new one takes the place of any shown, whose
+    // discard button goes with it.
+    HideDiscardButtons();
     if (discard) discard->Show();
     m_previewShown = 1;
     if (m_currentTab == IMPORT_TAB_ICON) {

@@ -67,6 +67,11 @@ MyAddMultibleLightsDialog::MyAddMultibleLightsDialog(wxWindow* parent)
     });
 }
 
+bool IsAddableAmount(double amount)
+{
+    return std::isfinite(amount) && amount >= 1.0 && amount <= kMaxLightsAdded && amount == std::floor(amount);
+}
+
 void MyAddMultibleLightsDialog::OnAmountText(wxCommandEvent&) { m_amount = LeadingDecimal(m_amountText->GetValue()); }
 
 void MyAddMultibleLightsDialog::OnButton(wxCommandEvent& event)
@@ -76,10 +81,14 @@ void MyAddMultibleLightsDialog::OnButton(wxCommandEvent& event)
 
 void MyAddMultibleLightsDialog::Finish(int confirmed)
 {
-    // More than one command adds is told, and the amount can be mended: the
+    // An amount that gives no sensible number of lights (none, a fraction,
+    // more than one command adds, "inf") is told and can be mended: the
     // dialog stays open and nothing is added.
-    if (confirmed == 1 && std::isfinite(m_amount) && std::ceil(m_amount) > kMaxLightsAdded) {
-        ShowError(this, wxString::Format("at most %d lights are added at once", kMaxLightsAdded),
+    if (confirmed == 1 && !IsAddableAmount(m_amount)) {
+        ShowError(this,
+                  wxString::Format("\"%s\" is no amount of lights: give a whole number from 1 to %d.\n"
+                                   "At most %d lights are added at once.",
+                                   m_amountText->GetValue(), kMaxLightsAdded, kMaxLightsAdded),
                   "Add Multible Lights");
         return;
     }

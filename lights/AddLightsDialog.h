@@ -20,11 +20,13 @@ constexpr int kMaxLightsAdded = 256;
 // The whole amount rounded up, at most kMaxLightsAdded; 0 for an amount not
 // above 0, infinite or not a number.
 int LightsToAdd(double amount);
+// True for the amounts OK accepts: whole numbers from 1 to kMaxLightsAdded.
+bool IsAddableAmount(double amount);
 
 // "Add Multible Lights", 520 x 80: the amount field (initially "16") with OK
 // and Cancel in the bottom-right corner of the client area; Return is OK,
-// Escape Cancel. OK with an amount above kMaxLightsAdded tells the limit and
-// keeps the dialog open. The opener runs it modally and reads m_confirmed and m_amount.
+// Escape Cancel. OK with an amount IsAddableAmount refuses tells what it takes
+// and keeps the dialog open. The opener runs it modally and reads m_confirmed and m_amount.
 class MyAddMultibleLightsDialog : public wxDialog
 {
 public:

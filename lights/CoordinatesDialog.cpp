@@ -125,7 +125,10 @@ void MyDegreeDiag::ShowLabels()
         // Each value keeps to its room: the longitude up to the latitude, the
         // latitude up to the file button. GTK measures a label in its first
         // font, so the text would otherwise wrap at its space and lose the number.
-        const int room = label == m_lonLabel ? m_latLabel->GetPosition().x - m_lonLabel->GetPosition().x
+        // A gap stays before the latitude, or the two values would read as one
+        // ("151.207333la -33.868000").
+        constexpr int kGap = 10;
+        const int room = label == m_lonLabel ? m_latLabel->GetPosition().x - m_lonLabel->GetPosition().x - kGap
                                              : m_kmlButton->GetPosition().x - m_latLabel->GetPosition().x;
         label->SetFont(FontFitting(label, ValueFont(), text, room));
         label->SetSize(label->GetTextExtent(text));

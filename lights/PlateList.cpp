@@ -266,6 +266,7 @@ void MyPlateCanvas::CreateEditors()
     const ColourScheme& cs = g_colourScheme;
     const wxFont font = SkinFont(8);
     m_editors.assign(PE_COUNT, nullptr);
+    m_clipped.assign(PE_COUNT, 0);
     for (int which = 0; which < PE_COUNT; ++which) {
         const wxRect place = PlateEditorPlace(which, fieldX, fieldWidth, valueWidth);
         const int id = kEditorIds[which];
@@ -297,6 +298,16 @@ void MyPlateCanvas::CreateEditors()
             field->SetFont(font);
             field->SetForegroundColour(cs.Cinputfg);
             field->SetBackgroundColour(cs.Cinputbg);
+            if (NumberFieldOf(which)) {
+                field->Bind(wxEVT_KILL_FOCUS, [this, which](wxFocusEvent& event) {
+                    event.Skip();
+                    EndNumberEdit(which);
+                });
+                field->Bind(wxEVT_TEXT_ENTER, [this, which](wxCommandEvent& event) {
+                    event.Skip();
+                    EndNumberEdit(which);
+                });
+            }
             control = field;
         }
         control->Hide();
@@ -441,6 +452,7 @@ void MyPlateCanvas::RemovePlate(int index)
         if (plateView) plateView->RemovePlate(unsigned(index));
     }
     selection = 0;
+    m_clipped.assign(PE_COUNT, 0);
     for (wxWindow* field : Fields(false, false))
         if (field != fileEdit) field->Hide();
     // The boxes belong to the row that went; left shown they would lie on the
@@ -491,18 +503,58 @@ void MyPlateCanvas::FillEditors(int row)
 void MyPlateCanvas::ShowEditorsOn(int row)
 {
     if (!IsPlate(row)) return;
+    m_clipped.assign(PE_COUNT, 0);
     for (wxWindow* control : m_editors) control->Hide();
     PlaceEditors(row, false);
     FillEditors(row);
-    for (wxWindow* control : m_editors) {
-        control->Show();
-        control->Refresh();
+    for (size_t i = 0; i < m_editors.size(); ++i) {
+        if (!InView(m_editors[i])) {
+            m_clipped[i] = 1;
+            continue;
+        }
+        m_editors[i]->Show();
+        m_editors[i]->Refresh();
     }
     selection = row;
 }
 
+void MyPlateCanvas::Close(wxWindow* control)
+{
+    control->Hide();
+    const auto at = std::find(m_editors.begin(), m_editors.end(), control);
+    if (at != m_editors.end()) m_clipped[size_t(at - m_editors.begin())] = 0;
+}
+
+bool MyPlateCanvas::InView(const wxWindow* control) const
+{
+    return wxRect(GetClientSize()).Contains(control->GetRect());
+}
+
+bool MyPlateCanvas::ClipWouldChange() const
+{
+    for (size_t i = 0; i < m_editors.size(); ++i)
+        if ((m_clipped[i] || m_editors[i]->IsShown()) && bool(m_clipped[i]) == InView(m_editors[i])) return true;
+    return false;
+}
+
+void MyPlateCanvas::ClipEditorsToView()
+{
+    for (size_t i = 0; i < m_editors.size(); ++i) {
+        wxWindow* control = m_editors[i];
+        if (m_clipped[i] && InView(control)) {
+            m_clipped[i] = 0;
+            control->Show();
+            control->Refresh();
+        } else if (!m_clipped[i] && control->IsShown() && !InView(control)) {
+            m_clipped[i] = 1;
+            control->Hide();
+        }
+    }
+}
+
 void MyPlateCanvas::LayoutEditors()
 {
+    m_clipped.assign(PE_COUNT, 0);
     for (wxWindow* control : m_editors) control->Hide();
     PlaceEditors(0, false);
     FillEditors(0);
@@ -510,14 +562,14 @@ void MyPlateCanvas::LayoutEditors()
 
 void MyPlateCanvas::HideEditFields()
 {
-    for (wxWindow* control : Fields(true, false)) control->Hide();
+    for (wxWindow* control : Fields(true, false)) Close(control);
     selection = -1;
     Refresh();
 }
 
 void MyPlateCanvas::HideEditors()
 {
-    for (wxWindow* control : Fields(true, true)) control->Hide();
+    for (wxWindow* control : Fields(true, true)) Close(control);
     selection = -1;
     Refresh();
 }
@@ -639,6 +691,9 @@ void MyPlateCanvas::OnPaint(wxPaintEvent&)
         PlaceEditors(selection, false);
         relayout = 0;
     }
+    // A scroll repaints: the open row's controls follow it into and out of view,
+    // once the paint is over.
+    if (ClipWouldChange()) CallAfter([this] { ClipEditorsToView(); });
 }
 
 // ---------------------------------------------------------------- mouse
@@ -746,11 +801,29 @@ void MyPlateCanvas::OnNumberField(wxCommandEvent& event)
     double value = 0.0;
     if (!field || !HasSelectedPlate() || !ReadWholeDecimal(event.GetString(), value)) return;
     const int s = selection;
+    value += 0.0; // -0 is kept as 0
     (this->*field->array)[size_t(s)] = value;
     if (!plateView) return;
     plateView->currentPlate = s;
     if (field->setter) (plateView->*field->setter)(unsigned(s), value);
     if (field->effect != CURRENT_ONLY) plateView->Refresh(false);
+}
+
+void MyPlateCanvas::EndNumberEdit(int which)
+{
+    const NumberField* number = NumberFieldOf(which);
+    if (!number || !HasSelectedPlate() || IsBeingDeleted()) return;
+    auto* field = static_cast<wxTextCtrl*>(Editor(which));
+    const wxString stored = DecimalText((this->*number->array)[size_t(selection)]);
+    wxString text = field->GetValue();
+    if (text == stored) return;
+    field->ChangeValue(stored);
+    text.Trim(true).Trim(false);
+    double typed = 0.0;
+    if (text.empty() || ReadWholeDecimal(text, typed)) return;
+    // Told once the focus has settled, never from inside its change.
+    const wxString told = wxString::Format("\"%s\" is not a number the field can hold.\nIt holds %s.", text, stored);
+    CallAfter([this, told] { ShowError(this, told, "Qavel"); });
 }
 
 // ---------------------------------------------------------------- commands

@@ -180,6 +180,9 @@ private:
     void OnMouse(wxMouseEvent& event);
     void OnTextField(wxCommandEvent& event);
     void OnNumberField(wxCommandEvent& event);
+    // The end of an edit of number field `which` (focus gone, Return): the
+    // field shows what the plate holds, and text no number is told once.
+    void EndNumberEdit(int which);
     void OnPickPosition(wxCommandEvent& event);
     void OnImport(wxCommandEvent& event);
     void OnLoadThumb(wxCommandEvent& event);
@@ -188,7 +191,16 @@ private:
     void OnMatchPlate(wxCommandEvent& event);
     void OnChildFocus(wxChildFocusEvent& event);
 
+    // Hides each control of the open row that the scroll moved partly out of
+    // the list's view (where it would lie over the controls beside the list)
+    // and shows again those it hid that are back inside.
+    void ClipEditorsToView();
+    bool ClipWouldChange() const;
+    bool InView(const wxWindow* control) const;
+    void Close(wxWindow* control); // hidden, and not brought back by the clip
+
     std::vector<wxWindow*> m_editors;
+    std::vector<char> m_clipped;     // hidden by the clip alone, per editor
     ClickPair m_clicks;              // a double click acts only when its press did not
 
     wxDECLARE_DYNAMIC_CLASS(MyPlateCanvas);

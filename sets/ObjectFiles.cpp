@@ -1,6 +1,7 @@
 // Names of the material libraries and textures an object carries with it.
 #include "sets/ObjectFiles.h"
 
+#include "imaging/AtomicFile.h"
 #include "imaging/RegularFiles.h"
 #include "sets/Paths.h"
 
@@ -156,7 +157,8 @@ bool ReadObjMaterialLines(const wxString& path, TextLines& lines)
     return DecodeText(kept.data(), kept.size(), lines);
 }
 
-ObjectBringPlan PlanObjectBring(const wxString& objectPath, const wxString& setFolder, const wxString& setFileName)
+ObjectBringPlan PlanObjectBring(const wxString& objectPath, const wxString& setFolder, const wxString& setFileName,
+                                const std::vector<SetOwnFile>& ownFiles)
 {
     ObjectBringPlan plan;
     const wxFileName object(objectPath);
@@ -174,6 +176,11 @@ ObjectBringPlan PlanObjectBring(const wxString& objectPath, const wxString& setF
             AddOnce(name, plan.setFileNames);
             return false;
         }
+        for (const SetOwnFile& own : ownFiles)
+            if (own.name == name) {
+                plan.ownFiles.push_back(own);
+                break;
+            }
         plan.sources.push_back(source);
         plan.names.push_back(name);
         if (wxFileName::Exists(target, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW)) plan.replaced.push_back(name);
@@ -200,7 +207,12 @@ ObjectBringPlan PlanObjectBring(const wxString& objectPath, const wxString& setF
 
 wxString BringObjectFiles(const ObjectBringPlan& plan, const wxString& setFolder)
 {
-    for (size_t i = 0; i < plan.sources.size(); ++i)
-        if (!CopyFileOver(plan.sources[i], JoinPath(setFolder, plan.names[i]))) return plan.names[i];
-    return {};
+    std::vector<std::string> sources, targets;
+    for (size_t i = 0; i < plan.sources.size(); ++i) {
+        sources.push_back(NarrowPath(plan.sources[i]));
+        targets.push_back(NarrowPath(JoinPath(setFolder, plan.names[i])));
+        if (sources.back().empty() || targets.back().empty()) return plan.names[i];
+    }
+    const int failed = CopyFilesTogether(sources, targets);
+    return failed < 0 ? wxString() : plan.names[size_t(failed)];
 }

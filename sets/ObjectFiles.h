@@ -22,6 +22,13 @@ std::vector<wxString> MtlTextureFiles(const TextLines& mtl, std::vector<wxString
 // object is not decoded whole. False when the file cannot be read.
 bool ReadObjMaterialLines(const wxString& path, TextLines& lines);
 
+// A file the open set names, and what it is in the set ("the background map").
+struct SetOwnFile
+{
+    wxString name;
+    wxString role;
+};
+
 // Everything bringing the object at `objectPath` into `setFolder` would
 // write, worked out before anything is: the object, the libraries it names
 // beside itself and their textures beside it, each name once.
@@ -38,10 +45,16 @@ struct ObjectBringPlan
     std::vector<wxString> withPath;
     std::vector<wxString> setFileNames;
     bool objectIsSetFile = false; // the object's own name is such a name: nothing may be brought
+    // Files of the plan named like a file the set itself names (its maps,
+    // icon, preview, plates, objects): the object may not be brought at all.
+    std::vector<SetOwnFile> ownFiles;
 };
-ObjectBringPlan PlanObjectBring(const wxString& objectPath, const wxString& setFolder, const wxString& setFileName);
 
-// Copies the plan's files into `setFolder` in order, each through the atomic
-// writer, and stops at the first that cannot be copied: its name, or empty
-// when every file was brought.
+ObjectBringPlan PlanObjectBring(const wxString& objectPath, const wxString& setFolder, const wxString& setFileName,
+                                const std::vector<SetOwnFile>& ownFiles = {});
+
+// Copies the plan's files into `setFolder`, all or nothing: each is written
+// beside its target first and all are put in place only once every one was
+// written. The name of the file that failed (every file of the folder then
+// is as it was), or empty when all were brought.
 wxString BringObjectFiles(const ObjectBringPlan& plan, const wxString& setFolder);

@@ -357,7 +357,7 @@ void SetFileWriter::Text(SetFileKey key, const wxString& value, int map)
 void SetFileWriter::Number(SetFileKey key, double value, int decimals, int map)
 {
     TextLine line(m_out);
-    Key(line, key, map).Fixed(value, decimals).End();
+    Key(line, key, map).Fixed(value + 0.0, decimals).End(); // + 0.0: a zero is written unsigned
 }
 
 void SetFileWriter::Int(SetFileKey key, int value, int map)

@@ -168,6 +168,39 @@ TEST_F(Commands, ContactSheetTakesEverySetWhateverTheFilterLists)
     EXPECT_EQ(Launches().size(), 1u);
 }
 
+TEST_F(Commands, SheetChooserGivenAFolderWritesItsIndexPage)
+{
+    const wxString out = c.Parent() + "/html out#1";
+    ASSERT_TRUE(wxFileName::Mkdir(out));
+    const wxString index = out + "/index.html";
+    // A folder with or without its separator, a name that is all extension.
+    for (const wxString& typed : {out + "/", out, out + "/.html"}) {
+        ui.calls.clear();
+        if (wxFileName::Exists(index)) wxRemoveFile(index);
+        chosenFile = typed;
+        Press(m_browser, ID_BROWSER_CONTACT_SHEET);
+        EXPECT_NE(FileBytes(index).find("<b>Dunes</b>"), std::string::npos) << typed;
+        EXPECT_FALSE(wxFileName::Exists(out + "/.html")) << typed;
+        EXPECT_TRUE(Questions().empty()) << typed;
+        ASSERT_EQ(Launches().size(), 1u) << typed;
+        EXPECT_TRUE(Launches()[0].EndsWith("/index.html")) << Launches()[0];
+    }
+    // An index page already there is asked about: No keeps it, Yes replaces it.
+    PutFile(index, "kept");
+    ui.calls.clear();
+    answer = false;
+    SelectBeach();
+    Press(m_browser, ID_BROWSER_CONTENT_SHEET);
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_TRUE(Questions()[0].Contains(index)) << Questions()[0];
+    EXPECT_EQ(FileBytes(index), "kept");
+    EXPECT_TRUE(Launches().empty());
+    answer = true;
+    Press(m_browser, ID_BROWSER_CONTENT_SHEET);
+    EXPECT_NE(FileBytes(index).find("<TITLE>Beach</TITLE>"), std::string::npos);
+    EXPECT_FALSE(wxFileName::Exists(out + "/.html"));
+}
+
 TEST_F(Commands, DuplicateGoesWhereTheFieldSaysAndReopens)
 {
     PutFile(c.SetFolder("Beach") + "/notes.txt", "not the set's");
@@ -228,6 +261,7 @@ TEST_F(Commands, DuplicateIntoAFolderNotItsOwnIsRefusedWritingNothing)
     c.AddSet("Cove", "Cove.SDR", CrLfText({"Name = \"Cove\""}));
     const wxString link = c.Parent() + "/link to Dunes";
     ASSERT_EQ(symlink(c.SetFolder("Dunes").fn_str(), link.fn_str()), 0);
+    ASSERT_TRUE(wxFileName::Mkdir(c.SetFolder("Beach") + "/old"));
     const std::vector<std::string> listed = ListedSets();
     const std::vector<std::string> before = Contents(c.Folder());
     const struct
@@ -237,6 +271,10 @@ TEST_F(Commands, DuplicateIntoAFolderNotItsOwnIsRefusedWritingNothing)
         const char* told;
     } cases[] = {
         {c.SetFolder("Beach") + "/.", false, "own folder"},
+        // Inside it the copy would be no set of the collection's list.
+        {c.SetFolder("Beach") + "/old", false, "own folder"},
+        {"Beach/copies/new", true, "own folder"},
+        {"Dunes/../Beach/copies", true, "own folder"},
         {c.Folder(), false, "collection folder"},
         {".", true, "collection folder"},
         {c.SetFolder("Dunes"), false, "Dunes.ibl"},

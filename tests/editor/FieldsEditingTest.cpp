@@ -4,6 +4,7 @@
 #include "editor/EditFieldRules.h"
 #include "sets/OpenSet.h"
 #include "lights/LightList.h"
+#include "lights/PlateList.h"
 #include "tests/editor/ShownFrame.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support/SetFolder.h"
@@ -501,4 +502,74 @@ TEST_F(FieldsEditing, AnEditEndShowsTheStoredValueAsSaveWritesIt)
         const wxString reopened = (f->*rows[i].field)->GetValue();
         EXPECT_DOUBLE_EQ(LeadingDecimal(reopened), LeadingDecimal(shown[i])) << reopened;
     }
+}
+
+// Texts a field's rule cannot read whole, or reads as a value Save keeps
+// otherwise: once the edit ends the field shows what Save writes.
+TEST_F(FieldsEditing, EveryFieldShowsWhatSaveWritesOnceItsEditEnds)
+{
+    SetFolder dir;
+    dir.MakeImages();
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    f->ReadSetFile(dir.SetFile(), dir.Path());
+    ASSERT_EQ(f->m_hasSetPath, 1);
+
+    const struct
+    {
+        int page;
+        wxTextCtrl* MyFrame::*field;
+        const char* typed;
+        const char* shown;
+        int told;  // messages so far
+    } rows[] = {
+        {ID_TAB_ICON, &MyFrame::m_lonText, "-0", "0.0000000000000000", 1},
+        {ID_TAB_BACKGROUND, &MyFrame::m_northText, "1e30", "0.000000", 1},  // Save keeps the direction in a turn
+        {ID_TAB_BACKGROUND, &MyFrame::m_northText, "370", "10.000000", 1},
+        {ID_TAB_BACKGROUND, &MyFrame::m_mapHeightText, "abc", "0", 2},
+        {ID_TAB_BACKGROUND, &MyFrame::m_shiftVText, "-0", "0.000000", 2},
+        {ID_TAB_BACKGROUND, &MyFrame::m_mapHeightText, "12.7", "12", 2},
+    };
+    Input input;
+    // A plate's field, its row open and in view.
+    PressPage(f, ID_TAB_PLATES);
+    MyPlateCanvas* plates = f->m_plateCanvas;
+    input.MoveTo(plates, 160, 100);
+    input.MoveTo(plates, 161, 101);
+    ASSERT_EQ(plates->selection, 0);
+    for (int y = 0; !plates->uEdit->IsShown() && y < 40; ++y) {
+        plates->Scroll(-1, y);
+        Pump(40);
+    }
+    ASSERT_TRUE(plates->uEdit->IsShown());
+    input.Retype(plates->uEdit, "0.33abc");
+    input.Char(WXK_TAB);
+    Pump(50);
+    EXPECT_EQ(plates->uEdit->GetValue(), "0.330000");
+    ASSERT_EQ(ui.Count(FakeUi::ShowError), 1);
+    EXPECT_EQ(ui.calls.back().text, "\"0.33abc\" is not a number the field can hold.\nIt holds 0.330000.");
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        PressPage(f, row.page);
+        wxTextCtrl* field = f->*row.field;
+        input.Retype(field, row.typed);
+        input.Char(WXK_TAB);
+        Pump(50);
+        EXPECT_EQ(field->GetValue(), row.shown);
+        EXPECT_EQ(ui.Count(FakeUi::ShowError), row.told);
+    }
+    EXPECT_EQ(ui.Calls(FakeUi::ShowError).at(1).text, "\"abc\" is not a number the field can hold.\nIt holds 0.");
+
+    // Saved from the page the last edit was on.
+    input.MoveTo(f, 300, 200);
+    input.Char('s', wxMOD_ALT);
+    const std::string saved = FileBytes(dir.SetFile());
+    EXPECT_NE(saved.find("North = 0.027778\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("GEOlong"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("BGheight = 12\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("BGv = 0.000000\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("PLATEu = 0.330000\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("-0.0"), std::string::npos) << saved;
 }

@@ -190,14 +190,18 @@ TEST_F(LightCommands, AddMultipleLightsThroughTheDialog)
         const char* amount;
         int button;
         int count;  // lights afterwards
-        bool told;  // the limit told, the dialog left open (then cancelled)
+        bool told;  // what it takes told, the dialog left open (then cancelled)
     };
     const Case cases[] = {
-        {"2.5", ID_ADD_LIGHTS_OK, 3, false},  // on an empty list: "Sun" and two "Light"
+        {"3", ID_ADD_LIGHTS_OK, 3, false},  // on an empty list: "Sun" and two "Light"
         {"3", ID_ADD_LIGHTS_CANCEL, 3, false},
-        {"-1", ID_ADD_LIGHTS_OK, 3, false},
-        {"inf", ID_ADD_LIGHTS_OK, 3, false},
-        {"nan", ID_ADD_LIGHTS_OK, 3, false},
+        // No whole number from 1 to 256: told, the dialog open.
+        {"2.5", ID_ADD_LIGHTS_OK, 3, true},
+        {"0", ID_ADD_LIGHTS_OK, 3, true},
+        {"-1", ID_ADD_LIGHTS_OK, 3, true},
+        {"abc", ID_ADD_LIGHTS_OK, 3, true},
+        {"inf", ID_ADD_LIGHTS_OK, 3, true},
+        {"nan", ID_ADD_LIGHTS_OK, 3, true},
         {"1e12", ID_ADD_LIGHTS_OK, 3, true},
         {"256.5", ID_ADD_LIGHTS_OK, 3, true},
         {"256", ID_ADD_LIGHTS_OK, 3 + kMaxLightsAdded, false},
@@ -222,7 +226,10 @@ TEST_F(LightCommands, AddMultipleLightsThroughTheDialog)
         EXPECT_EQ(open, c.told) << c.amount;
         ASSERT_EQ(ui.Count(FakeUi::ShowError), told + (c.told ? 1 : 0)) << c.amount;
         if (c.told) {
-            EXPECT_EQ(ui.calls.back().text, "at most 256 lights are added at once");
+            EXPECT_TRUE(ui.calls.back().text.StartsWith(wxString::Format("\"%s\" is no amount of lights: give a whole "
+                                                                          "number from 1 to 256.",
+                                                                          c.amount)))
+                << ui.calls.back().text;
             EXPECT_EQ(ui.calls.back().parent, shown);
         }
     }

@@ -437,6 +437,24 @@ TEST_F(MainFrameDesktop, ApplyToLightCoversNothingOnThePagesThatShowIt)
     const wxRect box = f->m_applyToLightCheck->GetScreenRect();
     for (int which = 0; which < PE_COUNT; ++which)
         EXPECT_FALSE(f->m_plateCanvas->Editor(which)->GetScreenRect().Intersects(box)) << which;
+    // Scrolled by the wheel, row by row: the open row's controls never lie
+    // over it or outside the list.
+    f->m_plateCanvas->AddPlate(PlateRecord());
+    f->m_plateView->AddPlate();
+    f->m_plateCanvas->Refresh();
+    Pump(60);
+    for (int step = 0; step < 12; ++step) {
+        f->m_plateCanvas->Scroll(-1, step * 5);
+        Pump(60);
+        const wxString where = wxString::Format("plates scrolled to %d", step * 50);
+        ExpectSoundLayout(f, where);
+        for (const wxString& fault : LayoutFaults(f->m_plateCanvas, [](wxWindow*, wxWindow*) { return true; }))
+            ADD_FAILURE() << where << ": " << fault;
+        for (int which = 0; which < PE_COUNT; ++which) {
+            wxWindow* editor = f->m_plateCanvas->Editor(which);
+            if (editor->IsShown()) EXPECT_FALSE(editor->GetScreenRect().Intersects(box)) << where << " " << which;
+        }
+    }
     // Back on a map page it stands where it did.
     input.ClickOn(f->m_environmentTab);
     EXPECT_EQ(f->m_applyToLightCheck->GetPosition(), wxPoint(385, 401));

@@ -5,6 +5,7 @@
 #include "tests/editor/ShownFrame.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
+#include "imaging/AtomicFile.h"
 #include "views3d/ObjectView.h"
 #include "widgets/UiServices.h"
 
@@ -254,6 +255,7 @@ TEST_F(ObjectCommands, LoadObjectBringsItsMaterialsAndTexturesAllOrNone)
     const std::string sky = FileBytes(set.File("sky.hdr"));
     wxArrayString before;
     wxDir::GetAllFiles(set.Path(), &before, "*", wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    before.Sort();
 
     std::vector<wxString> asked, told;
     bool answer = false;
@@ -266,22 +268,45 @@ TEST_F(ObjectCommands, LoadObjectBringsItsMaterialsAndTexturesAllOrNone)
     fakes.showMessage = [&](wxWindow*, MessageKind, const wxString& text, const wxString&) { told.push_back(text); };
     InstallUiServices(fakes);
 
-    // No to replacing the set's own map: nothing brought, nothing set, nothing told.
+    auto contents = [&] {
+        wxArrayString names;
+        wxDir::GetAllFiles(set.Path(), &names, "*", wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+        names.Sort();
+        return names;
+    };
+    // A texture named like the set's background map: refused, naming the file
+    // and what it is, before any question; nothing copied.
+    answer = true;
     Press(f, ID_LOAD_OBJECT);
-    EXPECT_EQ(asked.size(), 1u) << "one question, about files of the set only";
-    ASSERT_FALSE(asked.empty());
-    EXPECT_TRUE(asked[0].Contains("sky.hdr")) << asked[0];
-    EXPECT_FALSE(asked[0].Contains("boat.mtl")) << asked[0];
-    EXPECT_FALSE(asked[0].Contains("harbour.ibl")) << asked[0];
-    wxArrayString after;
-    wxDir::GetAllFiles(set.Path(), &after, "*", wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
-    EXPECT_EQ(after, before);
+    EXPECT_TRUE(asked.empty());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].Contains("sky.hdr is the set's background map")) << told[0];
+    EXPECT_EQ(contents(), before);
     EXPECT_EQ(FileBytes(set.File("sky.hdr")), sky);
     EXPECT_TRUE(f->m_maps[0].object.empty());
     EXPECT_TRUE(f->m_objectText->GetValue().empty());
+
+    // Without it, a file of the folder the set does not name is asked about.
+    PutFile(from + "/boat.mtl", "newmtl hull\r\nmap_Kd -s 2 2 wood.png\r\n"
+                                "map_Ks ../outside-the-set.png\r\nmap_d sub/alpha.png\r\nmap_Ke boat.mtl\r\n"
+                                "decal harbour.ibl\r\n");
+    PutFile(set.File("wood.png"), "old wood");
+    before = contents();
+    told.clear();
+    answer = false;
+    // No: nothing brought, nothing set, nothing told.
+    Press(f, ID_LOAD_OBJECT);
+    EXPECT_EQ(asked.size(), 1u) << "one question, about files of the set only";
+    ASSERT_FALSE(asked.empty());
+    EXPECT_TRUE(asked[0].Contains("wood.png")) << asked[0];
+    EXPECT_FALSE(asked[0].Contains("boat.mtl")) << asked[0];
+    EXPECT_FALSE(asked[0].Contains("harbour.ibl")) << asked[0];
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(FileBytes(set.File("wood.png")), "old wood");
+    EXPECT_TRUE(f->m_maps[0].object.empty());
     EXPECT_TRUE(told.empty());
 
-    // Yes: everything beside the object, the map replaced, the set file never.
+    // Yes: everything beside the object, the set's map and file never.
     answer = true;
     Press(f, ID_LOAD_OBJECT);
     EXPECT_EQ(asked.size(), 2u);
@@ -290,7 +315,7 @@ TEST_F(ObjectCommands, LoadObjectBringsItsMaterialsAndTexturesAllOrNone)
     EXPECT_EQ(FileBytes(set.File("boat.obj")), FileBytes(from + "/boat.obj"));
     EXPECT_EQ(FileBytes(set.File("boat.mtl")), FileBytes(from + "/boat.mtl"));
     EXPECT_EQ(FileBytes(set.File("wood.png")), "wood");
-    EXPECT_EQ(FileBytes(set.File("sky.hdr")), "another sky");
+    EXPECT_EQ(FileBytes(set.File("sky.hdr")), sky);
     EXPECT_EQ(FileBytes(set.File("harbour.ibl")), setFile);
     // Nothing outside the folder or named by a path; what was left out is told
     // once, what is missing not at all.
@@ -303,4 +328,63 @@ TEST_F(ObjectCommands, LoadObjectBringsItsMaterialsAndTexturesAllOrNone)
     for (const char* name : {"../hidden.mtl", "../outside-the-set.png", "sub/alpha.png", "harbour.ibl"})
         EXPECT_TRUE(told[0].Contains(name)) << name << " in " << told[0];
     EXPECT_FALSE(told[0].Contains("missing.mtl")) << told[0];
+}
+
+TEST_F(ObjectCommands, LoadObjectFailingHalfWayLeavesEveryFileOfTheSet)
+{
+    ShownFrame frame;
+    MyFrame* f = frame.get();
+    Open(f);
+    TempDir elsewhere;
+    PutFile(elsewhere.File("boat.obj"), "mtllib boat.mtl\r\n");
+    PutFile(elsewhere.File("boat.mtl"), "map_Kd wood.png\r\nmap_Ks rope.png\r\n");
+    PutFile(elsewhere.File("wood.png"), "new wood");
+    PutFile(elsewhere.File("rope.png"), "new rope");
+    PutFile(set.File("boat.obj"), "old boat");
+    PutFile(set.File("boat.mtl"), "old mtl");
+    auto contents = [&] {
+        wxArrayString names;
+        wxDir::GetAllFiles(set.Path(), &names, "*", wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+        names.Sort();
+        std::vector<std::string> listed;
+        for (const wxString& name : names)
+            listed.push_back(name.utf8_string() + "=" + (wxFileName::DirExists(name) ? "dir" : FileBytes(name)));
+        return listed;
+    };
+
+    std::vector<wxString> told;
+    UiServices fakes;
+    fakes.chooseFile = [&](wxWindow*, const FileRequest&) { return elsewhere.File("boat.obj"); };
+    fakes.askAreYouSure = [&](wxWindow*, const wxString&) { return true; };
+    fakes.showMessage = [&](wxWindow*, MessageKind, const wxString& text, const wxString&) { told.push_back(text); };
+    InstallUiServices(fakes);
+
+    // A target that cannot be replaced (a folder), after two that could; then
+    // the same with the third failing as it is put in place.
+    ASSERT_TRUE(wxFileName::Mkdir(set.File("wood.png")));
+    const std::vector<std::string> before = contents();
+    Press(f, ID_LOAD_OBJECT);
+    EXPECT_EQ(contents(), before);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].Contains("wood.png could not be copied")) << told[0];
+    EXPECT_TRUE(f->m_maps[0].object.empty());
+
+    ASSERT_TRUE(wxFileName::Rmdir(set.File("wood.png")));
+    const std::vector<std::string> before2 = contents();
+    told.clear();
+    g_copyFilesTogetherFault = [](size_t i) { return i == 3; };
+    Press(f, ID_LOAD_OBJECT);
+    g_copyFilesTogetherFault = nullptr;
+    EXPECT_EQ(contents(), before2);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].Contains("rope.png could not be copied")) << told[0];
+    EXPECT_TRUE(f->m_maps[0].object.empty());
+
+    // Once nothing is in the way, all of them come.
+    told.clear();
+    Press(f, ID_LOAD_OBJECT);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(FileBytes(set.File("boat.obj")), "mtllib boat.mtl\r\n");
+    EXPECT_EQ(FileBytes(set.File("rope.png")), "new rope");
+    EXPECT_EQ(f->m_maps[0].object, "boat.obj");
 }

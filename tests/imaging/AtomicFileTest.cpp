@@ -71,3 +71,37 @@ TEST(AtomicFile, CopyReplacesKeepingTheTargetsPermissionsOrFailsLeavingItAsItWas
 }
 
 } // namespace
+
+// Copies that go together: a failure at any step, before or while the files
+// are put in place, leaves every target as it was and no temporary behind.
+TEST(AtomicFile, FilesCopiedTogetherComeAllOrNone)
+{
+    ScratchDir from, to;
+    const std::vector<std::string> sources = {from.File("a"), from.File("b"), from.File("c")};
+    const std::vector<std::string> targets = {to.File("a"), to.File("b"), to.File("c")};
+    for (size_t i = 0; i < 3; ++i) WriteBytes(sources[i], "new " + std::to_string(i));
+    WriteBytes(targets[0], "old a");
+    WriteBytes(targets[2], "old c");
+
+    // The n-th step of putting the files in place fails: moving an old file
+    // aside (1, 4) or putting a copy in its place (2, 3, 5), the first file's
+    // or one after others were placed.
+    for (int failing : {1, 2, 3, 4, 5}) {
+        int attempts = 0;
+        g_copyFilesTogetherFault = [&](size_t) { return ++attempts == failing; };
+        EXPECT_GE(CopyFilesTogether(sources, targets), 0) << failing;
+        g_copyFilesTogetherFault = nullptr;
+        EXPECT_EQ(ReadBytes(targets[0]), "old a") << failing;
+        EXPECT_EQ(ReadBytes(targets[2]), "old c") << failing;
+        EXPECT_EQ(to.Count(), 2u) << failing;
+    }
+    // A missing source: the index of the file.
+    const std::vector<std::string> missing = {sources[0], from.File("none"), sources[2]};
+    EXPECT_EQ(CopyFilesTogether(missing, targets), 1);
+    EXPECT_EQ(ReadBytes(targets[0]), "old a");
+    EXPECT_EQ(to.Count(), 2u);
+
+    EXPECT_EQ(CopyFilesTogether(sources, targets), -1);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(ReadBytes(targets[i]), "new " + std::to_string(i));
+    EXPECT_EQ(to.Count(), 3u);
+}

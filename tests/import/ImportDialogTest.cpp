@@ -265,7 +265,15 @@ TEST_F(ImportDialogTest, APreviewShowsWithoutKeepingAndGoesOnDiscardOrTabEntry)
     EXPECT_EQ(d->m_previewShown, 1);
     Pump(100);
     EXPECT_FALSE(SameImage(testsupport::Grab(d->m_iconView), keptIcon));
-    Press(d->m_discardToneButton);
+    EXPECT_TRUE(d->m_discardToneButton->IsShown());
+    // A second preview ends the first: one discard button, the new one's.
+    Press(d->m_blurButton, true);
+    EXPECT_EQ(d->m_iconImage.get(), icon);
+    EXPECT_EQ(d->m_previewShown, 1);
+    EXPECT_FALSE(d->m_discardToneButton->IsShown());
+    EXPECT_TRUE(d->m_discardBlurButton->IsShown());
+    Press(d->m_discardBlurButton);
+    EXPECT_FALSE(d->m_discardBlurButton->IsShown());
     EXPECT_EQ(d->m_previewShown, 0);
     Pump(100);
     EXPECT_TRUE(SameImage(testsupport::Grab(d->m_iconView), keptIcon));

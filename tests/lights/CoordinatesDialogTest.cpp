@@ -403,11 +403,13 @@ TEST_F(CoordinatesDialog, LayoutInTheClientArea)
     for (int y = end.y; y < end.y + d->m_lonLabel->GetSize().y; ++y)
         inked = inked || PixelAt(shot, end.x, y) != PixelAt(shot, end.x, end.y);
     EXPECT_TRUE(inked) << "the label's end is blank";
-    // The widest values keep to their room: the longitude ends before the
-    // latitude starts, the latitude before the file button.
-    d = Open(-89.999999, -179.999999);
-    EXPECT_LE(d->m_lonLabel->GetRect().GetRight(), d->m_latLabel->GetPosition().x);
-    EXPECT_LE(d->m_latLabel->GetRect().GetRight(), d->m_kmlButton->GetPosition().x);
+    // The widest values keep to their room: the longitude ends well before
+    // the latitude starts, the latitude before the file button.
+    for (const auto& [lat, lon] : {std::pair{-89.999999, -179.999999}, std::pair{-33.868, 151.207333}}) {
+        d = Open(lat, lon);
+        EXPECT_LE(d->m_lonLabel->GetRect().GetRight() + 8, d->m_latLabel->GetPosition().x) << lon;
+        EXPECT_LE(d->m_latLabel->GetRect().GetRight(), d->m_kmlButton->GetPosition().x) << lat;
+    }
     EXPECT_EQ(d->m_lonLabel->GetSize().x, d->m_lonLabel->GetTextExtent(d->m_lonLabel->GetLabel()).x);
     // The list can be made by its class name.
     wxObject* made = wxCreateDynamicObject("MyKltCanvas");

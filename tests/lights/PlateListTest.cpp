@@ -478,12 +478,22 @@ TEST_F(PlateEditingTest, EditorsFollowThePointerAndShowThePlateUnderIt)
         wxRect place = PlateEditorPlace(which, 240, 170, 60);
         EXPECT_EQ(list->Editor(which)->GetPosition(), list->CalcScrolledPosition(wxPoint(place.x, 293 + place.y)))
             << which;
-        EXPECT_TRUE(list->Editor(which)->IsShown()) << which;
+        // The row reaches past the bottom of the list: what lies out of view
+        // waits hidden until a scroll brings it in.
+        const bool inView = wxRect(list->GetClientSize()).Contains(list->Editor(which)->GetRect());
+        EXPECT_EQ(list->Editor(which)->IsShown(), inView) << which;
     }
     EXPECT_EQ(list->uEdit->GetValue(), "0.250000");
     EXPECT_EQ(list->fileEdit->GetValue(), "plate1.jpg");
     EXPECT_DOUBLE_EQ(list->uSlider->value, 0.25);
+    // Scrolled to the row, its controls come into view.
+    list->Scroll(-1, 29);
     Pump(100);
+    for (int which = 0; which < PE_COUNT; ++which)
+        EXPECT_EQ(list->Editor(which)->IsShown(),
+                  wxRect(list->GetClientSize()).Contains(list->Editor(which)->GetRect()))
+            << which;
+    ASSERT_TRUE(list->uSlider->IsShown());
     // The marker sits a quarter along the slider's 81-pixel travel: columns
     // 30 to 34 differ from the track (whose colour the theme may shade).
     const wxImage shown = Grab(list->uSlider);
