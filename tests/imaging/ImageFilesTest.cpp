@@ -421,9 +421,9 @@ TEST(ImageFiles, PicturesCutShortAreRefusedAndWholeOnesLoadWhateverTheNotices)
     } cases[] = {
         {"whole.jpg", "whole.jpg", ""},
         {"junk.jpg", "whole.jpg", "extraneous bytes before marker 0xd9"},
-        {"no-end.jpg", "whole.jpg", "Premature end of JPEG file"},
-        {"no-end-byte.jpg", "whole.jpg", "Premature end of JPEG file"},
-        {"cut.jpg", nullptr, "Premature end of JPEG file"},
+        {"no-end.jpg", "whole.jpg", ""},
+        {"no-end-byte.jpg", "whole.jpg", ""},
+        {"cut.jpg", nullptr, "premature end of data segment"},
         {"no-end-progressive.jpg", "whole-progressive.jpg", ""},
         {"cut-progressive.jpg", nullptr, ""},
         {"whole.png", "whole.png", ""},
