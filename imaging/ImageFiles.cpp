@@ -336,7 +336,10 @@ ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch)
     // The data checks run first: FreeImage's reader of an OpenEXR header cut
     // short reads forever.
     if (fif != FIF_JPEG && !ImageDataComplete(fif, fp.get(), st.st_size)) return nullptr;
-    if (!HeaderFitsForLoading(fif, fp.get())) return nullptr;
+    // OpenEXR's own reader checks the size: FreeImage's reads the header only
+    // of the layouts declined there.
+    if (fif != FIF_EXR && !HeaderFitsForLoading(fif, fp.get())) return nullptr;
+    if (std::fseek(fp.get(), 0, SEEK_SET) != 0) return nullptr;
     if (fif == FIF_EXR) UseThreadsForOpenExr();
     // Watched from here: the checks above read the header and seek back.
     if (watch) watch->Open(fp.get(), st.st_size);
@@ -345,7 +348,7 @@ ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch)
         // declined there.
         ImagePtr image;
         if (ReadExrFile(&g_imageFileIO, fp.get(), kMaxLoadPixels, image) != ExrRead::kDeclined) return image;
-        if (std::fseek(fp.get(), 0, SEEK_SET) != 0) return nullptr;
+        if (!HeaderFitsForLoading(fif, fp.get())) return nullptr;
     }
     if (fif == FIF_JPEG) return LoadJpeg(fp.get(), st.st_size);
     ImagePtr image(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), 0));
