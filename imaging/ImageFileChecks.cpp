@@ -467,6 +467,11 @@ bool ImageDataComplete(FREE_IMAGE_FORMAT fif, std::FILE* fp, long long fileSize)
     case FIF_TARGA: return TargaDataComplete(fp, fileSize);
     case FIF_BMP: return BmpDataComplete(fp, fileSize);
     case FIF_HDR: return RadianceDataComplete(fp, fileSize);
+    // FreeImage tells every Netpbm file for the first of its formats; the
+    // check reads the file's own magic.
+    case FIF_PBM:
+    case FIF_PGM:
+    case FIF_PPM:
     case FIF_PBMRAW:
     case FIF_PGMRAW:
     case FIF_PPMRAW:

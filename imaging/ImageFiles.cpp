@@ -234,8 +234,10 @@ ImagePtr LoadJpeg(FILE* fp, long long fileSize)
     JpegStream ended{fp, kEnd, sizeof kEnd};
     const DecoderReports reports;
     ImagePtr image(FreeImage_LoadFromHandle(FIF_JPEG, &g_jpegIO, &ended, 0));
-    if (!image || reports.TellDamage()) return nullptr;
-    if (reports.Messages().empty() && !markers.junk) return image;
+    if (!image) return nullptr;
+    if (reports.Messages().empty()) return image;
+    // Junk gives a report of its own, which hides the one of data cut short.
+    if (!markers.junk && reports.TellDamage()) return nullptr;
     return LoadJpegWithFiller(fp, std::move(image));
 }
 
