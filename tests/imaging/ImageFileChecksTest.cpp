@@ -212,6 +212,9 @@ TEST(ImageFileChecks, RadianceAndNetpbmCutShortAreRefused)
     ImagePtr bytes = Picture(24);
     ImagePtr grey = Picture(8);
     ImagePtr floats(FreeImage_ConvertToRGBF(bytes.get()));
+    ImagePtr ramp(FreeImage_AllocateT(FIT_RGBF, 101, 77));
+    for (int y = 0; y < 77; ++y)
+        for (int x = 0; x < 101; ++x) reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(ramp.get(), y))[x] = {x / 4.0f, y / 8.0f, 0.5f};
     ImagePtr narrow(FreeImage_Rescale(floats.get(), 5, 9, FILTER_BOX));  // too narrow for run-length lines
     ImagePtr mono(FreeImage_Threshold(grey.get(), 100));
     const struct
@@ -220,7 +223,7 @@ TEST(ImageFileChecks, RadianceAndNetpbmCutShortAreRefused)
         FIBITMAP* image;
         FREE_IMAGE_FORMAT fif;
     } files[] = {
-        {"hdr", floats.get(), FIF_HDR}, {"flat hdr", narrow.get(), FIF_HDR}, {"ppm", bytes.get(), FIF_PPMRAW},
+        {"hdr", floats.get(), FIF_HDR}, {"hdr ramp", ramp.get(), FIF_HDR}, {"flat hdr", narrow.get(), FIF_HDR}, {"ppm", bytes.get(), FIF_PPMRAW},
         {"pgm", grey.get(), FIF_PGMRAW}, {"pbm", mono.get(), FIF_PBMRAW},    {"pfm", floats.get(), FIF_PFM},
     };
     const std::string path = dir.File("case");
