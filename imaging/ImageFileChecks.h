@@ -12,8 +12,11 @@
 // Largest image the loader decodes. A damaged header can claim any size, and
 // FreeImage allocates and clears what it claims before it finds the pixels
 // missing; 2^28 pixels (16384 x 16384) is far above any panorama the program
-// works with.
-constexpr unsigned long long kMaxLoadPixels = 1ull << 28;
+// works with. The fuzz build sets a smaller one, within the fuzzer's memory.
+#ifndef LANTERRA_MAX_LOAD_PIXELS
+#define LANTERRA_MAX_LOAD_PIXELS (1ull << 28)
+#endif
+constexpr unsigned long long kMaxLoadPixels = LANTERRA_MAX_LOAD_PIXELS;
 
 // OpenEXR: the attribute lists (one per part) end inside the file. FreeImage's
 // reader does not stop at the end of the file: one cut inside its header
