@@ -40,9 +40,9 @@ private:
 // Whether a decoder's report means that the image it gave is not the file's
 // whole picture ("corrupted PNG file", a read error, data that ended early).
 // Notices about what a file holds besides its picture (unknown TIFF tags and
-// fields) are harmless. The load does not ask about JPEG's reports: its
-// decoder gives the same one for a picture cut short and for a whole one
-// that lacks only its end marker.
+// fields) are harmless. The load asks about a JPEG's reports only for a file
+// without its end marker: with one, a picture whose scans are all there
+// loads whatever its decoder reports.
 bool ReportsDamage(const std::string& message);
 
 // Loads an image file of whatever type and depth it holds. The format is

@@ -370,8 +370,8 @@ size_t JpegScanData(const std::string& jpeg)
 // A picture that decodes whole loads, whatever notices its decoder prints;
 // one with missing data is refused, though its decoder gives a picture all
 // the same (a JPEG cut short comes back grey below the cut, TARGA and BMP
-// blank) and, for JPEG, the same notice as for a file that lacks only its end
-// marker.
+// blank). A JPEG that lacks only its end marker loads without a notice; one
+// cut in its scan data is told by its decoder's.
 TEST(ImageFiles, PicturesCutShortAreRefusedAndWholeOnesLoadWhateverTheNotices)
 {
     ScratchDir dir;
