@@ -257,6 +257,9 @@ bool RadianceDataComplete(std::FILE* fp, long long fileSize)
     if (!ReadLine(in, line)) return false;
     int height = 0, width = 0;
     if (std::sscanf(line.c_str(), "-Y %d +X %d", &height, &width) != 2 || width <= 0 || height <= 0) return true;
+    // Larger than the loader takes: refused here, as its header cannot be
+    // asked for its size.
+    if (static_cast<long long>(width) * height > static_cast<long long>(kMaxLoadPixels)) return false;
     const long long flat = 4LL * width * height;  // what a file without run-length lines holds
     if (width < 8 || width > 0x7FFF) return in.Pos() + flat <= fileSize;
     for (int y = 0; y < height; ++y) {
@@ -310,6 +313,7 @@ bool NetpbmDataComplete(std::FILE* fp, long long fileSize)
         sampleBytes = 4;
     }
     if (after < 0) return false;  // the one whitespace byte before the samples
+    if (side[0] * side[1] > static_cast<long long>(kMaxLoadPixels)) return false;
     const long long samples = kind == '4' ? (side[0] + 7) / 8 * side[1]
                               : side[0] * side[1] * (kind == '6' || kind == 'F' ? 3 : 1) * sampleBytes;
     return in.Pos() + samples <= fileSize;

@@ -30,10 +30,12 @@ bool TargaDataComplete(std::FILE* fp, long long fileSize);
 // BMP: an uncompressed file's rows (the last row's padding may be missing).
 bool BmpDataComplete(std::FILE* fp, long long fileSize);
 
-// Radiance: every scan line, run-length or flat as FreeImage reads them.
+// Radiance: every scan line, run-length or flat as FreeImage reads them. The
+// size, which FreeImage cannot read without the pixels, at most kMaxLoadPixels.
 bool RadianceDataComplete(std::FILE* fp, long long fileSize);
 
-// Binary PBM, PGM, PPM and PFM: the samples the header's size gives.
+// Binary PBM, PGM, PPM and PFM: the samples the header's size gives, of at
+// most kMaxLoadPixels pixels.
 bool NetpbmDataComplete(std::FILE* fp, long long fileSize);
 
 // What a JPEG file's markers show.
