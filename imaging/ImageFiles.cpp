@@ -212,7 +212,7 @@ ImagePtr LoadJpegWithFiller(FILE* fp, ImagePtr image)
     return image;
 }
 
-// Decodes a JPEG whose markers show every scan it needs (CheckJpegMarkers),
+// Decodes a JPEG whose markers show every scan it needs (`markers`),
 // whatever notices its decoder prints, once the last scan's entropy data is
 // known to be whole. A file with its end marker is. One without is decoded
 // with an end marker supplied after its last byte: its decoder then reports
@@ -220,10 +220,8 @@ ImagePtr LoadJpegWithFiller(FILE* fp, ImagePtr image)
 // cut short. Where another report may have come first (its decoder tells
 // only the first), junk between segments among them, the decode runs once
 // more with filler.
-ImagePtr LoadJpeg(FILE* fp, long long fileSize)
+ImagePtr LoadJpeg(FILE* fp, const JpegMarkers& markers)
 {
-    const JpegMarkers markers = CheckJpegMarkers(fp, fileSize);
-    if (!markers.complete || std::fseek(fp, 0, SEEK_SET) != 0) return nullptr;
     if (markers.endMarker) {
         JpegStream plain{fp};
         ImagePtr image(FreeImage_LoadFromHandle(FIF_JPEG, &g_jpegIO, &plain, 0));
@@ -337,7 +335,9 @@ ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch)
     if (fif == FIF_UNKNOWN) return nullptr;
     // The data checks run first: FreeImage's reader of an OpenEXR header cut
     // short reads forever.
-    if (fif != FIF_JPEG && !ImageDataComplete(fif, fp.get(), st.st_size)) return nullptr;
+    JpegMarkers jpeg;
+    if (fif == FIF_JPEG) jpeg = CheckJpegMarkers(fp.get(), st.st_size);
+    if (fif == FIF_JPEG ? !jpeg.complete : !ImageDataComplete(fif, fp.get(), st.st_size)) return nullptr;
     // OpenEXR's own reader checks the size: FreeImage's reads the header only
     // of the layouts declined there.
     if (fif != FIF_EXR && !HeaderFitsForLoading(fif, fp.get())) return nullptr;
@@ -352,7 +352,7 @@ ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch)
         if (ReadExrFile(&g_imageFileIO, fp.get(), kMaxLoadPixels, image) != ExrRead::kDeclined) return image;
         if (!HeaderFitsForLoading(fif, fp.get())) return nullptr;
     }
-    if (fif == FIF_JPEG) return LoadJpeg(fp.get(), st.st_size);
+    if (fif == FIF_JPEG) return LoadJpeg(fp.get(), jpeg);
     ImagePtr image(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), 0));
     // A decoder that met the end of the data or damage still gives a picture
     // (the rest blank): refused, as a file that cannot be read.
