@@ -256,7 +256,9 @@ bool RadianceDataComplete(std::FILE* fp, long long fileSize)
     } while (!line.empty());
     if (!ReadLine(in, line)) return false;
     int height = 0, width = 0;
-    if (std::sscanf(line.c_str(), "-Y %d +X %d", &height, &width) != 2 || width <= 0 || height <= 0) return true;
+    if (std::sscanf(line.c_str(), "-Y %d +X %d", &height, &width) != 2) return true;
+    // FreeImage takes a size below 1 as it stands and writes past its image.
+    if (width <= 0 || height <= 0) return false;
     // Larger than the loader takes: refused here, as its header cannot be
     // asked for its size.
     if (static_cast<long long>(width) * height > static_cast<long long>(kMaxLoadPixels)) return false;
@@ -300,7 +302,7 @@ bool NetpbmDataComplete(std::FILE* fp, long long fileSize)
     for (long long& s : side) {
         if (!NetpbmWord(in, word, after)) return false;
         s = PositiveNumber(word);
-        if (s < 0) return true;
+        if (s < 0) return false;
     }
     long long sampleBytes = 1;
     if (kind == '5' || kind == '6') {

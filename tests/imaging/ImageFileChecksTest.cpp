@@ -241,5 +241,16 @@ TEST(ImageFileChecks, RadianceAndNetpbmCutShortAreRefused)
             WriteBytes(path, whole.substr(0, keep));
             EXPECT_FALSE(LoadImageFile(path)) << "cut to " << keep << " of " << whole.size();
         }
+        // A size below 1, which FreeImage's Radiance reader takes as it
+        // stands and writes past its image for.
+        const bool radiance = file.fif == FIF_HDR;
+        const size_t sizeAt = radiance ? whole.find("\n-Y ") + 1 : 3;
+        const size_t sizeEnd = whole.find('\n', sizeAt);
+        for (const char* size : {"-Y 8 +X -16", "-Y -8 +X 16", "-Y 0 +X 16"}) {
+            std::string line = size;
+            if (!radiance) line = line.substr(line.rfind(' ') + 1) + " " + line.substr(3, line.find(" +X") - 3);
+            WriteBytes(path, whole.substr(0, sizeAt) + line + whole.substr(sizeEnd));
+            EXPECT_EQ(0, LoadInChild(path)) << line;
+        }
     }
 }
