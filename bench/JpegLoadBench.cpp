@@ -2,12 +2,15 @@
 // height three quarters of that): whole (arg 0), without its end marker
 // (arg 1), which must cost at most 1.2 times the whole file's time and
 // memory, and cut inside its last scan (arg 2), refused. "peak_MB" is the
-// process's peak resident memory during the loads.
+// process's peak resident memory during the loads, "fastest_ms" the least
+// time of one.
 #include "imaging/ImageFiles.h"
 #include "bench/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -59,13 +62,19 @@ void BM_LoadJpeg(benchmark::State& state)
     const std::string path = JpegFile(kind);
     InitImageFileIO();
     ResetPeak();
+    double fastest = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         ImagePtr image = LoadImageFile(path);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        fastest = fastest == 0.0 ? ms : std::min(fastest, ms);
         if (bool(image) != (kind != 2)) state.SkipWithError(kind == 2 ? "the cut file loaded" : "the file was refused");
         benchmark::DoNotOptimize(image.get());
     }
     state.counters["peak_MB"] = static_cast<double>(StatusBytes("VmHWM")) / (1024.0 * 1024.0);
+    // The least time of the loads, which other work on the machine lengthens least.
+    state.counters["fastest_ms"] = fastest;
 }
-BENCHMARK(BM_LoadJpeg)->Arg(0)->Arg(1)->Arg(2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadJpeg)->Arg(0)->Arg(1)->Arg(2)->Arg(0)->Arg(1)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
