@@ -49,33 +49,43 @@ private:
 };
 
 bool FullResolution(const Imf::Channel& c) { return c.xSampling == 1 && c.ySampling == 1; }
-bool FloatOrHalf(const Imf::Channel& c) { return c.type == Imf::HALF || c.type == Imf::FLOAT; }
 
-// The image type the file's channels give (FIT_UNKNOWN: declined) and the
-// channel names to read into its components, in order.
-FREE_IMAGE_TYPE Layout(const Imf::ChannelList& channels, const char* names[4], int& count)
+// The image type the file's channels give and the channel names to read into
+// its components, in order: R, G and B (those missing read as 0; with A:
+// RGBA), else Y, else a file's only channel, as grey. FIT_UNKNOWN: a layout
+// left to FreeImage (subsampled channels, luminance and chroma); `none`: one
+// no reader gives a picture of (several channels, none of them colour or grey).
+FREE_IMAGE_TYPE Layout(const Imf::ChannelList& channels, const char* names[4], int& count, bool& none)
 {
+    none = false;
     const Imf::Channel* r = channels.findChannel("R");
     const Imf::Channel* g = channels.findChannel("G");
     const Imf::Channel* b = channels.findChannel("B");
     const Imf::Channel* a = channels.findChannel("A");
     const Imf::Channel* y = channels.findChannel("Y");
-    if (r && g && b) {
-        if (!FloatOrHalf(*r) || g->type != r->type || b->type != r->type) return FIT_UNKNOWN;
-        if (!FullResolution(*r) || !FullResolution(*g) || !FullResolution(*b)) return FIT_UNKNOWN;
+    if (r || g || b) {
+        for (const Imf::Channel* c : {r, g, b, a})
+            if (c && !FullResolution(*c)) return FIT_UNKNOWN;
         names[0] = "R", names[1] = "G", names[2] = "B";
         count = 3;
         if (!a) return FIT_RGBF;
-        if (!FloatOrHalf(*a) || !FullResolution(*a)) return FIT_UNKNOWN;
         names[3] = "A";
         count = 4;
         return FIT_RGBAF;
     }
-    if (r || g || b || !y || channels.findChannel("RY") || channels.findChannel("BY")) return FIT_UNKNOWN;
-    if (!FloatOrHalf(*y)) return FIT_UNKNOWN;
-    for (auto i = channels.begin(); i != channels.end(); ++i)
-        if (i.channel().type != y->type || !FullResolution(i.channel())) return FIT_UNKNOWN;
-    names[0] = "Y";
+    if (y) {
+        if (channels.findChannel("RY") || channels.findChannel("BY") || !FullResolution(*y)) return FIT_UNKNOWN;
+        names[0] = "Y";
+        count = 1;
+        return FIT_FLOAT;
+    }
+    auto first = channels.begin(), second = first;
+    if (first == channels.end() || ++second != channels.end()) {
+        none = true;
+        return FIT_UNKNOWN;
+    }
+    if (!FullResolution(first.channel())) return FIT_UNKNOWN;
+    names[0] = first.name();
     count = 1;
     return FIT_FLOAT;
 }
@@ -99,14 +109,15 @@ ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPix
         const Imf::Header& header = file.header();
         const char* names[4] = {};
         int count = 0;
-        const FREE_IMAGE_TYPE type = Layout(header.channels(), names, count);
-        if (type == FIT_UNKNOWN) return ExrRead::kDeclined;
-
+        bool none = false;
+        const FREE_IMAGE_TYPE type = Layout(header.channels(), names, count, none);
         const Imath::Box2i& window = header.dataWindow();
         const int64_t width = static_cast<int64_t>(window.max.x) - window.min.x + 1;
         const int64_t height = static_cast<int64_t>(window.max.y) - window.min.y + 1;
         if (width <= 0 || height <= 0 || static_cast<unsigned long long>(width) * height > maxPixels)
             return ExrRead::kFailed;
+        if (none) return ExrRead::kFailed;
+        if (type == FIT_UNKNOWN) return ExrRead::kDeclined;
         ImagePtr dib = NewImage(type, static_cast<int>(width), static_cast<int>(height));
         if (!dib) return ExrRead::kFailed;
 

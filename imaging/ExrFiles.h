@@ -1,5 +1,5 @@
 // OpenEXR files read by the OpenEXR library straight into the engine's image
-// memory, for the layouts whose pixels FreeImage's reader gives.
+// memory, for every layout of one picture the library reads.
 #pragma once
 #include "imaging/ImageHandle.h"
 
@@ -14,10 +14,11 @@ enum class ExrRead
 // Reads the OpenEXR file at the start of `handle` through `io` (the
 // program's file callbacks, so that a FileReadWatch or a test's counter sees
 // the reads) into a new image made by NewImage, whose pages the library's
-// decoding threads touch first. R, G and B of one pixel type (half or float)
-// give float RGB, with A float RGBA; a file of Y (and channels of Y's type)
-// without R, G, B and chroma gives float grey; the data window is the image,
-// its top row the image's top. Multi-part, deep, subsampled, chroma and other
-// layouts are declined. A data window of more than maxPixels pixels, or a
-// file the library cannot read, fails.
+// decoding threads touch first. R, G and B of any pixel types give float RGB
+// (a channel of them missing reads as 0), with A float RGBA; without them Y,
+// or else a file's only channel of any name, gives float grey; the data
+// window is the image, its top row the image's top. Multi-part, deep,
+// subsampled and luminance-chroma layouts are declined. A file of several
+// channels none of which is colour or grey, a data window of more than
+// maxPixels pixels, or a file the library cannot read, fails.
 ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, ImagePtr& image);

@@ -5,6 +5,7 @@
 #include "imaging/AtomicFile.h"
 #include "imaging/ExrFiles.h"
 #include "imaging/ExrThreads.h"
+#include "imaging/ImageFileChecks.h"
 #include "imaging/RegularFiles.h"
 #include "imaging/RowThreads.h"
 
@@ -116,58 +117,9 @@ int TargetDepth(FREE_IMAGE_FORMAT fif)
     return IsHdrFormat(fif) ? 96 : 0;
 }
 
-// Largest image the loader decodes. A damaged header can claim any size, and
-// FreeImage allocates and clears what it claims before it finds the pixels
-// missing; 2^28 pixels (16384 x 16384) is far above any panorama the program
-// works with.
-constexpr unsigned long long kMaxLoadPixels = 1ull << 28;
-
-// Reads a NUL-terminated OpenEXR name; false at the end of the file or for a
-// name longer than the format allows.
-bool ReadExrName(FILE* fp, bool& empty)
-{
-    int length = 0;
-    for (int c = std::getc(fp); c != 0; c = std::getc(fp)) {
-        if (c == EOF || ++length > 255) return false;
-    }
-    empty = length == 0;
-    return true;
-}
-
-// FreeImage's OpenEXR reader does not stop at the end of the file: a file cut
-// inside its header makes it read forever. True when the attribute lists (one
-// per part) end inside the file. Leaves the file position anywhere.
-bool ExrHeaderComplete(FILE* fp, long long fileSize)
-{
-    unsigned char start[8];
-    if (std::fread(start, 1, sizeof start, fp) != sizeof start) return false;
-    const bool multipart = (start[5] & 0x10) != 0;  // version flag bit 12
-    for (;;) {
-        bool emptyHeader = true;
-        for (;;) {
-            bool empty = false;
-            if (!ReadExrName(fp, empty)) return false;
-            if (empty) break;
-            emptyHeader = false;
-            bool emptyType = false;
-            if (!ReadExrName(fp, emptyType) || emptyType) return false;
-            unsigned char size[4];
-            if (std::fread(size, 1, sizeof size, fp) != sizeof size) return false;
-            const long long length = static_cast<int32_t>(size[0] | (size[1] << 8) | (size[2] << 16) |
-                                                          (static_cast<uint32_t>(size[3]) << 24));
-            const long long at = std::ftell(fp);
-            if (length < 0 || at < 0 || at + length > fileSize) return false;
-            if (std::fseek(fp, static_cast<long>(length), SEEK_CUR) != 0) return false;
-        }
-        // A multi-part file lists its headers up to an empty one.
-        if (!multipart || emptyHeader) return true;
-    }
-}
-
 // Whether the file's header describes an image the loader may decode.
-bool HeaderFitsForLoading(FREE_IMAGE_FORMAT fif, FILE* fp, long long fileSize)
+bool HeaderFitsForLoading(FREE_IMAGE_FORMAT fif, FILE* fp)
 {
-    if (fif == FIF_EXR && !ExrHeaderComplete(fp, fileSize)) return false;
     if (std::fseek(fp, 0, SEEK_SET) != 0) return false;
     if (!FreeImage_FIFSupportsNoPixels(fif)) return true;
     ImagePtr header(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp, FIF_LOAD_NOPIXELS));
@@ -175,52 +127,6 @@ bool HeaderFitsForLoading(FREE_IMAGE_FORMAT fif, FILE* fp, long long fileSize)
     const unsigned long long pixels =
         static_cast<unsigned long long>(FreeImage_GetWidth(header.get())) * FreeImage_GetHeight(header.get());
     return pixels > 0 && pixels <= kMaxLoadPixels && std::fseek(fp, 0, SEEK_SET) == 0;
-}
-
-// Little-endian fields of a header read into memory.
-uint32_t Le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
-uint32_t Le32(const unsigned char* p) { return Le16(p) | (Le16(p + 2) << 16); }
-
-// Whether an uncompressed TARGA or BMP file holds all the pixel data its
-// header gives: their decoders leave missing rows blank and say nothing.
-// Other formats and compressed data pass; the file position is left anywhere.
-bool PixelDataInFile(FREE_IMAGE_FORMAT fif, FILE* fp, long long fileSize)
-{
-    unsigned char h[54];
-    const size_t got = std::fread(h, 1, sizeof h, fp);
-    long long end = 0;  // where the last pixel's data ends
-    if (fif == FIF_TARGA && got >= 18) {
-        const int type = h[2];  // 1 palette, 2 true colour, 3 grey; 9 to 11 run-length coded
-        if (type < 1 || type > 3) return true;
-        const long long palette = h[1] == 1 ? Le16(h + 5) * ((h[7] + 7LL) / 8) : 0;
-        end = 18 + h[0] + palette + static_cast<long long>(Le16(h + 12)) * Le16(h + 14) * ((h[16] + 7) / 8);
-    } else if (fif == FIF_BMP && got >= 26) {
-        const long long offset = Le32(h + 10);
-        long long width = 0, height = 0, bpp = 0;
-        if (Le32(h + 14) == 12) {  // the oldest header: 16-bit sizes
-            width = Le16(h + 18);
-            height = Le16(h + 20);
-            bpp = Le16(h + 24);
-        } else if (got >= 34 && Le32(h + 14) >= 40) {
-            const uint32_t compression = Le32(h + 30);
-            if (compression != 0 && compression != 3 && compression != 6) return true;  // RGB and bit fields
-            width = static_cast<int32_t>(Le32(h + 18));
-            height = static_cast<int32_t>(Le32(h + 22));  // negative: top row first
-            bpp = Le16(h + 28);
-        } else {
-            return true;
-        }
-        if (height < 0) height = -height;
-        // Sizes the decoder refuses (the header check has seen to absurd ones).
-        const long long most = static_cast<long long>(kMaxLoadPixels);
-        if (width <= 0 || height == 0 || width > most || height > most || bpp > 64) return true;
-        // Rows are padded to four bytes; the last row's padding may be missing.
-        const long long row = (width * bpp + 31) / 32 * 4;
-        end = offset + row * (height - 1) + (width * bpp + 7) / 8;
-    } else {
-        return true;
-    }
-    return end <= fileSize;
 }
 
 // A JPEG file as its decoder reads it, and after its last byte either
@@ -293,23 +199,44 @@ bool SamePixels(FIBITMAP* a, FIBITMAP* b)
     return true;
 }
 
-// Decodes a JPEG whatever notices its decoder prints. Its decoder, given
-// no data past the end of a file, decodes the rest of the picture as grey
-// and says so in a notice it also gives for a file that lacks only its end
-// marker. A decode that asked for data past the end is run once more with
-// filler there: a picture whose pixels change had scan lines without data,
-// and is refused.
-ImagePtr LoadJpeg(FILE* fp)
+// Decodes a JPEG once more with filler past its end: a picture whose pixels
+// change had scan lines without data. For the files whose decoder's reports
+// cannot tell.
+ImagePtr LoadJpegWithFiller(FILE* fp, ImagePtr image)
 {
-    JpegStream plain{fp};
-    ImagePtr image(FreeImage_LoadFromHandle(FIF_JPEG, &g_jpegIO, &plain, 0));
-    if (!image || !plain.ranOut) return image;
     const std::vector<unsigned char> tail = JpegTail(fp);
     if (std::fseek(fp, 0, SEEK_SET) != 0) return nullptr;
     JpegStream filled{fp, tail.data(), tail.size()};
     ImagePtr again(FreeImage_LoadFromHandle(FIF_JPEG, &g_jpegIO, &filled, 0));
     if (!again || !SamePixels(image.get(), again.get())) return nullptr;
     return image;
+}
+
+// Decodes a JPEG whose markers show every scan it needs (`markers`),
+// whatever notices its decoder prints, once the last scan's entropy data is
+// known to be whole. A file with its end marker is. One without is decoded
+// with an end marker supplied after its last byte: its decoder then reports
+// nothing for a whole picture, and "premature end of data segment" for data
+// cut short. Where another report may have come first (its decoder tells
+// only the first), junk between segments among them, the decode runs once
+// more with filler.
+ImagePtr LoadJpeg(FILE* fp, const JpegMarkers& markers)
+{
+    if (markers.endMarker) {
+        JpegStream plain{fp};
+        ImagePtr image(FreeImage_LoadFromHandle(FIF_JPEG, &g_jpegIO, &plain, 0));
+        if (!image || !plain.ranOut) return image;
+        return LoadJpegWithFiller(fp, std::move(image));
+    }
+    static const unsigned char kEnd[] = {0xFF, 0xD9};
+    JpegStream ended{fp, kEnd, sizeof kEnd};
+    const DecoderReports reports;
+    ImagePtr image(FreeImage_LoadFromHandle(FIF_JPEG, &g_jpegIO, &ended, 0));
+    if (!image) return nullptr;
+    if (reports.Messages().empty()) return image;
+    // Junk gives a report of its own, which hides the one of data cut short.
+    if (!markers.junk && reports.TellDamage()) return nullptr;
+    return LoadJpegWithFiller(fp, std::move(image));
 }
 
 } // namespace
@@ -406,8 +333,15 @@ ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch)
     const DecoderReports reports;
     const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0);
     if (fif == FIF_UNKNOWN) return nullptr;
-    if (!HeaderFitsForLoading(fif, fp.get(), st.st_size)) return nullptr;
-    if (!PixelDataInFile(fif, fp.get(), st.st_size) || std::fseek(fp.get(), 0, SEEK_SET) != 0) return nullptr;
+    // The data checks run first: FreeImage's reader of an OpenEXR header cut
+    // short reads forever.
+    JpegMarkers jpeg;
+    if (fif == FIF_JPEG) jpeg = CheckJpegMarkers(fp.get(), st.st_size);
+    if (fif == FIF_JPEG ? !jpeg.complete : !ImageDataComplete(fif, fp.get(), st.st_size)) return nullptr;
+    // OpenEXR's own reader checks the size: FreeImage's reads the header only
+    // of the layouts declined there.
+    if (fif != FIF_EXR && !HeaderFitsForLoading(fif, fp.get())) return nullptr;
+    if (std::fseek(fp.get(), 0, SEEK_SET) != 0) return nullptr;
     if (fif == FIF_EXR) UseThreadsForOpenExr();
     // Watched from here: the checks above read the header and seek back.
     if (watch) watch->Open(fp.get(), st.st_size);
@@ -416,9 +350,9 @@ ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch)
         // declined there.
         ImagePtr image;
         if (ReadExrFile(&g_imageFileIO, fp.get(), kMaxLoadPixels, image) != ExrRead::kDeclined) return image;
-        if (std::fseek(fp.get(), 0, SEEK_SET) != 0) return nullptr;
+        if (!HeaderFitsForLoading(fif, fp.get())) return nullptr;
     }
-    if (fif == FIF_JPEG) return LoadJpeg(fp.get());
+    if (fif == FIF_JPEG) return LoadJpeg(fp.get(), jpeg);
     ImagePtr image(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), 0));
     // A decoder that met the end of the data or damage still gives a picture
     // (the rest blank): refused, as a file that cannot be read.

@@ -40,26 +40,27 @@ private:
 // Whether a decoder's report means that the image it gave is not the file's
 // whole picture ("corrupted PNG file", a read error, data that ended early).
 // Notices about what a file holds besides its picture (unknown TIFF tags and
-// fields) are harmless. The load does not ask about JPEG's reports: its
-// decoder gives the same one for a picture cut short and for a whole one
-// that lacks only its end marker.
+// fields) are harmless. The load asks about a JPEG's reports only for a file
+// without its end marker: with one, a picture whose scans are all there
+// loads whatever its decoder reports.
 bool ReportsDamage(const std::string& message);
 
 // Loads an image file of whatever type and depth it holds. The format is
 // decided by the content, never by the name. A missing, unreadable, unknown or
 // undecodable file gives null, and so does one that is not a regular file (or
 // a link to one), one whose header claims more than 2^28 pixels (checked
-// before decoding, as is an OpenEXR header's end), an uncompressed TARGA or
-// BMP file shorter than the pixel data its header gives, a JPEG whose scan
-// lines did not all have data (told by decoding it once more with other bytes
-// past its end: a picture that changes is cut short), and one whose other
+// before decoding), one that lacks data its headers promise (the checks of
+// imaging/ImageFileChecks.h, before decoding: OpenEXR headers, TARGA and BMP
+// pixels and run-length packets, Radiance scan lines, binary Netpbm and PFM
+// samples, the scans and restart intervals of a JPEG), a JPEG whose last
+// scan's data is cut short (its decoder's report), and one whose other
 // decoder reports damage (ReportsDamage): a picture cut short is never
-// taken, and a JPEG that decodes whole loads whatever notices it gives. The
-// file is closed in every case. PFM files are bottom row first, as the format
-// defines (FreeImage alone reads them flipped). path is in the file-system
-// encoding (wxString::fn_str()). OpenEXR files are read by ReadExrFile
-// (imaging/ExrFiles.h); the layouts it declines, and every other format, by
-// FreeImage.
+// taken, and a JPEG that decodes whole loads whatever notices it gives, with
+// or without its end marker. The file is closed in every case. PFM files are
+// bottom row first, as the format defines (FreeImage alone reads them
+// flipped). path is in the file-system encoding (wxString::fn_str()).
+// OpenEXR files are read by ReadExrFile (imaging/ExrFiles.h); the layouts it
+// declines, and every other format, by FreeImage.
 ImagePtr LoadImageFile(const std::string& path);
 
 // How far a load running on another thread has read its file. Fraction() may

@@ -5,6 +5,7 @@
 #include "imaging/ColourMeasures.h"
 #include "imaging/FinitePixels.h"
 #include "imaging/RaisedCosine.h"
+#include "imaging/Resample.h"
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
@@ -663,14 +664,14 @@ void AdaptiveRowInPlace(float* o, int r, int W, int H, int mode, float rf, float
 ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress, ColumnValues* values = nullptr)
 {
     const float rf = static_cast<float>(radius);
-    if (!(rf > 0.0f)) return CopyAsFloatRGB(image);
+    if (!(rf > 0.0f)) return CopyAsFiniteFloatRGB(image);
     // A float RGB source is read in place; the result is a fresh image that
     // every vertical tap writes, carrying what a copy would.
     const FloatRGBView src(image);
     if (!src) return nullptr;
     const int W = static_cast<int>(FreeImage_GetWidth(src.get()));
     const int H = static_cast<int>(FreeImage_GetHeight(src.get()));
-    if (W <= 0 || H <= 0) return CopyAsFloatRGB(src.get());
+    if (W <= 0 || H <= 0) return CopyAsFiniteFloatRGB(src.get());
     ImagePtr out = NewImage(FIT_RGBF, W, H);
     if (!out) return nullptr;
     FreeImage_CloneMetadata(out.get(), src.get());

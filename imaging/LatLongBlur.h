@@ -6,7 +6,7 @@
 
 // Raised-cosine blur: vertical with radius `radius` pixels, horizontal with a
 // row radius that grows to the full width at the top row. Radius 0 (or less)
-// gives a float RGB copy. Null when the image cannot be converted.
+// gives a float RGB copy (non-finite pixels black). Null when the image cannot be converted.
 // Running sums make the cost independent of the radius; results agree with
 // the tap-by-tap kernel within 1e-5 relative (not bit for bit) and never turn
 // negative without a negative sample. A pixel with a NaN or an infinity in

@@ -140,9 +140,22 @@ void VerticalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>&
     });
 }
 
-ImagePtr CopyOf(FIBITMAP* image) { return ImagePtr(FreeImage_Clone(image)); }
-
 } // namespace
+
+ImagePtr CopyAsFiniteFloatRGB(FIBITMAP* image)
+{
+    ImagePtr out = CopyAsFloatRGB(image);
+    if (!out) return nullptr;
+    FIBITMAP* dib = out.get();
+    const int w = static_cast<int>(FreeImage_GetWidth(dib));
+    ParallelRanges(0, static_cast<int>(FreeImage_GetHeight(dib)), 32, [&](int lo, int hi) {
+        for (int y = lo; y < hi; ++y) {
+            float* row = reinterpret_cast<float*>(FreeImage_GetScanLine(dib, y));
+            if (!FiniteSamples(row, 3 * static_cast<size_t>(w))) CopyFiniteOrBlackPixels(row, row, w);
+        }
+    });
+    return out;
+}
 
 ImagePtr RescaleFloatRGB(FIBITMAP* floatRgb, int width, int height, FREE_IMAGE_FILTER filter)
 {
@@ -151,7 +164,7 @@ ImagePtr RescaleFloatRGB(FIBITMAP* floatRgb, int width, int height, FREE_IMAGE_F
         return ImagePtr(FreeImage_Rescale(floatRgb, width, height, filter));
     const int srcW = static_cast<int>(FreeImage_GetWidth(floatRgb));
     const int srcH = static_cast<int>(FreeImage_GetHeight(floatRgb));
-    if (srcW == width && srcH == height) return CopyOf(floatRgb);
+    if (srcW == width && srcH == height) return CopyAsFiniteFloatRGB(floatRgb);
 
     // FreeImage resamples the rows first unless they grow; the order shows in
     // the last bits of the floats.
@@ -213,6 +226,6 @@ ImagePtr RemakeFromSource(FIBITMAP* source, int w, int h)
 {
     if (!source || w < 1 || h < 1) return nullptr;
     if (w == static_cast<int>(FreeImage_GetWidth(source)) && h == static_cast<int>(FreeImage_GetHeight(source)))
-        return CopyAsFloatRGB(source);
+        return CopyAsFiniteFloatRGB(source);
     return BoxRescaleToFloat(source, w, h);
 }

@@ -21,9 +21,14 @@ ImagePtr ScaleImage(FIBITMAP* image, int w, int h);
 // threads, as FreeImage would). Null for a size below 1 or on failure.
 ImagePtr BoxRescaleToFloat(FIBITMAP* image, int w, int h);
 
-// A fresh float RGB image of the source at w x h (box filter; a plain copy at
-// the source's own size). Null for a size below 1 or on failure.
+// A fresh float RGB image of the source at w x h (box filter; at the source's
+// own size a copy with the pixels that are not finite black). Null for a size below 1 or on failure.
 ImagePtr RemakeFromSource(FIBITMAP* source, int w, int h);
+
+// A float RGB copy of any image with each pixel that holds a NaN or an
+// infinity in any channel set to black: the engine's same-size result. Null
+// when the image cannot be converted.
+ImagePtr CopyAsFiniteFloatRGB(FIBITMAP* image);
 
 // The size FreeImage_MakeThumbnail gives an image of w x h for `side`: the
 // longer side becomes `side`, the other rounded, at least 1; an image whose

@@ -197,31 +197,76 @@ TEST(ExrFiles, DataWindowLineOrderAndExtraChannels)
     }
 }
 
-// Layouts the engine leaves to FreeImage: what LoadImageFile gives is what
-// FreeImage's reader gives (an image or none).
-TEST(ExrFiles, DeclinedLayoutsLoadAsFreeImageLoadsThem)
+// Layouts beside full colour and grey are read for their values: missing
+// colour channels as 0, a single channel of any name as grey, channels of
+// mixed and integer types converted. A file of several channels none of
+// which is colour or grey gives no image (FreeImage's reader makes it black).
+TEST(ExrFiles, EveryLayoutOfOnePictureGivesItsValues)
 {
     ScratchDir dir;
-    const std::vector<std::vector<Channel>> declined = {
-        {{"R", Imf::FLOAT}, {"G", Imf::HALF}, {"B", Imf::FLOAT}},       // mixed types
-        {{"R", Imf::UINT}, {"G", Imf::UINT}, {"B", Imf::UINT}},         // integers
-        {kR, kG},                                                       // no blue
-        {{"Z", Imf::FLOAT}},                                            // neither colour nor grey
-        {{"Y", Imf::FLOAT}, {"Z", Imf::HALF}},                          // grey beside another type
-        {{"diffuse.R", Imf::FLOAT}, {"diffuse.G", Imf::FLOAT}, {"diffuse.B", Imf::FLOAT}},
+    const struct
+    {
+        std::vector<Channel> channels;
+        FREE_IMAGE_TYPE type;  // FIT_UNKNOWN: no image
+        int source[4];         // the written channel each component holds; -1: 0
+    } cases[] = {
+        {{kR}, FIT_RGBF, {0, -1, -1}},
+        {{{"Y", Imf::FLOAT}}, FIT_FLOAT, {0}},
+        {{kR, kG}, FIT_RGBF, {0, 1, -1}},
+        {{kB, kA}, FIT_RGBAF, {-1, -1, 0, 1}},
+        {{{"R", Imf::FLOAT}, {"G", Imf::HALF}, {"B", Imf::FLOAT}}, FIT_RGBF, {0, 1, 2}},
+        {{{"Z", Imf::FLOAT}}, FIT_FLOAT, {0}},
+        {{{"Y", Imf::FLOAT}, {"Z", Imf::HALF}}, FIT_FLOAT, {0}},
+        {{{"R", Imf::UINT}, {"G", Imf::UINT}, {"B", Imf::UINT}}, FIT_RGBF, {0, 1, 2}},
+        {{{"diffuse.R", Imf::FLOAT}, {"diffuse.G", Imf::FLOAT}, {"diffuse.B", Imf::FLOAT}}, FIT_UNKNOWN, {}},
     };
-    for (size_t i = 0; i < declined.size(); ++i) {
-        SCOPED_TRACE(i);
-        const std::string path = dir.File("d" + std::to_string(i) + ".exr");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        const std::string path = dir.File("l" + std::to_string(n++) + ".exr");
         Layout layout;
-        layout.channels = declined[i];
+        layout.channels = c.channels;
         WriteExr(path, layout);
-        ImagePtr ours;
-        EXPECT_EQ(ExrRead::kDeclined, ReadDirect(path, ours));
-        ImagePtr theirs(FreeImage_Load(FIF_EXR, path.c_str(), 0));
         ImagePtr loaded = LoadImageFile(path);
-        EXPECT_TRUE(SameImage(loaded.get(), theirs.get()));
+        if (c.type == FIT_UNKNOWN) {
+            EXPECT_FALSE(loaded);
+            continue;
+        }
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(c.type, FreeImage_GetImageType(loaded.get()));
+        const int components = c.type == FIT_FLOAT ? 1 : c.type == FIT_RGBF ? 3 : 4;
+        const int w = static_cast<int>(FreeImage_GetWidth(loaded.get())), h = static_cast<int>(FreeImage_GetHeight(loaded.get()));
+        ASSERT_EQ(37, w);
+        ASSERT_EQ(21, h);
+        bool same = true;
+        for (int y = 0; y < h && same; ++y) {
+            const float* row = reinterpret_cast<const float*>(FreeImage_GetScanLine(loaded.get(), h - 1 - y));
+            for (int x = 0; x < w && same; ++x)
+                for (int k = 0; k < components; ++k) {
+                    const int from = c.source[k];
+                    float expected = 0.0f;
+                    if (from >= 0) {
+                        const Imf::PixelType type = c.channels[from].type;
+                        const float v = Value(from, x, y);
+                        expected = type == Imf::UINT ? static_cast<float>(x + y) : type == Imf::HALF ? float(half(v)) : v;
+                    }
+                    const float got = row[components * x + k];
+                    if (!(got == expected || (std::isnan(got) && std::isnan(expected)))) {
+                        ADD_FAILURE() << "pixel " << x << ", " << y << " component " << k << ": " << got << " for "
+                                      << expected;
+                        same = false;
+                        break;
+                    }
+                }
+        }
     }
+}
+
+// Luminance and chroma are left to FreeImage's reader: what LoadImageFile
+// gives is what it gives.
+TEST(ExrFiles, LuminanceAndChromaLoadAsFreeImageLoadsThem)
+{
+    ScratchDir dir;
     // Luminance and chroma, as the library's RGBA writer stores them.
     const std::string chroma = dir.File("yc.exr");
     {

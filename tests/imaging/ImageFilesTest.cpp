@@ -370,8 +370,8 @@ size_t JpegScanData(const std::string& jpeg)
 // A picture that decodes whole loads, whatever notices its decoder prints;
 // one with missing data is refused, though its decoder gives a picture all
 // the same (a JPEG cut short comes back grey below the cut, TARGA and BMP
-// blank) and, for JPEG, the same notice as for a file that lacks only its end
-// marker.
+// blank). A JPEG that lacks only its end marker loads without a notice; one
+// cut in its scan data is told by its decoder's.
 TEST(ImageFiles, PicturesCutShortAreRefusedAndWholeOnesLoadWhateverTheNotices)
 {
     ScratchDir dir;
@@ -421,9 +421,9 @@ TEST(ImageFiles, PicturesCutShortAreRefusedAndWholeOnesLoadWhateverTheNotices)
     } cases[] = {
         {"whole.jpg", "whole.jpg", ""},
         {"junk.jpg", "whole.jpg", "extraneous bytes before marker 0xd9"},
-        {"no-end.jpg", "whole.jpg", "Premature end of JPEG file"},
-        {"no-end-byte.jpg", "whole.jpg", "Premature end of JPEG file"},
-        {"cut.jpg", nullptr, "Premature end of JPEG file"},
+        {"no-end.jpg", "whole.jpg", ""},
+        {"no-end-byte.jpg", "whole.jpg", ""},
+        {"cut.jpg", nullptr, "premature end of data segment"},
         {"no-end-progressive.jpg", "whole-progressive.jpg", ""},
         {"cut-progressive.jpg", nullptr, ""},
         {"whole.png", "whole.png", ""},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace fixtures;
@@ -48,6 +49,22 @@ TEST(LatLongBlur, RadiusZeroGivesAnUntouchedFloatCopy)
     ImagePtr copy = BlurLatLongImage(bytes.get(), 0.0);
     ASSERT_TRUE(copy);
     EXPECT_EQ(FIT_RGBF, FreeImage_GetImageType(copy.get()));
+
+    // Pixels that are not finite come back black, at radius 0 and below.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    ImagePtr zeroed(FreeImage_Clone(img.get()));
+    for (const auto& at : {std::make_pair(0, 0), std::make_pair(7, 3), std::make_pair(19, 9)})
+        At(zeroed.get(), at.first, at.second) = Rgb(0.0f, 0.0f, 0.0f);
+    ImagePtr spoilt(FreeImage_Clone(zeroed.get()));
+    At(spoilt.get(), 0, 0) = Rgb(nan, 0.5f, 0.5f);
+    At(spoilt.get(), 7, 3) = Rgb(0.5f, inf, 0.5f);
+    At(spoilt.get(), 19, 9) = Rgb(0.5f, 0.5f, -inf);
+    for (Kind kind : {PLAIN, ADAPTIVE1, ADAPTIVE2})
+        for (double radius : {0.0, -2.0}) {
+            ImagePtr out = BlurOf(kind, spoilt.get(), radius);
+            EXPECT_TRUE(OnlyFinitePixels(out.get())) << kind << " radius " << radius;
+            EXPECT_TRUE(SameFloatPixels(zeroed.get(), out.get())) << kind << " radius " << radius;
+        }
 }
 
 TEST(LatLongBlur, UniformImagesStayUniform)

@@ -58,7 +58,8 @@ TEST(RescaleFloatRGB, PixelsThatAreNotFiniteCountAsBlack)
     // multiplies its pixel), a NaN and a -inf: every rescale, and the box
     // rescales the import's scaled images come from, gives FreeImage's
     // result for the image with those pixels black, and only finite values.
-    // Reductions, an enlargement (its columns first) and one axis alone.
+    // Reductions, an enlargement (its columns first), one axis alone and the
+    // same size.
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     ImagePtr black = NoisyImage(300, 150, 5);
     const int spots[][2] = {{17, 40}, {200, 99}, {299, 0}};
@@ -67,7 +68,8 @@ TEST(RescaleFloatRGB, PixelsThatAreNotFiniteCountAsBlack)
     fixtures::At(spoilt.get(), 17, 40) = FIRGBF{inf, -1.0f, 0.0f};
     fixtures::At(spoilt.get(), 200, 99) = FIRGBF{2.0f, nan, 3.0f};
     fixtures::At(spoilt.get(), 299, 0) = FIRGBF{1.0f, 1.0f, -inf};
-    const Case cases[] = {{300, 150, 71, 33}, {300, 150, 500, 100}, {300, 150, 300, 40}, {300, 150, 120, 150}};
+    const Case cases[] = {{300, 150, 71, 33}, {300, 150, 500, 100}, {300, 150, 300, 40}, {300, 150, 120, 150},
+                          {300, 150, 300, 150}};
     for (const Case& c : cases)
         for (const FREE_IMAGE_FILTER filter : {FILTER_BOX, FILTER_BILINEAR}) {
             SCOPED_TRACE(std::to_string(c.dstW) + "x" + std::to_string(c.dstH) + " filter " + std::to_string(filter));

@@ -1,0 +1,487 @@
+// The length checks of the image formats: headers and packets walked over a
+// buffered read of the file, nothing decoded.
+#include "imaging/ImageFileChecks.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The file read forward through a buffer of its own, from its start.
+class FileBytes
+{
+public:
+    explicit FileBytes(std::FILE* fp) : m_fp(fp), m_buffer(1 << 16) { m_ok = std::fseek(fp, 0, SEEK_SET) == 0; }
+
+    // The next byte, or -1 at the end of the file.
+    int Get()
+    {
+        if (m_at == m_end && !Fill()) return -1;
+        return m_buffer[m_at++];
+    }
+    // Moves n bytes on (past the end of the file too: Pos() then tells).
+    void Skip(long long n) { SeekTo(Pos() + n); }
+    void SeekTo(long long pos)
+    {
+        if (pos >= m_base && pos <= m_base + static_cast<long long>(m_end)) {
+            m_at = static_cast<size_t>(pos - m_base);
+            return;
+        }
+        m_base = pos;
+        m_at = m_end = 0;
+        m_ok = m_ok && pos >= 0 && std::fseek(m_fp, static_cast<long>(pos), SEEK_SET) == 0;
+    }
+    // Moves to the next 0xFF byte and past it; false at the end of the file.
+    bool PastNextFF()
+    {
+        for (;;) {
+            if (m_at == m_end && !Fill()) return false;
+            const unsigned char* data = m_buffer.data();
+            const void* ff = std::memchr(data + m_at, 0xFF, m_end - m_at);
+            if (ff) {
+                m_at = static_cast<size_t>(static_cast<const unsigned char*>(ff) - data) + 1;
+                return true;
+            }
+            m_at = m_end;
+        }
+    }
+    // Offset of the next byte to read.
+    long long Pos() const { return m_base + static_cast<long long>(m_at); }
+    bool Ok() const { return m_ok; }
+
+    // Big- and little-endian fields; -1 past the end.
+    long long Be16()
+    {
+        const int a = Get(), b = Get();
+        return a < 0 || b < 0 ? -1 : (a << 8) | b;
+    }
+
+private:
+    bool Fill()
+    {
+        if (!m_ok) return false;
+        m_base += static_cast<long long>(m_end);
+        m_at = 0;
+        m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_fp);
+        return m_end > 0;
+    }
+
+    std::FILE* m_fp;
+    bool m_ok = true;
+    std::vector<unsigned char> m_buffer;
+    size_t m_at = 0, m_end = 0;
+    long long m_base = 0;  // file offset of m_buffer[0]
+};
+
+uint32_t Le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+uint32_t Le32(const unsigned char* p) { return Le16(p) | (Le16(p + 2) << 16); }
+
+// Reads a NUL-terminated OpenEXR name; false at the end of the file or for a
+// name longer than the format allows.
+bool ReadExrName(FileBytes& in, bool& empty)
+{
+    int length = 0;
+    for (int c = in.Get(); c != 0; c = in.Get()) {
+        if (c < 0 || ++length > 255) return false;
+    }
+    empty = length == 0;
+    return true;
+}
+
+// A line of a text header without its line end; false at the end of the
+// file or past `most` bytes.
+bool ReadLine(FileBytes& in, std::string& line, size_t most = 4096)
+{
+    line.clear();
+    for (int c = in.Get(); c != '\n'; c = in.Get()) {
+        if (c < 0 || line.size() >= most) return false;
+        line += static_cast<char>(c);
+    }
+    return true;
+}
+
+// The next whitespace-separated word of a Netpbm header, '#' comments to the
+// line end skipped; `after` is the byte that ended it.
+bool NetpbmWord(FileBytes& in, std::string& word, int& after)
+{
+    word.clear();
+    int c = in.Get();
+    for (;;) {
+        if (c == '#') {
+            while (c >= 0 && c != '\n' && c != '\r') c = in.Get();
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            c = in.Get();
+        } else {
+            break;
+        }
+    }
+    while (c >= 0 && !std::isspace(c) && word.size() < 64) {
+        word += static_cast<char>(c);
+        c = in.Get();
+    }
+    after = c;
+    return !word.empty();
+}
+
+// A positive decimal below 2^31, or -1.
+long long PositiveNumber(const std::string& word)
+{
+    if (word.empty() || word.size() > 10) return -1;
+    long long v = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v > 0 && v < (1ll << 31) ? v : -1;
+}
+
+// A JPEG frame component and, in a progressive frame, the lowest bit each
+// coefficient has been sent to (14: not sent).
+struct JpegComponent
+{
+    int id = 0, h = 1, v = 1;
+    bool scanned = false;
+    unsigned char bit[64];
+};
+
+bool IsFrameMarker(int m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
+
+} // namespace
+
+bool ExrHeaderComplete(std::FILE* fp, long long fileSize)
+{
+    FileBytes in(fp);
+    unsigned char start[8];
+    for (unsigned char& b : start) {
+        const int c = in.Get();
+        if (c < 0) return false;
+        b = static_cast<unsigned char>(c);
+    }
+    const bool multipart = (start[5] & 0x10) != 0;  // version flag bit 12
+    for (;;) {
+        bool emptyHeader = true;
+        for (;;) {
+            bool empty = false;
+            if (!ReadExrName(in, empty)) return false;
+            if (empty) break;
+            emptyHeader = false;
+            bool emptyType = false;
+            if (!ReadExrName(in, emptyType) || emptyType) return false;
+            unsigned char size[4];
+            for (unsigned char& b : size) {
+                const int c = in.Get();
+                if (c < 0) return false;
+                b = static_cast<unsigned char>(c);
+            }
+            const long long length = static_cast<int32_t>(Le32(size));
+            if (length < 0 || in.Pos() + length > fileSize) return false;
+            in.Skip(length);
+        }
+        // A multi-part file lists its headers up to an empty one.
+        if (!multipart || emptyHeader) return in.Ok();
+    }
+}
+
+bool TargaDataComplete(std::FILE* fp, long long fileSize)
+{
+    unsigned char h[18];
+    if (std::fseek(fp, 0, SEEK_SET) != 0 || std::fread(h, 1, sizeof h, fp) != sizeof h) return true;
+    const int type = h[2];  // 1 palette, 2 true colour, 3 grey; 9 to 11 run-length coded
+    const bool rle = type >= 9 && type <= 11;
+    if (!rle && (type < 1 || type > 3)) return true;
+    const long long palette = h[1] == 1 ? Le16(h + 5) * ((h[7] + 7LL) / 8) : 0;
+    const long long start = 18 + h[0] + palette;
+    const long long pixels = static_cast<long long>(Le16(h + 12)) * Le16(h + 14);
+    const int bytes = (h[16] + 7) / 8;
+    if (!rle) return start + pixels * bytes <= fileSize;
+    if (bytes == 0 || start > fileSize) return start <= fileSize;
+    // Packets: a count byte, then one pixel repeated or count raw pixels.
+    FileBytes in(fp);
+    in.Skip(start);
+    for (long long covered = 0; covered < pixels;) {
+        const int packet = in.Get();
+        if (packet < 0) return false;
+        const int count = (packet & 0x7F) + 1;
+        in.Skip(packet & 0x80 ? bytes : static_cast<long long>(count) * bytes);
+        if (in.Pos() > fileSize) return false;
+        covered += count;
+    }
+    return in.Ok();
+}
+
+bool BmpDataComplete(std::FILE* fp, long long fileSize)
+{
+    unsigned char h[54];
+    if (std::fseek(fp, 0, SEEK_SET) != 0) return true;
+    const size_t got = std::fread(h, 1, sizeof h, fp);
+    if (got < 26) return true;
+    const long long offset = Le32(h + 10);
+    long long width = 0, height = 0, bpp = 0;
+    if (Le32(h + 14) == 12) {  // the oldest header: 16-bit sizes
+        width = Le16(h + 18);
+        height = Le16(h + 20);
+        bpp = Le16(h + 24);
+    } else if (got >= 34 && Le32(h + 14) >= 40) {
+        const uint32_t compression = Le32(h + 30);
+        if (compression != 0 && compression != 3 && compression != 6) return true;  // RGB and bit fields
+        width = static_cast<int32_t>(Le32(h + 18));
+        height = static_cast<int32_t>(Le32(h + 22));  // negative: top row first
+        bpp = Le16(h + 28);
+    } else {
+        return true;
+    }
+    if (height < 0) height = -height;
+    // Sizes the decoder refuses (the header check has seen to absurd ones).
+    const long long most = static_cast<long long>(kMaxLoadPixels);
+    if (width <= 0 || height == 0 || width > most || height > most || bpp > 64) return true;
+    // Rows are padded to four bytes; the last row's padding may be missing.
+    const long long row = (width * bpp + 31) / 32 * 4;
+    return offset + row * (height - 1) + (width * bpp + 7) / 8 <= fileSize;
+}
+
+bool RadianceDataComplete(std::FILE* fp, long long fileSize)
+{
+    FileBytes in(fp);
+    std::string line;
+    // The header's lines up to an empty one, then the size line.
+    if (!ReadLine(in, line) || line.compare(0, 2, "#?") != 0) return true;
+    do {
+        if (!ReadLine(in, line)) return false;
+    } while (!line.empty());
+    if (!ReadLine(in, line)) return false;
+    int height = 0, width = 0;
+    if (std::sscanf(line.c_str(), "-Y %d +X %d", &height, &width) != 2) return true;
+    // FreeImage takes a size below 1 as it stands and writes past its image.
+    if (width <= 0 || height <= 0) return false;
+    // Larger than the loader takes: refused here, as its header cannot be
+    // asked for its size.
+    if (static_cast<long long>(width) * height > static_cast<long long>(kMaxLoadPixels)) return false;
+    const long long flat = 4LL * width * height;  // what a file without run-length lines holds
+    if (width < 8 || width > 0x7FFF) return in.Pos() + flat <= fileSize;
+    for (int y = 0; y < height; ++y) {
+        unsigned char start[4];
+        for (unsigned char& b : start) {
+            const int c = in.Get();
+            if (c < 0) return false;
+            b = static_cast<unsigned char>(c);
+        }
+        // A line that does not start run-length coded makes the rest flat.
+        if (start[0] != 2 || start[1] != 2 || (start[2] & 0x80))
+            return in.Pos() + 4LL * (static_cast<long long>(width) * (height - y) - 1) <= fileSize;
+        if (((start[2] << 8) | start[3]) != width) return true;
+        // Four components, each in runs and literal stretches.
+        for (int component = 0; component < 4; ++component) {
+            for (int covered = 0; covered < width;) {
+                const int count = in.Get();
+                if (count < 0) return false;
+                const int n = count > 128 ? count - 128 : count;
+                if (n == 0 || n > width - covered) return true;
+                in.Skip(count > 128 ? 1 : n);
+                if (in.Pos() > fileSize) return false;
+                covered += n;
+            }
+        }
+    }
+    return in.Ok();
+}
+
+bool NetpbmDataComplete(std::FILE* fp, long long fileSize)
+{
+    FileBytes in(fp);
+    const int p = in.Get(), kind = in.Get();
+    if (p != 'P' || (kind != '4' && kind != '5' && kind != '6' && kind != 'F' && kind != 'f')) return true;
+    std::string word;
+    int after = 0;
+    long long side[2];
+    for (long long& s : side) {
+        if (!NetpbmWord(in, word, after)) return false;
+        s = PositiveNumber(word);
+        if (s < 0) return false;
+    }
+    long long sampleBytes = 1;
+    if (kind == '5' || kind == '6') {
+        if (!NetpbmWord(in, word, after)) return false;
+        const long long most = PositiveNumber(word);
+        if (most < 0) return true;
+        sampleBytes = most > 255 ? 2 : 1;
+    } else if (kind == 'F' || kind == 'f') {
+        if (!NetpbmWord(in, word, after)) return false;  // the scale
+        sampleBytes = 4;
+    }
+    if (after < 0) return false;  // the one whitespace byte before the samples
+    if (side[0] * side[1] > static_cast<long long>(kMaxLoadPixels)) return false;
+    const long long samples = kind == '4' ? (side[0] + 7) / 8 * side[1]
+                              : side[0] * side[1] * (kind == '6' || kind == 'F' ? 3 : 1) * sampleBytes;
+    return in.Pos() + samples <= fileSize;
+}
+
+JpegMarkers CheckJpegMarkers(std::FILE* fp, long long fileSize)
+{
+    JpegMarkers result;
+    FileBytes in(fp);
+    if (in.Get() != 0xFF || in.Get() != 0xD8) return result;
+    std::vector<JpegComponent> components;
+    bool progressive = false, lossless = false;
+    long long width = 0, height = 0;
+    int hMax = 1, vMax = 1;
+    long long restartInterval = 0;
+    bool anyScan = false;
+    bool lastScanOpen = false;  // the last scan's data runs to the end of the file
+    long long lastScanMcus = 0, lastScanInterval = 0, lastScanRestarts = 0;
+    int pending = -1;  // a marker met at the end of scan data
+
+    for (;;) {
+        int marker = pending;
+        pending = -1;
+        if (marker < 0) {
+            int c = in.Get();
+            if (c < 0) break;
+            if (c != 0xFF) {
+                result.junk = true;
+                if (!in.PastNextFF()) break;
+            }
+            do {
+                marker = in.Get();
+            } while (marker == 0xFF);
+            if (marker < 0) break;
+            if (marker == 0x00) {  // a stuffed byte outside scan data: junk
+                result.junk = true;
+                continue;
+            }
+        }
+        if (marker == 0xD9) {
+            result.endMarker = true;
+            break;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        const long long length = in.Be16();
+        if (length < 2) return result;
+        const long long end = in.Pos() + length - 2;
+        if (end > fileSize) return result;  // a segment cut short
+        if (IsFrameMarker(marker) && components.empty()) {
+            const int precision = in.Get();
+            height = in.Be16();
+            width = in.Be16();
+            const int count = in.Get();
+            if (precision < 0 || count <= 0 || width <= 0) return result;
+            progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            lossless = marker == 0xC3 || marker == 0xC7 || marker == 0xCB || marker == 0xCF;
+            for (int i = 0; i < count; ++i) {
+                JpegComponent c;
+                c.id = in.Get();
+                const int sampling = in.Get();
+                in.Get();  // quantisation table
+                if (sampling < 0) return result;
+                c.h = std::max(1, sampling >> 4);
+                c.v = std::max(1, sampling & 15);
+                std::fill(std::begin(c.bit), std::end(c.bit), 14);
+                hMax = std::max(hMax, c.h);
+                vMax = std::max(vMax, c.v);
+                components.push_back(c);
+            }
+        } else if (marker == 0xDD) {
+            restartInterval = in.Be16();
+        } else if (marker == 0xDA) {
+            const int count = in.Get();
+            if (count <= 0 || count > 4) return result;
+            std::vector<JpegComponent*> inScan;
+            for (int i = 0; i < count; ++i) {
+                const int id = in.Get();
+                in.Get();  // entropy tables
+                for (JpegComponent& c : components)
+                    if (c.id == id) inScan.push_back(&c);
+            }
+            const int ss = in.Get(), se = in.Get(), approximation = in.Get();
+            if (approximation < 0 || inScan.size() != static_cast<size_t>(count)) return result;
+            for (JpegComponent* c : inScan) {
+                c->scanned = true;
+                if (progressive)
+                    for (int k = std::max(0, ss); k <= std::min(63, se); ++k) c->bit[k] = static_cast<unsigned char>(approximation & 15);
+            }
+            anyScan = true;
+            // Minimum coded units: one component's blocks, or the interleaved
+            // units of the frame's largest sampling.
+            if (count == 1) {
+                const long long cw = (width * inScan[0]->h + hMax - 1) / hMax;
+                const long long ch = (height * inScan[0]->v + vMax - 1) / vMax;
+                lastScanMcus = (cw + 7) / 8 * ((ch + 7) / 8);
+            } else {
+                lastScanMcus = (width + 8 * hMax - 1) / (8 * hMax) * ((height + 8 * vMax - 1) / (8 * vMax));
+            }
+            lastScanInterval = lossless || height <= 0 ? 0 : restartInterval;
+            lastScanRestarts = 0;
+            // The entropy data, up to the next marker that is neither a
+            // stuffed byte nor a restart.
+            in.SeekTo(end);
+            lastScanOpen = true;
+            while (in.PastNextFF()) {
+                int c = in.Get();
+                while (c == 0xFF) c = in.Get();
+                if (c < 0) break;
+                if (c == 0x00) continue;
+                if (c >= 0xD0 && c <= 0xD7) {
+                    ++lastScanRestarts;
+                    continue;
+                }
+                pending = c;
+                lastScanOpen = false;
+                break;
+            }
+            if (lastScanOpen) break;
+            continue;
+        }
+        in.SeekTo(end);
+    }
+    if (!in.Ok() || components.empty() || !anyScan) return result;
+
+    for (const JpegComponent& c : components) {
+        if (!c.scanned) return result;
+        if (progressive)
+            for (unsigned char bit : c.bit)
+                if (bit != 0) return result;
+    }
+    if (lastScanInterval > 0 && lastScanRestarts < (lastScanMcus + lastScanInterval - 1) / lastScanInterval - 1)
+        return result;
+    if (!result.endMarker && lastScanOpen) {
+        // Zero bytes at the end are space never written: an encoder ends its
+        // data with a partial byte padded with ones. A zero after 0xFF is the
+        // stuffing of a data byte.
+        unsigned char tail[16];
+        const long long n = std::min<long long>(fileSize, sizeof tail);
+        if (std::fseek(fp, static_cast<long>(fileSize - n), SEEK_SET) != 0 ||
+            std::fread(tail, 1, static_cast<size_t>(n), fp) != static_cast<size_t>(n))
+            return result;
+        long long zeros = 0;
+        while (zeros < n && tail[n - 1 - zeros] == 0) ++zeros;
+        if (zeros > 0 && zeros < n && tail[n - 1 - zeros] == 0xFF) --zeros;
+        if (zeros >= 2) return result;
+    }
+    result.complete = true;
+    return result;
+}
+
+bool ImageDataComplete(FREE_IMAGE_FORMAT fif, std::FILE* fp, long long fileSize)
+{
+    switch (fif) {
+    case FIF_EXR: return ExrHeaderComplete(fp, fileSize);
+    case FIF_TARGA: return TargaDataComplete(fp, fileSize);
+    case FIF_BMP: return BmpDataComplete(fp, fileSize);
+    case FIF_HDR: return RadianceDataComplete(fp, fileSize);
+    // FreeImage tells every Netpbm file for the first of its formats; the
+    // check reads the file's own magic.
+    case FIF_PBM:
+    case FIF_PGM:
+    case FIF_PPM:
+    case FIF_PBMRAW:
+    case FIF_PGMRAW:
+    case FIF_PPMRAW:
+    case FIF_PFM: return NetpbmDataComplete(fp, fileSize);
+    default: return true;
+    }
+}
