@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -115,12 +116,22 @@ MapFileImages ReadMapFile(const std::string& path, int parts, MapReadWatch* watc
     out.width = static_cast<int>(FreeImage_GetWidth(image.get()));
     out.height = static_cast<int>(FreeImage_GetHeight(image.get()));
 
-    if (parts & MAP_THUMBNAIL) {
-        ImagePtr thumb = MakeTabThumbnail(image.get(), kTabThumbnailSide);
-        out.thumbnail = PutInTopLeftCorner(thumb.get(), kTabThumbnailSide);
-    }
+    FIBITMAP* const decoded = image.get();
+    auto thumbnail = [decoded] {
+        ImagePtr thumb = MakeTabThumbnail(decoded, kTabThumbnailSide);
+        return PutInTopLeftCorner(thumb.get(), kTabThumbnailSide);
+    };
+    // FreeImage makes the thumbnail of any type but float RGB on one thread:
+    // it runs beside the preview's pass on the engine's threads.
+    std::future<ImagePtr> beside;
+    if ((parts & MAP_THUMBNAIL) && (parts & MAP_PREVIEW) && FreeImage_GetImageType(decoded) != FIT_RGBF)
+        beside = std::async(std::launch::async, thumbnail);
+    else if (parts & MAP_THUMBNAIL)
+        out.thumbnail = thumbnail();
     stepDone();
-    if (parts & MAP_PREVIEW) out.hasStats = MakePreviewAndStats(image.get(), out.preview, out.stats);
+    if (parts & MAP_PREVIEW) out.hasStats = MakePreviewAndStats(decoded, out.preview, out.stats);
+    stepDone();
+    if (beside.valid()) out.thumbnail = beside.get();
     return out;
 }
 
@@ -129,7 +140,11 @@ long long MapFileReadBytes(const std::string& path)
     FilePtr fp = OpenRegularFile(path);
     if (!fp) return -1;
     const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0);
-    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsNoPixels(fif) || std::fseek(fp.get(), 0, SEEK_SET) != 0) return -1;
+    // The OpenEXR header reader may never return on a header cut short, which
+    // only the load itself checks for.
+    if (fif == FIF_UNKNOWN || fif == FIF_EXR || !FreeImage_FIFSupportsNoPixels(fif) ||
+        std::fseek(fp.get(), 0, SEEK_SET) != 0)
+        return -1;
     const DecoderReports quiet;
     ImagePtr header(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), FIF_LOAD_NOPIXELS));
     if (!header) return -1;

@@ -56,5 +56,6 @@ MapFileImages ReadMapFile(const std::string& path, int parts = MAP_ALL, MapReadW
 
 // Memory a ReadMapFile of the file at `path` holds at its peak, from the
 // file's header: the decoded pixels and any full float copy the steps after
-// the decode need. -1 when the header does not tell.
+// the decode need. -1 when the header does not tell, and for OpenEXR files,
+// whose header is read safely only by the load.
 long long MapFileReadBytes(const std::string& path);

@@ -1,9 +1,12 @@
-// Reading a set whose maps are large OpenEXR panoramas, in a shown main window
-// until every page is ready: three 8192 x 4096 maps in one file and in three
-// files, one 16384 x 8192 map for all three. Beside each: one decode of the
-// map file alone and the memory floor (one read and one write of the float
-// image on the engine's threads). Reports the peak of resident memory in
-// float copies of one map. Run under xvfb-run; the files stay in /tmp.
+// Reading a set in a shown main window until every page is ready: a 16384 x
+// 8192 JPEG background with an 8192 x 4096 Radiance reflection beside the
+// decode of those two files (both ratios from one run), the same files
+// written as an import writes them; large OpenEXR panoramas: three 8192 x
+// 4096 maps in one file and in three files, one 16384 x 8192 map for all
+// three. Beside those: one decode of the map file alone and the memory floor
+// (one read and one write of the float image on the engine's threads).
+// Reports the peak of resident memory in float copies of one map. Run under
+// xvfb-run; the files stay in /tmp.
 #include "bench/ProcessMemory.h"
 #include "editor/MainFrame.h"
 #include "imaging/ImageFiles.h"
@@ -64,14 +67,11 @@ std::string MapFile(int W, int variant)
     return path;
 }
 
-// A W x W/2 photograph-like sky as a JPEG background: smooth light with a
-// fine texture, so that it compresses as a real panorama does (a few MB).
-std::string JpegSky(int W)
+// A W x W/2 photograph-like 24-bit sky: smooth light with a fine texture,
+// so that it compresses as a real panorama does (a few MB as JPEG).
+ImagePtr ByteSky(int W)
 {
     const int H = W / 2;
-    const std::string path = kFolder + "/sky-" + std::to_string(W) + ".jpg";
-    if (access(path.c_str(), R_OK) == 0) return path;
-    ::mkdir(kFolder.c_str(), 0755);
     ImagePtr img = NewImage(FIT_BITMAP, W, H, 24);
     ParallelRanges(0, H, 16, [&](int lo, int hi) {
         for (int y = lo; y < hi; ++y) {
@@ -85,7 +85,15 @@ std::string JpegSky(int W)
             }
         }
     });
-    SaveImage(img.get(), path, FIF_JPEG);
+    return img;
+}
+
+std::string JpegSky(int W)
+{
+    const std::string path = kFolder + "/sky-" + std::to_string(W) + ".jpg";
+    if (access(path.c_str(), R_OK) == 0) return path;
+    ::mkdir(kFolder.c_str(), 0755);
+    SaveImage(ByteSky(W).get(), path, FIF_JPEG);
     return path;
 }
 
@@ -219,6 +227,56 @@ void BM_ReadJpegHdrSet(benchmark::State& state)
 }
 BENCHMARK(BM_ReadJpegHdrSet)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+// What an import's OK would gain by handing the images it holds to the set it
+// opens, for the default formats (JPEG background, Radiance maps): the time
+// of writing the two files, of reading the set they make, and how far the
+// statistics of the held images lie from those of the files written.
+void BM_ImportedSetReread(benchmark::State& state)
+{
+    MyFrame* frame = Frame();
+    ImagePtr background = ByteSky(16384);
+    ImagePtr reflection = LoadImageFile(MapFile(8192, 1));
+    const std::string folder = kFolder + "/imported";
+    ::mkdir(folder.c_str(), 0755);
+    const std::string bg = folder + "/sky_Bg.jpg", refl = folder + "/sky_Ref.hdr";
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
+    double writeBest = 1e9, readBest = 1e9;
+    std::string set;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        SaveImage(background.get(), bg, FIF_JPEG);
+        SaveImage(reflection.get(), refl, FIF_HDR);
+        writeBest = std::min(writeBest, seconds(start, Clock::now()));
+        if (set.empty()) set = SetFile("imported", bg, "", refl);
+        frame->ResetSet();
+        ShowWindow(frame);
+        const Clock::time_point read = Clock::now();
+        frame->ReadSetFile(wxString(set), wxFileName(wxString(set)).GetPath());
+        ShowWindow(frame);
+        const double took = seconds(read, Clock::now());
+        readBest = std::min(readBest, took);
+        state.SetIterationTime(took);
+    }
+    ImagePtr preview;
+    MapStats held[2];
+    MakePreviewAndStats(background.get(), preview, held[0]);
+    MakePreviewAndStats(reflection.get(), preview, held[1]);
+    const MapStats& file0 = frame->m_maps[0].stats;
+    const MapStats& file1 = frame->m_maps[2].stats;
+    state.counters["write_s"] = writeBest;
+    state.counters["read_s"] = readBest;
+    state.counters["bg_mean_held"] = held[0].mean;
+    state.counters["bg_mean_file"] = file0.mean;
+    state.counters["bg_min_held"] = held[0].minimum;
+    state.counters["bg_min_file"] = file0.minimum;
+    state.counters["refl_mean_held"] = held[1].mean;
+    state.counters["refl_mean_file"] = file1.mean;
+    state.counters["refl_max_held"] = held[1].maximum;
+    state.counters["refl_max_file"] = file1.maximum;
+}
+BENCHMARK(BM_ImportedSetReread)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 void BM_ReadSetOneFile(benchmark::State& state)
 {
     const int W = static_cast<int>(state.range(0));
@@ -276,6 +334,30 @@ void BM_MapStepsAfterDecode(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MapStepsAfterDecode)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The steps after the decode of the 16384 x 8192 JPEG background, each timed:
+// the tab thumbnail, then the preview with the statistics.
+void BM_ByteMapStepsAfterDecode(benchmark::State& state)
+{
+    ImagePtr image = LoadImageFile(JpegSky(16384));
+    using Clock = std::chrono::steady_clock;
+    double thumbnail = 1e9, preview = 1e9;
+    for (auto _ : state) {
+        const Clock::time_point a = Clock::now();
+        ImagePtr thumb = MakeTabThumbnail(image.get(), kTabThumbnailSide);
+        const Clock::time_point b = Clock::now();
+        ImagePtr fitted;
+        MapStats stats;
+        MakePreviewAndStats(image.get(), fitted, stats);
+        const Clock::time_point c = Clock::now();
+        thumbnail = std::min(thumbnail, std::chrono::duration<double>(b - a).count());
+        preview = std::min(preview, std::chrono::duration<double>(c - b).count());
+        benchmark::DoNotOptimize(fitted.get());
+    }
+    state.counters["thumbnail_s"] = thumbnail;
+    state.counters["preview_stats_s"] = preview;
+}
+BENCHMARK(BM_ByteMapStepsAfterDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // One read and one write of the map's float image, both already touched.
 void BM_MapMemoryFloor(benchmark::State& state)
