@@ -1,6 +1,7 @@
 // One decode of a map file: what it gives equals the separate loads it
 // replaces (FreeImage's own thumbnail and box rescale, statistics over the
-// whole image), the file is read once, and a watch follows the read.
+// whole image), a byte image's equal those of its float copy, the file is
+// read once, and a watch follows the read.
 #include "imaging/MapFileImages.h"
 #include "imaging/MapImages.h"
 #include "imaging/RowThreads.h"
