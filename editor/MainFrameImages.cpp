@@ -6,6 +6,7 @@
 
 #include "imaging/AtomicFile.h"
 #include "imaging/ImageFiles.h"
+#include "imaging/MapFileImages.h"
 #include "imaging/MapImages.h"
 #include "imaging/Thumbnails.h"
 #include "sets/Paths.h"
@@ -120,15 +121,12 @@ bool MyFrame::LoadPreview(const wxString& path, int kind)
 bool MyFrame::LoadPreview(FIBITMAP* image, int kind)
 {
     m_loadStats = MapStats();
-    const FloatRGBView full(image);
-    if (!full) return false;
-    ImagePtr preview = PrepareDisplayImage(full.get(), 0, 0);
-    if (!preview) return false;
+    ImagePtr preview;
+    MapStats stats;
+    if (!MakePreviewAndStats(image, preview, stats)) return false;
     wxImage picture(static_cast<int>(FreeImage_GetWidth(preview.get())),
                     static_cast<int>(FreeImage_GetHeight(preview.get())), false);
     if (!picture.IsOk() || !CopyTopDownRGB(preview.get(), picture.GetData())) return false;
-    MapStats stats;
-    ComputeMapStats(full.get(), stats);
 
     m_loadWidth = static_cast<int>(FreeImage_GetWidth(image));
     m_loadHeight = static_cast<int>(FreeImage_GetHeight(image));

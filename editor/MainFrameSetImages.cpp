@@ -1,6 +1,7 @@
 // The images of a set read once each: every file the set names is decoded
-// once on a worker thread while the window shows which file and how far, and
-// the page pictures, statistics and float copies are taken from that decode.
+// once on a worker thread, files side by side where memory allows, while the
+// window shows which file and how far; the page pictures, statistics and
+// float copies are taken from that decode.
 #include "editor/MainFrame.h"
 
 #include "imaging/MapImages.h"
@@ -16,8 +17,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -35,6 +38,18 @@ wxString FileIdentity(const wxString& path)
     if (::stat(NarrowPath(path).c_str(), &st) != 0) return "path:" + path;
     return wxString::Format("file:%llu:%llu", static_cast<unsigned long long>(st.st_dev),
                             static_cast<unsigned long long>(st.st_ino));
+}
+
+// MemAvailable of the system, 0 when it cannot be read.
+long long AvailableMemoryBytes()
+{
+    std::ifstream info("/proc/meminfo");
+    std::string key;
+    long long kb = 0;
+    std::string unit;
+    while (info >> key >> kb >> unit)
+        if (key == "MemAvailable:") return kb * 1024;
+    return 0;
 }
 
 struct FileGroup
@@ -140,24 +155,59 @@ std::vector<std::shared_ptr<const MapFileImages>> MyFrame::ReadSetImages(const s
         if (readProgressObserver) readProgressObserver(label, percent);
     };
 
+    // Files are read side by side while what they hold at once stays within
+    // half the memory free when the read starts; a file whose size its header
+    // does not tell is read alone.
+    struct Reading
+    {
+        std::unique_ptr<MapReadWatch> watch = std::make_unique<MapReadWatch>();
+        std::future<MapFileImages> images;
+        long long bytes = -1;
+        bool started = false;
+    };
+    std::vector<Reading> readings(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) readings[g].bytes = MapFileReadBytes(NarrowPath(groups[g].path));
+    const long long budget = AvailableMemoryBytes() / 2;
+    long long running = 0;  // bytes of the reads started and not yet taken
+    size_t next = 0;        // the first read not started
+    auto startWhatFits = [&] {
+        while (next < readings.size()) {
+            Reading& r = readings[next];
+            const bool alone = running == 0;
+            if (!alone && (r.bytes < 0 || running < 0 || running + r.bytes > budget)) return;
+            const std::string narrow = NarrowPath(groups[next].path);
+            const int parts = groups[next].parts;
+            MapReadWatch* watch = r.watch.get();
+            r.images = std::async(std::launch::async,
+                                  [watch, narrow, parts] { return ReadMapFile(narrow, parts, watch); });
+            r.started = true;
+            running = r.bytes < 0 ? -1 : running + r.bytes;
+            ++next;
+        }
+    };
     const double share = 100.0 / static_cast<double>(groups.size());
+    auto percent = [&] {
+        double done = 0.0;
+        for (const Reading& r : readings)
+            if (r.started) done += share * r.watch->Fraction();
+        return std::min(100.0, done);
+    };
+
+    // The label names the first file not yet taken, each file in turn.
     for (size_t g = 0; g < groups.size(); ++g) {
         const FileGroup& group = groups[g];
         wxString label = "Loading " + wxFileName(group.path).GetFullName();
         if (!group.pages.empty()) label += " (" + group.pages + ")";
-        const double start = share * static_cast<double>(g);
-        show(label, start);
-
-        MapReadWatch watch;
-        const std::string narrow = NarrowPath(group.path);
-        const int parts = group.parts;
-        std::future<MapFileImages> reading =
-            std::async(std::launch::async, [&watch, narrow, parts] { return ReadMapFile(narrow, parts, &watch); });
-        while (reading.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready)
-            show(label, start + share * watch.Fraction());
-        const auto images = std::make_shared<const MapFileImages>(reading.get());
-        show(label, start + share);
+        startWhatFits();
+        show(label, percent());
+        Reading& r = readings[g];
+        while (r.images.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready)
+            show(label, percent());
+        const auto images = std::make_shared<const MapFileImages>(r.images.get());
+        if (running >= 0) running -= r.bytes;
+        else running = 0;
         for (size_t member : group.members) results[member] = images;
+        show(label, g + 1 == groups.size() ? 100.0 : percent());
     }
 
     m_readBar->End();

@@ -112,14 +112,35 @@ ImagePtr NewImage(FREE_IMAGE_TYPE type, int width, int height, int bpp)
     return ImagePtr(dib);
 }
 
+bool CopiesLinesAsFloatRGB(FREE_IMAGE_TYPE type, unsigned bpp)
+{
+    return type == FIT_RGBF || type == FIT_RGBAF || type == FIT_FLOAT ||
+           (type == FIT_BITMAP && (bpp == 24 || bpp == 32));
+}
+
+bool CopyLinesAsFloatRGB(FIBITMAP* dib, int first, FIBITMAP* band)
+{
+    if (!dib || !FreeImage_HasPixels(dib) || !band || FreeImage_GetImageType(band) != FIT_RGBF) return false;
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib);
+    const unsigned bpp = FreeImage_GetBPP(dib);
+    if (!CopiesLinesAsFloatRGB(type, bpp)) return false;
+    const int w = static_cast<int>(FreeImage_GetWidth(dib));
+    const int lines = static_cast<int>(FreeImage_GetHeight(band));
+    if (static_cast<int>(FreeImage_GetWidth(band)) != w || first < 0 ||
+        first + lines > static_cast<int>(FreeImage_GetHeight(dib)))
+        return false;
+    for (int y = 0; y < lines; ++y)
+        RowToFloatRGB(type, bpp, FreeImage_GetScanLine(dib, first + y),
+                      reinterpret_cast<float*>(FreeImage_GetScanLine(band, y)), w);
+    return true;
+}
+
 ImagePtr CopyAsFloatRGB(FIBITMAP* dib)
 {
     if (!dib) return nullptr;
     const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib);
     const unsigned bpp = FreeImage_GetBPP(dib);
-    const bool own = type == FIT_RGBF || type == FIT_RGBAF || type == FIT_FLOAT ||
-                     (type == FIT_BITMAP && (bpp == 24 || bpp == 32) && FreeImage_HasPixels(dib));
-    if (!own || !FreeImage_HasPixels(dib)) return ImagePtr(FreeImage_ConvertToRGBF(dib));
+    if (!CopiesLinesAsFloatRGB(type, bpp) || !FreeImage_HasPixels(dib)) return ImagePtr(FreeImage_ConvertToRGBF(dib));
     const int w = static_cast<int>(FreeImage_GetWidth(dib));
     const int h = static_cast<int>(FreeImage_GetHeight(dib));
     ImagePtr out = NewImage(FIT_RGBF, w, h);

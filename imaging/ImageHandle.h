@@ -33,6 +33,16 @@ ImagePtr NewImage(FREE_IMAGE_TYPE type, int width, int height, int bpp = 0);
 // resolution come along. Null when the image cannot be converted.
 ImagePtr CopyAsFloatRGB(FIBITMAP* dib);
 
+// Scan lines [first, first + height of band) of `dib` converted into `band`,
+// a float RGB image as wide as `dib`, exactly as CopyAsFloatRGB converts
+// them: a float copy of a large image made a band of rows at a time. False,
+// band untouched, for an image without pixels, a type CopyAsFloatRGB leaves
+// to FreeImage (see CopiesLinesAsFloatRGB) or a band that does not fit.
+bool CopyLinesAsFloatRGB(FIBITMAP* dib, int first, FIBITMAP* band);
+// The pixel types CopyAsFloatRGB converts itself, a row at a time: float
+// RGB, RGBA and grey, 24- and 32-bit.
+bool CopiesLinesAsFloatRGB(FREE_IMAGE_TYPE type, unsigned bpp);
+
 // Float RGB pixels of an image for reading only: the image itself when it
 // already is float RGB (no copy of a large panorama), otherwise a converted
 // copy held here. Null when the image cannot be converted.

@@ -1,10 +1,16 @@
 // One decode of a map file and the editor's pictures and statistics of it.
 #include "imaging/MapFileImages.h"
 
+#include "imaging/ImageFiles.h"
 #include "imaging/MapImages.h"
+#include "imaging/RegularFiles.h"
+#include "imaging/Resample.h"
+#include "imaging/RowThreads.h"
 #include "imaging/Thumbnails.h"
 
 #include <algorithm>
+#include <cstring>
+#include <future>
 
 namespace {
 
@@ -12,12 +18,81 @@ namespace {
 constexpr double kDecodeShare = 0.8;
 constexpr int kStepsAfterDecode = 3;
 
+// Preview and statistics of an image that is not float RGB, `pw` x `ph`
+// being its fitted size with pw below its width. The box rescale resamples
+// each row on its own first, so a band of rows made float feeds both the
+// statistics and that pass; only the rows at the preview's width are kept
+// in float until the columns' pass, never the whole image.
+bool BandedPreviewAndStats(FIBITMAP* image, int pw, int ph, ImagePtr& preview, MapStats& stats)
+{
+    const int W = static_cast<int>(FreeImage_GetWidth(image));
+    const int H = static_cast<int>(FreeImage_GetHeight(image));
+    ImagePtr across = NewImage(FIT_RGBF, pw, H);
+    if (!across) return false;
+    MapStatsRows rows(W, H);
+    // 32 lines of a 16384-wide map are 6 MB of floats per thread.
+    const int band = FinestSplits() ? 1 : 32;
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    const int threads = std::min(WorkerThreadCount(), (H + band - 1) / band);
+    RunOnWorkerThreads(threads, [&] {
+        ImagePtr full, last;  // float lines of a whole band and of the shorter last one
+        for (;;) {
+            const int lo = next.fetch_add(band);
+            if (lo >= H || failed) return;
+            const int n = std::min(band, H - lo);
+            ImagePtr& floats = n == band ? full : last;
+            if (!floats) floats = NewImage(FIT_RGBF, W, n);
+            if (!floats || !CopyLinesAsFloatRGB(image, lo, floats.get())) {
+                failed = true;
+                return;
+            }
+            for (int i = 0; i < n; ++i)
+                rows.AddRow(H - 1 - (lo + i), reinterpret_cast<const float*>(FreeImage_GetScanLine(floats.get(), i)));
+            ImagePtr narrow = RescaleFloatRGB(floats.get(), pw, n, FILTER_BOX);
+            if (!narrow) {
+                failed = true;
+                return;
+            }
+            for (int i = 0; i < n; ++i)
+                std::memcpy(FreeImage_GetScanLine(across.get(), lo + i), FreeImage_GetScanLine(narrow.get(), i),
+                            3 * sizeof(float) * static_cast<size_t>(pw));
+        }
+    });
+    if (failed) return false;
+    ImagePtr fitted = ph == H ? std::move(across) : RescaleFloatRGB(across.get(), pw, ph, FILTER_BOX);
+    if (!fitted || !rows.Finish(stats)) return false;
+    preview = std::move(fitted);
+    return true;
+}
+
 } // namespace
 
 double MapReadWatch::Fraction() const
 {
     const int steps = std::min(kStepsAfterDecode, stepsDone.load());
     return kDecodeShare * file.Fraction() + (1.0 - kDecodeShare) * steps / kStepsAfterDecode;
+}
+
+bool MakePreviewAndStats(FIBITMAP* image, ImagePtr& preview, MapStats& stats)
+{
+    if (!image) return false;
+    const int W = static_cast<int>(FreeImage_GetWidth(image));
+    const int H = static_cast<int>(FreeImage_GetHeight(image));
+    int pw = 0, ph = 0;
+    DisplayFitSize(W, H, pw, ph);
+    // A float panorama is read in place; so is any image whose rows shrink.
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(image);
+    if (type != FIT_RGBF && pw < W && FreeImage_HasPixels(image) && CopiesLinesAsFloatRGB(type, FreeImage_GetBPP(image)))
+        return BandedPreviewAndStats(image, pw, ph, preview, stats);
+    const FloatRGBView full(image);
+    if (!full) return false;
+    ImagePtr fitted = PrepareDisplayImage(full.get(), 0, 0);
+    MapStats got;
+    if (!fitted || !ComputeMapStats(full.get(), got)) return false;
+    preview = std::move(fitted);
+    stats = got;
+    return true;
 }
 
 MapFileImages ReadMapFile(const std::string& path, int parts, MapReadWatch* watch)
@@ -41,19 +116,43 @@ MapFileImages ReadMapFile(const std::string& path, int parts, MapReadWatch* watc
     out.width = static_cast<int>(FreeImage_GetWidth(image.get()));
     out.height = static_cast<int>(FreeImage_GetHeight(image.get()));
 
-    if (parts & MAP_THUMBNAIL) {
-        ImagePtr thumb = MakeTabThumbnail(image.get(), kTabThumbnailSide);
-        out.thumbnail = PutInTopLeftCorner(thumb.get(), kTabThumbnailSide);
-    }
+    FIBITMAP* const decoded = image.get();
+    auto thumbnail = [decoded] {
+        ImagePtr thumb = MakeTabThumbnail(decoded, kTabThumbnailSide);
+        return PutInTopLeftCorner(thumb.get(), kTabThumbnailSide);
+    };
+    // FreeImage makes the thumbnail of any type but float RGB on one thread:
+    // it runs beside the preview's pass on the engine's threads.
+    std::future<ImagePtr> beside;
+    if ((parts & MAP_THUMBNAIL) && (parts & MAP_PREVIEW) && FreeImage_GetImageType(decoded) != FIT_RGBF)
+        beside = std::async(std::launch::async, thumbnail);
+    else if (parts & MAP_THUMBNAIL)
+        out.thumbnail = thumbnail();
     stepDone();
-    if (parts & MAP_PREVIEW) {
-        // A float panorama is read in place; other images get one float copy.
-        const FloatRGBView full(image.get());
-        if (full) {
-            out.preview = PrepareDisplayImage(full.get(), 0, 0);
-            stepDone();
-            if (out.preview) out.hasStats = ComputeMapStats(full.get(), out.stats);
-        }
-    }
+    if (parts & MAP_PREVIEW) out.hasStats = MakePreviewAndStats(decoded, out.preview, out.stats);
+    stepDone();
+    if (beside.valid()) out.thumbnail = beside.get();
     return out;
+}
+
+long long MapFileReadBytes(const std::string& path)
+{
+    FilePtr fp = OpenRegularFile(path);
+    if (!fp) return -1;
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0);
+    // The OpenEXR header reader may never return on a header cut short, which
+    // only the load itself checks for.
+    if (fif == FIF_UNKNOWN || fif == FIF_EXR || !FreeImage_FIFSupportsNoPixels(fif) ||
+        std::fseek(fp.get(), 0, SEEK_SET) != 0)
+        return -1;
+    const DecoderReports quiet;
+    ImagePtr header(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), FIF_LOAD_NOPIXELS));
+    if (!header) return -1;
+    const long long pixels =
+        static_cast<long long>(FreeImage_GetWidth(header.get())) * FreeImage_GetHeight(header.get());
+    long long bytes = pixels * FreeImage_GetBPP(header.get()) / 8;
+    // Other types get a float copy of the whole image (MakePreviewAndStats).
+    if (!CopiesLinesAsFloatRGB(FreeImage_GetImageType(header.get()), FreeImage_GetBPP(header.get())))
+        bytes += pixels * static_cast<long long>(sizeof(FIRGBF));
+    return bytes;
 }

@@ -38,6 +38,14 @@ public:
     std::atomic<int> stepsDone{0};  // of the three steps after the decode
 };
 
+// The fitted float preview of `image` (what PrepareDisplayImage(image, 0, 0)
+// gives) and the statistics of the whole image (what ComputeMapStats gives
+// for its float RGB copy), bit for bit, on the engine's threads. An image of
+// another type is read a band of rows at a time in its own type: no float
+// copy of the whole image is made. False (both untouched) without an image
+// or when a step fails.
+bool MakePreviewAndStats(FIBITMAP* image, ImagePtr& preview, MapStats& stats);
+
 // Decodes the file at `path` (file-system encoding) once and makes the
 // asked-for parts from that one image; the image itself is let go. Every step
 // runs on the engine's threads. `decoded` stays false (and nothing is made)
@@ -45,3 +53,9 @@ public:
 // stays empty. The thumbnail is what MakeTabThumbnail and PutInTopLeftCorner
 // give, the preview what PrepareDisplayImage(image, 0, 0) gives.
 MapFileImages ReadMapFile(const std::string& path, int parts = MAP_ALL, MapReadWatch* watch = nullptr);
+
+// Memory a ReadMapFile of the file at `path` holds at its peak, from the
+// file's header: the decoded pixels and any full float copy the steps after
+// the decode need. -1 when the header does not tell, and for OpenEXR files,
+// whose header is read safely only by the load.
+long long MapFileReadBytes(const std::string& path);

@@ -40,17 +40,6 @@ ImagePtr ToneMapThumbnail(FIBITMAP* thumb)
     return ImagePtr(FreeImage_ToneMapping(rgbf.get(), FITMO_DRAGO03));
 }
 
-// Partial statistics of one row, combined in row order afterwards so that a
-// threaded pass gives exactly the single-threaded result.
-struct RowStats
-{
-    double red = 0.0, green = 0.0, blue = 0.0, mean = 0.0;
-    float maximum = 0.0f;
-    int maxColumn = -1;  // -1: no pixel of the row above 0
-    double peakRed = 0.0, peakGreen = 0.0, peakBlue = 0.0;
-    float minimum = 0.0f;
-};
-
 } // namespace
 
 ImagePtr MakeTabThumbnail(FIBITMAP* image, int side)
@@ -94,43 +83,61 @@ bool ComputeMapStats(FIBITMAP* floatRgb, MapStats& stats)
     const int w = static_cast<int>(FreeImage_GetWidth(floatRgb));
     const int h = static_cast<int>(FreeImage_GetHeight(floatRgb));
     if (w < 1 || h < 1) return false;
-    const double meanScale = 1.0 / (3.0 * static_cast<double>(w) * static_cast<double>(h));
-
-    std::vector<RowStats> rows(static_cast<size_t>(h));
+    MapStatsRows rows(w, h);
     ParallelRanges(0, h, 16, [&](int lo, int hi) {
-        for (int row = lo; row < hi; ++row) {
-            const FIRGBF* p = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(floatRgb, h - 1 - row));
-            RowStats& r = rows[static_cast<size_t>(row)];
-            for (int x = 0; x < w; ++x) {
-                float px[3];
-                ReadFinitePixel(&p[x].red, px);
-                const double red = px[0], green = px[1], blue = px[2];
-                const double sum = red + green + blue;
-                const float s = static_cast<float>(sum);
-                const float e = static_cast<float>(255.0 * static_cast<double>(s) / 3.0);
-                if (s > 0.0f) {
-                    r.red += red / s;
-                    r.green += green / s;
-                    r.blue += blue / s;
-                }
-                r.mean += static_cast<double>(s) * meanScale;
-                if (e > r.maximum) {
-                    r.maximum = e;
-                    r.maxColumn = x;
-                    r.peakRed = red / s;
-                    r.peakGreen = green / s;
-                    r.peakBlue = blue / s;
-                }
-                if (x == 0 || e < r.minimum) r.minimum = e;
-            }
-        }
+        for (int row = lo; row < hi; ++row)
+            rows.AddRow(row, reinterpret_cast<const float*>(FreeImage_GetScanLine(floatRgb, h - 1 - row)));
     });
+    return rows.Finish(stats);
+}
 
+// Each row's partial statistics are combined in row order by Finish, so that
+// a threaded pass gives exactly the single-threaded result.
+MapStatsRows::MapStatsRows(int width, int height)
+    : m_width(std::max(0, width)), m_height(std::max(0, height)),
+      m_meanScale(1.0 / (3.0 * static_cast<double>(m_width) * static_cast<double>(m_height))),
+      m_rows(m_width > 0 ? static_cast<size_t>(m_height) : 0)
+{
+}
+
+void MapStatsRows::AddRow(int row, const float* rgb)
+{
+    if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
+    Row& r = m_rows[static_cast<size_t>(row)];
+    r = Row();
+    for (int x = 0; x < m_width; ++x, rgb += 3) {
+        float px[3];
+        ReadFinitePixel(rgb, px);
+        const double red = px[0], green = px[1], blue = px[2];
+        const double sum = red + green + blue;
+        const float s = static_cast<float>(sum);
+        const float e = static_cast<float>(255.0 * static_cast<double>(s) / 3.0);
+        if (s > 0.0f) {
+            r.red += red / s;
+            r.green += green / s;
+            r.blue += blue / s;
+        }
+        r.mean += static_cast<double>(s) * m_meanScale;
+        if (e > r.maximum) {
+            r.maximum = e;
+            r.maxColumn = x;
+            r.peakRed = red / s;
+            r.peakGreen = green / s;
+            r.peakBlue = blue / s;
+        }
+        if (x == 0 || e < r.minimum) r.minimum = e;
+    }
+}
+
+bool MapStatsRows::Finish(MapStats& stats) const
+{
+    if (m_rows.empty()) return false;
+    const int w = m_width, h = m_height;
     double red = 0.0, green = 0.0, blue = 0.0, mean = 0.0;
     MapStats out;
-    out.minimum = rows[0].minimum;
+    out.minimum = m_rows[0].minimum;
     for (int row = 0; row < h; ++row) {
-        const RowStats& r = rows[static_cast<size_t>(row)];
+        const Row& r = m_rows[static_cast<size_t>(row)];
         red += r.red;
         green += r.green;
         blue += r.blue;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 // Side of a page button's thumbnail.
 constexpr int kTabThumbnailSide = 50;
@@ -22,6 +23,34 @@ ImagePtr MakeTabThumbnail(FIBITMAP* image, int side);
 // the first largest one lies with its colour shares. A pixel holding NaN or
 // infinity counts as black. False (stats untouched) for another image type.
 bool ComputeMapStats(FIBITMAP* floatRgb, MapStats& stats);
+
+// The same statistics gathered a row at a time, so that a pass over an image
+// of another type can feed them from float rows it makes as it goes. Rows
+// may come in any order and from several threads at once, each row once;
+// Finish gives exactly what ComputeMapStats gives for the image.
+class MapStatsRows
+{
+public:
+    MapStatsRows(int width, int height);
+    // Row `row` counted from the top: width float RGB triples.
+    void AddRow(int row, const float* rgb);
+    // False (stats untouched) for an image without pixels.
+    bool Finish(MapStats& stats) const;
+
+    struct Row
+    {
+        double red = 0.0, green = 0.0, blue = 0.0, mean = 0.0;
+        float maximum = 0.0f;
+        int maxColumn = -1;  // -1: no pixel of the row above 0
+        double peakRed = 0.0, peakGreen = 0.0, peakBlue = 0.0;
+        float minimum = 0.0f;
+    };
+
+private:
+    int m_width, m_height;
+    double m_meanScale;
+    std::vector<Row> m_rows;
+};
 
 // One retoned channel: trunc(float(x ^ exponent) * 255 * gain) clamped to
 // 0..255; NaN gives 0 and +inf 255.

@@ -1,9 +1,12 @@
-// Reading a set whose maps are large OpenEXR panoramas, in a shown main window
-// until every page is ready: three 8192 x 4096 maps in one file and in three
-// files, one 16384 x 8192 map for all three. Beside each: one decode of the
-// map file alone and the memory floor (one read and one write of the float
-// image on the engine's threads). Reports the peak of resident memory in
-// float copies of one map. Run under xvfb-run; the files stay in /tmp.
+// Reading a set in a shown main window until every page is ready: a 16384 x
+// 8192 JPEG background with an 8192 x 4096 Radiance reflection beside the
+// decode of those two files (both ratios from one run), the same files
+// written as an import writes them; large OpenEXR panoramas: three 8192 x
+// 4096 maps in one file and in three files, one 16384 x 8192 map for all
+// three. Beside those: one decode of the map file alone and the memory floor
+// (one read and one write of the float image on the engine's threads).
+// Reports the peak of resident memory in float copies of one map. Run under
+// xvfb-run; the files stay in /tmp.
 #include "bench/ProcessMemory.h"
 #include "editor/MainFrame.h"
 #include "imaging/ImageFiles.h"
@@ -20,6 +23,9 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -61,7 +67,48 @@ std::string MapFile(int W, int variant)
     return path;
 }
 
-// A set folder whose three maps name the given files (linked into it).
+// A W x W/2 photograph-like 24-bit sky: smooth light with a fine texture,
+// so that it compresses as a real panorama does (a few MB as JPEG).
+ImagePtr ByteSky(int W)
+{
+    const int H = W / 2;
+    ImagePtr img = NewImage(FIT_BITMAP, W, H, 24);
+    ParallelRanges(0, H, 16, [&](int lo, int hi) {
+        for (int y = lo; y < hi; ++y) {
+            BYTE* p = FreeImage_GetScanLine(img.get(), y);
+            const double t = static_cast<double>(y) / (H - 1);
+            for (int x = 0; x < W; ++x, p += 3) {
+                const double texture = 6.0 * std::sin(x * 0.05) * std::sin(y * 0.07);
+                p[FI_RGBA_RED] = static_cast<BYTE>(std::clamp(40.0 + 150.0 * t + texture, 0.0, 255.0));
+                p[FI_RGBA_GREEN] = static_cast<BYTE>(std::clamp(60.0 + 140.0 * t + texture, 0.0, 255.0));
+                p[FI_RGBA_BLUE] = static_cast<BYTE>(std::clamp(90.0 + 160.0 * t - texture, 0.0, 255.0));
+            }
+        }
+    });
+    return img;
+}
+
+std::string JpegSky(int W)
+{
+    const std::string path = kFolder + "/sky-" + std::to_string(W) + ".jpg";
+    if (access(path.c_str(), R_OK) == 0) return path;
+    ::mkdir(kFolder.c_str(), 0755);
+    SaveImage(ByteSky(W).get(), path, FIF_JPEG);
+    return path;
+}
+
+// The float sky of MapFile as a Radiance file.
+std::string HdrSky(int W)
+{
+    const std::string path = kFolder + "/sky-" + std::to_string(W) + ".hdr";
+    if (access(path.c_str(), R_OK) == 0) return path;
+    ImagePtr img = LoadImageFile(MapFile(W, 1));
+    SaveImage(img.get(), path, FIF_HDR);
+    return path;
+}
+
+// A set folder whose maps name the given files (linked into it); an empty
+// name leaves its map out.
 std::string SetFile(const std::string& name, const std::string& bg, const std::string& env, const std::string& refl)
 {
     const std::string folder = kFolder + "/" + name;
@@ -75,9 +122,13 @@ std::string SetFile(const std::string& name, const std::string& bg, const std::s
     const std::string path = folder + "/set.ibl";
     std::ofstream out(path, std::ios::binary);
     out << "[Header]\r\nName = \"" << name << "\"\r\n\r\n";
-    out << "[Background]\r\nBGfile = \"" << link(bg) << "\"\r\nBGmap = 1\r\n\r\n";
-    out << "[Enviroment]\r\nEVfile = \"" << link(env) << "\"\r\nEVmap = 1\r\nEVmulti = 1.0\r\nEVgamma = 1.0\r\n\r\n";
-    out << "[Reflection]\r\nREFfile = \"" << link(refl) << "\"\r\nREFmap = 1\r\nREFmulti = 1.0\r\nREFgamma = 1.0\r\n";
+    if (!bg.empty()) out << "[Background]\r\nBGfile = \"" << link(bg) << "\"\r\nBGmap = 1\r\n\r\n";
+    if (!env.empty())
+        out << "[Enviroment]\r\nEVfile = \"" << link(env)
+            << "\"\r\nEVmap = 1\r\nEVmulti = 1.0\r\nEVgamma = 1.0\r\n\r\n";
+    if (!refl.empty())
+        out << "[Reflection]\r\nREFfile = \"" << link(refl)
+            << "\"\r\nREFmap = 1\r\nREFmulti = 1.0\r\nREFgamma = 1.0\r\n";
     return path;
 }
 
@@ -131,6 +182,100 @@ void ReadSet(benchmark::State& state, const std::string& path, int W)
     state.counters["peak_float_copies"] = peak;
     state.counters["all_loaded"] = frame->m_maps[0].loaded + frame->m_maps[1].loaded + frame->m_maps[2].loaded;
 }
+
+// A set of a 16384 x 8192 JPEG background and an 8192 x 4096 Radiance
+// reflection. Each iteration first decodes the two files alone, one after the
+// other, then reads the set in the shown window. Counters: the best decode
+// and read times, read over decode, and the read's peak of resident memory
+// over the decoded pixels (the background's bytes and the reflection's floats).
+void BM_ReadJpegHdrSet(benchmark::State& state)
+{
+    MyFrame* frame = Frame();
+    const std::string bg = JpegSky(16384), refl = HdrSky(8192);
+    const std::string path = SetFile("jpeg-hdr-16384", bg, "", refl);
+    const wxString folder = wxFileName(wxString(path)).GetPath();
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
+    double decodeBest = 1e9, readBest = 1e9, peak = 0.0, pixels = 0.0;
+    for (auto _ : state) {
+        pixels = 0.0;
+        const Clock::time_point start = Clock::now();
+        for (const std::string& file : {bg, refl}) {
+            ImagePtr image = LoadImageFile(file);
+            if (!image) state.SkipWithError("a file of the set does not load");
+            else pixels += double(FreeImage_GetPitch(image.get())) * FreeImage_GetHeight(image.get());
+        }
+        decodeBest = std::min(decodeBest, seconds(start, Clock::now()));
+
+        frame->ResetSet();
+        ShowWindow(frame);
+        ResetPeak();
+        const long before = StatusBytes("VmRSS");
+        const Clock::time_point read = Clock::now();
+        frame->ReadSetFile(wxString(path), folder);
+        ShowWindow(frame);
+        const double took = seconds(read, Clock::now());
+        readBest = std::min(readBest, took);
+        peak = std::max(peak, double(StatusBytes("VmHWM") - before));
+        state.SetIterationTime(took);
+    }
+    state.counters["decode_s"] = decodeBest;
+    state.counters["read_s"] = readBest;
+    state.counters["read_over_decode"] = readBest / decodeBest;
+    state.counters["peak_over_pixels"] = peak / pixels;
+    state.counters["all_loaded"] = frame->m_maps[0].loaded + frame->m_maps[2].loaded;
+}
+BENCHMARK(BM_ReadJpegHdrSet)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// What an import's OK would gain by handing the images it holds to the set it
+// opens, for the default formats (JPEG background, Radiance maps): the time
+// of writing the two files, of reading the set they make, and how far the
+// statistics of the held images lie from those of the files written.
+void BM_ImportedSetReread(benchmark::State& state)
+{
+    MyFrame* frame = Frame();
+    ImagePtr background = ByteSky(16384);
+    ImagePtr reflection = LoadImageFile(MapFile(8192, 1));
+    const std::string folder = kFolder + "/imported";
+    ::mkdir(folder.c_str(), 0755);
+    const std::string bg = folder + "/sky_Bg.jpg", refl = folder + "/sky_Ref.hdr";
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
+    double writeBest = 1e9, readBest = 1e9;
+    std::string set;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        SaveImage(background.get(), bg, FIF_JPEG);
+        SaveImage(reflection.get(), refl, FIF_HDR);
+        writeBest = std::min(writeBest, seconds(start, Clock::now()));
+        if (set.empty()) set = SetFile("imported", bg, "", refl);
+        frame->ResetSet();
+        ShowWindow(frame);
+        const Clock::time_point read = Clock::now();
+        frame->ReadSetFile(wxString(set), wxFileName(wxString(set)).GetPath());
+        ShowWindow(frame);
+        const double took = seconds(read, Clock::now());
+        readBest = std::min(readBest, took);
+        state.SetIterationTime(took);
+    }
+    ImagePtr preview;
+    MapStats held[2];
+    MakePreviewAndStats(background.get(), preview, held[0]);
+    MakePreviewAndStats(reflection.get(), preview, held[1]);
+    const MapStats& file0 = frame->m_maps[0].stats;
+    const MapStats& file1 = frame->m_maps[2].stats;
+    state.counters["write_s"] = writeBest;
+    state.counters["read_s"] = readBest;
+    state.counters["bg_mean_held"] = held[0].mean;
+    state.counters["bg_mean_file"] = file0.mean;
+    state.counters["bg_min_held"] = held[0].minimum;
+    state.counters["bg_min_file"] = file0.minimum;
+    state.counters["refl_mean_held"] = held[1].mean;
+    state.counters["refl_mean_file"] = file1.mean;
+    state.counters["refl_max_held"] = held[1].maximum;
+    state.counters["refl_max_file"] = file1.maximum;
+}
+BENCHMARK(BM_ImportedSetReread)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_ReadSetOneFile(benchmark::State& state)
 {
@@ -189,6 +334,30 @@ void BM_MapStepsAfterDecode(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MapStepsAfterDecode)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The steps after the decode of the 16384 x 8192 JPEG background, each timed:
+// the tab thumbnail, then the preview with the statistics.
+void BM_ByteMapStepsAfterDecode(benchmark::State& state)
+{
+    ImagePtr image = LoadImageFile(JpegSky(16384));
+    using Clock = std::chrono::steady_clock;
+    double thumbnail = 1e9, preview = 1e9;
+    for (auto _ : state) {
+        const Clock::time_point a = Clock::now();
+        ImagePtr thumb = MakeTabThumbnail(image.get(), kTabThumbnailSide);
+        const Clock::time_point b = Clock::now();
+        ImagePtr fitted;
+        MapStats stats;
+        MakePreviewAndStats(image.get(), fitted, stats);
+        const Clock::time_point c = Clock::now();
+        thumbnail = std::min(thumbnail, std::chrono::duration<double>(b - a).count());
+        preview = std::min(preview, std::chrono::duration<double>(c - b).count());
+        benchmark::DoNotOptimize(fitted.get());
+    }
+    state.counters["thumbnail_s"] = thumbnail;
+    state.counters["preview_stats_s"] = preview;
+}
+BENCHMARK(BM_ByteMapStepsAfterDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // One read and one write of the map's float image, both already touched.
 void BM_MapMemoryFloor(benchmark::State& state)

@@ -1,8 +1,11 @@
 // One decode of a map file: what it gives equals the separate loads it
 // replaces (FreeImage's own thumbnail and box rescale, statistics over the
-// whole image), the file is read once, and a watch follows the read.
+// whole image), a byte image's equal those of its float copy, the file is
+// read once, and a watch follows the read.
 #include "imaging/MapFileImages.h"
+#include "imaging/MapImages.h"
 #include "imaging/RowThreads.h"
+#include "imaging/Thumbnails.h"
 #include "tests/imaging/FloatImageFixtures.h"
 #include "tests/imaging/ImageTestFiles.h"
 #include "tests/support/ImageReadCounter.h"
@@ -112,6 +115,87 @@ TEST(MapFileImages, OneDecodeGivesWhatTheSeparateLoadsGave)
             EXPECT_NEAR(got.stats.peakRed, 0.5, 1e-6);
         }
     }
+}
+
+// A w x h byte image of random colours with black pixels and its brightest
+// colour twice; `bpp` 24 or 32.
+ImagePtr ByteSky(int w, int h, unsigned bpp)
+{
+    std::mt19937 rng(w * 31 + h);
+    std::uniform_int_distribution<int> byte(0, 254);
+    ImagePtr img(FreeImage_Allocate(w, h, int(bpp)));
+    const int step = int(bpp / 8);
+    for (int y = 0; y < h; ++y) {
+        BYTE* p = FreeImage_GetScanLine(img.get(), y);
+        for (int x = 0; x < w; ++x, p += step) {
+            const bool black = (x * 7 + y * 3) % 23 == 0;
+            for (int c = 0; c < step; ++c) p[c] = black ? 0 : static_cast<BYTE>(byte(rng));
+        }
+    }
+    for (const int at : {h / 3, h / 2}) {
+        BYTE* p = FreeImage_GetScanLine(img.get(), at) + step * (w / 2 + at % 5);
+        p[FI_RGBA_RED] = p[FI_RGBA_GREEN] = 255;
+        p[FI_RGBA_BLUE] = 254;
+    }
+    return img;
+}
+
+void ExpectSameStats(const MapStats& got, const MapStats& want)
+{
+    EXPECT_EQ(got.redShare, want.redShare);
+    EXPECT_EQ(got.greenShare, want.greenShare);
+    EXPECT_EQ(got.blueShare, want.blueShare);
+    EXPECT_EQ(got.mean, want.mean);
+    EXPECT_EQ(got.mean2, want.mean2);
+    EXPECT_EQ(got.maximum, want.maximum);
+    EXPECT_EQ(got.minimum, want.minimum);
+    EXPECT_EQ(got.peakU, want.peakU);
+    EXPECT_EQ(got.peakV, want.peakV);
+    EXPECT_EQ(got.peakRed, want.peakRed);
+    EXPECT_EQ(got.peakGreen, want.peakGreen);
+    EXPECT_EQ(got.peakBlue, want.peakBlue);
+}
+
+// A byte image keeps its type through the preview and the statistics; they
+// equal, bit for bit, those of a float RGB copy of the whole image, on one
+// thread and split into single rows, in memory and read from a file.
+TEST(MapFileImages, ByteImagePreviewAndStatsEqualThoseOfItsFloatCopy)
+{
+    struct Case
+    {
+        int w, h;
+        unsigned bpp;
+    };
+    testfiles::ScratchDir dir;
+    for (const Case c : {Case{701, 350, 24}, Case{640, 480, 32}, Case{1203, 97, 24}, Case{300, 600, 24}})
+        for (const bool finest : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at " << c.bpp << (finest ? ", finest" : ""));
+            SetFinestSplits(finest);
+            ImagePtr bytes = ByteSky(c.w, c.h, c.bpp);
+            ImagePtr floats = CopyAsFloatRGB(bytes.get());
+            ImagePtr want = PrepareDisplayImage(floats.get(), 0, 0);
+            MapStats wantStats;
+            ASSERT_TRUE(want && ComputeMapStats(floats.get(), wantStats));
+            EXPECT_GT(wantStats.maximum, 0.0f);
+
+            ImagePtr got;
+            MapStats stats;
+            ASSERT_TRUE(MakePreviewAndStats(bytes.get(), got, stats));
+            EXPECT_TRUE(fixtures::SameFloatPixels(got.get(), want.get()));
+            ExpectSameStats(stats, wantStats);
+
+            const std::string png = dir.File("bytes.png");
+            ASSERT_TRUE(SaveImage(bytes.get(), png, FIF_PNG));
+            const MapFileImages read = ReadMapFile(png, MAP_PREVIEW);
+            ImagePtr loaded = LoadImageFile(png);
+            ASSERT_TRUE(read.hasStats && loaded);
+            ImagePtr loadedFloats = CopyAsFloatRGB(loaded.get());
+            ComputeMapStats(loadedFloats.get(), wantStats);
+            EXPECT_TRUE(fixtures::SameFloatPixels(read.preview.get(),
+                                                  PrepareDisplayImage(loadedFloats.get(), 0, 0).get()));
+            ExpectSameStats(read.stats, wantStats);
+        }
+    SetFinestSplits(false);
 }
 
 TEST(MapFileImages, ReadsTheFileOnceForEveryPart)
