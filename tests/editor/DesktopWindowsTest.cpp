@@ -3,6 +3,8 @@
 // panorama fits its client area and answers real clicks, and a close asked
 // for while a set is read is asked once the read is done, and the question
 // answers real clicks.
+#include "browser/BrowserDialog.h"
+#include "config/ConfigDialog.h"
 #include "editor/App.h"
 #include "editor/FrameIds.h"
 #include "editor/MainFrame.h"
@@ -11,6 +13,7 @@
 #include "import/ImportRunner.h"
 #include "settings/ConfigValues.h"
 #include "tests/editor/ShownFrame.h"
+#include "tests/support/CollectionFiles.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
@@ -210,4 +213,62 @@ TEST_F(EditorDesktop, AQuitAskedDuringAnImportsGenerationIsAskedOnceTheImportDia
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(askedInside);
     EXPECT_FALSE(frame) << "Yes ends the program";
+}
+
+TEST_F(EditorDesktop, ACloseBoxPressedWhileADialogRunsIsAskedOnceTheDialogHasEnded)
+{
+    SetConfigurationDefaults();
+    Collection collection;
+    collection.AddSet("Beach", "beach.ibl", "[Header]\r\nName = \"Beach\"\r\n");
+    g_collectionFolders = {collection.Folder()};
+    g_currentCollectionFolder = collection.Folder();
+    struct Case
+    {
+        const char* what;
+        int command;
+        std::function<wxWindow*()> cancel;  // the running dialog's Cancel
+    };
+    const Case cases[] = {
+        {"browser", ID_BROWSE_SETS, [] { return OpenModal<MyBD>() ? OpenModal<MyBD>()->cancelButton : nullptr; }},
+        {"configuration", ID_CONFIG,
+         [] { return OpenModal<MyConfigDialog>() ? OpenModal<MyConfigDialog>()->cancelButton : nullptr; }},
+    };
+    for (const Case& c : cases) {
+        ShownFrame shown;
+        wxWeakRef<MyFrame> frame(shown.get());
+        FakeUi ui;
+        ui.services.runSetBrowser = RunSetBrowserDialog;
+        std::vector<wxString> questions;
+        bool askedInside = false;
+        ui.services.askYesNo = [&](wxWindow*, const wxString& question) {
+            questions.push_back(question);
+            askedInside = askedInside || CloseMustWait();
+            return false;
+        };
+        ui.Install();
+
+        bool pressed = false;
+        size_t askedWhileOpen = 0;
+        DuringModal step(
+            [&] {
+                wxWindow* cancel = c.cancel();
+                Pump(200);
+                pressed = ClickCloseBox("Lanterra");
+                Pump(300);
+                askedWhileOpen = questions.size();
+                Input().ClickOn(cancel);
+            },
+            300, [&] { return c.cancel() != nullptr; });
+        SendCommand(frame.get(), wxEVT_MENU, c.command);
+        Pump(300);
+        EXPECT_TRUE(step.Ran()) << c.what;
+        EXPECT_FALSE(step.Forced()) << c.what << ": Cancel did not end the dialog";
+        EXPECT_TRUE(pressed) << c.what;
+        EXPECT_EQ(askedWhileOpen, 0u) << c.what;
+        EXPECT_EQ(questions.size(), 1u) << c.what << ": the close was lost or asked twice";
+        if (!questions.empty()) EXPECT_EQ(questions[0], "Really Quit ?") << c.what;
+        EXPECT_FALSE(askedInside) << c.what;
+        EXPECT_TRUE(frame) << c.what << ": No keeps the program";
+    }
+    SetConfigurationDefaults();
 }
