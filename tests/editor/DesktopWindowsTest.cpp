@@ -212,6 +212,9 @@ TEST_F(EditorDesktop, AQuitAskedDuringAnImportsGenerationIsAskedOnceTheImportDia
     Pump(300);
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(askedInside);
+    // The click on Cancel is no OK: no export question, no export error.
+    EXPECT_EQ(ui.Count(FakeUi::AskAreYouSure), 0);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 0);
     EXPECT_FALSE(frame) << "Yes ends the program";
 }
 
