@@ -275,3 +275,56 @@ TEST_F(EditorDesktop, ACloseBoxPressedWhileADialogRunsIsAskedOnceTheDialogHasEnd
     }
     SetConfigurationDefaults();
 }
+
+// Keys typed while the import dialog is still being built on the generated
+// images: the toolkit would hand them to the dialog once it runs modally,
+// Return as OK (the export's question or error instead of the dialog).
+TEST_F(EditorDesktop, AReturnTypedBeforeTheImportDialogShowsDoesNotExport)
+{
+    InitImageFileIO();
+    TempDir dir;
+    const wxString panorama = PutPanorama(dir, "dawn.exr", 512, 256);
+    ShownFrame shown;
+    FakeUi ui;
+    ui.services.runHdrImport = RunImportDialog;
+    ui.Install();
+    Input().MoveTo(shown.get(), 200, 200);
+
+    // The first control the dialog shows or hides after the generation marks
+    // its building: Return is typed then.
+    ServerInput server;
+    ASSERT_TRUE(server.Ok());
+    struct TypeReturnWhileBuilt : wxEventFilter
+    {
+        ServerInput* server;
+        bool typed = false;
+        int FilterEvent(wxEvent& event) override
+        {
+            auto* control = dynamic_cast<wxWindow*>(event.GetEventObject());
+            if (!typed && event.GetEventType() == wxEVT_SHOW && control &&
+                dynamic_cast<ImportDialog*>(control->GetParent())) {
+                typed = true;
+                server->Key(0xff0d, true);
+                server->Key(0xff0d, false);
+            }
+            return Event_Skip;
+        }
+    } typeReturn;
+    typeReturn.server = &server;
+    wxEvtHandler::AddFilter(&typeReturn);
+    DuringModal cancel(
+        [] {
+            auto* dialog = dynamic_cast<ImportDialog*>(RunningModalDialog());
+            Pump(300);
+            if (dialog && dialog->IsModal()) Input().ClickOn(dialog->m_closeButton);
+        },
+        300, [] { return dynamic_cast<ImportDialog*>(RunningModalDialog()) != nullptr; });
+    shown.get()->ImportHdr(panorama);
+    wxEvtHandler::RemoveFilter(&typeReturn);
+    Pump(100);
+    EXPECT_TRUE(typeReturn.typed);
+    EXPECT_TRUE(cancel.Ran());
+    EXPECT_FALSE(cancel.Forced());
+    EXPECT_EQ(ui.Count(FakeUi::AskAreYouSure), 0);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 0) << "Return did OK";
+}

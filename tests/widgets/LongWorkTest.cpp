@@ -9,45 +9,14 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include <X11/Xlib.h>
-
 #include <vector>
-
-extern "C" int XTestFakeButtonEvent(Display* display, unsigned int button, Bool press, unsigned long delayMs);
 
 using namespace testsupport;
 
-namespace {
-
-// The left button through an X connection of its own, so that the server's
-// delay of a press holds up neither the toolkit's connection nor the work's
-// end.
-class ServerButton
-{
-public:
-    ServerButton() : m_display(XOpenDisplay(nullptr)) {}
-    ~ServerButton()
-    {
-        if (m_display) XCloseDisplay(m_display);
-    }
-    bool Ok() const { return m_display != nullptr; }
-    // Returns once the server has made the event, `delayMs` from now.
-    void Make(bool press, unsigned long delayMs)
-    {
-        XTestFakeButtonEvent(m_display, 1, press ? True : False, delayMs);
-        XSync(m_display, False);
-    }
-
-private:
-    Display* m_display;
-};
-
-} // namespace
-
 TEST(LongWorkDesktop, DropsTheInputMadeUntilItsEndAndLetsTheLaterInputArriveAfterIt)
 {
-    ServerButton button;
-    ASSERT_TRUE(button.Ok());
+    ServerInput server;
+    ASSERT_TRUE(server.Ok());
     TestFrame frame(wxSize(400, 300));
     auto* target = new wxWindow(frame.get(), wxID_ANY, wxPoint(10, 10), wxSize(200, 100));
     // Stands for the progress bar, whose repaint comes with the work's end
@@ -71,7 +40,7 @@ TEST(LongWorkDesktop, DropsTheInputMadeUntilItsEndAndLetsTheLaterInputArriveAfte
         if (afterEnd.empty()) return;
         paintedAtTheEnd = LongWork::Runs();
         // 5 ms after the work's end, while the repaint still runs.
-        for (bool press : afterEnd) button.Make(press, press ? 5 : 0);
+        for (bool press : afterEnd) server.LeftButton(press, press ? 5 : 0);
         afterEnd.clear();
         wxMilliSleep(40);
     });
@@ -94,7 +63,7 @@ TEST(LongWorkDesktop, DropsTheInputMadeUntilItsEndAndLetsTheLaterInputArriveAfte
         paintedAtTheEnd = false;
         {
             LongWork work;
-            for (bool press : c.duringWork) button.Make(press, 0);
+            for (bool press : c.duringWork) server.LeftButton(press);
             wxMilliSleep(20);
             afterEnd = c.afterEnd;
             bar->Refresh();
