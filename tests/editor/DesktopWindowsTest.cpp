@@ -26,6 +26,7 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <unistd.h>
@@ -327,4 +328,57 @@ TEST_F(EditorDesktop, AReturnTypedBeforeTheImportDialogShowsDoesNotExport)
     EXPECT_FALSE(cancel.Forced());
     EXPECT_EQ(ui.Count(FakeUi::AskAreYouSure), 0);
     EXPECT_EQ(ui.Count(FakeUi::ShowError), 0) << "Return did OK";
+}
+
+// A click made 5 ms after a set's read has ended, while the end still
+// repaints where the progress bar was, is the user's next step: it arrives.
+TEST_F(EditorDesktop, AClickJustAfterASetsReadArrives)
+{
+    InitImageFileIO();
+    TempDir dir;
+    PutPanorama(dir, "sky.exr", 512, 256);
+    PutFile(dir.File("set.ibl"), "[Header]\r\nICOfile = \"sky.exr\"\r\nName = \"Sky\"\r\n\r\n[Background]\r\n"
+                                 "BGfile = \"sky.exr\"\r\nBGmap = 1\r\n");
+    ShownFrame shown;
+    MyFrame* frame = shown.get();
+    wxWindow* backgroundTab = frame->FindWindow(ID_TAB_BACKGROUND);
+    ASSERT_TRUE(backgroundTab);
+    ASSERT_NE(frame->m_currentTab, TAB_BACKGROUND);
+    Input().MoveTo(backgroundTab, backgroundTab->GetSize().x / 2, backgroundTab->GetSize().y / 2);
+
+    ServerInput server;
+    ASSERT_TRUE(server.Ok());
+    // The first repaint once the bar and its label have gone, still inside
+    // the read's end.
+    struct ClickAfterTheRead : wxEventFilter
+    {
+        ServerInput* server;
+        MyFrame* frame;
+        bool reading = false, clicked = false;
+        int FilterEvent(wxEvent& event) override
+        {
+            if (event.GetEventType() != wxEVT_PAINT || clicked || !LongWork::Runs()) return Event_Skip;
+            if (!frame->m_readLabel->GetLabel().empty()) reading = true;
+            else if (reading) {
+                clicked = true;
+                server->LeftButton(true, 5);
+                server->LeftButton(false);
+            }
+            return Event_Skip;
+        }
+    } click;
+    click.server = &server;
+    click.frame = frame;
+    // The read's last step takes a frame's time, so that the toolkit paints
+    // at once when the read ends, as it does after a long read.
+    frame->readProgressObserver = [](const wxString&, double percent) {
+        if (percent >= 100) wxMilliSleep(20);
+    };
+    wxEvtHandler::AddFilter(&click);
+    frame->ReadSetFile(dir.File("set.ibl"), dir.Path());
+    wxEvtHandler::RemoveFilter(&click);
+    frame->readProgressObserver = nullptr;
+    Pump(200);
+    ASSERT_TRUE(click.clicked) << "no repaint at the read's end";
+    EXPECT_EQ(frame->m_currentTab, TAB_BACKGROUND) << "the click was dropped";
 }
