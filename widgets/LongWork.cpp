@@ -12,6 +12,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -243,6 +244,10 @@ void CatchClosesDuringModalDialogs(wxWindow* window)
 {
     if (!window || !wxTheApp || !window->GetHandle()) return;
     if (!WatchCloseRequests(&TakeCloseRequest)) return;
+    // Windows destroyed since are left out.
+    g_closesWatched.erase(std::remove_if(g_closesWatched.begin(), g_closesWatched.end(),
+                                         [](const wxWeakRef<wxWindow>& watched) { return !watched; }),
+                          g_closesWatched.end());
     g_closesWatched.emplace_back(window);
     BindAppIdle();
 }
