@@ -9,6 +9,7 @@
 #include "sets/Paths.h"
 #include "settings/ConfigValues.h"
 #include "widgets/ImageFrames.h"
+#include "widgets/LongWork.h"
 #include "widgets/PushButtons.h"
 
 #include <wx/bmpbuttn.h>
@@ -149,6 +150,9 @@ MyFrame::MyFrame(const wxString& title)
     CreateMenus();
     CreateSunColourField();
     SetMinSize(wxSize(kMinFrameWidth, kMinFrameHeight));
+    // The close box pressed while the browser or another dialog runs is held
+    // and asked once the dialog has ended (OnClose).
+    CatchClosesDuringModalDialogs(this);
     m_built = true;
 }
 

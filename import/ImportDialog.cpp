@@ -106,14 +106,23 @@ ImportDialog::ImportDialog(wxWindow* parent, wxWindowID id, const wxString& sour
         return;
     }
     wxString failure;
-    if (!LoadAndGenerate(failure)) {
+    bool loaded = false;
+    {
+        // Building the dialog on the generated images is part of the work:
+        // keys typed before the dialog shows would otherwise reach it once it
+        // runs (the toolkit hands every key to a modal dialog), Return as OK.
+        LongWork building;
+        loaded = LoadAndGenerate(failure);
+        if (loaded) {
+            BuildControls();
+            ShowTabControls();
+        }
+    }
+    if (!loaded) {
         // Told once the "importing" window has gone.
         m_loadFailed = true;
         Fail(failure);
-        return;
     }
-    BuildControls();
-    ShowTabControls();
 }
 
 ImportDialog::~ImportDialog() = default;

@@ -18,9 +18,9 @@
 #include "widgets/SkinBitmaps.h"
 #include "widgets/Slider.h"
 #include "widgets/UiServices.h"
+#include "widgets/WindowPlacement.h"
 
 #include <wx/dcclient.h>
-#include <wx/settings.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -74,12 +74,16 @@ MyPlateImportDialog::MyPlateImportDialog(wxWindow* parent, wxWindowID id, const 
 
     const ColourScheme& cs = g_colourScheme;
     SetBackgroundColour(cs.Cbg);
-    // Client coordinates: GTK has no caption metric (-1), which counts as 0.
-    const int caption = std::max(0, wxSystemSettings::GetMetric(wxSYS_CAPTION_Y, this));
-    const int h = GetClientSize().y - caption - 28;
-
-    m_okButton = AddDialogButton(this, wxID_OK, "butok", "butok_mo", wxPoint(485, h));
-    m_cancelButton = AddDialogButton(this, ID_PLATE_IMPORT_CANCEL, "butcancel", "butcancel_mo", wxPoint(460, h));
+    // The buttons' row is taken from the client area, again whenever the
+    // window manager gives the window its frame.
+    m_okButton = AddDialogButton(this, wxID_OK, "butok", "butok_mo", wxPoint(0, 0));
+    m_cancelButton = AddDialogButton(this, ID_PLATE_IMPORT_CANCEL, "butcancel", "butcancel_mo", wxPoint(0, 0));
+    LayOutOnEverySize(this, [this] {
+        const wxSize client = GetClientSize();
+        m_okButton->Move(client.x - 35, client.y - 28);
+        m_cancelButton->Move(client.x - 60, client.y - 28);
+        Refresh();
+    });
     InstallDialogKeys(this, m_okButton, m_cancelButton);
 
     m_imageView = new MyThumbFrame(this, ID_PLATE_IMPORT_VIEW, wxNullBitmap, wxPoint(10, 10), wxSize(500, 250));

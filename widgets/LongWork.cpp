@@ -2,6 +2,8 @@
 // dialogs counted and the close it holds.
 #include "widgets/LongWork.h"
 
+#include "widgets/X11Events.h"
+
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/event.h>
@@ -10,7 +12,25 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
+#include <vector>
+
+// The toolkit's calls used here, as its C libraries export them (their
+// development headers are not part of the build).
+extern "C" {
+struct _GdkWindow;
+union _GdkEvent;
+_GdkWindow* gtk_widget_get_window(GtkWidget* widget);
+unsigned long gdk_x11_window_get_xid(_GdkWindow* window);
+_GdkEvent* gtk_get_current_event(void);
+int gdk_event_get_event_type(const _GdkEvent* event);
+uint32_t gdk_event_get_time(const _GdkEvent* event);
+_GdkWindow* gdk_event_get_window(const _GdkEvent* event);
+void gdk_event_put(const _GdkEvent* event);
+void gdk_event_free(_GdkEvent* event);
+}
 
 namespace {
 
@@ -43,24 +63,71 @@ struct ModalCounting
     ~ModalCounting() { counter.Unregister(); }
 } g_modalCounting;
 
-// Takes the keys, buttons, wheel and menu commands that reach any window, so
-// that neither a handler nor the toolkit's own handling (an accelerator, a
-// native button) acts on them.
+// Takes the keys, buttons, wheel and menu commands made up to `end` (X
+// server time) that reach any window, so that neither a handler nor the
+// toolkit's own handling (an accelerator, a native button) acts on them.
+// Input made after `end` is taken too, to arrive once the work is over: the
+// toolkit's event goes back to its queue then. A release whose press was
+// dropped is dropped with it.
 class InputDrop : public wxEventFilter
 {
 public:
-    InputDrop() { wxEvtHandler::AddFilter(this); }
-    ~InputDrop() override { wxEvtHandler::RemoveFilter(this); }
+    explicit InputDrop(uint32_t end) : m_end(end) { wxEvtHandler::AddFilter(this); }
+    ~InputDrop() override
+    {
+        wxEvtHandler::RemoveFilter(this);
+        for (_GdkEvent* later : m_later) {
+            gdk_event_put(later);
+            gdk_event_free(later);
+        }
+    }
 
     int FilterEvent(wxEvent& event) override
     {
         const wxEventType type = event.GetEventType();
         if (type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW) return Event_Skip;
-        if (dynamic_cast<wxKeyEvent*>(&event) || dynamic_cast<wxMouseEvent*>(&event) || type == wxEVT_MENU ||
-            type == wxEVT_CONTEXT_MENU)
-            return Event_Processed;
-        return Event_Skip;
+        auto* mouse = dynamic_cast<wxMouseEvent*>(&event);
+        auto* key = dynamic_cast<wxKeyEvent*>(&event);
+        if (!mouse && !key) return type == wxEVT_MENU || type == wxEVT_CONTEXT_MENU ? Event_Processed : Event_Skip;
+        // Buttons and keys by one number each: buttons below 0.
+        int press = 0;
+        bool down = false, up = false;
+        if (mouse) {
+            press = -mouse->GetButton();
+            down = mouse->ButtonDown() || mouse->ButtonDClick();
+            up = mouse->ButtonUp();
+        } else {
+            press = key->GetKeyCode();
+            down = type == wxEVT_KEY_DOWN || type == wxEVT_CHAR_HOOK;
+            up = type == wxEVT_KEY_UP;
+        }
+        const bool later = m_end != 0 && XTimeAfter(static_cast<uint32_t>(event.GetTimestamp()), m_end);
+        if (later && !(up && m_dropped.erase(press))) KeepForLater();
+        else if (down) m_dropped.insert(press);
+        return Event_Processed;
     }
+
+private:
+    // The toolkit's event behind the one taken; several of ours come from one.
+    void KeepForLater()
+    {
+        _GdkEvent* current = gtk_get_current_event();
+        if (!current) return;
+        if (!m_later.empty()) {
+            const _GdkEvent* last = m_later.back();
+            if (gdk_event_get_event_type(last) == gdk_event_get_event_type(current) &&
+                gdk_event_get_time(last) == gdk_event_get_time(current) &&
+                gdk_event_get_window(last) == gdk_event_get_window(current)) {
+                gdk_event_free(current);
+                return;
+            }
+        }
+        m_later.push_back(current);
+    }
+
+    uint32_t m_end;
+    std::set<int> m_dropped;
+    std::vector<_GdkEvent*> m_later;
 };
 
 // One turn of the event loop for the window system's events of `categories`;
@@ -84,7 +151,7 @@ void YieldFor(long categories)
 // there, before the event loop could hand it to a handler.
 void DropWaitingInput()
 {
-    InputDrop drop;
+    InputDrop drop(XServerTimeNow());
     YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
 }
 
@@ -96,13 +163,52 @@ bool InMainLoop()
     return !main || wxEventLoopBase::GetActive() == main;
 }
 
-void AskHeldClose(wxIdleEvent& event)
+// The windows whose closes are caught while a modal dialog runs, and the
+// closes caught and not yet handed to them.
+std::vector<wxWeakRef<wxWindow>> g_closesWatched;
+std::vector<wxWeakRef<wxWindow>> g_closesCaught;
+
+// The X window of a shown top-level window, 0 before it has one. Reads only
+// what the toolkit holds: no request to the display.
+unsigned long XWindowOf(wxWindow* window)
+{
+    _GdkWindow* shown = window->GetHandle() ? gtk_widget_get_window(window->GetHandle()) : nullptr;
+    return shown ? gdk_x11_window_get_xid(shown) : 0;
+}
+
+bool TakeCloseRequest(unsigned long xWindow)
+{
+    // Outside a modal dialog the toolkit delivers the close itself.
+    if (g_modals == 0) return false;
+    for (wxWindow* window : g_closesWatched) {
+        if (!window || XWindowOf(window) != xWindow) continue;
+        g_closesCaught.push_back(window);
+        wxWakeUpIdle();
+        return true;
+    }
+    return false;
+}
+
+void OnAppIdle(wxIdleEvent& event)
 {
     event.Skip();
+    // At the idle time of whatever loop runs: the close handler holds the
+    // close while the dialog runs.
+    std::vector<wxWeakRef<wxWindow>> caught;
+    caught.swap(g_closesCaught);
+    for (wxWindow* window : caught)
+        if (window) window->Close();
     if (!g_heldClose || CloseMustWait() || !InMainLoop()) return;
     wxWindow* window = g_heldClose;
     g_heldClose = nullptr;
     window->Close();
+}
+
+void BindAppIdle()
+{
+    if (g_idleBound || !wxTheApp) return;
+    wxTheApp->Bind(wxEVT_IDLE, &OnAppIdle);
+    g_idleBound = true;
 }
 
 } // namespace
@@ -130,9 +236,18 @@ void HoldClose(wxWindow* window)
 {
     if (!window || !wxTheApp) return;
     g_heldClose = window;
-    if (!g_idleBound) {
-        wxTheApp->Bind(wxEVT_IDLE, &AskHeldClose);
-        g_idleBound = true;
-    }
+    BindAppIdle();
     wxWakeUpIdle();
+}
+
+void CatchClosesDuringModalDialogs(wxWindow* window)
+{
+    if (!window || !wxTheApp || !window->GetHandle()) return;
+    if (!WatchCloseRequests(&TakeCloseRequest)) return;
+    // Windows destroyed since are left out.
+    g_closesWatched.erase(std::remove_if(g_closesWatched.begin(), g_closesWatched.end(),
+                                         [](const wxWeakRef<wxWindow>& watched) { return !watched; }),
+                          g_closesWatched.end());
+    g_closesWatched.emplace_back(window);
+    BindAppIdle();
 }

@@ -7,9 +7,10 @@
 class wxWindow;
 
 // Marks long work for its lifetime; nested ones count as one. When the
-// outermost ends, the input made during it is dropped (it would otherwise run
-// afterwards on whatever lies under the pointer by then) and a held close is
-// let through (HoldClose).
+// outermost ends, the input made until then is dropped (it would otherwise
+// run afterwards on whatever lies under the pointer by then), input made
+// after its end (by the X server's clock) arrives as usual, and a held close
+// is let through (HoldClose).
 class LongWork
 {
 public:
@@ -40,3 +41,11 @@ bool CloseMustWait();
 // at the next idle time of the main event loop, window->Close() is called
 // once. Several holds before then are one.
 void HoldClose(wxWindow* window);
+
+// From now on the window manager's close of the top-level `window` (its close
+// box) reaches the window's close handler also while a modal dialog runs,
+// where the toolkit would drop it like all input outside the dialog: the
+// handler gets it at the next idle time of the dialog's loop, where
+// CloseMustWait() holds, and holds it (HoldClose). On a display other than
+// X11 such a close stays ignored.
+void CatchClosesDuringModalDialogs(wxWindow* window);

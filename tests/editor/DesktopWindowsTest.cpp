@@ -3,6 +3,8 @@
 // panorama fits its client area and answers real clicks, and a close asked
 // for while a set is read is asked once the read is done, and the question
 // answers real clicks.
+#include "browser/BrowserDialog.h"
+#include "config/ConfigDialog.h"
 #include "editor/App.h"
 #include "editor/FrameIds.h"
 #include "editor/MainFrame.h"
@@ -11,6 +13,7 @@
 #include "import/ImportRunner.h"
 #include "settings/ConfigValues.h"
 #include "tests/editor/ShownFrame.h"
+#include "tests/support/CollectionFiles.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
@@ -23,6 +26,7 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <unistd.h>
@@ -209,5 +213,172 @@ TEST_F(EditorDesktop, AQuitAskedDuringAnImportsGenerationIsAskedOnceTheImportDia
     Pump(300);
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(askedInside);
+    // The click on Cancel is no OK: no export question, no export error.
+    EXPECT_EQ(ui.Count(FakeUi::AskAreYouSure), 0);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 0);
     EXPECT_FALSE(frame) << "Yes ends the program";
+}
+
+TEST_F(EditorDesktop, ACloseBoxPressedWhileADialogRunsIsAskedOnceTheDialogHasEnded)
+{
+    SetConfigurationDefaults();
+    Collection collection;
+    collection.AddSet("Beach", "beach.ibl", "[Header]\r\nName = \"Beach\"\r\n");
+    g_collectionFolders = {collection.Folder()};
+    g_currentCollectionFolder = collection.Folder();
+    struct Case
+    {
+        const char* what;
+        int command;
+        std::function<wxWindow*()> cancel;  // the running dialog's Cancel
+    };
+    const Case cases[] = {
+        {"browser", ID_BROWSE_SETS, [] { return OpenModal<MyBD>() ? OpenModal<MyBD>()->cancelButton : nullptr; }},
+        {"configuration", ID_CONFIG,
+         [] { return OpenModal<MyConfigDialog>() ? OpenModal<MyConfigDialog>()->cancelButton : nullptr; }},
+    };
+    for (const Case& c : cases) {
+        ShownFrame shown;
+        wxWeakRef<MyFrame> frame(shown.get());
+        FakeUi ui;
+        ui.services.runSetBrowser = RunSetBrowserDialog;
+        std::vector<wxString> questions;
+        bool askedInside = false;
+        ui.services.askYesNo = [&](wxWindow*, const wxString& question) {
+            questions.push_back(question);
+            askedInside = askedInside || CloseMustWait();
+            return false;
+        };
+        ui.Install();
+
+        bool pressed = false;
+        size_t askedWhileOpen = 0;
+        DuringModal step(
+            [&] {
+                wxWindow* cancel = c.cancel();
+                Pump(200);
+                pressed = ClickCloseBox("Lanterra");
+                Pump(300);
+                askedWhileOpen = questions.size();
+                Input().ClickOn(cancel);
+            },
+            300, [&] { return c.cancel() != nullptr; });
+        SendCommand(frame.get(), wxEVT_MENU, c.command);
+        Pump(300);
+        EXPECT_TRUE(step.Ran()) << c.what;
+        EXPECT_FALSE(step.Forced()) << c.what << ": Cancel did not end the dialog";
+        EXPECT_TRUE(pressed) << c.what;
+        EXPECT_EQ(askedWhileOpen, 0u) << c.what;
+        EXPECT_EQ(questions.size(), 1u) << c.what << ": the close was lost or asked twice";
+        if (!questions.empty()) EXPECT_EQ(questions[0], "Really Quit ?") << c.what;
+        EXPECT_FALSE(askedInside) << c.what;
+        EXPECT_TRUE(frame) << c.what << ": No keeps the program";
+    }
+    SetConfigurationDefaults();
+}
+
+// Keys typed while the import dialog is still being built on the generated
+// images: the toolkit would hand them to the dialog once it runs modally,
+// Return as OK (the export's question or error instead of the dialog).
+TEST_F(EditorDesktop, AReturnTypedBeforeTheImportDialogShowsDoesNotExport)
+{
+    InitImageFileIO();
+    TempDir dir;
+    const wxString panorama = PutPanorama(dir, "dawn.exr", 512, 256);
+    ShownFrame shown;
+    FakeUi ui;
+    ui.services.runHdrImport = RunImportDialog;
+    ui.Install();
+    Input().MoveTo(shown.get(), 200, 200);
+
+    // The first control the dialog shows or hides after the generation marks
+    // its building: Return is typed then.
+    ServerInput server;
+    ASSERT_TRUE(server.Ok());
+    struct TypeReturnWhileBuilt : wxEventFilter
+    {
+        ServerInput* server;
+        bool typed = false;
+        int FilterEvent(wxEvent& event) override
+        {
+            auto* control = dynamic_cast<wxWindow*>(event.GetEventObject());
+            if (!typed && event.GetEventType() == wxEVT_SHOW && control &&
+                dynamic_cast<ImportDialog*>(control->GetParent())) {
+                typed = true;
+                server->Key(0xff0d, true);
+                server->Key(0xff0d, false);
+            }
+            return Event_Skip;
+        }
+    } typeReturn;
+    typeReturn.server = &server;
+    wxEvtHandler::AddFilter(&typeReturn);
+    DuringModal cancel(
+        [] {
+            auto* dialog = dynamic_cast<ImportDialog*>(RunningModalDialog());
+            Pump(300);
+            if (dialog && dialog->IsModal()) Input().ClickOn(dialog->m_closeButton);
+        },
+        300, [] { return dynamic_cast<ImportDialog*>(RunningModalDialog()) != nullptr; });
+    shown.get()->ImportHdr(panorama);
+    wxEvtHandler::RemoveFilter(&typeReturn);
+    Pump(100);
+    EXPECT_TRUE(typeReturn.typed);
+    EXPECT_TRUE(cancel.Ran());
+    EXPECT_FALSE(cancel.Forced());
+    EXPECT_EQ(ui.Count(FakeUi::AskAreYouSure), 0);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 0) << "Return did OK";
+}
+
+// A click made 5 ms after a set's read has ended, while the end still
+// repaints where the progress bar was, is the user's next step: it arrives.
+TEST_F(EditorDesktop, AClickJustAfterASetsReadArrives)
+{
+    InitImageFileIO();
+    TempDir dir;
+    PutPanorama(dir, "sky.exr", 512, 256);
+    PutFile(dir.File("set.ibl"), "[Header]\r\nICOfile = \"sky.exr\"\r\nName = \"Sky\"\r\n\r\n[Background]\r\n"
+                                 "BGfile = \"sky.exr\"\r\nBGmap = 1\r\n");
+    ShownFrame shown;
+    MyFrame* frame = shown.get();
+    wxWindow* backgroundTab = frame->FindWindow(ID_TAB_BACKGROUND);
+    ASSERT_TRUE(backgroundTab);
+    ASSERT_NE(frame->m_currentTab, TAB_BACKGROUND);
+    Input().MoveTo(backgroundTab, backgroundTab->GetSize().x / 2, backgroundTab->GetSize().y / 2);
+
+    ServerInput server;
+    ASSERT_TRUE(server.Ok());
+    // The first repaint once the bar and its label have gone, still inside
+    // the read's end.
+    struct ClickAfterTheRead : wxEventFilter
+    {
+        ServerInput* server;
+        MyFrame* frame;
+        bool reading = false, clicked = false;
+        int FilterEvent(wxEvent& event) override
+        {
+            if (event.GetEventType() != wxEVT_PAINT || clicked || !LongWork::Runs()) return Event_Skip;
+            if (!frame->m_readLabel->GetLabel().empty()) reading = true;
+            else if (reading) {
+                clicked = true;
+                server->LeftButton(true, 5);
+                server->LeftButton(false);
+            }
+            return Event_Skip;
+        }
+    } click;
+    click.server = &server;
+    click.frame = frame;
+    // The read's last step takes a frame's time, so that the toolkit paints
+    // at once when the read ends, as it does after a long read.
+    frame->readProgressObserver = [](const wxString&, double percent) {
+        if (percent >= 100) wxMilliSleep(20);
+    };
+    wxEvtHandler::AddFilter(&click);
+    frame->ReadSetFile(dir.File("set.ibl"), dir.Path());
+    wxEvtHandler::RemoveFilter(&click);
+    frame->readProgressObserver = nullptr;
+    Pump(200);
+    ASSERT_TRUE(click.clicked) << "no repaint at the read's end";
+    EXPECT_EQ(frame->m_currentTab, TAB_BACKGROUND) << "the click was dropped";
 }

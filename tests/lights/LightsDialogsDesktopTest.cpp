@@ -4,11 +4,15 @@
 #include "lights/PlateImportDialog.h"
 #include "lights/WorldMapDialog.h"
 #include "tests/support/FakeUi.h"
+#include "tests/support/PlateExifFiles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
+#include "widgets/PushButtons.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include <functional>
 
@@ -54,6 +58,47 @@ TEST_F(LightsDialogsDesktop, EveryControlLiesInsideTheClientArea)
         dialog->Destroy();
         Pump(30);
     }
+}
+
+// Each opening is a new dialog the window manager frames anew; its buttons
+// must be where a click reaches them.
+TEST_F(LightsDialogsDesktop, ImportPlateOpenedAgainAndAgainKeepsItsButtonsInReach)
+{
+    TestFrame parent;
+    TempDir photos;
+    FakeUi ui;
+    const wxString photo = photos.File("door.jpg");
+    ASSERT_TRUE(platefiles::WritePlateJpeg(std::string(photo.fn_str()), 64, 32, platefiles::Rgb(230, 10, 10)));
+    struct Case
+    {
+        const char* what;
+        int confirmed;  // the button clicked: OK or Cancel
+    };
+    const Case cases[] = {{"OK", 1}, {"Cancel", 0}, {"OK again", 1}};
+    for (const Case& c : cases) {
+        TempDir set;
+        MyPlateImportDialog dialog(parent.get(), wxID_ANY, "Import Plate", wxDefaultPosition, wxSize(520, 600),
+                                   wxDEFAULT_DIALOG_STYLE, "Import Plate");
+        dialog.m_setFolder = set.Path();
+        dialog.m_plateFile = wxFileName(photo);
+        ASSERT_EQ(dialog.LoadPlate(), 1);
+        dialog.m_confirmed = 1 - c.confirmed;
+        std::vector<wxString> faults;
+        DuringModal step(
+            [&] {
+                Pump(300);
+                faults = LayoutFaults(&dialog);
+                Input().ClickOn(c.confirmed ? static_cast<wxWindow*>(dialog.m_okButton) : dialog.m_cancelButton);
+            },
+            300);
+        dialog.ShowModal();
+        EXPECT_TRUE(step.Ran()) << c.what;
+        EXPECT_FALSE(step.Forced()) << c.what;
+        EXPECT_EQ(dialog.m_confirmed, c.confirmed) << c.what;
+        EXPECT_EQ(wxFileExists(set.File("door_ppreview.jpg")), c.confirmed == 1) << c.what;
+        for (const wxString& fault : faults) ADD_FAILURE() << c.what << ": " << fault;
+    }
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 0);
 }
 
 } // namespace

@@ -14,6 +14,10 @@
 
 #include <X11/Xlib.h>
 
+// The X test extension's calls (its headers are not needed).
+extern "C" int XTestFakeButtonEvent(Display* display, unsigned int button, Bool press, unsigned long delayMs);
+extern "C" int XTestFakeKeyEvent(Display* display, unsigned int keycode, Bool press, unsigned long delayMs);
+
 #include <algorithm>
 
 namespace testsupport {
@@ -376,6 +380,27 @@ wxDialog* OpenModalDialog(const wxString& name)
         if (dialog && dialog->IsModal() && dialog->GetName() == name) return dialog;
     }
     return nullptr;
+}
+
+ServerInput::ServerInput() : m_display(XOpenDisplay(nullptr)) {}
+
+ServerInput::~ServerInput()
+{
+    if (m_display) XCloseDisplay(m_display);
+}
+
+void ServerInput::LeftButton(bool press, unsigned long delayMs)
+{
+    if (!m_display) return;
+    XTestFakeButtonEvent(m_display, 1, press ? True : False, delayMs);
+    XSync(m_display, False);
+}
+
+void ServerInput::Key(unsigned long keysym, bool press, unsigned long delayMs)
+{
+    if (!m_display) return;
+    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), press ? True : False, delayMs);
+    XSync(m_display, False);
 }
 
 } // namespace testsupport

@@ -48,6 +48,7 @@
 class wxDialog;
 class wxTextCtrl;
 class wxWindow;
+struct _XDisplay;
 
 namespace testsupport {
 
@@ -139,6 +140,27 @@ public:
 
 private:
     wxUIActionSimulator m_sim;
+};
+
+// Real input the X server makes at a moment of the test's choosing, also
+// from inside work that holds the event loop: through a connection of its
+// own, `delayMs` after the call (the server's delay, which holds up neither
+// the toolkit's connection nor the test); no pumping. Each call returns once
+// the server has made the event. Keys go where Input's keys go.
+class ServerInput
+{
+public:
+    ServerInput();
+    ~ServerInput();
+    ServerInput(const ServerInput&) = delete;
+    ServerInput& operator=(const ServerInput&) = delete;
+    bool Ok() const { return m_display != nullptr; }
+    void LeftButton(bool press, unsigned long delayMs = 0);
+    // `keysym` as X names keys (0xff0d Return...).
+    void Key(unsigned long keysym, bool press, unsigned long delayMs = 0);
+
+private:
+    ::_XDisplay* m_display;
 };
 
 // Sends an event straight to the window's handlers, as the toolkit would.
