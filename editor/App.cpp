@@ -275,6 +275,10 @@ MyFrame* RunStartup(const wxString& programFolder, const std::vector<wxString>& 
 
     frame->Refresh();
     frame->Show();
+    // Typing goes somewhere visible: the set's name when the window has no
+    // focus of its own (a set read from the command line leaves none).
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || wxGetTopLevelParent(focus) != frame) frame->m_nameText->SetFocus();
     after(StartupStep::SHOW_WINDOW);
     return frame;
 }
