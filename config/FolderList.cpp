@@ -103,6 +103,7 @@ MyTxtCanvas::MyTxtCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     editField->SetForegroundColour(g_colourScheme.Cinputfg);
     editField->SetBackgroundColour(g_colourScheme.Cinputsel);
     editField->Hide();
+    TakeFocusItself();
 }
 
 MyTxtCanvas::~MyTxtCanvas() { folders.clear(); }

@@ -17,6 +17,7 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/stdpaths.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
 #include <cstdio>

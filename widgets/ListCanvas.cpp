@@ -48,6 +48,14 @@ ListCanvas::ListCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 {
     SetScrollRate(10, 10);
     SetVirtualSize(size);
+    TakeFocusItself();
+}
+
+void ListCanvas::TakeFocusItself()
+{
+    // The toolkit's Tab passes over a scrolled window that cannot take the
+    // focus itself, which is what a window with a child that can becomes.
+    SetCanFocus(true);
 }
 
 void ListCanvas::Post(int id)
