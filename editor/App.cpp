@@ -276,10 +276,11 @@ MyFrame* RunStartup(const wxString& programFolder, const std::vector<wxString>& 
 
     frame->Refresh();
     frame->Show();
-    // Typing goes somewhere visible: the set's name when the window has no
-    // focus of its own (a set read from the command line leaves none).
+    // Typing goes somewhere visible: into the set's name unless a field of
+    // the window has the focus (a set read from the command line leaves it
+    // nowhere or on the first button, where typed keys are lost).
     wxWindow* focus = wxWindow::FindFocus();
-    if (!focus || wxGetTopLevelParent(focus) != frame) frame->m_nameText->SetFocus();
+    if (!dynamic_cast<wxTextCtrl*>(focus) || wxGetTopLevelParent(focus) != frame) frame->m_nameText->SetFocus();
     after(StartupStep::SHOW_WINDOW);
     return frame;
 }
