@@ -21,6 +21,8 @@
 
 #include <algorithm>
 
+#include <X11/Xlib.h>
+
 using namespace testsupport;
 
 namespace {
@@ -209,6 +211,19 @@ TEST_F(FrameConfiguration, AboutBoxShowsWholeOnADesktopClosesOnAClickAndLeavesNo
 }
 
 namespace {
+// Without a window manager the keyboard stays wherever an earlier window
+// took it (or on the root once that window is gone); a window manager gives
+// it to a new dialog. Here it goes back to following the pointer.
+void KeyboardFollowsThePointer()
+{
+    if (UnderWindowManager()) return;
+    if (Display* display = XOpenDisplay(nullptr)) {
+        XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XCloseDisplay(display);
+    }
+    Pump(50);
+}
+
 // Presses Tab until `target` has the focus, as a user would; false when it
 // never gets it.
 bool TabTo(Input& input, wxWindow* target)
@@ -236,6 +251,7 @@ TEST_F(FrameConfiguration, FirstRunByTabSpaceAndReturnAloneAddsAFolderAndChanges
             Pump(200);
             Input input;
             input.MoveTo(dialog, 5, 5); // keys go under the pointer without a window manager
+            KeyboardFollowsThePointer();
             ASSERT_TRUE(TabTo(input, dialog->folderList));
             // The last row is the plus icon's: Space there adds a folder to type.
             input.Char(WXK_DOWN);
