@@ -251,6 +251,7 @@ TEST_F(FrameConfiguration, FirstRunByTabSpaceAndReturnAloneAddsAFolderAndChanges
             Pump(200);
             Input input;
             input.MoveTo(dialog, 5, 5); // keys go under the pointer without a window manager
+            dialog->Raise(); // over any window an earlier test left on screen
             KeyboardFollowsThePointer();
             ASSERT_TRUE(TabTo(input, dialog->folderList));
             // The last row is the plus icon's: Space there adds a folder to type.
