@@ -172,6 +172,8 @@ void MyBrowseCanvas::OnMouse(wxMouseEvent& event)
         const wxPoint at = CalcUnscrolledPosition(event.GetPosition());
         clickX = at.x;
         clickY = at.y;
+        // The list keys follow the click.
+        if (!HasFocus()) SetFocus();
         // The browser's mouse handler acts on it.
         PropagateToParent(event);
         return;

@@ -20,6 +20,7 @@
 
 #include <wx/dcclient.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -236,6 +237,53 @@ void MyBD::CreateControls()
     list->SetScrollRate(0, 20);
     list->SetForegroundColour(cs.Cfg);
     list->SetBackgroundColour(cs.Cbg);
+    BindBrowserKeys();
+}
+
+void MyBD::BindBrowserKeys()
+{
+    // Typing goes to the filter, which has the focus when the browser opens;
+    // the list keys select from the list as well from there.
+    filterField->SetFocus();
+    const auto listKeys = [this](wxKeyEvent& event) {
+        if (event.GetModifiers() != wxMOD_NONE || !MoveSelectionByKey(event.GetKeyCode())) event.Skip();
+    };
+    list->Bind(wxEVT_KEY_DOWN, listKeys);
+    filterField->Bind(wxEVT_KEY_DOWN, [this, listKeys](wxKeyEvent& event) {
+        // Home and End stay the field's.
+        const int key = event.GetKeyCode();
+        if (key == WXK_HOME || key == WXK_END || key == WXK_NUMPAD_HOME || key == WXK_NUMPAD_END)
+            event.Skip();
+        else
+            listKeys(event);
+    });
+    const auto typeIntoFilter = [this](wxKeyEvent& event) {
+        const wxChar c = event.GetUnicodeKey();
+        if (c < 32 || c == 127 || event.ControlDown() || event.AltDown()) {
+            event.Skip();
+            return;
+        }
+        filterField->SetFocus();
+        filterField->SetInsertionPointEnd();
+        filterField->WriteText(wxString(c));
+    };
+    for (wxWindow* child : GetChildren())
+        if (child != filterField) child->Bind(wxEVT_CHAR, typeIntoFilter);
+}
+
+bool MyBD::MoveSelectionByKey(int key)
+{
+    std::vector<int> rows; // record of each listed row
+    for (int r = 0; r < list->setCount; ++r)
+        if (list->IsRowListed(r) == 1) rows.push_back(r);
+    const auto at = std::find(rows.begin(), rows.end(), list->selectedRecord);
+    const int current = at == rows.end() ? -1 : int(at - rows.begin());
+    const int page = std::max(1, list->GetClientSize().y / kBrowseRowHeight);
+    const int next = RowAfterKey(key, current, int(rows.size()), page);
+    if (next < 0) return false;
+    if (next != current) SelectRecord(rows[size_t(next)]);
+    list->ScrollIntoView(next * kBrowseRowHeight, (next + 1) * kBrowseRowHeight);
+    return true;
 }
 
 void MyBD::ScanCollection()

@@ -140,6 +140,11 @@ private:
     // listed folder, so popup, index and scan agree.
     void AgreeOnCollection();
     void SelectRecord(int record);
+    // The list keys (arrows, Page Up and Down, Home, End) select another
+    // listed set and bring it into view; false for another key.
+    bool MoveSelectionByKey(int key);
+    // The keys of the browser beside the dialog's Return and Escape.
+    void BindBrowserKeys();
     void ShowPreviewButtons(const SetSummary* record);
     // Result set: thumbnails go and the dialog closes, ending its modal loop.
     void CloseWith(BrowseResult result);

@@ -50,6 +50,30 @@ FolderListModel::Action FolderListModel::Press(int x, int y, int width, bool dou
     return Action::Select;
 }
 
+FolderListModel::Action FolderListModel::Key(int key)
+{
+    const int count = Count();
+    const bool onFolder = selected >= 0 && selected < count;
+    if (key == WXK_INSERT || key == WXK_NUMPAD_INSERT || (key == WXK_SPACE && selected == count)) {
+        folders.emplace_back();
+        selected = editRow = count;
+        return Action::Append;
+    }
+    if (key == WXK_SPACE && onFolder) return Action::ChooseFolder;
+    if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE) && onFolder) {
+        folders.erase(folders.begin() + selected);
+        editRow = -1;
+        return Action::Remove;
+    }
+    const int next = RowAfterKey(key, selected, count + 1, 8);
+    if (next < 0) return Action::None;
+    selected = next;
+    // The field opens on a folder only where the user clicks or adds one:
+    // it would take the keys away from the list.
+    editRow = -1;
+    return Action::Select;
+}
+
 void FolderListModel::EditText(const wxString& text)
 {
     if (editRow >= 0 && editRow < Count()) folders[editRow] = text;
@@ -65,6 +89,7 @@ wxBEGIN_EVENT_TABLE(MyTxtCanvas, ListCanvas)
     EVT_BUTTON(ID_ROW_PICKED, MyTxtCanvas::OnRefreshAndPropagate)
     EVT_TEXT(ID_FOLDER_EDIT, MyTxtCanvas::OnEditText)
     EVT_SIZE(MyTxtCanvas::OnSize)
+    EVT_KEY_DOWN(MyTxtCanvas::OnKeyDown)
 wxEND_EVENT_TABLE()
 
 MyTxtCanvas::MyTxtCanvas() {}
@@ -78,6 +103,7 @@ MyTxtCanvas::MyTxtCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     editField->SetForegroundColour(g_colourScheme.Cinputfg);
     editField->SetBackgroundColour(g_colourScheme.Cinputsel);
     editField->Hide();
+    TakeFocusItself();
 }
 
 MyTxtCanvas::~MyTxtCanvas() { folders.clear(); }
@@ -188,9 +214,23 @@ void MyTxtCanvas::OnMouse(wxMouseEvent& event)
 
     const wxPoint at = CalcUnscrolledPosition(event.GetPosition());
     width = GetClientSize().x;
-    const Action action = Press(at.x, at.y, width, doubleClick);
-    if (action == Action::None) return;
+    Act(Press(at.x, at.y, width, doubleClick));
+}
 
+void MyTxtCanvas::OnKeyDown(wxKeyEvent& event)
+{
+    const Action action = event.GetModifiers() == wxMOD_NONE ? Key(event.GetKeyCode()) : Action::None;
+    if (action == Action::None) {
+        event.Skip();
+        return;
+    }
+    Act(action);
+    if (action == Action::Select) ScrollIntoView(selected * rowHeight, (selected + 1) * rowHeight);
+}
+
+void MyTxtCanvas::Act(Action action)
+{
+    if (action == Action::None) return;
     Post(ID_ROW_PICKED);
 
     if (action == Action::ChooseFolder) {

@@ -36,6 +36,12 @@ struct FolderListModel
 
     // The edit field's text changed: it becomes the folder the field is open on.
     void EditText(const wxString& text);
+
+    // A key on the list: the list keys select a row (the last row, the
+    // plus icon's, counts); Space or Insert on the last row appends a
+    // folder as the plus icon does, Space on a folder asks for ChooseFolder,
+    // Delete removes it. None for another key.
+    Action Key(int key);
 };
 
 enum { ID_FOLDER_EDIT = 190 };
@@ -57,11 +63,14 @@ public:
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnEditText(wxCommandEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
 
 private:
     void UpdateRowsSize();
     void SyncEditField();
     void ScrollByWheel(const wxMouseEvent& event);
+    // What a press or key asked for, done.
+    void Act(Action action);
     void OnSize(wxSizeEvent& event);
 
     int m_wheelRotation = 0;

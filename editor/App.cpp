@@ -17,6 +17,7 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/stdpaths.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
 #include <cstdio>
@@ -275,6 +276,11 @@ MyFrame* RunStartup(const wxString& programFolder, const std::vector<wxString>& 
 
     frame->Refresh();
     frame->Show();
+    // Typing goes somewhere visible: into the set's name unless a field of
+    // the window has the focus (a set read from the command line leaves it
+    // nowhere or on the first button, where typed keys are lost).
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!dynamic_cast<wxTextCtrl*>(focus) || wxGetTopLevelParent(focus) != frame) frame->m_nameText->SetFocus();
     after(StartupStep::SHOW_WINDOW);
     return frame;
 }

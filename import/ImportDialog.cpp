@@ -225,6 +225,9 @@ wxTextCtrl* ImportDialog::AddField(wxWindowID id, const wxString& text, const wx
     field->SetFont(wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL));
     field->SetForegroundColour(fg);
     field->SetBackgroundColour(bg);
+    // Each value is taken as it is typed: Return ends the typing, and the
+    // set is written by OK alone.
+    CommitsOnReturn(field);
     return field;
 }
 

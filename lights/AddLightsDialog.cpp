@@ -3,6 +3,7 @@
 
 #include "sets/ValueParsers.h"
 #include "settings/ConfigValues.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/DialogPaint.h"
 #include "widgets/PushButtons.h"
 #include "widgets/UiServices.h"
@@ -18,7 +19,6 @@ wxBEGIN_EVENT_TABLE(MyAddMultibleLightsDialog, wxDialog)
     EVT_BUTTON(ID_ADD_LIGHTS_OK, MyAddMultibleLightsDialog::OnButton)
     EVT_BUTTON(ID_ADD_LIGHTS_CANCEL, MyAddMultibleLightsDialog::OnButton)
     EVT_PAINT(MyAddMultibleLightsDialog::OnPaint)
-    EVT_CHAR_HOOK(MyAddMultibleLightsDialog::OnCharHook)
 wxEND_EVENT_TABLE()
 
 int LightsToAdd(double amount)
@@ -65,6 +65,7 @@ MyAddMultibleLightsDialog::MyAddMultibleLightsDialog(wxWindow* parent)
         m_cancelButton->Move(client.x - 80, client.y - 28);
         Refresh();
     });
+    InstallDialogKeys(this, m_okButton, m_cancelButton);
 }
 
 bool IsAddableAmount(double amount)
@@ -94,21 +95,6 @@ void MyAddMultibleLightsDialog::Finish(int confirmed)
     }
     m_confirmed = confirmed;
     Close(true);
-}
-
-void MyAddMultibleLightsDialog::OnCharHook(wxKeyEvent& event)
-{
-    switch (event.GetKeyCode()) {
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        Finish(1);
-        return;
-    case WXK_ESCAPE:
-        Finish(0);
-        return;
-    default:
-        event.Skip();
-    }
 }
 
 void MyAddMultibleLightsDialog::OnPaint(wxPaintEvent& event) { PaintSkinnedDialog(event); }

@@ -43,7 +43,6 @@ private:
     void OnAmountText(wxCommandEvent& event);
     void OnButton(wxCommandEvent& event);  // OK or Cancel
     void OnPaint(wxPaintEvent& event);
-    void OnCharHook(wxKeyEvent& event);  // Return and Escape
     void Finish(int confirmed);
 
     wxDECLARE_EVENT_TABLE();

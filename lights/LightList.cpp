@@ -13,6 +13,7 @@
 
 #include <wx/dcclient.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -85,6 +86,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(MyLightCanvas, ListCanvas);
 wxBEGIN_EVENT_TABLE(MyLightCanvas, ListCanvas)
     EVT_PAINT(MyLightCanvas::OnPaint)
     EVT_MOUSE_EVENTS(MyLightCanvas::OnMouse)
+    EVT_KEY_DOWN(MyLightCanvas::OnKeyDown)
     EVT_CHILD_FOCUS(MyLightCanvas::OnChildFocus)
     EVT_TEXT(ID_LIGHT_NAME, MyLightCanvas::OnNameText)
     EVT_TEXT(ID_LIGHT_COLOUR, MyLightCanvas::OnColourText)
@@ -131,6 +133,33 @@ void MyLightCanvas::CreateEditors()
     uEdit = make(ID_LIGHT_U, "", kUPlace);
     vEdit = make(ID_LIGHT_V, "", kVPlace);
     commentEdit = make(ID_LIGHT_COMMENT, "", kCommentPlace);
+    for (wxTextCtrl* field : {nameEdit, colourEdit, multiplyEdit, uEdit, vEdit, commentEdit})
+        field->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+            // Home and End stay the field's.
+            const int key = event.GetKeyCode();
+            if (key == WXK_HOME || key == WXK_END || key == WXK_NUMPAD_HOME || key == WXK_NUMPAD_END)
+                event.Skip();
+            else
+                OnKeyDown(event);
+        });
+    TakeFocusItself();
+}
+
+void MyLightCanvas::OnKeyDown(wxKeyEvent& event)
+{
+    const int page = std::max(1, GetClientSize().y / kRowHeight);
+    const int next = event.GetModifiers() == wxMOD_NONE ? RowAfterKey(event.GetKeyCode(), selection, count, page) : -1;
+    if (next < 0 || pickMode != 0) {
+        event.Skip();
+        return;
+    }
+    // Moving the fields can hide the focused one for a moment, which loses
+    // its focus.
+    wxWindow* focused = FindFocus();
+    if (next != selection) ShowEditorsOn(next);
+    ScrollIntoView(next * kRowHeight, (next + 1) * kRowHeight);
+    if (focused && focused != FindFocus() && focused->GetParent() == this && focused->IsShown()) focused->SetFocus();
+    Refresh();
 }
 
 // ---------------------------------------------------------------- the lights

@@ -93,6 +93,9 @@ private:
     void OnCommentText(wxCommandEvent& event);
     void OnPickPosition(wxCommandEvent& event);
     void OnChildFocus(wxChildFocusEvent& event);
+    // Up, Down, Page Up and Down (Home and End too on the list itself) move
+    // the row fields to another light; the focused field stays focused.
+    void OnKeyDown(wxKeyEvent& event);
 
     ClickPair m_clicks;  // a double click acts only when its press did not
 

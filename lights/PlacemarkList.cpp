@@ -14,6 +14,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(MyKltCanvas, ListCanvas);
 wxBEGIN_EVENT_TABLE(MyKltCanvas, ListCanvas)
     EVT_PAINT(MyKltCanvas::OnPaint)
     EVT_MOUSE_EVENTS(MyKltCanvas::OnMouse)
+    EVT_KEY_DOWN(MyKltCanvas::OnKeyDown)
     EVT_BUTTON(ID_ROW_PICKED, MyKltCanvas::OnRefreshAndPropagate)
 wxEND_EVENT_TABLE()
 
@@ -84,5 +85,19 @@ void MyKltCanvas::OnMouse(wxMouseEvent& event)
     if (!HitRow(CalcUnscrolledPosition(event.GetPosition()), kRowHeight, hit)) return;
     clickPosition = CalcUnscrolledPosition(event.GetPosition());
     selection = hit.row;
+    if (!HasFocus()) SetFocus();
+    Post(ID_ROW_PICKED);
+}
+
+void MyKltCanvas::OnKeyDown(wxKeyEvent& event)
+{
+    const int page = std::max(1, GetClientSize().y / kRowHeight);
+    const int next = event.GetModifiers() == wxMOD_NONE ? RowAfterKey(event.GetKeyCode(), selection, count, page) : -1;
+    if (next < 0) {
+        event.Skip();
+        return;
+    }
+    selection = next;
+    ScrollIntoView(next * kRowHeight, (next + 1) * kRowHeight);
     Post(ID_ROW_PICKED);
 }

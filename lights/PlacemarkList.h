@@ -32,6 +32,8 @@ public:
     // A left press or a double click of any button picks row y / 20 and posts
     // ID_ROW_PICKED to the list, from where it reaches the dialog.
     void OnMouse(wxMouseEvent& event);
+    // The list keys pick another placemark as a click on it does.
+    void OnKeyDown(wxKeyEvent& event);
 
 private:
     wxDECLARE_DYNAMIC_CLASS(MyKltCanvas);

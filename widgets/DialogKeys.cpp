@@ -1,14 +1,22 @@
 // The Escape and Return keys of the program's dialogs.
 #include "widgets/DialogKeys.h"
 
+#include "widgets/PopupList.h"
 #include "widgets/SkinnedControl.h"
 
 #include <wx/dialog.h>
 #include <wx/weakref.h>
 
 #include <memory>
+#include <set>
 
 namespace {
+
+std::set<const wxWindow*>& FieldsCommittedOnReturn()
+{
+    static std::set<const wxWindow*> fields;
+    return fields;
+}
 
 bool Clickable(wxWindow* button) { return button && button->IsShown() && button->IsEnabled(); }
 
@@ -24,6 +32,17 @@ void Click(wxWindow* button)
 }
 
 } // namespace
+
+void CommitsOnReturn(wxWindow* field)
+{
+    if (!field || !FieldsCommittedOnReturn().insert(field).second) return;
+    field->Bind(wxEVT_DESTROY, [field](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == field) FieldsCommittedOnReturn().erase(field);
+        event.Skip();
+    });
+}
+
+bool IsCommittedOnReturn(const wxWindow* field) { return field && FieldsCommittedOnReturn().count(field) > 0; }
 
 void InstallDialogKeys(wxDialog* dialog, wxWindow* ok, wxWindow* cancel)
 {
@@ -50,6 +69,8 @@ void InstallDialogKeys(wxDialog* dialog, wxWindow* ok, wxWindow* cancel)
         dialog->SetFocus();
     });
     dialog->Bind(wxEVT_CHAR_HOOK, [dialog, okRef, cancelRef](wxKeyEvent& event) {
+        MyPopup* open = MyPopup::OpenOne();
+        if (open && wxGetTopLevelParent(open) == dialog && open->ListKey(event)) return;
         if (event.GetModifiers() != wxMOD_NONE) {
             event.Skip();
             return;
@@ -63,16 +84,10 @@ void InstallDialogKeys(wxDialog* dialog, wxWindow* ok, wxWindow* cancel)
             }
             return;
         case WXK_RETURN:
-        case WXK_NUMPAD_ENTER: {
-            wxWindow* focus = wxWindow::FindFocus();
-            auto* focusedControl = dynamic_cast<SkinnedControl*>(focus);
-            const bool focusedButton = focusedControl && focusedControl->IsClickable() && focus != okRef.get();
-            if (okRef && !focusedButton) {
-                if (Clickable(okRef.get())) Click(okRef.get());
-                return;
-            }
-            break;
-        }
+        case WXK_NUMPAD_ENTER:
+            if (IsCommittedOnReturn(wxWindow::FindFocus())) break;
+            if (okRef && Clickable(okRef.get())) Click(okRef.get());
+            return;
         default: break;
         }
         event.Skip();

@@ -5,8 +5,18 @@
 class wxDialog;
 class wxWindow;
 
-// From now on Escape in `dialog` does what a click on `cancel` does, or what
-// its close box does when `cancel` is null; Return does what a click on `ok`
-// does, unless the focus is on a button of the dialog, which takes its own
-// Return, or `ok` is null. A button that is hidden or disabled is not clicked.
+// From now on, in `dialog`:
+//  * with a popup list of the dialog open, its keys are the list's (arrows
+//    move, Return or Space picks, Escape closes the list alone);
+//  * Escape does what a click on `cancel` does, or what the close box does
+//    when `cancel` is null;
+//  * Return does what a click on `ok` does, whatever control has the focus,
+//    except in a field marked with CommitsOnReturn, which takes its own
+//    Return; with `ok` null Return does nothing.
+// A button that is hidden or disabled is not clicked.
 void InstallDialogKeys(wxDialog* dialog, wxWindow* ok, wxWindow* cancel);
+
+// Return in `field` commits its value (its text-enter handler runs) and does
+// not do the dialog's OK.
+void CommitsOnReturn(wxWindow* field);
+bool IsCommittedOnReturn(const wxWindow* field);

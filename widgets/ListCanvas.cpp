@@ -7,11 +7,30 @@
 
 #include <wx/dc.h>
 
+#include <algorithm>
+
 bool ClickPair::MayAct(bool doubleClick)
 {
     const bool secondHalf = doubleClick && m_pressActed;
     m_pressActed = false;
     return !secondHalf;
+}
+
+int RowAfterKey(int key, int row, int count, int page)
+{
+    if (count <= 0) return -1;
+    const bool none = row < 0 || row >= count;
+    int next = row;
+    switch (key) {
+    case WXK_UP: case WXK_NUMPAD_UP: next = none ? count - 1 : row - 1; break;
+    case WXK_DOWN: case WXK_NUMPAD_DOWN: next = none ? 0 : row + 1; break;
+    case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: next = none ? count - 1 : row - std::max(1, page); break;
+    case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: next = none ? 0 : row + std::max(1, page); break;
+    case WXK_HOME: case WXK_NUMPAD_HOME: next = 0; break;
+    case WXK_END: case WXK_NUMPAD_END: next = count - 1; break;
+    default: return -1;
+    }
+    return std::clamp(next, 0, count - 1);
 }
 
 bool HitRow(const wxPoint& content, int rowHeight, RowHit& hit)
@@ -29,6 +48,14 @@ ListCanvas::ListCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 {
     SetScrollRate(10, 10);
     SetVirtualSize(size);
+    TakeFocusItself();
+}
+
+void ListCanvas::TakeFocusItself()
+{
+    // The toolkit's Tab passes over a scrolled window that cannot take the
+    // focus itself, which is what a window with a child that can becomes.
+    SetCanFocus(true);
 }
 
 void ListCanvas::Post(int id)
@@ -36,6 +63,18 @@ void ListCanvas::Post(int id)
     auto* event = new wxCommandEvent(wxEVT_BUTTON, id);
     event->SetEventObject(this);
     wxQueueEvent(this, event);
+}
+
+void ListCanvas::ScrollIntoView(int top, int bottom)
+{
+    int unitX = 0, unitY = 0;
+    GetScrollPixelsPerUnit(&unitX, &unitY);
+    if (unitY <= 0) return;
+    const int viewTop = GetViewStart().y * unitY, height = GetClientSize().y;
+    if (top < viewTop)
+        Scroll(-1, top / unitY);
+    else if (bottom > viewTop + height)
+        Scroll(-1, (bottom - height + unitY - 1) / unitY);
 }
 
 void ListCanvas::UpdateVirtualSize(const wxSize& size)

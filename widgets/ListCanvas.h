@@ -25,6 +25,12 @@ private:
     bool m_pressActed = false;
 };
 
+// The row a list key moves `row` to, in `count` rows of which `page` fit a
+// page: Up, Down, Page Up, Page Down, Home and End (keypad ones too), kept
+// inside the rows; from no row (-1) Down and Page Down go to the first row,
+// Up and Page Up to the last. -1 for another key or no rows.
+int RowAfterKey(int key, int row, int count, int page);
+
 // The row under content position y in rows `rowHeight` high and the offset
 // into it; false above or left of the content (a leave event past an edge).
 struct RowHit
@@ -42,7 +48,19 @@ public:
     // virtual size the window's size.
     ListCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
 
+    // A list takes the focus, from Tab too, for its keys, also while a child
+    // (an edit field) could take it instead.
+    bool AcceptsFocus() const override { return IsShown() && IsEnabled(); }
+    bool AcceptsFocusFromKeyboard() const override { return AcceptsFocus(); }
+
+    // Scrolls the least that brings content lines top .. bottom - 1 into view.
+    void ScrollIntoView(int top, int bottom);
+
 protected:
+    // Lets the list take the focus itself again after a child that takes it
+    // (an edit field) was added.
+    void TakeFocusItself();
+
     // Queues a button-clicked event with `id` and the list as its object to
     // the list itself: it arrives after the running handler returns and, as
     // a command event, travels on to the owner.

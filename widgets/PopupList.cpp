@@ -3,6 +3,7 @@
 
 #include "settings/ConfigValues.h"
 #include "widgets/CommandIds.h"
+#include "widgets/ListCanvas.h"
 #include "widgets/SkinBitmaps.h"
 
 #include <wx/dcbuffer.h>
@@ -14,6 +15,10 @@
 int PopupListHeight(int count) { return (std::max(count, 0) + 1) * kPopupHeaderHeight; }
 
 int PopupRowTop(int row, int fontSize) { return kPopupHeaderHeight + row * (fontSize + 8); }
+
+namespace {
+MyPopup* g_openPopup = nullptr;
+} // namespace
 
 int PopupRowAt(int y, int fontSize, int count)
 {
@@ -39,6 +44,14 @@ MyPopupDialog::MyPopupDialog(MyPopup* parent, wxWindowID id, const wxString&, co
     SetName(name);
     SetSize(size);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // While the list is shown it holds the toolkit's grab, so the keys come
+    // to it, not to the dialog: they reach a handler only through the list's
+    // own focus (which the window system does not move, the list being a
+    // popup).
+    SetCanFocus(true);
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (!m_popup || !m_popup->ListKey(event)) event.Skip();
+    });
 }
 
 int MyPopupDialog::RowCount() const
@@ -97,6 +110,11 @@ void MyPopupDialog::OnMouse(wxMouseEvent& event)
     const wxPoint pointer = ScreenToClient(wxGetMousePosition());
     const bool outside = !GetClientRect().Contains(pointer);
     if (outside && !event.Entering()) {
+        // A list opened by a key stays open while the pointer is elsewhere.
+        if (m_popup && m_popup->m_openedByKey && !event.ButtonDown(wxMOUSE_BTN_ANY)) {
+            event.Skip();
+            return;
+        }
         m_pointerY = -1;
         Hide();
         if (m_popup) m_popup->ListClosed();
@@ -104,26 +122,43 @@ void MyPopupDialog::OnMouse(wxMouseEvent& event)
         return;
     }
     if (m_popup && event.ButtonUp(wxMOUSE_BTN_ANY)) m_popup->m_openingPress = false;
-    m_pointerY = pointer.y;
+    // A key lights a row until the pointer moves.
+    if (event.GetEventType() != wxEVT_MOTION || pointer.y != m_keyPointerY) m_pointerY = pointer.y;
     if (event.ButtonUp(wxMOUSE_BTN_ANY)) {
         const int picked = PopupRowAt(pointer.y, fontSize, RowCount());
         if (picked >= 0 && m_popup) {
-            row = picked;
-            if (selection) *selection = picked;
-            m_popup->Refresh();
-            // Synchronous, so the owner has seen the pick before the list goes.
-            wxCommandEvent pick(wxEVT_BUTTON, ID_POPUP_PICK);
-            pick.SetEventObject(this);
-            m_popup->GetEventHandler()->ProcessEvent(pick);
-            m_pointerY = -1;
-            Hide();
-            m_popup->ListClosed();
+            PickRow(picked);
             event.Skip();
             return;
         }
     }
     if (IsShown()) Refresh();
     event.Skip();
+}
+
+int MyPopupDialog::LitRow() const { return PopupRowAt(m_pointerY, fontSize, RowCount()); }
+
+void MyPopupDialog::LightRow(int lit)
+{
+    if (lit < 0 || lit >= RowCount()) return;
+    m_pointerY = PopupRowTop(lit, fontSize) + 1;
+    m_keyPointerY = ScreenToClient(wxGetMousePosition()).y;
+    Refresh();
+}
+
+void MyPopupDialog::PickRow(int picked)
+{
+    if (!m_popup || picked < 0 || picked >= RowCount()) return;
+    row = picked;
+    if (selection) *selection = picked;
+    m_popup->Refresh();
+    // Synchronous, so the owner has seen the pick before the list goes.
+    wxCommandEvent pick(wxEVT_BUTTON, ID_POPUP_PICK);
+    pick.SetEventObject(this);
+    m_popup->GetEventHandler()->ProcessEvent(pick);
+    m_pointerY = -1;
+    Hide();
+    m_popup->ListClosed();
 }
 
 // ---------------------------------------------------------------------------
@@ -133,6 +168,7 @@ wxBEGIN_EVENT_TABLE(MyPopup, SkinnedControl)
     EVT_BUTTON(ID_POPUP_PICK, MyPopup::OnPick)
     EVT_MOUSE_EVENTS(MyPopup::OnMouse)
     EVT_SIZE(MyPopup::OnSize)
+    EVT_KEY_DOWN(MyPopup::OnKeyDown)
 wxEND_EVENT_TABLE()
 
 MyPopup::MyPopup(wxWindow* parent, wxWindowID id, const wxBitmap&, int fontSizeIn, int countIn,
@@ -141,8 +177,10 @@ MyPopup::MyPopup(wxWindow* parent, wxWindowID id, const wxBitmap&, int fontSizeI
     : SkinnedControl(parent, id, pos, size, style, validator, name), fontSize(fontSizeIn), count(countIn)
 {
     // A popup is not a button: the press opens the list, which must get the
-    // motion and the release, so no capture and no click of its own.
+    // motion and the release, so no capture and no click of its own. It
+    // takes the focus all the same, for its keys.
     SetClickable(false);
+    SetKeyboardFocus(true);
     SetCapturesPress(false);
 
     const int width = GetSize().x;
@@ -174,7 +212,77 @@ MyPopup::MyPopup(wxWindow* parent, wxWindowID id, const wxBitmap&, int fontSizeI
 
 MyPopup::~MyPopup()
 {
+    if (g_openPopup == this) g_openPopup = nullptr;
     if (list) list->items.Clear();
+}
+
+MyPopup* MyPopup::OpenOne() { return g_openPopup && g_openPopup->list->IsShown() ? g_openPopup : nullptr; }
+
+bool MyPopup::ListKey(const wxKeyEvent& event)
+{
+    if (!list->IsShown()) return false;
+    const int key = event.GetKeyCode();
+    switch (key) {
+    case WXK_ESCAPE:
+    case WXK_TAB:
+        CloseList();
+        return true;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+    case WXK_SPACE:
+        if (list->LitRow() >= 0)
+            list->PickRow(list->LitRow());
+        else
+            CloseList();
+        return true;
+    default: break;
+    }
+    // The first arrow lights the selected row, the next ones move on.
+    const int rows = list->RowCount();
+    const int lit = list->LitRow();
+    const int next = RowAfterKey(key, lit >= 0 ? lit : std::clamp(selection, 0, std::max(0, rows - 1)), rows, 8);
+    if (next < 0) return false;
+    list->LightRow(next);
+    return true;
+}
+
+void MyPopup::CloseList()
+{
+    list->Hide();
+    ListClosed();
+}
+
+void MyPopup::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetModifiers() != wxMOD_NONE || list->IsShown()) {
+        event.Skip();
+        return;
+    }
+    const int key = event.GetKeyCode();
+    if (key == WXK_SPACE) {
+        OpenListByKey();
+        return;
+    }
+    // Arrows on the closed popup choose the item before or after.
+    const int next = RowAfterKey(key, selection, list->RowCount(), 8);
+    if (next < 0) {
+        event.Skip();
+        return;
+    }
+    if (next != selection) list->PickRow(next);
+}
+
+void MyPopup::OpenListByKey()
+{
+    const wxPoint at = GetScreenPosition();
+    list->SetSize(at.x, at.y, list->GetSize().x, PopupListHeight(list->RowCount()));
+    list->row = selection;
+    m_openedByKey = true;
+    g_openPopup = this;
+    list->Show();
+    list->Raise();
+    list->SetFocus();
+    list->LightRow(std::max(0, std::min(selection, list->RowCount() - 1)));
 }
 
 wxString MyPopup::ShownText() const
@@ -247,11 +355,15 @@ void MyPopup::Draw(wxDC& dc)
 
 void MyPopup::OpenList(const wxMouseEvent& press)
 {
+    if (AcceptsFocus() && !HasFocus()) SetFocus();
+    m_openedByKey = false;
+    g_openPopup = this;
     const wxPoint at = GetScreenPosition();
     list->SetSize(at.x, at.y, list->GetSize().x, PopupListHeight(list->RowCount()));
     list->row = selection;
     list->Show();
     list->Raise();
+    list->SetFocus();
     list->Refresh();
 
     // The list lies over the popup, so the press has the same coordinates there.
@@ -311,6 +423,8 @@ void MyPopup::SetHover(bool on)
 void MyPopup::ListClosed()
 {
     m_openingPress = false;
+    m_openedByKey = false;
+    if (g_openPopup == this) g_openPopup = nullptr;
     if (!GetScreenRect().Contains(wxGetMousePosition())) SetHover(false);
 }
 

@@ -45,9 +45,17 @@ public:
     // Rows that both the popup's count and the item list have.
     int RowCount() const;
 
+    // The row the pointer or the arrow keys light, or -1.
+    int LitRow() const;
+    // Lights `row` as the pointer over it would.
+    void LightRow(int row);
+    // Picks `row`: the popup's selection, its owner told, the list closed.
+    void PickRow(int row);
+
 private:
     MyPopup* m_popup;
     int m_pointerY = -1;
+    int m_keyPointerY = -1; // the pointer's y when a key lit a row
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -63,6 +71,13 @@ public:
 
     // Selects item n and shows it; ignores n outside the items. Sends nothing.
     void SetSelection(int n);
+
+    // The popup whose list is open now, or null.
+    static MyPopup* OpenOne();
+    // A key while the list is open: Up, Down, Page Up, Page Down, Home and
+    // End light another row, Return and Space pick the lit one, Escape and
+    // Tab close the list. True when the key was the list's.
+    bool ListKey(const wxKeyEvent& event);
     // Item n, or the selected item when n is outside the items; "none" when
     // there are none.
     wxString GetString(int n) const;
@@ -92,6 +107,10 @@ private:
     // not fit the label.
     void FitLabelFont();
     void OpenList(const wxMouseEvent& press);
+    // Opens the list from the keyboard, the selected row lit.
+    void OpenListByKey();
+    void CloseList();
+    void OnKeyDown(wxKeyEvent& event);
     void OnSize(wxSizeEvent& event);
     void SetHover(bool on);
     // The list has gone: the highlight follows where the pointer is now,
@@ -102,6 +121,8 @@ private:
     // The press that opened the list has not been released yet: its release
     // (at once, from a tap) is no click on the popup and leaves the list open.
     bool m_openingPress = false;
+    // The list was opened by a key: pointer motion away from it keeps it open.
+    bool m_openedByKey = false;
 
     wxDECLARE_EVENT_TABLE();
 };

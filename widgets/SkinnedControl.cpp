@@ -1,6 +1,8 @@
 // The skinned-control base: self-drawn window with native-button click semantics.
 #include "widgets/SkinnedControl.h"
 
+#include "settings/ConfigValues.h"
+
 #include <wx/weakref.h>
 #include <wx/dcbuffer.h>
 #include <wx/stattext.h>
@@ -44,6 +46,8 @@ wxBEGIN_EVENT_TABLE(SkinnedControl, wxControl)
     EVT_MOUSE_EVENTS(SkinnedControl::OnButtonMouse)
     EVT_KEY_DOWN(SkinnedControl::OnKeyDown)
     EVT_MOUSE_CAPTURE_LOST(SkinnedControl::OnCaptureLost)
+    EVT_SET_FOCUS(SkinnedControl::OnFocusChange)
+    EVT_KILL_FOCUS(SkinnedControl::OnFocusChange)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -93,6 +97,18 @@ void SkinnedControl::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
     Draw(dc);
+    if (m_keyboardFocus && HasFocus()) {
+        dc.DestroyClippingRegion();
+        dc.SetPen(wxPen(g_colourScheme.Cinputsel, 1));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(wxRect(GetClientSize()));
+    }
+}
+
+void SkinnedControl::OnFocusChange(wxFocusEvent& event)
+{
+    Refresh();
+    event.Skip();
 }
 
 void SkinnedControl::OnAnyLeftUp(wxMouseEvent& event)
@@ -126,7 +142,7 @@ void SkinnedControl::OnButtonMouse(wxMouseEvent& event)
 void SkinnedControl::OnKeyDown(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
-    if (m_clickable && (key == WXK_SPACE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && event.GetModifiers() == wxMOD_NONE) {
+    if (m_clickable && key == WXK_SPACE && event.GetModifiers() == wxMOD_NONE) {
         Click();
         return;
     }

@@ -38,7 +38,12 @@ wxSize SizeOrBitmap(const wxSize& size, const wxBitmap& bitmap);
 //  * Left press (or double click) inside: the control takes the focus and
 //    captures the mouse; the release ends the capture, and a release inside the
 //    client area sends wxEVT_BUTTON with the control's id. A release outside
-//    sends nothing. Space or Enter while focused sends the same event.
+//    sends nothing. Space while focused sends the same event; Return is the
+//    dialog's (its OK), never a click of the focused control.
+//  * Keyboard: a control that acts on a click (a button, or a popup that
+//    says so with SetKeyboardFocus) takes the focus with Tab and Shift-Tab
+//    in the order the controls were created, and shows a focus mark, a
+//    one-pixel frame in the scheme's selection colour, while it has it.
 //  * The button behaviour sits in this class's static event table, which the
 //    toolkit searches after the derived class's table. A derived mouse handler
 //    therefore runs first and decides, exactly as with a native button:
@@ -79,6 +84,10 @@ public:
     // Whether the control is a button (SetClickable).
     bool IsClickable() const { return m_clickable; }
 
+    // Whether Tab and a press give the control the focus.
+    bool AcceptsFocus() const override { return m_keyboardFocus && wxControl::AcceptsFocus(); }
+    bool AcceptsFocusFromKeyboard() const override { return AcceptsFocus(); }
+
     // An enter-window event, or motion with none of the five buttons held.
     static bool IsPointerOver(const wxMouseEvent& event);
     // Any of left, middle, right, aux1 and aux2 held.
@@ -99,7 +108,10 @@ protected:
     // A control that is not a button (a progress bar, a colour swatch whose
     // press opens a chooser) never sends wxEVT_BUTTON: presses neither focus
     // nor capture, and Space and Enter pass on.
-    void SetClickable(bool clickable) { m_clickable = clickable; }
+    void SetClickable(bool clickable) { m_clickable = m_keyboardFocus = clickable; }
+    // A control that is no button but acts on keys of its own (a popup)
+    // takes the focus all the same.
+    void SetKeyboardFocus(bool takes) { m_keyboardFocus = takes; }
     bool IsPressed() const { return m_pressed; }
 
     void ForwardMouseOf(wxWindow* child);
@@ -110,9 +122,11 @@ private:
     void OnAnyLeftUp(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnFocusChange(wxFocusEvent& event);
     void OnChildMouse(wxMouseEvent& event);
 
     bool m_clickable = true;
+    bool m_keyboardFocus = true;
     bool m_capturesPress = true;
     bool m_pressed = false;
     bool m_clickPending = false;

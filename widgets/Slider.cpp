@@ -48,6 +48,9 @@ MySlider::MySlider(wxWindow* parent, wxWindowID id, const wxBitmap&, const wxPoi
 {
     // A press may come before the first paint.
     Measure(GetClientSize());
+    // The value is set with the pointer or typed into the field beside it:
+    // the slider takes no focus, which would also repaint it mid-drag.
+    SetKeyboardFocus(false);
 }
 
 void MySlider::Measure(const wxSize& size)

@@ -453,3 +453,54 @@ TEST_F(BrowserDesktop, AtFirstStartItOpensInsideTheWorkAreaAndAnswersAClick)
     mainWindow->Destroy();
     Pump(20);
 }
+
+// The browser by the keyboard: the filter has the focus at the start, the
+// list keys select from there and from the list, typing on the list goes on
+// into the filter, and Return opens the selected set.
+TEST_F(Browser, ArrowsSelectTypingFiltersAndReturnOpensTheSelectedSet)
+{
+    Collection c;
+    c.AddSet("1", "s.ibl", NamedSet("Alpha"));
+    c.AddSet("2", "s.ibl", NamedSet("Beta"));
+    const wxString cedar = c.AddSet("3", "s.ibl", NamedSet("Cedar"));
+    c.AddSet("4", "s.ibl", NamedSet("Delta"));
+    UseCollections({c.Folder()});
+    SetBrowserOutcome outcome;
+    {
+        DuringModal step([&] {
+            MyBD* b = dynamic_cast<MyBD*>(OpenModalDialog("dialogBox"));
+            ASSERT_NE(b, nullptr);
+            Pump(100);
+            EXPECT_EQ(wxWindow::FindFocus(), b->filterField);
+            m_input.MoveTo(b, 600, 300); // keys go under the pointer without a window manager
+            const struct
+            {
+                int key;
+                int selected;
+            } steps[] = {{WXK_DOWN, 0}, {WXK_DOWN, 1}, {WXK_PAGEDOWN, 3}, {WXK_UP, 2}, {WXK_PAGEUP, 0}, {WXK_DOWN, 1}};
+            for (const auto& s : steps) {
+                m_input.Char(s.key);
+                EXPECT_EQ(b->m_selectedRecord, s.selected) << "key " << s.key;
+            }
+            EXPECT_EQ(b->list->selectedRecord, 1);
+            m_input.ClickAt(b->list, 150, kBrowseRowHeight * 3 + 30);
+            EXPECT_EQ(wxWindow::FindFocus(), b->list);
+            m_input.Char(WXK_HOME);
+            EXPECT_EQ(b->m_selectedRecord, 0);
+            m_input.Char(WXK_END);
+            EXPECT_EQ(b->m_selectedRecord, 3);
+            m_input.Type("ce");
+            EXPECT_EQ(b->filterField->GetValue(), "ce");
+            EXPECT_EQ(b->list->ListedFlags(), (std::vector<bool>{false, false, true, false}));
+            m_input.Char(WXK_DOWN);
+            EXPECT_EQ(b->m_selectedRecord, 2);
+            m_input.Char(WXK_RETURN);
+        });
+        outcome = RunSetBrowserDialog(nullptr);
+        EXPECT_TRUE(step.Ran());
+        EXPECT_FALSE(step.Forced()) << "Return left the browser open";
+    }
+    Pump(50);
+    EXPECT_EQ(outcome.result, BROWSE_OPEN);
+    EXPECT_EQ(outcome.chosenPath, cedar);
+}

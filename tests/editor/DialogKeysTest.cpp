@@ -73,3 +73,48 @@ TEST_F(DialogKeys, EscapeClosesEveryDialogOfTheMainWindowAndChangesNothing)
         EXPECT_EQ(f->m_setPath, dir.SetFile());
     }
 }
+
+// Return in the same dialogs does OK where there is one and nothing where
+// there is none (the about box, the import dialog left empty).
+TEST_F(DialogKeys, ReturnIsOkOrNothingInEveryDialogOfTheMainWindow)
+{
+    SetFolder dir;
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    f->ReadSetFile(dir.SetFile(), dir.Path());
+    FakeUi ui;
+    ui.services.runSetBrowser = RunSetBrowserDialog;
+    ui.services.runHdrImport = RunImportDialog; // its file choice is cancelled
+    ui.Install();
+
+    const struct
+    {
+        const char* what;
+        int key;
+        int modifiers;
+        bool closesOnReturn; // the dialog has an OK
+    } rows[] = {
+        {"configuration", 'c', wxMOD_ALT, true},
+        {"about box", WXK_F1, wxMOD_NONE, false},
+        {"browser", 'b', wxMOD_ALT, true},
+        {"import dialog", 'n', wxMOD_ALT, false},
+    };
+    Input input;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        DuringModal step(
+            [&] {
+                wxDialog* dialog = RunningModalDialog();
+                Pump(200);
+                input.MoveTo(dialog, 3, 3);
+                input.Char(WXK_RETURN);
+            },
+            300, [] { return RunningModalDialog() != nullptr; });
+        input.MoveTo(f, 300, 200);
+        input.Char(row.key, row.modifiers);
+        EXPECT_TRUE(step.Ran());
+        EXPECT_EQ(step.Forced(), !row.closesOnReturn);
+        EXPECT_EQ(RunningModalDialog(), nullptr);
+    }
+}

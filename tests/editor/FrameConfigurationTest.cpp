@@ -11,6 +11,7 @@
 #include "tests/support/FakeUi.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
+#include "widgets/Checkbox.h"
 #include "widgets/ColourSwatch.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include <wx/log.h>
 
 #include <algorithm>
+
+#include <X11/Xlib.h>
 
 using namespace testsupport;
 
@@ -205,4 +208,92 @@ TEST_F(FrameConfiguration, AboutBoxShowsWholeOnADesktopClosesOnAClickAndLeavesNo
     }
     Pump(50);
     EXPECT_EQ(wxTopLevelWindows.GetCount(), windowsBefore);
+}
+
+namespace {
+// Without a window manager the keyboard stays wherever an earlier window
+// took it (or on the root once that window is gone); a window manager gives
+// it to a new dialog. Here it goes back to following the pointer.
+void KeyboardFollowsThePointer()
+{
+    if (UnderWindowManager()) return;
+    if (Display* display = XOpenDisplay(nullptr)) {
+        XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XCloseDisplay(display);
+    }
+    Pump(50);
+}
+
+// Presses Tab until `target` has the focus, as a user would; false when it
+// never gets it.
+bool TabTo(Input& input, wxWindow* target)
+{
+    std::string visited;
+    for (int i = 0; i < 60 && wxWindow::FindFocus() != target; ++i) {
+        input.Char(WXK_TAB);
+        wxWindow* focus = wxWindow::FindFocus();
+        visited += focus ? std::string(wxString(focus->GetClassInfo()->GetClassName()).utf8_str()) + "@" +
+                               std::to_string(focus->GetPosition().x) + "," + std::to_string(focus->GetPosition().y) + " "
+                         : std::string("none ");
+    }
+    if (wxWindow::FindFocus() != target) ADD_FAILURE() << "Tab visited " << visited;
+    return wxWindow::FindFocus() == target;
+}
+} // namespace
+
+TEST_F(FrameConfiguration, FirstRunByTabSpaceAndReturnAloneAddsAFolderAndChangesASwitch)
+{
+    const bool browserAtStart = g_browserAtStart;
+    DuringModal step(
+        [&] {
+            MyConfigDialog* dialog = OpenConfigDialog();
+            if (!dialog) return;
+            Pump(200);
+            Input input;
+            input.MoveTo(dialog, 5, 5); // keys go under the pointer without a window manager
+            dialog->Raise(); // over any window an earlier test left on screen
+            KeyboardFollowsThePointer();
+            ASSERT_TRUE(TabTo(input, dialog->folderList));
+            // The last row is the plus icon's: Space there adds a folder to type.
+            input.Char(WXK_DOWN);
+            input.Char(WXK_SPACE);
+            ASSERT_EQ(wxWindow::FindFocus(), dialog->folderList->editField);
+            input.Type("/sets/k");
+            ASSERT_TRUE(TabTo(input, dialog->browserAtStartBox));
+            input.Char(WXK_SPACE);
+            input.Char(WXK_RETURN);
+        },
+        300, [] { return OpenConfigDialog() != nullptr; });
+    frame->LoadConfigurationFrom(dir.Path());
+    EXPECT_TRUE(step.Ran());
+    EXPECT_FALSE(step.Forced()) << "Return did not give OK";
+    ASSERT_TRUE(wxFileName::FileExists(ConfigPath()));
+    const std::vector<wxString> lines = FileLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "QavelDir = /sets/k");
+    EXPECT_TRUE(Has(lines, wxString::Format("Bstart = %d", browserAtStart ? 0 : 1)));
+    EXPECT_EQ(g_browserAtStart, !browserAtStart);
+}
+
+TEST_F(FrameConfiguration, ReturnAfterAClickOnACheckBoxGivesOkWithTheBoxAsClicked)
+{
+    const bool browserAtStart = g_browserAtStart;
+    int boxState = -1;
+    DuringModal step(
+        [&] {
+            MyConfigDialog* dialog = OpenConfigDialog();
+            if (!dialog) return;
+            Pump(200);
+            Input input;
+            input.ClickAt(dialog->browserAtStartBox, 5, 7);
+            boxState = dialog->browserAtStartBox->state;
+            input.Char(WXK_RETURN);
+        },
+        300, [] { return OpenConfigDialog() != nullptr; });
+    frame->LoadConfigurationFrom(dir.Path());
+    EXPECT_TRUE(step.Ran());
+    EXPECT_FALSE(step.Forced()) << "Return did not give OK";
+    EXPECT_EQ(boxState, browserAtStart ? 0 : 1);
+    EXPECT_EQ(g_browserAtStart, !browserAtStart);
+    EXPECT_TRUE(Has(FileLines(), wxString::Format("Bstart = %d", browserAtStart ? 0 : 1)));
 }

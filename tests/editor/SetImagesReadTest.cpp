@@ -13,6 +13,7 @@
 #include "widgets/ProgressBar.h"
 
 #include <gtest/gtest.h>
+#include <wx/textctrl.h>
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -183,6 +184,16 @@ TEST_F(SetImagesRead, ASetOnTheCommandLineIsReadInTheShownWindow)
     EXPECT_FALSE(watcher.shownWhileReading.empty());
     for (bool shown : watcher.shownWhileReading) EXPECT_TRUE(shown);
     EXPECT_EQ(frame->m_maps[0].loaded, 1);
+    // A field has the focus: what the user types is not lost.
+    testsupport::Pump(100);
+    wxWindow* focus = wxWindow::FindFocus();
+    auto* field = dynamic_cast<wxTextCtrl*>(focus);
+    ASSERT_NE(field, nullptr) << (focus ? wxString(focus->GetClassInfo()->GetClassName()) : wxString("no focus"));
+    EXPECT_EQ(wxGetTopLevelParent(field), frame);
+    testsupport::Input input;
+    input.MoveTo(frame, 300, 10);
+    input.Type("q");
+    EXPECT_TRUE(field->GetValue().Contains("q")) << field->GetValue();
     frame->Destroy();
     testsupport::Pump(20);
 }

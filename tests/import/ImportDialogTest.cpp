@@ -496,3 +496,45 @@ TEST_F(ImportDialogDesktop, TheImportingWindowHoldsEveryStepAndItsBar)
     };
     for (const wxString& fault : testsupport::LayoutFaults(window.Window(), twoLines)) ADD_FAILURE() << fault;
 }
+
+// Return in a number field takes the value and ends the typing: the dialog
+// stays open and writes nothing; Return elsewhere is OK, which writes the set.
+TEST_F(ImportDialogTest, ReturnInANumberFieldTakesTheValueAndLeavesTheSetUnwritten)
+{
+    ImportDialog* d = Open();
+    const struct
+    {
+        const char* what;
+        int tab;
+        wxTextCtrl* ImportDialog::*field;
+        const char* text;
+        double ImportDialog::*value;
+        double expected;
+    } rows[] = {
+        {"Qavel Gamma", IMPORT_TAB_SOURCE, &ImportDialog::m_gammaText, "2.4", &ImportDialog::m_gamma, 2.4},
+        {"blur radius", IMPORT_TAB_ENVIRONMENT, &ImportDialog::m_blurRadiusText, "3", &ImportDialog::m_blurRadius, 3.0},
+    };
+    testsupport::Input input;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EnterTab(row.tab);
+        Pump(100);
+        wxTextCtrl* field = d->*row.field;
+        ASSERT_TRUE(field->IsShownOnScreen());
+        input.Retype(field, row.text);
+        input.Char(WXK_RETURN);
+        Pump(100);
+        EXPECT_TRUE(d->IsShown());
+        EXPECT_EQ(d->m_done, 0);
+        EXPECT_EQ(testsupport::EntriesIn(m_collection.Path()), 0u) << "Return wrote the set";
+        EXPECT_TRUE(m_questions.empty());
+        EXPECT_DOUBLE_EQ(d->*row.value, row.expected);
+    }
+    // With the focus on a button, Return is OK.
+    d->m_exportCheck->SetFocus();
+    Pump(50);
+    input.Char(WXK_RETURN);
+    Pump(200);
+    EXPECT_EQ(d->m_done, 1);
+    EXPECT_GT(testsupport::EntriesIn(m_collection.Path()), 0u);
+}

@@ -417,3 +417,61 @@ TEST_F(CoordinatesDialog, LayoutInTheClientArea)
     EXPECT_EQ(static_cast<MyKltCanvas*>(made)->count, 0);
     delete made;
 }
+
+// Return is OK whatever had the focus (the KML button first of all) and never
+// opens the KML chooser; Escape is Cancel; arrows in the placemark list pick.
+TEST_F(CoordinatesDialog, ReturnGivesOkAndNoFileChooserAlsoAfterTypingOrPickingAPlacemark)
+{
+    testsupport::PutFile(m_dir.File("places.kml"),
+                         "<kml><Placemark><name>Sydney</name><Point><coordinates>151.25,-33.875</coordinates></Point>"
+                         "</Placemark><Placemark><name>Seattle</name><Point><coordinates>-122.25,48.5</coordinates>"
+                         "</Point></Placemark></kml>");
+    enum Before { NOTHING, TYPED_DEGREES, PLACEMARK_BY_ARROWS };
+    const struct
+    {
+        const char* what;
+        Before before;
+        int key;
+        int confirmed;
+        double lat, lon;
+    } rows[] = {
+        {"Return at once", NOTHING, WXK_RETURN, 1, 1.0, 2.0},
+        {"Return after typing degrees", TYPED_DEGREES, WXK_RETURN, 1, 1.0, 10.0},
+        {"Return after a placemark", PLACEMARK_BY_ARROWS, WXK_RETURN, 1, 48.5, -122.25},
+        {"Escape after a placemark", PLACEMARK_BY_ARROWS, WXK_ESCAPE, 0, 48.5, -122.25},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        FakeUi ui;
+        ui.file = m_dir.File("places.kml");
+        MyDegreeDiag dialog(m_frame.get(), wxID_ANY, 1.0, 2.0, "Degree calculation and kml import", wxPoint(40, 40),
+                            wxSize(520, 170), wxDEFAULT_DIALOG_STYLE, wxEmptyString);
+        size_t choosersBefore = 0;
+        DuringModal step(
+            [&] {
+                Pump(200);
+                Input input;
+                if (row.before == TYPED_DEGREES) {
+                    input.Retype(dialog.m_lonDegreesEdit, "10");
+                } else if (row.before == PLACEMARK_BY_ARROWS) {
+                    Press(&dialog, ID_DEG_KML);
+                    ASSERT_EQ(dialog.m_placemarks->count, 2);
+                    input.ClickAt(dialog.m_placemarks, 30, 10);
+                    input.Char(WXK_DOWN);
+                    EXPECT_EQ(dialog.m_placemarks->selection, 1);
+                } else {
+                    input.MoveTo(&dialog, 10, 100);
+                }
+                choosersBefore = ui.Count(FakeUi::ChooseFile);
+                input.Char(row.key);
+            },
+            300);
+        dialog.ShowModal();
+        EXPECT_TRUE(step.Ran());
+        EXPECT_FALSE(step.Forced()) << "the key left the dialog open";
+        EXPECT_EQ(ui.Count(FakeUi::ChooseFile), choosersBefore) << "the key opened the KML chooser";
+        EXPECT_EQ(dialog.m_confirmed, row.confirmed);
+        EXPECT_DOUBLE_EQ(dialog.m_lat, row.lat);
+        EXPECT_DOUBLE_EQ(dialog.m_lon, row.lon);
+    }
+}

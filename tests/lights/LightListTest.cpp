@@ -611,3 +611,33 @@ TEST_F(LightListTest, TheWidestColourFitsItsFieldAndItsBox)
     EXPECT_LT(painted.second, 90 + 65 - 1) << painted.first << ".." << painted.second;
     EXPECT_EQ(InkColumns(row, g_colourScheme.CE1bg, top + 2, top + 12, 155, 164).first, -1);
 }
+
+// The arrows in a row field open the fields on the light above or below and
+// leave the focus in the same field, so a column is edited light by light.
+TEST_F(LightListTest, ArrowsInARowFieldMoveTheFieldsToTheNextLight)
+{
+    AddThree();
+    mouse.MoveTo(list, 120, 60);
+    ASSERT_EQ(list->selection, 0);
+    mouse.ClickOn(list->nameEdit);
+    ASSERT_EQ(wxWindow::FindFocus(), list->nameEdit);
+    // Off the list, so that no hover picks a row meanwhile; keys go to the frame.
+    mouse.MoveTo(frame.get(), 590, 690);
+    const struct
+    {
+        int key;
+        int selection;
+        const char* name;
+    } steps[] = {{WXK_DOWN, 1, "Lamp"}, {WXK_DOWN, 2, "Spot"}, {WXK_DOWN, 2, "Spot"}, {WXK_PAGEUP, 0, "Sun"},
+                 {WXK_END, 0, "Sun"}, {WXK_PAGEDOWN, 2, "Spot"}, {WXK_UP, 1, "Lamp"}};
+    for (const auto& step : steps) {
+        mouse.Char(step.key);
+        EXPECT_EQ(list->selection, step.selection) << "key " << step.key;
+        EXPECT_EQ(list->nameEdit->GetValue(), step.name) << "key " << step.key;
+        EXPECT_EQ(wxWindow::FindFocus(), list->nameEdit) << "key " << step.key;
+    }
+    // Typing edits the light the fields are on now.
+    list->nameEdit->SetValue("Bulb");
+    EXPECT_EQ(list->names[1], "Bulb");
+    EXPECT_EQ(list->names[2], "Spot");
+}

@@ -90,16 +90,15 @@ TEST_F(PushFixture, DoubleClickGivesTwoClicks)
     EXPECT_EQ(log.clicks, 2);
 }
 
-TEST_F(PushFixture, SpaceAndEnterClickBeforeAnyMouseEventWithNoModifiers)
+TEST_F(PushFixture, SpaceClicksBeforeAnyMouseEventWithNoModifiersAndReturnDoesNot)
 {
     SendKey(button, WXK_SPACE);
     EXPECT_EQ(log.clicks, 1);
     EXPECT_EQ(log.alt, 0);
     EXPECT_EQ(log.control, 0);
-    SendKey(button, WXK_RETURN);
-    EXPECT_EQ(log.clicks, 2);
-    SendKey(button, 'a');
-    EXPECT_EQ(log.clicks, 2);
+    // Return is the dialog's OK, never a click of the focused button.
+    for (int key : {int(WXK_RETURN), int(WXK_NUMPAD_ENTER), int('a')}) SendKey(button, key);
+    EXPECT_EQ(log.clicks, 1);
 }
 
 TEST_F(PushFixture, AltAndControlAreThoseOfTheRelease)
