@@ -73,8 +73,9 @@ TEST_F(LightsDialogsDesktop, ImportPlateOpenedAgainAndAgainKeepsItsButtonsInReac
     {
         const char* what;
         int confirmed;  // the button clicked: OK or Cancel
+        bool byReturn;  // Return instead of a click
     };
-    const Case cases[] = {{"OK", 1}, {"Cancel", 0}, {"OK again", 1}};
+    const Case cases[] = {{"OK", 1, false}, {"Cancel", 0, false}, {"OK again", 1, false}, {"Return", 1, true}};
     for (const Case& c : cases) {
         TempDir set;
         MyPlateImportDialog dialog(parent.get(), wxID_ANY, "Import Plate", wxDefaultPosition, wxSize(520, 600),
@@ -88,7 +89,13 @@ TEST_F(LightsDialogsDesktop, ImportPlateOpenedAgainAndAgainKeepsItsButtonsInReac
             [&] {
                 Pump(300);
                 faults = LayoutFaults(&dialog);
-                Input().ClickOn(c.confirmed ? static_cast<wxWindow*>(dialog.m_okButton) : dialog.m_cancelButton);
+                Input input;
+                if (c.byReturn) {
+                    input.MoveTo(&dialog, 3, 3);
+                    input.Char(WXK_RETURN);
+                } else {
+                    input.ClickOn(c.confirmed ? static_cast<wxWindow*>(dialog.m_okButton) : dialog.m_cancelButton);
+                }
             },
             300);
         dialog.ShowModal();
