@@ -121,6 +121,18 @@ bool ClickCloseBox(const wxString& title)
     return true;
 }
 
+bool GiveKeyboardTo(const wxString& title)
+{
+    Display* display = static_cast<Display*>(wxGetX11Display());
+    if (!display) return false;
+    const Window found = FindViewableTitled(display, DefaultRootWindow(display), title, 3);
+    if (!found) return false;
+    XSetInputFocus(display, found, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    Pump(50);
+    return true;
+}
+
 TestFrame::TestFrame(const wxSize& size) : m_frame(new wxFrame(nullptr, wxID_ANY, "test", wxPoint(40, 40), size))
 {
     m_frame->SetBackgroundColour(wxColour(255, 255, 255));

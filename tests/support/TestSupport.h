@@ -172,6 +172,10 @@ void SendKey(wxWindow* window, int key);
 // turn and closes the window as it would for a real click. False when no
 // such window is mapped.
 bool ClickCloseBox(const wxString& title);
+// The keyboard to the shown top-level window titled `title`, as a window
+// manager gives it to the window the user clicks (without one it stays where
+// an earlier window took it). False when no such window is mapped.
+bool GiveKeyboardTo(const wxString& title);
 // A button-clicked event from `button`, as a click would raise it.
 void Press(wxWindow* button);
 // The same from the child of `window` with `id`, or from `window` itself
