@@ -63,8 +63,17 @@ void InstallDialogKeys(wxDialog* dialog, wxWindow* ok, wxWindow* cancel)
         wxWindow* focus = wxWindow::FindFocus();
         if (focus && wxGetTopLevelParent(focus) == dialog && focus->IsShownOnScreen()) return;
         // Raising asks the display for the keyboard, which the window
-        // system gives only a window with a focus of its own.
+        // system gives only a window with a focus of its own: its first
+        // control that takes the focus, else the dialog itself. A dialog
+        // made focusable while it has such controls would sit in their Tab
+        // chain as a stop that no window of the program holds.
         dialog->Raise();
+        for (wxWindow* child : dialog->GetChildren()) {
+            if (child->IsShownOnScreen() && child->AcceptsFocusFromKeyboard()) {
+                child->SetFocus();
+                return;
+            }
+        }
         dialog->SetCanFocus(true);
         dialog->SetFocus();
     });

@@ -226,10 +226,7 @@ bool TabTo(Input& input, wxWindow* target)
 }
 } // namespace
 
-// Off until Tab from the dialog's first control reaches the next one: with the
-// keyboard given to the dialog as a window manager gives it, the first Tab
-// leaves the focus on no window of the program.
-TEST_F(FrameConfiguration, DISABLED_FirstRunByTabSpaceAndReturnAloneAddsAFolderAndChangesASwitch)
+TEST_F(FrameConfiguration, FirstRunOnADesktopByTabSpaceAndReturnAloneAddsAFolderAndChangesASwitch)
 {
     const bool browserAtStart = g_browserAtStart;
     DuringModal step(
@@ -263,7 +260,7 @@ TEST_F(FrameConfiguration, DISABLED_FirstRunByTabSpaceAndReturnAloneAddsAFolderA
     EXPECT_EQ(g_browserAtStart, !browserAtStart);
 }
 
-TEST_F(FrameConfiguration, ReturnAfterAClickOnACheckBoxGivesOkWithTheBoxAsClicked)
+TEST_F(FrameConfiguration, ReturnAfterAClickOnACheckBoxOnADesktopGivesOkWithTheBoxAsClicked)
 {
     const bool browserAtStart = g_browserAtStart;
     int boxState = -1;
