@@ -1,6 +1,7 @@
 // One decode of a map file and the editor's pictures and statistics of it.
 #include "imaging/MapFileImages.h"
 
+#include "imaging/ImageFileChecks.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/MapImages.h"
 #include "imaging/RegularFiles.h"
@@ -148,8 +149,11 @@ long long MapFileReadBytes(const std::string& path)
     const DecoderReports quiet;
     ImagePtr header(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), FIF_LOAD_NOPIXELS));
     if (!header) return -1;
-    const long long pixels =
-        static_cast<long long>(FreeImage_GetWidth(header.get())) * FreeImage_GetHeight(header.get());
+    const unsigned long long area =
+        static_cast<unsigned long long>(FreeImage_GetWidth(header.get())) * FreeImage_GetHeight(header.get());
+    // A damaged header may give any size: the load refuses more than this.
+    if (area > kMaxLoadPixels) return -1;
+    const long long pixels = static_cast<long long>(area);
     long long bytes = pixels * FreeImage_GetBPP(header.get()) / 8;
     // Other types get a float copy of the whole image (MakePreviewAndStats).
     if (!CopiesLinesAsFloatRGB(FreeImage_GetImageType(header.get()), FreeImage_GetBPP(header.get())))

@@ -2,6 +2,7 @@
 // passing whatever loads to the display routines gives no image or a sound
 // one, never a crash, and never an allocation of the size a header claims.
 #include "imaging/ImageFiles.h"
+#include "imaging/MapFileImages.h"
 #include "imaging/Thumbnails.h"
 
 #include "tests/imaging/BadImageFiles.h"
@@ -53,6 +54,8 @@ TEST(BadImageFiles, GiveNoImageOrASoundOneAndKeepTheProgramRunning)
             ImagePtr image = LoadImageFile(path);
             if (bad.absurdSize || bad.bytes.empty()) {
                 EXPECT_FALSE(image);
+                // Nor is the claimed size taken as memory the read would need.
+                EXPECT_EQ(MapFileReadBytes(path), -1);
                 continue;
             }
             if (!image) continue;
