@@ -122,6 +122,7 @@ void MyBrowseCanvas::OnPaint(wxPaintEvent&)
         dc.SetFont(RowFont(8, wxFONTWEIGHT_NORMAL));
         dc.SetTextForeground(cs.Cfg);
         dc.DrawText(emptyText, 10, 10);
+        PaintFocusMark(dc);
         return;
     }
 
@@ -164,6 +165,7 @@ void MyBrowseCanvas::OnPaint(wxPaintEvent&)
         dc.DrawText(comment.first, 80, k * kBrowseRowHeight + 36);
         if (!comment.second.empty()) dc.DrawText(comment.second, 80, k * kBrowseRowHeight + 50);
     }
+    PaintFocusMark(dc);
 }
 
 void MyBrowseCanvas::OnMouse(wxMouseEvent& event)

@@ -184,6 +184,7 @@ void MyTxtCanvas::OnPaint(wxPaintEvent&)
     dc.SetBrush(wxBrush(g_colourScheme.Cbg));
     dc.DrawRectangle(0, y, 19, rowHeight);
     if (plusIcon.IsOk()) dc.DrawBitmap(plusIcon, 2, y + 1, false);
+    PaintFocusMark(dc);
 }
 
 void MyTxtCanvas::ScrollByWheel(const wxMouseEvent& event)

@@ -224,6 +224,10 @@ void MyFrame::OnSize(wxSizeEvent& event)
         event.Skip();
         return;
     }
+    // The toolkit repeats the size event when it lays out children shown for
+    // the first time (a plate row's editors): the layout is the same, and the
+    // refresh would close the row just opened.
+    if (event.GetSize() == m_laidOutSize) return;
     int w = event.GetSize().x;
     int h = event.GetSize().y;
     bool raised = false;
@@ -236,6 +240,7 @@ void MyFrame::OnSize(wxSizeEvent& event)
         raised = true;
     }
     if (raised) SetSize(wxSize(w, h));
+    m_laidOutSize = wxSize(w, h);
 
     const int d = w - 190;
     const int c = w - 110;

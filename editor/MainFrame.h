@@ -394,6 +394,7 @@ private:
     MyCheckbox* AddCheckbox(wxWindowID id, const wxString& text, const wxPoint& pos, int kind);
 
     bool m_built = false;  // every control exists; size events before that are the toolkit's alone
+    wxSize m_laidOutSize;  // the size the last size event laid the window out for
     // False once the destructor has begun: the toolkit still sends the fields
     // focus events while it takes the window down, after this class is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

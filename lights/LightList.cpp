@@ -86,7 +86,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(MyLightCanvas, ListCanvas);
 wxBEGIN_EVENT_TABLE(MyLightCanvas, ListCanvas)
     EVT_PAINT(MyLightCanvas::OnPaint)
     EVT_MOUSE_EVENTS(MyLightCanvas::OnMouse)
-    EVT_KEY_DOWN(MyLightCanvas::OnKeyDown)
+    EVT_KEY_DOWN(MyLightCanvas::OnRowKeys)
     EVT_CHILD_FOCUS(MyLightCanvas::OnChildFocus)
     EVT_TEXT(ID_LIGHT_NAME, MyLightCanvas::OnNameText)
     EVT_TEXT(ID_LIGHT_COLOUR, MyLightCanvas::OnColourText)
@@ -140,26 +140,50 @@ void MyLightCanvas::CreateEditors()
             if (key == WXK_HOME || key == WXK_END || key == WXK_NUMPAD_HOME || key == WXK_NUMPAD_END)
                 event.Skip();
             else
-                OnKeyDown(event);
+                OnRowKeys(event);
         });
     TakeFocusItself();
 }
 
-void MyLightCanvas::OnKeyDown(wxKeyEvent& event)
+int MyLightCanvas::OpenRow() const { return HasSelectedLight() && nameEdit->IsShown() ? selection : -1; }
+
+int MyLightCanvas::RowsAPage() const { return std::max(1, GetClientSize().y / kRowHeight); }
+
+std::vector<wxWindow*> MyLightCanvas::RowControls() const
 {
-    const int page = std::max(1, GetClientSize().y / kRowHeight);
-    const int next = event.GetModifiers() == wxMOD_NONE ? RowAfterKey(event.GetKeyCode(), selection, count, page) : -1;
-    if (next < 0 || pickMode != 0) {
-        event.Skip();
-        return;
-    }
+    return {nameEdit, colourEdit, multiplyEdit, uEdit, vEdit, commentEdit};
+}
+
+void MyLightCanvas::OpenRowByKey(int row, wxWindow* focused)
+{
     // Moving the fields can hide the focused one for a moment, which loses
     // its focus.
-    wxWindow* focused = FindFocus();
-    if (next != selection) ShowEditorsOn(next);
-    ScrollIntoView(next * kRowHeight, (next + 1) * kRowHeight);
-    if (focused && focused != FindFocus() && focused->GetParent() == this && focused->IsShown()) focused->SetFocus();
+    const bool open = nameEdit->IsShown();
+    if (row != selection || !open) ShowEditorsOn(row);
+    ScrollIntoView(row * kRowHeight, (row + 1) * kRowHeight);
+    GiveFocusBack(focused);
     Refresh();
+}
+
+void MyLightCanvas::AddRowAtEnd()
+{
+    AddLight(LightRecord{"Light", 0, 0, 0, 0.0, 0.0, 0.0, ""});
+    UpdateRowsSize();
+    Refresh();
+    // Show the new row together with the add button under it.
+    int clientW = 0, clientH = 0;
+    GetClientSize(&clientW, &clientH);
+    const int bottom = count * kRowHeight + 30 - clientH;
+    Scroll(-1, bottom > 0 ? (bottom + 9) / 10 : 0);
+    Post(ID_LIST_CHANGED);
+}
+
+void MyLightCanvas::RemoveOpenRow()
+{
+    RemoveLight(selection);
+    ClearBackground();
+    Refresh();
+    Post(ID_LIST_CHANGED);
 }
 
 // ---------------------------------------------------------------- the lights
@@ -368,6 +392,7 @@ void MyLightCanvas::OnPaint(wxPaintEvent&)
         PlaceEditors(selection);
         relayout = 0;
     }
+    PaintFocusMark(dc);
 }
 
 void MyLightCanvas::OnMouse(wxMouseEvent& event)
@@ -393,15 +418,7 @@ void MyLightCanvas::OnMouse(wxMouseEvent& event)
             if (!pressOrDoubleClick) return;
             if (acts && LightSpotAt(p.x, dy, true, valueWidth) == LightSpot::Add) {
                 m_clicks.Acted();
-                AddLight(LightRecord{"Light", 0, 0, 0, 0.0, 0.0, 0.0, ""});
-                UpdateRowsSize();
-                Refresh();
-                // Show the new row together with the add button under it.
-                int clientW = 0, clientH = 0;
-                GetClientSize(&clientW, &clientH);
-                const int bottom = count * kRowHeight + 30 - clientH;
-                Scroll(-1, bottom > 0 ? (bottom + 9) / 10 : 0);
-                Post(ID_LIST_CHANGED);
+                AddRowAtEnd();
             }
             PropagateToParent(event);
             return;
@@ -414,10 +431,7 @@ void MyLightCanvas::OnMouse(wxMouseEvent& event)
     case LightSpot::Remove:
         if (HasSelectedLight()) {
             m_clicks.Acted();
-            RemoveLight(selection);
-            ClearBackground();
-            Refresh();
-            Post(ID_LIST_CHANGED);
+            RemoveOpenRow();
         }
         break;
     case LightSpot::Position:

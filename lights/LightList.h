@@ -93,9 +93,17 @@ private:
     void OnCommentText(wxCommandEvent& event);
     void OnPickPosition(wxCommandEvent& event);
     void OnChildFocus(wxChildFocusEvent& event);
-    // Up, Down, Page Up and Down (Home and End too on the list itself) move
-    // the row fields to another light; the focused field stays focused.
-    void OnKeyDown(wxKeyEvent& event);
+    // The list keys (ListCanvas::OnRowKeys): the row fields move to another
+    // light with the focused field kept; Insert adds a light as the "Add
+    // Light" bar does, Delete removes the open row's as its remove icon does.
+    int RowCount() const override { return count; }
+    int OpenRow() const override;
+    int RowsAPage() const override;
+    bool RowsMayOpen() const override { return pickMode == 0; }
+    std::vector<wxWindow*> RowControls() const override;
+    void OpenRowByKey(int row, wxWindow* focused) override;
+    void AddRowAtEnd() override;
+    void RemoveOpenRow() override;
 
     ClickPair m_clicks;  // a double click acts only when its press did not
 

@@ -66,6 +66,7 @@ void MyKltCanvas::OnPaint(wxPaintEvent&)
         dc.DrawRectangle(0, kRowHeight * i, 350, kRowHeight);
         dc.DrawText(names[size_t(i)], 10, kRowHeight * i + 2);
     }
+    PaintFocusMark(dc);
 }
 
 void MyKltCanvas::OnMouse(wxMouseEvent& event)

@@ -222,6 +222,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(MyPlateCanvas, ListCanvas);
 wxBEGIN_EVENT_TABLE(MyPlateCanvas, ListCanvas)
     EVT_PAINT(MyPlateCanvas::OnPaint)
     EVT_MOUSE_EVENTS(MyPlateCanvas::OnMouse)
+    EVT_KEY_DOWN(MyPlateCanvas::OnRowKeys)
     EVT_CHILD_FOCUS(MyPlateCanvas::OnChildFocus)
     EVT_TEXT(ID_PLATE_FILE, MyPlateCanvas::OnTextField)
     EVT_TEXT(ID_PLATE_THUMB, MyPlateCanvas::OnTextField)
@@ -313,6 +314,17 @@ void MyPlateCanvas::CreateEditors()
         control->Hide();
         m_editors[size_t(which)] = control;
     }
+    for (int which = 0; which < PE_COUNT; ++which)
+        Editor(which)->Bind(wxEVT_KEY_DOWN, [this, which](wxKeyEvent& event) {
+            // Home and End stay a field's.
+            const int key = event.GetKeyCode();
+            const bool lineKey = key == WXK_HOME || key == WXK_END || key == WXK_NUMPAD_HOME || key == WXK_NUMPAD_END;
+            if (lineKey && IsFieldEditor(which))
+                event.Skip();
+            else
+                OnRowKeys(event);
+        });
+    TakeFocusItself();
     for (const PlateSliderKind& kind : PlateSliderKinds()) {
         auto* slider = static_cast<MySlider*>(Editor(kind.editor));
         slider->label = Editor(kind.field);
@@ -691,6 +703,7 @@ void MyPlateCanvas::OnPaint(wxPaintEvent&)
         PlaceEditors(selection, false);
         relayout = 0;
     }
+    PaintFocusMark(dc);
     // A scroll repaints: the open row's controls follow it into and out of view,
     // once the paint is over.
     if (ClipWouldChange()) CallAfter([this] { ClipEditorsToView(); });
@@ -727,15 +740,7 @@ void MyPlateCanvas::OnMouse(wxMouseEvent& event)
             if (!pressOrDoubleClick) return;
             if (acts && PlateSpotAt(p.x, dy, true, fieldX, fieldWidth, valueWidth) == PlateSpot::Add) {
                 m_clicks.Acted();
-                AddPlate(PlateRecord());
-                UpdateVirtualSize(wxSize(kAddWidth, count * rowHeight + 30));
-                Refresh();
-                // Show the new row together with the add button under it.
-                int clientW = 0, clientH = 0;
-                GetClientSize(&clientW, &clientH);
-                const int bottom = count * rowHeight + 30 - clientH;
-                Scroll(-1, bottom > 0 ? (bottom + 9) / 10 : 0);
-                Post(ID_PLATE_ADDED);
+                AddRowAtEnd();
             }
             PropagateToParent(event);
             return;
@@ -749,10 +754,7 @@ void MyPlateCanvas::OnMouse(wxMouseEvent& event)
     case PlateSpot::Remove:
         if (HasSelectedPlate()) {
             m_clicks.Acted();
-            RemovePlate(selection);
-            ClearBackground();
-            Refresh();
-            Post(ID_LIST_CHANGED);
+            RemoveOpenRow();
         }
         break;
     case PlateSpot::FileColumn:
@@ -768,10 +770,58 @@ void MyPlateCanvas::OnMouse(wxMouseEvent& event)
     }
 }
 
+void MyPlateCanvas::AddRowAtEnd()
+{
+    AddPlate(PlateRecord());
+    UpdateVirtualSize(wxSize(kAddWidth, count * rowHeight + 30));
+    Refresh();
+    // Show the new row together with the add button under it.
+    int clientW = 0, clientH = 0;
+    GetClientSize(&clientW, &clientH);
+    const int bottom = count * rowHeight + 30 - clientH;
+    Scroll(-1, bottom > 0 ? (bottom + 9) / 10 : 0);
+    Post(ID_PLATE_ADDED);
+}
+
+void MyPlateCanvas::RemoveOpenRow()
+{
+    RemovePlate(selection);
+    ClearBackground();
+    Refresh();
+    Post(ID_LIST_CHANGED);
+}
+
 // A press on the list hands the focus to its first field, which may sit on a
 // row scrolled out of view; the scrolled window would then jump to it and move
 // the rows under the pointer. The list places its fields itself.
 void MyPlateCanvas::OnChildFocus(wxChildFocusEvent&) {}
+
+// ---------------------------------------------------------------- keys
+
+// After a removal the selection stays on a closed row.
+int MyPlateCanvas::OpenRow() const
+{
+    return HasSelectedPlate() && (uEdit->IsShown() || m_clipped[PE_U]) ? selection : -1;
+}
+
+int MyPlateCanvas::RowsAPage() const { return std::max(1, GetClientSize().y / rowHeight); }
+
+void MyPlateCanvas::OpenRowByKey(int row, wxWindow* focused)
+{
+    const auto at = std::find(m_editors.begin(), m_editors.end(), focused);
+    const int top = row * rowHeight;
+    // Scrolled first: the editors are placed and clipped from the new view.
+    if (at != m_editors.end()) {
+        const wxRect place = PlateEditorPlace(int(at - m_editors.begin()), fieldX, fieldWidth, valueWidth);
+        ScrollIntoView(top + place.y, top + place.GetBottom() + 1);
+    } else {
+        ScrollIntoView(top, top + std::min(rowHeight, GetClientSize().y));
+    }
+    ShowEditorsOn(row);
+    // Hidden for the move, the focused editor lost the focus.
+    GiveFocusBack(focused);
+    Refresh();
+}
 
 // ---------------------------------------------------------------- fields
 

@@ -178,6 +178,22 @@ private:
 
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);
+    // The list keys (ListCanvas::OnRowKeys): the row's controls move to
+    // another plate with the focused one kept; Insert adds a plate as the
+    // "Add BGPlate" bar does, Delete removes the open row's as its remove
+    // icon does.
+    int RowCount() const override { return count; }
+    int OpenRow() const override;
+    int RowsAPage() const override;
+    bool RowsMayOpen() const override { return moveMode == 0; }
+    std::vector<wxWindow*> RowControls() const override { return m_editors; }
+    // Opens row `row`, scrolled so that `focused` (an editor, else the
+    // row's top) is in view, and gives `focused` the focus back.
+    void OpenRowByKey(int row, wxWindow* focused) override;
+    // What the "Add BGPlate" bar does; the new row is scrolled into view.
+    void AddRowAtEnd() override;
+    // What the open row's remove icon does.
+    void RemoveOpenRow() override;
     void OnTextField(wxCommandEvent& event);
     void OnNumberField(wxCommandEvent& event);
     // The end of an edit of number field `which` (focus gone, Return): the

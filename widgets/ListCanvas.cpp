@@ -33,6 +33,15 @@ int RowAfterKey(int key, int row, int count, int page)
     return std::clamp(next, 0, count - 1);
 }
 
+RowEditKey RowEditKeyOf(int key)
+{
+    switch (key) {
+    case WXK_INSERT: case WXK_NUMPAD_INSERT: return RowEditKey::Add;
+    case WXK_DELETE: case WXK_NUMPAD_DELETE: return RowEditKey::Remove;
+    default: return RowEditKey::None;
+    }
+}
+
 bool HitRow(const wxPoint& content, int rowHeight, RowHit& hit)
 {
     if (content.x < 0 || content.y < 0 || rowHeight < 1) return false;
@@ -49,6 +58,24 @@ ListCanvas::ListCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     SetScrollRate(10, 10);
     SetVirtualSize(size);
     TakeFocusItself();
+    Bind(wxEVT_SET_FOCUS, &ListCanvas::OnFocusChange, this);
+    Bind(wxEVT_KILL_FOCUS, &ListCanvas::OnFocusChange, this);
+}
+
+void ListCanvas::OnFocusChange(wxFocusEvent& event)
+{
+    Refresh();
+    event.Skip();
+}
+
+void ListCanvas::PaintFocusMark(wxDC& dc)
+{
+    // The toolkit repaints a scrolled list whole, so the mark never moves
+    // with the rows.
+    if (!HasFocus()) return;
+    dc.SetPen(wxPen(g_colourScheme.Cinputsel, 1));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(wxRect(CalcUnscrolledPosition(wxPoint(0, 0)), GetClientSize()));
 }
 
 void ListCanvas::TakeFocusItself()
@@ -56,6 +83,72 @@ void ListCanvas::TakeFocusItself()
     // The toolkit's Tab passes over a scrolled window that cannot take the
     // focus itself, which is what a window with a child that can becomes.
     SetCanFocus(true);
+}
+
+void ListCanvas::OnRowKeys(wxKeyEvent& event)
+{
+    if (TabThroughRow(event)) return;
+    if (event.GetModifiers() != wxMOD_NONE || !RowsMayOpen()) {
+        event.Skip();
+        return;
+    }
+    const int key = event.GetKeyCode();
+    wxWindow* focused = FindFocus();
+    const int open = OpenRow();
+    const RowEditKey edit = focused == this ? RowEditKeyOf(key) : RowEditKey::None;
+    if (edit == RowEditKey::Add || (edit == RowEditKey::Remove && open >= 0)) {
+        int next = open;
+        if (edit == RowEditKey::Add) {
+            AddRowAtEnd();
+            next = RowCount() - 1;
+        } else {
+            RemoveOpenRow();
+        }
+        CallAfter([this, next] {
+            const int count = RowCount();
+            if (RowsMayOpen() && count > 0) OpenRowByKey(std::min(next, count - 1), this);
+        });
+        return;
+    }
+    const int next = RowAfterKey(key, open, RowCount(), RowsAPage());
+    if (next < 0) {
+        event.Skip();
+        return;
+    }
+    OpenRowByKey(next, focused);
+}
+
+void ListCanvas::GiveFocusBack(wxWindow* focused)
+{
+    if (!focused || focused == FindFocus() || !focused->IsShown()) return;
+    if (focused == this)
+        SetFocusIgnoringChildren();
+    else if (focused->GetParent() == this)
+        focused->SetFocus();
+}
+
+bool ListCanvas::TabThroughRow(const wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_TAB || (event.GetModifiers() & ~wxMOD_SHIFT) != 0) return false;
+    std::vector<wxWindow*> ring{this};
+    for (wxWindow* control : RowControls())
+        if (control->IsShown() && control->IsEnabled() && control->AcceptsFocusFromKeyboard()) ring.push_back(control);
+    const auto at = std::find(ring.begin(), ring.end(), FindFocus());
+    if (at == ring.end()) return false;
+    const bool back = event.ShiftDown();
+    if (back && at == ring.begin()) return false;
+    if (!back && at + 1 == ring.end()) {
+        // Out of the list from the list itself, as the toolkit steps from it.
+        SetFocusIgnoringChildren();
+        Navigate(wxNavigationKeyEvent::IsForward);
+        return true;
+    }
+    wxWindow* next = back ? *(at - 1) : *(at + 1);
+    if (next == this)
+        SetFocusIgnoringChildren();
+    else
+        next->SetFocus();
+    return true;
 }
 
 void ListCanvas::Post(int id)

@@ -31,6 +31,11 @@ private:
 // Up and Page Up to the last. -1 for another key or no rows.
 int RowAfterKey(int key, int row, int count, int page);
 
+// What Insert and Delete do in a list that adds and removes rows by keys:
+// add a row at the end, remove the selected one (keypad keys too).
+enum class RowEditKey { None, Add, Remove };
+RowEditKey RowEditKeyOf(int key);
+
 // The row under content position y in rows `rowHeight` high and the offset
 // into it; false above or left of the content (a leave event past an edge).
 struct RowHit
@@ -49,14 +54,49 @@ public:
     ListCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
 
     // A list takes the focus, from Tab too, for its keys, also while a child
-    // (an edit field) could take it instead.
-    bool AcceptsFocus() const override { return IsShown() && IsEnabled(); }
+    // (an edit field) could take it instead. Also while hidden: the toolkit
+    // builds a window's Tab order once from what accepts the focus then (a
+    // list shown only on some pages would never be in it), and passes over
+    // what is hidden or disabled itself.
+    bool AcceptsFocus() const override { return true; }
     bool AcceptsFocusFromKeyboard() const override { return AcceptsFocus(); }
 
     // Scrolls the least that brings content lines top .. bottom - 1 into view.
     void ScrollIntoView(int top, int bottom);
 
 protected:
+    // The focus mark, a one-pixel frame round the client area in the scheme's
+    // selection colour, while the list itself has the focus (a field of the
+    // list shows its own caret). The last step of a paint, on its prepared DC.
+    void PaintFocusMark(wxDC& dc);
+
+    // The keys of a list whose open row carries edit controls (lights,
+    // plates), for the key-down handlers of the list and of those controls;
+    // a key it does not take is skipped.
+    //  * Tab and Shift-Tab go through the list itself and then the open row's
+    //    controls (RowControls) that take the focus, in that order, and on
+    //    out of the list after the last: the toolkit's own Tab stops at a
+    //    list that takes the focus and never enters its children.
+    //  * Up, Down, Page Up, Page Down, Home and End open another row
+    //    (OpenRowByKey, with the control whose focus it keeps), from no row
+    //    when none is open.
+    //  * On the list itself Insert adds an item at the end and Delete removes
+    //    the open row's; the row of the item to edit next opens after the
+    //    owner's refresh that the change posts, which closes the row.
+    //  No row opens while RowsMayOpen is false (a pick or a move runs).
+    void OnRowKeys(wxKeyEvent& event);
+    virtual int RowCount() const { return 0; }
+    virtual int OpenRow() const { return -1; }  // -1 when no row is open
+    virtual int RowsAPage() const { return 1; }
+    virtual bool RowsMayOpen() const { return true; }
+    virtual std::vector<wxWindow*> RowControls() const { return {}; }
+    virtual void OpenRowByKey(int /*row*/, wxWindow* /*focused*/) {}
+    virtual void AddRowAtEnd() {}
+    virtual void RemoveOpenRow() {}
+    // Gives `focused`, the list or a control of its row, the focus back
+    // where moving the row's controls took it.
+    void GiveFocusBack(wxWindow* focused);
+
     // Lets the list take the focus itself again after a child that takes it
     // (an edit field) was added.
     void TakeFocusItself();
@@ -101,6 +141,11 @@ protected:
     }
 
 private:
+    void OnFocusChange(wxFocusEvent& event);
+    // Tab and Shift-Tab of OnRowKeys; false for another key, and for
+    // Shift-Tab on the list itself, which the toolkit's Tab takes out.
+    bool TabThroughRow(const wxKeyEvent& event);
+
     template <class T>
     static void EraseOne(std::vector<T>& items, int index)
     {

@@ -485,6 +485,7 @@ TEST_F(Browser, ArrowsSelectTypingFiltersAndReturnOpensTheSelectedSet)
             EXPECT_EQ(b->list->selectedRecord, 1);
             m_input.ClickAt(b->list, 150, kBrowseRowHeight * 3 + 30);
             EXPECT_EQ(wxWindow::FindFocus(), b->list);
+            EXPECT_EQ(CountShownFrame(b->list, g_colourScheme.Cinputsel).ringMissing, 0) << "the focus mark";
             m_input.Char(WXK_HOME);
             EXPECT_EQ(b->m_selectedRecord, 0);
             m_input.Char(WXK_END);

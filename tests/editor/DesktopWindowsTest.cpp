@@ -270,7 +270,9 @@ TEST_F(EditorDesktop, ACloseBoxPressedWhileADialogRunsIsAskedOnceTheDialogHasEnd
         EXPECT_TRUE(pressed) << c.what;
         EXPECT_EQ(askedWhileOpen, 0u) << c.what;
         EXPECT_EQ(questions.size(), 1u) << c.what << ": the close was lost or asked twice";
-        if (!questions.empty()) EXPECT_EQ(questions[0], "Really Quit ?") << c.what;
+        if (!questions.empty()) {
+            EXPECT_EQ(questions[0], "Really Quit ?") << c.what;
+        }
         EXPECT_FALSE(askedInside) << c.what;
         EXPECT_TRUE(frame) << c.what << ": No keeps the program";
     }

@@ -239,6 +239,7 @@ TEST_F(FrameConfiguration, FirstRunOnADesktopByTabSpaceAndReturnAloneAddsAFolder
             dialog->Raise(); // over any window an earlier test left on screen
             ASSERT_TRUE(GiveKeyboardTo(dialog->GetTitle()));
             ASSERT_TRUE(TabTo(input, dialog->folderList));
+            EXPECT_EQ(CountShownFrame(dialog->folderList, g_colourScheme.Cinputsel).ringMissing, 0) << "focus mark";
             // The last row is the plus icon's: Space there adds a folder to type.
             input.Char(WXK_DOWN);
             input.Char(WXK_SPACE);

@@ -452,7 +452,9 @@ TEST_F(MainFrameDesktop, ApplyToLightCoversNothingOnThePagesThatShowIt)
             ADD_FAILURE() << where << ": " << fault;
         for (int which = 0; which < PE_COUNT; ++which) {
             wxWindow* editor = f->m_plateCanvas->Editor(which);
-            if (editor->IsShown()) EXPECT_FALSE(editor->GetScreenRect().Intersects(box)) << where << " " << which;
+            if (editor->IsShown()) {
+                EXPECT_FALSE(editor->GetScreenRect().Intersects(box)) << where << " " << which;
+            }
         }
     }
     // Back on a map page it stands where it did.

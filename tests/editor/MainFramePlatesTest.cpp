@@ -307,3 +307,74 @@ TEST_F(PlateWindow, AMoveEndsWithAPageChangeThePickSwitchOrALightsPickIcon)
     EXPECT_EQ(f->m_bigView->lightIndex, 0);
     EXPECT_EQ(pickSwitch.latched, 1);
 }
+
+// The plates page by the keyboard alone: Tab from the light list reaches the
+// plate list and then the open row's controls and on out of the list;
+// Shift-Tab comes back to the list; the arrows open a row, which stays open
+// (the toolkit's layout of editors shown for the first time repeats the
+// window's size event); Insert and Delete add and remove plates in the list
+// and the plate view.
+TEST_F(PlateWindow, DesktopThePlatesPageByTheKeyboardAlone)
+{
+    dir.MakeImages();
+    ShownFrame f;
+    Open(f.get());
+    MyPlateCanvas* list = f->m_plateCanvas;
+    list->HideEditors();
+    ASSERT_EQ(list->count, 1);
+    if (UnderWindowManager()) {
+        ASSERT_TRUE(GiveKeyboardTo(f->GetTitle()));
+    }
+    Input keys;
+    keys.MoveTo(f.get(), 5, 5);
+    f->m_lightCanvas->SetFocus();
+    Pump(60);
+
+    keys.Char(WXK_TAB);
+    ASSERT_EQ(wxWindow::FindFocus(), list);
+    keys.Char(WXK_DOWN);
+    Pump(100);
+    EXPECT_EQ(list->selection, 0);
+    EXPECT_TRUE(list->fileEdit->IsShown());
+    EXPECT_EQ(list->fileEdit->GetValue(), "door.jpg");
+    keys.Char(WXK_TAB);
+    EXPECT_EQ(wxWindow::FindFocus(), list->fileEdit);
+    keys.Char(WXK_TAB);
+    EXPECT_EQ(wxWindow::FindFocus(), list->fileButton);
+    keys.Char(WXK_TAB, wxMOD_SHIFT);
+    keys.Char(WXK_TAB, wxMOD_SHIFT);
+    ASSERT_EQ(wxWindow::FindFocus(), list);
+
+    keys.Char(WXK_INSERT);
+    Pump(100);
+    ASSERT_EQ(list->count, 2);
+    EXPECT_EQ(f->m_plateView->PlateCount(), 2u);
+    EXPECT_EQ(list->selection, 1);
+    EXPECT_TRUE(list->fileEdit->IsShown());
+    keys.Char(WXK_TAB);
+    ASSERT_EQ(wxWindow::FindFocus(), list->fileEdit);
+    keys.Type("quay.jpg");
+    EXPECT_EQ(list->files[1], "quay.jpg");
+    keys.Char(WXK_TAB, wxMOD_SHIFT);
+    ASSERT_EQ(wxWindow::FindFocus(), list);
+    keys.Char(WXK_UP);
+    EXPECT_EQ(list->fileEdit->GetValue(), "door.jpg");
+    keys.Char(WXK_DELETE);
+    Pump(100);
+    ASSERT_EQ(list->count, 1);
+    EXPECT_EQ(list->files[0], "quay.jpg");
+    EXPECT_EQ(f->m_plateView->PlateCount(), 1u);
+    EXPECT_EQ(list->selection, 0);
+    EXPECT_EQ(wxWindow::FindFocus(), list);
+
+    // Tab goes through the row's controls in view and on out of the list to
+    // the plate view, the control made after it.
+    int tabs = 0;
+    do {
+        keys.Char(WXK_TAB);
+    } while (++tabs < 40 && (wxWindow::FindFocus() == list || wxWindow::FindFocus()->GetParent() == list));
+    EXPECT_EQ(wxWindow::FindFocus(), static_cast<wxWindow*>(f->m_plateView));
+    EXPECT_GT(tabs, 10);
+    keys.Char(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_EQ(wxWindow::FindFocus(), list);
+}

@@ -475,3 +475,36 @@ TEST_F(CoordinatesDialog, ReturnGivesOkAndNoFileChooserAlsoAfterTypingOrPickingA
         EXPECT_DOUBLE_EQ(dialog.m_lon, row.lon);
     }
 }
+
+// The placemark list shows the focus mark while it has the focus, round its
+// edges only, also after the keys and a scroll have moved the rows under it.
+TEST_F(CoordinatesDialog, ThePlacemarkListMarksTheFocusRoundItsEdges)
+{
+    MyDegreeDiag* d = Open(1.0, 2.0);
+    MyKltCanvas* list = d->m_placemarks;
+    std::vector<Placemark> many(60);
+    for (size_t i = 0; i < many.size(); ++i) many[i].name = "p" + std::to_string(i);
+    list->SetPlacemarks(many);
+    const wxColour mark = g_colourScheme.Cinputsel;
+    FrameCount seen = CountFrame(Grab(list), mark);
+    EXPECT_GT(seen.ringMissing, 0) << "no mark without the focus";
+
+    list->SetFocus();
+    Pump(60);
+    ASSERT_TRUE(list->HasFocus());
+    seen = CountShownFrame(list, mark);
+    EXPECT_EQ(seen.ringMissing, 0);
+    EXPECT_EQ(seen.inside, 0);
+
+    // Scrolled: the mark stays whole at the edges and leaves no line among
+    // the rows. No row is picked, so no row is in the selection colour.
+    list->selection = -1;
+    list->Scroll(0, 17 * MyKltCanvas::kRowHeight / 10);
+    seen = CountShownFrame(list, mark);
+    EXPECT_EQ(seen.ringMissing, 0);
+    EXPECT_EQ(seen.inside, 0);
+
+    d->m_lonDegreesEdit->SetFocus();
+    Pump(60);
+    EXPECT_GT(CountFrame(Grab(list), mark).ringMissing, 0) << "the mark goes with the focus";
+}

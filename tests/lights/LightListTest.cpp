@@ -641,3 +641,73 @@ TEST_F(LightListTest, ArrowsInARowFieldMoveTheFieldsToTheNextLight)
     EXPECT_EQ(list->names[1], "Bulb");
     EXPECT_EQ(list->names[2], "Spot");
 }
+
+// On the list itself Insert adds a light as the "Add Light" bar does and
+// Delete removes the open row's light; the row of the light to edit opens and
+// the list keeps the focus and shows its mark. In a field both keys are the
+// field's.
+TEST_F(LightListTest, InsertAndDeleteOnTheListAddAndRemoveLights)
+{
+    AddThree();
+    list->AddLight(Light("Bulb", 1, 2, 3, 1.0, 0.7, 0.8, ""));
+    // A removal by the pointer leaves no row open: Down starts at the first light.
+    mouse.MoveTo(list, 100, 60);
+    mouse.ClickAt(list, 20, 10);
+    Pump(60);
+    ASSERT_EQ(list->count, 3);
+    ASSERT_FALSE(list->nameEdit->IsShown());
+    list->SetFocusIgnoringChildren();
+    Pump(60);
+    ASSERT_TRUE(list->HasFocus());
+    mouse.MoveTo(frame.get(), 590, 690);
+    EXPECT_EQ(CountShownFrame(list, g_colourScheme.Cinputsel).ringMissing, 0) << "the focus mark";
+    mouse.Char(WXK_DOWN);
+    EXPECT_EQ(list->selection, 0);
+    EXPECT_TRUE(list->nameEdit->IsShown());
+
+    mouse.Char(WXK_DOWN);
+    ASSERT_EQ(list->selection, 1);
+    frame.ClearLog();
+    mouse.Char(WXK_DELETE);
+    Pump(60);
+    EXPECT_EQ(list->count, 2);
+    EXPECT_EQ(list->names[0], "Lamp");
+    EXPECT_EQ(list->names[1], "Bulb");
+    EXPECT_EQ(frame.Count(ID_LIST_CHANGED), 1);
+    // The light that took its place is the one open now.
+    EXPECT_EQ(list->selection, 1);
+    EXPECT_TRUE(list->nameEdit->IsShown());
+    EXPECT_EQ(list->nameEdit->GetValue(), "Bulb");
+    EXPECT_TRUE(list->HasFocus());
+
+    mouse.Char(WXK_INSERT);
+    Pump(60);
+    ASSERT_EQ(list->count, 3);
+    EXPECT_EQ(list->names[2], "Light");
+    EXPECT_EQ(frame.Count(ID_LIST_CHANGED), 2);
+    EXPECT_EQ(list->selection, 2);
+    EXPECT_EQ(list->nameEdit->GetValue(), "Light");
+    EXPECT_TRUE(list->HasFocus());
+    // Tab goes into the open row's fields and Shift-Tab back to the list.
+    mouse.Char(WXK_TAB);
+    EXPECT_EQ(wxWindow::FindFocus(), list->nameEdit);
+    mouse.Char(WXK_TAB);
+    EXPECT_EQ(wxWindow::FindFocus(), list->colourEdit);
+    mouse.Char(WXK_TAB, wxMOD_SHIFT);
+    mouse.Char(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_TRUE(list->HasFocus());
+    // Deleting the last light opens the one before it; the keys go on from there.
+    mouse.Char(WXK_DELETE);
+    Pump(60);
+    EXPECT_EQ(list->count, 2);
+    EXPECT_EQ(list->selection, 1);
+    mouse.Char(WXK_UP);
+    EXPECT_EQ(list->selection, 0);
+
+    mouse.ClickOn(list->commentEdit);
+    mouse.MoveTo(frame.get(), 590, 690);
+    ASSERT_EQ(wxWindow::FindFocus(), list->commentEdit);
+    for (int key : {WXK_INSERT, WXK_DELETE}) mouse.Char(key);
+    Pump(60);
+    EXPECT_EQ(list->count, 2);
+}

@@ -820,3 +820,105 @@ TEST_F(PlateEditingTest, LoadThumbAndLoadPreviewBringTheFileIntoTheSetFolder)
     }
     ASSERT_TRUE(list->thumbBitmaps[0].IsOk());
 }
+
+// The arrows open the plate above or below with the focus kept in the same
+// control, scrolled into view where the row reaches past the list; Home and
+// End stay a field's; no row opens while a plate is moved.
+TEST_F(PlateEditingTest, ArrowsOpenTheNextPlateWithTheFocusKept)
+{
+    MakePlates(3);
+    OpenRow(0);
+    mouse.ClickOn(list->uEdit);
+    ASSERT_EQ(wxWindow::FindFocus(), list->uEdit);
+    // Off the list beside row 0 (leaving the list opens the row beside the
+    // pointer), so that no hover opens a row meanwhile; keys go to the frame.
+    mouse.MoveTo(frame.get(), 590, 100);
+    ASSERT_EQ(list->selection, 0);
+    const struct
+    {
+        int key;
+        int selection;
+        const char* u;
+    } steps[] = {{WXK_DOWN, 1, "0.250000"}, {WXK_DOWN, 2, "0.500000"}, {WXK_DOWN, 2, "0.500000"},
+                 {WXK_PAGEUP, 1, "0.250000"}, {WXK_UP, 0, "0.000000"}, {WXK_END, 0, "0.000000"},
+                 {WXK_PAGEDOWN, 1, "0.250000"}};
+    for (const auto& step : steps) {
+        mouse.Char(step.key);
+        EXPECT_EQ(list->selection, step.selection) << "key " << step.key;
+        EXPECT_EQ(list->uEdit->GetValue(), step.u) << "key " << step.key;
+        EXPECT_EQ(wxWindow::FindFocus(), list->uEdit) << "key " << step.key;
+    }
+    // The distance field lies low in its row: the next row's comes into view.
+    for (wxWindow* control : {static_cast<wxWindow*>(list->distanceEdit), static_cast<wxWindow*>(list->fileButton)}) {
+        control->SetFocus();
+        Pump(40);
+        const int from = list->selection;
+        mouse.Char(from == 2 ? WXK_UP : WXK_DOWN);
+        Pump(60);
+        EXPECT_NE(list->selection, from);
+        EXPECT_EQ(wxWindow::FindFocus(), control);
+        EXPECT_TRUE(control->IsShown());
+        EXPECT_TRUE(wxRect(list->GetClientSize()).Contains(control->GetRect())) << control->GetRect().y;
+    }
+    EXPECT_EQ(list->fileEdit->GetValue(), wxString::Format("plate%d.jpg", list->selection));
+
+    list->moveMode = 1;
+    const int moving = list->selection;
+    mouse.Char(WXK_DOWN);
+    mouse.Char(WXK_UP);
+    EXPECT_EQ(list->selection, moving);
+    list->moveMode = 0;
+}
+
+// On the list itself Insert adds a plate as the "Add BGPlate" bar does and
+// Delete removes the open row's plate; the row of the plate to edit opens and
+// the list keeps the focus and its mark. In a field both keys are the field's.
+TEST_F(PlateEditingTest, InsertAndDeleteOnTheListAddAndRemovePlates)
+{
+    MakePlates(3);
+    // A removal by the pointer leaves no row open: Down starts at the first plate.
+    OpenRow(0);
+    mouse.ClickAt(list, 20, 10);
+    Pump(60);
+    ASSERT_EQ(list->count, 2);
+    ASSERT_FALSE(list->uEdit->IsShown());
+    list->SetFocusIgnoringChildren(); // the press gave it to the file field
+    Pump(60);
+    ASSERT_TRUE(list->HasFocus());
+    mouse.MoveTo(frame.get(), 590, 100);
+    EXPECT_EQ(CountShownFrame(list, g_colourScheme.Cinputsel).ringMissing, 0) << "the focus mark";
+    mouse.Char(WXK_DOWN);
+    EXPECT_EQ(list->selection, 0);
+    EXPECT_TRUE(list->uEdit->IsShown());
+    EXPECT_EQ(list->fileEdit->GetValue(), "plate1.jpg");
+
+    frame.ClearLog();
+    mouse.Char(WXK_INSERT);
+    Pump(60);
+    ASSERT_EQ(list->count, 3);
+    EXPECT_EQ(frame.Count(ID_PLATE_ADDED), 1);
+    EXPECT_EQ(list->selection, 2);
+    EXPECT_TRUE(list->fileEdit->IsShown());
+    EXPECT_EQ(list->fileEdit->GetValue(), "");
+    EXPECT_TRUE(list->HasFocus());
+
+    mouse.Char(WXK_UP);
+    ASSERT_EQ(list->selection, 1);
+    frame.ClearLog();
+    mouse.Char(WXK_DELETE);
+    Pump(60);
+    EXPECT_EQ(list->count, 2);
+    EXPECT_EQ(list->files[0], "plate1.jpg");
+    EXPECT_EQ(frame.Count(ID_LIST_CHANGED), 1);
+    EXPECT_EQ(list->selection, 1);
+    EXPECT_TRUE(list->fileEdit->IsShown());
+    EXPECT_EQ(list->fileEdit->GetValue(), "");
+    EXPECT_TRUE(list->HasFocus());
+
+    list->commentEdit->SetFocus();
+    Pump(40);
+    ASSERT_EQ(wxWindow::FindFocus(), list->commentEdit);
+    for (int key : {WXK_INSERT, WXK_DELETE}) mouse.Char(key);
+    Pump(60);
+    EXPECT_EQ(list->count, 2);
+}

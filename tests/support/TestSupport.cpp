@@ -76,6 +76,30 @@ bool SameRgb(const wxColour& a, const wxColour& b)
     return a.Red() == b.Red() && a.Green() == b.Green() && a.Blue() == b.Blue();
 }
 
+FrameCount CountFrame(const wxImage& image, const wxColour& colour)
+{
+    FrameCount count;
+    const int w = image.GetWidth(), h = image.GetHeight();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool ring = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            const bool same = SameRgb(PixelAt(image, x, y), colour);
+            if (ring && !same) ++count.ringMissing;
+            if (!ring && same) ++count.inside;
+        }
+    return count;
+}
+
+FrameCount CountShownFrame(wxWindow* window, const wxColour& colour)
+{
+    FrameCount count = CountFrame(Grab(window), colour);
+    for (int wait = 0; wait < 30 && count.ringMissing > 0; ++wait) {
+        Pump(100);
+        count = CountFrame(Grab(window), colour);
+    }
+    return count;
+}
+
 // ---- windows --------------------------------------------------------------------------
 
 namespace {

@@ -78,6 +78,20 @@ wxColour PixelAt(const wxImage& image, int x, int y);
 wxColour PixelAt(wxWindow* window, int x, int y);
 // Red, green and blue alike (alpha aside).
 bool SameRgb(const wxColour& a, const wxColour& b);
+// Where `image` has pixels of `colour`: how many of its outermost ring of pixels are not, and how many
+// inside that ring are (a focus mark drawn whole gives 0 and 0 on a picture
+// without that colour).
+struct FrameCount
+{
+    int ringMissing = 0;
+    int inside = 0;
+};
+FrameCount CountFrame(const wxImage& image, const wxColour& colour);
+// The same of what `window` shows once the toolkit's overlay scroll bars,
+// drawn over a scrolled window's right and bottom edges for a moment after
+// the pointer moves or the window scrolls, have faded: grabbed again until
+// the ring is whole, for at most three seconds.
+FrameCount CountShownFrame(wxWindow* window, const wxColour& colour);
 
 // ---- windows --------------------------------------------------------------------------
 

@@ -69,7 +69,9 @@ TEST(LongWorkDesktop, DropsTheInputMadeUntilItsEndAndLetsTheLaterInputArriveAfte
             bar->Refresh();
         }
         Pump(200);
-        if (!c.afterEnd.empty()) EXPECT_TRUE(paintedAtTheEnd) << c.what << ": no repaint at the work's end";
+        if (!c.afterEnd.empty()) {
+            EXPECT_TRUE(paintedAtTheEnd) << c.what << ": no repaint at the work's end";
+        }
         EXPECT_EQ(downs, c.downs) << c.what;
         EXPECT_EQ(ups, c.ups) << c.what;
         EXPECT_EQ(duringWork, 0) << c.what << ": input reached a handler inside the work";
