@@ -133,7 +133,7 @@ void MyLightCanvas::CreateEditors()
     uEdit = make(ID_LIGHT_U, "", kUPlace);
     vEdit = make(ID_LIGHT_V, "", kVPlace);
     commentEdit = make(ID_LIGHT_COMMENT, "", kCommentPlace);
-    for (wxTextCtrl* field : {nameEdit, colourEdit, multiplyEdit, uEdit, vEdit, commentEdit})
+    for (wxTextCtrl* field : {nameEdit, colourEdit, multiplyEdit, uEdit, vEdit, commentEdit}) {
         field->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
             // Home and End stay the field's.
             const int key = event.GetKeyCode();
@@ -142,6 +142,7 @@ void MyLightCanvas::CreateEditors()
             else
                 OnRowKeys(event);
         });
+    }
     TakeFocusItself();
 }
 

@@ -314,7 +314,7 @@ void MyPlateCanvas::CreateEditors()
         control->Hide();
         m_editors[size_t(which)] = control;
     }
-    for (int which = 0; which < PE_COUNT; ++which)
+    for (int which = 0; which < PE_COUNT; ++which) {
         Editor(which)->Bind(wxEVT_KEY_DOWN, [this, which](wxKeyEvent& event) {
             // Home and End stay a field's.
             const int key = event.GetKeyCode();
@@ -324,6 +324,7 @@ void MyPlateCanvas::CreateEditors()
             else
                 OnRowKeys(event);
         });
+    }
     TakeFocusItself();
     for (const PlateSliderKind& kind : PlateSliderKinds()) {
         auto* slider = static_cast<MySlider*>(Editor(kind.editor));

@@ -367,6 +367,18 @@ TEST_F(PlateWindow, DesktopThePlatesPageByTheKeyboardAlone)
     EXPECT_EQ(list->selection, 0);
     EXPECT_EQ(wxWindow::FindFocus(), list);
 
+    // A box of the row: Space presses it, and the refresh after it closes the
+    // row; the keyboard stays with the list.
+    list->applyToMapsBox->SetFocus();
+    Pump(40);
+    ASSERT_EQ(wxWindow::FindFocus(), list->applyToMapsBox);
+    keys.Char(WXK_SPACE);
+    Pump(100);
+    EXPECT_FALSE(list->applyToMapsBox->IsShown());
+    EXPECT_EQ(wxWindow::FindFocus(), list);
+    keys.Char(WXK_DOWN);
+    Pump(60);
+
     // Tab goes through the row's controls in view and on out of the list to
     // the plate view, the control made after it.
     int tabs = 0;
