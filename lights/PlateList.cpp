@@ -315,6 +315,7 @@ void MyPlateCanvas::CreateEditors()
         m_editors[size_t(which)] = control;
     }
     for (int which = 0; which < PE_COUNT; ++which) {
+        KeepFocusInList(Editor(which));
         Editor(which)->Bind(wxEVT_KEY_DOWN, [this, which](wxKeyEvent& event) {
             // Home and End stay a field's.
             const int key = event.GetKeyCode();

@@ -118,6 +118,33 @@ void ListCanvas::OnRowKeys(wxKeyEvent& event)
     OpenRowByKey(next, focused);
 }
 
+void ListCanvas::KeepFocusInList(wxWindow* control)
+{
+    control->Bind(wxEVT_SET_FOCUS, [this, control](wxFocusEvent& event) {
+        event.Skip();
+        m_rowFocus = control;
+    });
+    control->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        // Taken by a dialog over the window, the focus comes back to the row.
+        wxWindow* next = event.GetWindow();
+        if (next && next->GetParent() != this && wxGetTopLevelParent(next) == wxGetTopLevelParent(this))
+            m_rowFocus = nullptr;
+    });
+    control->Bind(wxEVT_SHOW, [this, control](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() || control != m_rowFocus) return;
+        m_rowFocus = nullptr;
+        // Once the hide is over: a control shown again meanwhile (a row
+        // opened by a key) has the focus back.
+        CallAfter([this] {
+            wxWindow* focused = FindFocus();
+            if ((!focused || wxGetTopLevelParent(focused) != wxGetTopLevelParent(this)) && IsShownOnScreen())
+                SetFocusIgnoringChildren();
+        });
+    });
+}
+
 void ListCanvas::GiveFocusBack(wxWindow* focused)
 {
     if (!focused || focused == FindFocus() || !focused->IsShown()) return;

@@ -93,6 +93,11 @@ protected:
     virtual void OpenRowByKey(int /*row*/, wxWindow* /*focused*/) {}
     virtual void AddRowAtEnd() {}
     virtual void RemoveOpenRow() {}
+    // A row control hidden while it holds the focus, or while a dialog it
+    // opened holds it (the refresh after a command of the row closes the
+    // row), hands the focus to the list rather than to nothing, so that the
+    // keyboard goes on from the list.
+    void KeepFocusInList(wxWindow* control);
     // Gives `focused`, the list or a control of its row, the focus back
     // where moving the row's controls took it.
     void GiveFocusBack(wxWindow* focused);
@@ -153,6 +158,7 @@ private:
     }
 
     wxSize m_virtualSize = wxDefaultSize;
+    wxWindow* m_rowFocus = nullptr; // the row control that had the focus last, while no other window took it
 
     wxDECLARE_ABSTRACT_CLASS(ListCanvas);
 };

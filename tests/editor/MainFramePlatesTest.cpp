@@ -14,6 +14,7 @@
 #include "tests/support/Widgets.h"
 #include "views3d/PlateView.h"
 #include "widgets/BigImageView.h"
+#include "widgets/Checkbox.h"
 #include "widgets/CommandIds.h"
 #include "widgets/PushButtons.h"
 
@@ -367,14 +368,22 @@ TEST_F(PlateWindow, DesktopThePlatesPageByTheKeyboardAlone)
     EXPECT_EQ(list->selection, 0);
     EXPECT_EQ(wxWindow::FindFocus(), list);
 
-    // A box of the row: Space presses it, and the refresh after it closes the
-    // row; the keyboard stays with the list.
-    list->applyToMapsBox->SetFocus();
-    Pump(40);
-    ASSERT_EQ(wxWindow::FindFocus(), list->applyToMapsBox);
-    keys.Char(WXK_SPACE);
-    Pump(100);
-    EXPECT_FALSE(list->applyToMapsBox->IsShown());
+    // The row's file button: Space imports a photo into the plate, and the
+    // refresh after it closes the row; the keyboard stays with the list.
+    const wxString photo = elsewhere.File("pier.jpg");
+    ASSERT_TRUE(platefiles::WritePlateJpeg(std::string(photo.fn_str()), 200, 100, platefiles::Rgb(20, 30, 200), 50));
+    ui.file = photo;
+    keys.Char(WXK_TAB);
+    keys.Char(WXK_TAB);
+    ASSERT_EQ(wxWindow::FindFocus(), static_cast<wxWindow*>(list->fileButton));
+    {
+        auto ok = PressOkInTheImport();
+        keys.Char(WXK_SPACE);
+        Pump(100);
+        EXPECT_TRUE(ok->Ran());
+    }
+    EXPECT_EQ(list->files[0], "pier.jpg");
+    EXPECT_FALSE(list->fileButton->IsShown());
     EXPECT_EQ(wxWindow::FindFocus(), list);
     keys.Char(WXK_DOWN);
     Pump(60);
