@@ -133,16 +133,7 @@ void MyLightCanvas::CreateEditors()
     uEdit = make(ID_LIGHT_U, "", kUPlace);
     vEdit = make(ID_LIGHT_V, "", kVPlace);
     commentEdit = make(ID_LIGHT_COMMENT, "", kCommentPlace);
-    for (wxTextCtrl* field : {nameEdit, colourEdit, multiplyEdit, uEdit, vEdit, commentEdit}) {
-        field->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
-            // Home and End stay the field's.
-            const int key = event.GetKeyCode();
-            if (key == WXK_HOME || key == WXK_END || key == WXK_NUMPAD_HOME || key == WXK_NUMPAD_END)
-                event.Skip();
-            else
-                OnRowKeys(event);
-        });
-    }
+    for (wxTextCtrl* field : {nameEdit, colourEdit, multiplyEdit, uEdit, vEdit, commentEdit}) TakeRowKeysOf(field, true);
     TakeFocusItself();
 }
 
@@ -159,8 +150,7 @@ void MyLightCanvas::OpenRowByKey(int row, wxWindow* focused)
 {
     // Moving the fields can hide the focused one for a moment, which loses
     // its focus.
-    const bool open = nameEdit->IsShown();
-    if (row != selection || !open) ShowEditorsOn(row);
+    if (row != OpenRow()) ShowEditorsOn(row);
     ScrollIntoView(row * kRowHeight, (row + 1) * kRowHeight);
     GiveFocusBack(focused);
     Refresh();
@@ -171,11 +161,7 @@ void MyLightCanvas::AddRowAtEnd()
     AddLight(LightRecord{"Light", 0, 0, 0, 0.0, 0.0, 0.0, ""});
     UpdateRowsSize();
     Refresh();
-    // Show the new row together with the add button under it.
-    int clientW = 0, clientH = 0;
-    GetClientSize(&clientW, &clientH);
-    const int bottom = count * kRowHeight + 30 - clientH;
-    Scroll(-1, bottom > 0 ? (bottom + 9) / 10 : 0);
+    ScrollToEnd(count * kRowHeight + 30);
     Post(ID_LIST_CHANGED);
 }
 

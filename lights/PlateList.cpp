@@ -316,15 +316,7 @@ void MyPlateCanvas::CreateEditors()
     }
     for (int which = 0; which < PE_COUNT; ++which) {
         KeepFocusInList(Editor(which));
-        Editor(which)->Bind(wxEVT_KEY_DOWN, [this, which](wxKeyEvent& event) {
-            // Home and End stay a field's.
-            const int key = event.GetKeyCode();
-            const bool lineKey = key == WXK_HOME || key == WXK_END || key == WXK_NUMPAD_HOME || key == WXK_NUMPAD_END;
-            if (lineKey && IsFieldEditor(which))
-                event.Skip();
-            else
-                OnRowKeys(event);
-        });
+        TakeRowKeysOf(Editor(which), IsFieldEditor(which));
     }
     TakeFocusItself();
     for (const PlateSliderKind& kind : PlateSliderKinds()) {
@@ -777,11 +769,7 @@ void MyPlateCanvas::AddRowAtEnd()
     AddPlate(PlateRecord());
     UpdateVirtualSize(wxSize(kAddWidth, count * rowHeight + 30));
     Refresh();
-    // Show the new row together with the add button under it.
-    int clientW = 0, clientH = 0;
-    GetClientSize(&clientW, &clientH);
-    const int bottom = count * rowHeight + 30 - clientH;
-    Scroll(-1, bottom > 0 ? (bottom + 9) / 10 : 0);
+    ScrollToEnd(count * rowHeight + 30);
     Post(ID_PLATE_ADDED);
 }
 

@@ -118,6 +118,18 @@ void ListCanvas::OnRowKeys(wxKeyEvent& event)
     OpenRowByKey(next, focused);
 }
 
+void ListCanvas::TakeRowKeysOf(wxWindow* control, bool field)
+{
+    control->Bind(wxEVT_KEY_DOWN, [this, field](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        const bool lineKey = key == WXK_HOME || key == WXK_END || key == WXK_NUMPAD_HOME || key == WXK_NUMPAD_END;
+        if (lineKey && field)
+            event.Skip();
+        else
+            OnRowKeys(event);
+    });
+}
+
 void ListCanvas::KeepFocusInList(wxWindow* control)
 {
     control->Bind(wxEVT_SET_FOCUS, [this, control](wxFocusEvent& event) {
@@ -195,6 +207,12 @@ void ListCanvas::ScrollIntoView(int top, int bottom)
         Scroll(-1, top / unitY);
     else if (bottom > viewTop + height)
         Scroll(-1, (bottom - height + unitY - 1) / unitY);
+}
+
+void ListCanvas::ScrollToEnd(int height)
+{
+    const int bottom = height - GetClientSize().y;
+    Scroll(-1, bottom > 0 ? (bottom + 9) / 10 : 0);
 }
 
 void ListCanvas::UpdateVirtualSize(const wxSize& size)

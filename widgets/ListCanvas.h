@@ -63,6 +63,9 @@ public:
 
     // Scrolls the least that brings content lines top .. bottom - 1 into view.
     void ScrollIntoView(int top, int bottom);
+    // Scrolls to the end of content `height` pixels high (the top when it
+    // fits), as after an add: the new row with the "Add" bar under it.
+    void ScrollToEnd(int height);
 
 protected:
     // The focus mark, a one-pixel frame round the client area in the scheme's
@@ -93,6 +96,9 @@ protected:
     virtual void OpenRowByKey(int /*row*/, wxWindow* /*focused*/) {}
     virtual void AddRowAtEnd() {}
     virtual void RemoveOpenRow() {}
+    // Sends the keys of a row control to OnRowKeys; Home and End stay a
+    // field's (`field`).
+    void TakeRowKeysOf(wxWindow* control, bool field);
     // A row control hidden while it holds the focus, or while a dialog it
     // opened holds it (the refresh after a command of the row closes the
     // row), hands the focus to the list rather than to nothing, so that the
