@@ -9,6 +9,9 @@
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfIO.h>
 #include <OpenEXR/ImfInputFile.h>
+#include <OpenEXR/ImfInputPart.h>
+#include <OpenEXR/ImfMultiPartInputFile.h>
+#include <OpenEXR/ImfPartType.h>
 #include <OpenEXR/ImfVersion.h>
 
 #include <climits>
@@ -53,7 +56,7 @@ bool FullResolution(const Imf::Channel& c) { return c.xSampling == 1 && c.ySampl
 // The image type the file's channels give and the channel names to read into
 // its components, in order: R, G and B (those missing read as 0; with A:
 // RGBA), else Y, else a file's only channel, as grey. FIT_UNKNOWN: a layout
-// left to FreeImage (subsampled channels, luminance and chroma); `none`: one
+// the reader declines (subsampled channels, luminance and chroma); `none`: one
 // no reader gives a picture of (several channels, none of them colour or grey).
 FREE_IMAGE_TYPE Layout(const Imf::ChannelList& channels, const char* names[4], int& count, bool& none)
 {
@@ -90,53 +93,94 @@ FREE_IMAGE_TYPE Layout(const Imf::ChannelList& channels, const char* names[4], i
     return FIT_FLOAT;
 }
 
+// Reads the picture of `part` (an InputFile or an InputPart) into a new
+// image of `type`.
+template <class Part>
+ExrRead ReadPicture(Part& part, FREE_IMAGE_TYPE type, const char* const names[4], int count,
+                    unsigned long long maxPixels, ImagePtr& image)
+{
+    const Imath::Box2i& window = part.header().dataWindow();
+    const int64_t width = static_cast<int64_t>(window.max.x) - window.min.x + 1;
+    const int64_t height = static_cast<int64_t>(window.max.y) - window.min.y + 1;
+    if (width <= 0 || height <= 0) return ExrRead::kFailed;
+    if (static_cast<unsigned long long>(width) * height > maxPixels) return ExrRead::kTooLarge;
+    ImagePtr dib = NewImage(type, static_cast<int>(width), static_cast<int>(height));
+    if (!dib) return ExrRead::kFailed;
+
+    // Scan line 0 of a FreeImage bitmap is the bottom: the frame buffer
+    // starts at the top row and steps down through memory.
+    const size_t xStride = sizeof(float) * static_cast<size_t>(count);
+    const ptrdiff_t yStride = -static_cast<ptrdiff_t>(FreeImage_GetPitch(dib.get()));
+    char* top = reinterpret_cast<char*>(FreeImage_GetScanLine(dib.get(), static_cast<int>(height) - 1));
+    char* origin = top - static_cast<ptrdiff_t>(window.min.x) * static_cast<ptrdiff_t>(xStride) -
+                   static_cast<ptrdiff_t>(window.min.y) * yStride;
+    Imf::FrameBuffer frame;
+    for (int c = 0; c < count; ++c)
+        frame.insert(names[c], Imf::Slice(Imf::FLOAT, origin + c * sizeof(float), xStride, yStride));
+    part.setFrameBuffer(frame);
+    part.readPixels(window.min.y, window.max.y);
+    image = std::move(dib);
+    return ExrRead::kImage;
+}
+
+bool DeepPart(const Imf::Header& header)
+{
+    return header.hasType() && (header.type() == Imf::DEEPSCANLINE || header.type() == Imf::DEEPTILE);
+}
+
+// A multi-part or deep file through the library's multi-part reader: the
+// first flat part whose channels give a picture.
+ExrRead ReadPartOfFile(Imf::IStream& stream, unsigned long long maxPixels, ImagePtr& image)
+{
+    Imf::MultiPartInputFile file(stream);
+    for (int p = 0; p < file.parts(); ++p) {
+        const Imf::Header& header = file.header(p);
+        if (DeepPart(header)) continue;
+        const char* names[4] = {};
+        int count = 0;
+        bool none = false;
+        const FREE_IMAGE_TYPE type = Layout(header.channels(), names, count, none);
+        if (type == FIT_UNKNOWN) continue;
+        Imf::InputPart part(file, p);
+        return ReadPicture(part, type, names, count, maxPixels, image);
+    }
+    return ExrRead::kFailed;
+}
+
 } // namespace
 
 ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, ImagePtr& image)
 {
     image.reset();
     try {
-        // Multi-part and deep files are FreeImage's to read or refuse.
         unsigned char start[8];
         if (io->read_proc(start, 1, sizeof start, handle) != sizeof start) return ExrRead::kFailed;
         const int version = start[4] | (start[5] << 8) | (start[6] << 16) | (start[7] << 24);
-        if (Imf::isMultiPart(version) || Imf::isNonImage(version)) return ExrRead::kDeclined;
         if (io->seek_proc(handle, 0, SEEK_SET) != 0) return ExrRead::kFailed;
-
         UseThreadsForOpenExr();
         CallbackStream stream(io, handle);
+        if (Imf::isMultiPart(version) || Imf::isNonImage(version)) return ReadPartOfFile(stream, maxPixels, image);
+
         Imf::InputFile file(stream);
-        const Imf::Header& header = file.header();
         const char* names[4] = {};
         int count = 0;
         bool none = false;
-        const FREE_IMAGE_TYPE type = Layout(header.channels(), names, count, none);
-        const Imath::Box2i& window = header.dataWindow();
-        const int64_t width = static_cast<int64_t>(window.max.x) - window.min.x + 1;
-        const int64_t height = static_cast<int64_t>(window.max.y) - window.min.y + 1;
-        if (width <= 0 || height <= 0 || static_cast<unsigned long long>(width) * height > maxPixels)
-            return ExrRead::kFailed;
+        const FREE_IMAGE_TYPE type = Layout(file.header().channels(), names, count, none);
         if (none) return ExrRead::kFailed;
-        if (type == FIT_UNKNOWN) return ExrRead::kDeclined;
-        ImagePtr dib = NewImage(type, static_cast<int>(width), static_cast<int>(height));
-        if (!dib) return ExrRead::kFailed;
-
-        // Scan line 0 of a FreeImage bitmap is the bottom: the frame buffer
-        // starts at the top row and steps down through memory.
-        const size_t xStride = sizeof(float) * static_cast<size_t>(count);
-        const ptrdiff_t yStride = -static_cast<ptrdiff_t>(FreeImage_GetPitch(dib.get()));
-        char* top = reinterpret_cast<char*>(FreeImage_GetScanLine(dib.get(), static_cast<int>(height) - 1));
-        char* origin = top - static_cast<ptrdiff_t>(window.min.x) * static_cast<ptrdiff_t>(xStride) -
-                       static_cast<ptrdiff_t>(window.min.y) * yStride;
-        Imf::FrameBuffer frame;
-        for (int c = 0; c < count; ++c)
-            frame.insert(names[c], Imf::Slice(Imf::FLOAT, origin + c * sizeof(float), xStride, yStride));
-        file.setFrameBuffer(frame);
-        file.readPixels(window.min.y, window.max.y);
-        image = std::move(dib);
-        return ExrRead::kImage;
+        if (type == FIT_UNKNOWN) {
+            // Too large a layout FreeImage would read is too large here.
+            const Imath::Box2i& window = file.header().dataWindow();
+            const int64_t width = static_cast<int64_t>(window.max.x) - window.min.x + 1;
+            const int64_t height = static_cast<int64_t>(window.max.y) - window.min.y + 1;
+            if (width > 0 && height > 0 && static_cast<unsigned long long>(width) * height > maxPixels)
+                return ExrRead::kTooLarge;
+            return ExrRead::kDeclined;
+        }
+        return ReadPicture(file, type, names, count, maxPixels, image);
     } catch (...) {
-        // The library's exceptions: a damaged header, chunk or offset table.
+        // The library's exceptions: a damaged header, chunk or offset table,
+        // a read past the end of the file.
+        image.reset();
         return ExrRead::kFailed;
     }
 }

@@ -7,8 +7,9 @@
 enum class ExrRead
 {
     kImage,     // the image is read
-    kFailed,    // the file is damaged or too large: no image
-    kDeclined,  // a layout left to FreeImage's reader (the stream is anywhere)
+    kFailed,    // the file is damaged, or holds no picture the reader gives
+    kTooLarge,  // the data window has more than maxPixels pixels
+    kDeclined,  // a one-part layout left to FreeImage's reader (the stream is anywhere)
 };
 
 // Reads the OpenEXR file at the start of `handle` through `io` (the
@@ -17,8 +18,11 @@ enum class ExrRead
 // decoding threads touch first. R, G and B of any pixel types give float RGB
 // (a channel of them missing reads as 0), with A float RGBA; without them Y,
 // or else a file's only channel of any name, gives float grey; the data
-// window is the image, its top row the image's top. Multi-part, deep,
+// window is the image, its top row the image's top. A multi-part file gives
+// its first flat part of such channels (deep parts are skipped); a one-part
+// deep file, or a multi-part one without such a part, fails. One-part
 // subsampled and luminance-chroma layouts are declined. A file of several
-// channels none of which is colour or grey, a data window of more than
-// maxPixels pixels, or a file the library cannot read, fails.
+// channels none of which is colour or grey, or a file the library cannot
+// read, fails; a data window of more than maxPixels pixels is too large.
+// Every read stops at the end of the file.
 ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, ImagePtr& image);

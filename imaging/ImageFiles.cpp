@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -118,54 +119,100 @@ int TargetDepth(FREE_IMAGE_FORMAT fif)
 }
 
 // Whether the file's header describes an image the loader may decode.
-bool HeaderFitsForLoading(FREE_IMAGE_FORMAT fif, FILE* fp)
+ImageProblem HeaderFitsForLoading(FREE_IMAGE_FORMAT fif, FILE* fp)
 {
-    if (std::fseek(fp, 0, SEEK_SET) != 0) return false;
-    if (!FreeImage_FIFSupportsNoPixels(fif)) return true;
+    if (std::fseek(fp, 0, SEEK_SET) != 0) return ImageProblem::kNotOpened;
+    if (!FreeImage_FIFSupportsNoPixels(fif)) return ImageProblem::kNone;
     ImagePtr header(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp, FIF_LOAD_NOPIXELS));
-    if (!header) return false;
+    if (!header) return ImageProblem::kDamaged;
     const unsigned long long pixels =
         static_cast<unsigned long long>(FreeImage_GetWidth(header.get())) * FreeImage_GetHeight(header.get());
-    return pixels > 0 && pixels <= kMaxLoadPixels && std::fseek(fp, 0, SEEK_SET) == 0;
+    if (pixels == 0) return ImageProblem::kDamaged;
+    if (pixels > kMaxLoadPixels) return ImageProblem::kTooLarge;
+    return std::fseek(fp, 0, SEEK_SET) == 0 ? ImageProblem::kNone : ImageProblem::kNotOpened;
 }
 
-// A JPEG file as its decoder reads it, and after its last byte either
-// nothing (the decoder then supplies an end marker of its own) or `tail`.
+// A JPEG file as its decoder reads it: the file without the stretches of junk
+// between its segments (which the decoder would report, hiding the reports
+// after it: it tells only the first), and after its last byte either nothing
+// or `tail`.
 struct JpegStream
 {
     FILE* fp;
+    const std::vector<std::pair<long long, long long>>* junk = nullptr;  // in file order
     const unsigned char* tail = nullptr;
     size_t tailSize = 0;
+    long long at = 0;       // offset in the file
+    long long skipped = 0;  // junk bytes before `at`
+    size_t nextJunk = 0;    // the first stretch not yet stepped over
     size_t tailRead = 0;
-    bool ranOut = false;  // the decoder asked for data past the end of the file
 };
+
+// Moves the stream to `offset` of what the decoder reads.
+int JpegSeekTo(JpegStream& s, long long offset)
+{
+    s.at = offset;
+    s.skipped = 0;
+    s.nextJunk = 0;
+    s.tailRead = 0;
+    if (s.junk)
+        for (; s.nextJunk < s.junk->size() && (*s.junk)[s.nextJunk].first <= s.at; ++s.nextJunk) {
+            s.at += (*s.junk)[s.nextJunk].second;
+            s.skipped += (*s.junk)[s.nextJunk].second;
+        }
+    return offset < 0 ? -1 : std::fseek(s.fp, static_cast<long>(s.at), SEEK_SET);
+}
 
 unsigned DLL_CALLCONV JpegReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
 {
     auto* s = static_cast<JpegStream*>(handle);
+    auto* out = static_cast<unsigned char*>(buffer);
     const size_t want = static_cast<size_t>(size) * count;
-    size_t got = std::fread(buffer, 1, want, s->fp);
-    if (got == 0 && want > 0) s->ranOut = true;
+    size_t got = 0;
+    while (got < want && s->tailRead == 0) {
+        size_t chunk = want - got;
+        if (s->junk && s->nextJunk < s->junk->size()) {
+            const auto& [from, length] = (*s->junk)[s->nextJunk];
+            if (from <= s->at) {
+                s->at += length;
+                s->skipped += length;
+                ++s->nextJunk;
+                if (std::fseek(s->fp, static_cast<long>(s->at), SEEK_SET) != 0) break;
+                continue;
+            }
+            chunk = std::min<size_t>(chunk, static_cast<size_t>(from - s->at));
+        }
+        const size_t read = std::fread(out + got, 1, chunk, s->fp);
+        got += read;
+        s->at += static_cast<long long>(read);
+        if (read < chunk) break;
+    }
     if (got < want && s->tail) {
         const size_t more = std::min(want - got, s->tailSize - s->tailRead);
-        std::memcpy(static_cast<unsigned char*>(buffer) + got, s->tail + s->tailRead, more);
+        std::memcpy(out + got, s->tail + s->tailRead, more);
         s->tailRead += more;
         got += more;
     }
     return size ? static_cast<unsigned>(got / size) : 0;
 }
 
-int DLL_CALLCONV JpegSeekProc(fi_handle handle, long offset, int origin)
-{
-    auto* s = static_cast<JpegStream*>(handle);
-    s->tailRead = 0;
-    return std::fseek(s->fp, offset, origin);
-}
-
 long DLL_CALLCONV JpegTellProc(fi_handle handle)
 {
     auto* s = static_cast<JpegStream*>(handle);
-    return std::ftell(s->fp) + static_cast<long>(s->tailRead);
+    return static_cast<long>(s->at - s->skipped) + static_cast<long>(s->tailRead);
+}
+
+int DLL_CALLCONV JpegSeekProc(fi_handle handle, long offset, int origin)
+{
+    auto* s = static_cast<JpegStream*>(handle);
+    if (origin == SEEK_CUR) return JpegSeekTo(*s, JpegTellProc(handle) + offset);
+    if (origin == SEEK_SET) return JpegSeekTo(*s, offset);
+    // From the end: the file's own offsets.
+    s->tailRead = 0;
+    s->nextJunk = s->junk ? s->junk->size() : 0;
+    if (std::fseek(s->fp, offset, origin) != 0) return -1;
+    s->at = std::ftell(s->fp);
+    return 0;
 }
 
 FreeImageIO g_jpegIO = {JpegReadProc, FileWriteProc, JpegSeekProc, JpegTellProc};
@@ -199,44 +246,107 @@ bool SamePixels(FIBITMAP* a, FIBITMAP* b)
     return true;
 }
 
-// Decodes a JPEG once more with filler past its end: a picture whose pixels
-// change had scan lines without data. For the files whose decoder's reports
-// cannot tell.
-ImagePtr LoadJpegWithFiller(FILE* fp, ImagePtr image)
+// The decoder's "N extraneous bytes before marker 0xXX": bytes it found after
+// a whole scan, before the marker that follows.
+bool ExtraneousBytes(const std::string& message, long long& count, int& marker)
 {
-    const std::vector<unsigned char> tail = JpegTail(fp);
-    if (std::fseek(fp, 0, SEEK_SET) != 0) return nullptr;
-    JpegStream filled{fp, tail.data(), tail.size()};
-    ImagePtr again(FreeImage_LoadFromHandle(FIF_JPEG, &g_jpegIO, &filled, 0));
-    if (!again || !SamePixels(image.get(), again.get())) return nullptr;
+    unsigned long long n = 0;
+    unsigned code = 0;
+    const size_t at = message.find("extraneous bytes before marker");
+    if (at == std::string::npos) return false;
+    const size_t digits = message.find_last_of("0123456789", at);
+    if (digits == std::string::npos) return false;
+    size_t first = digits;
+    while (first > 0 && std::isdigit(static_cast<unsigned char>(message[first - 1]))) --first;
+    if (std::sscanf(message.c_str() + first, "%llu", &n) != 1 ||
+        std::sscanf(message.c_str() + at, "extraneous bytes before marker 0x%x", &code) != 1)
+        return false;
+    count = static_cast<long long>(n);
+    marker = static_cast<int>(code);
+    return true;
+}
+
+// One decode of a JPEG through `stream`, with the reports it gave.
+ImagePtr DecodeJpeg(JpegStream& stream, std::vector<std::string>& messages)
+{
+    JpegSeekTo(stream, 0);
+    const DecoderReports reports;
+    ImagePtr image(FreeImage_LoadFromHandle(FIF_JPEG, &g_jpegIO, &stream, 0));
+    messages = reports.Messages();
     return image;
 }
 
-// Decodes a JPEG whose markers show every scan it needs (`markers`),
-// whatever notices its decoder prints, once the last scan's entropy data is
-// known to be whole. A file with its end marker is. One without is decoded
-// with an end marker supplied after its last byte: its decoder then reports
-// nothing for a whole picture, and "premature end of data segment" for data
-// cut short. Where another report may have come first (its decoder tells
-// only the first), junk between segments among them, the decode runs once
-// more with filler.
-ImagePtr LoadJpeg(FILE* fp, const JpegMarkers& markers)
+// The first report of damage among `messages`, bytes after a whole scan
+// aside; kNone when there is none.
+ImageProblem JpegDamage(const std::vector<std::string>& messages)
 {
-    if (markers.endMarker) {
-        JpegStream plain{fp};
-        ImagePtr image(FreeImage_LoadFromHandle(FIF_JPEG, &g_jpegIO, &plain, 0));
-        if (!image || !plain.ranOut) return image;
-        return LoadJpegWithFiller(fp, std::move(image));
-    }
+    long long count = 0;
+    int marker = 0;
+    for (const std::string& message : messages)
+        if (!ExtraneousBytes(message, count, marker) && ReportsDamage(message)) return ReportedProblem(message);
+    return ImageProblem::kNone;
+}
+
+// Decodes a JPEG whose markers show every scan it needs (`markers`). A file
+// without its end marker is decoded with one supplied after its last byte:
+// its decoder then reports nothing for a whole picture, and "premature end of
+// data segment" for data cut short, as it does for a file cut inside its last
+// scan with an end marker added. A report of damage refuses the file. The
+// decoder tells only its first report, so a harmless one must not hide the
+// others: junk between segments is left out of what the decoder reads, and
+// bytes it reports after a whole scan are left out too for the next decode
+// (tried after each scan that ends at such a marker, until the decode of the
+// scans before gives no damage); bytes before the end marker hide nothing.
+// Where another notice came first, a file with its end marker loads, and one
+// without is decoded once more with filler past its end: a picture whose
+// pixels change had scan lines without data.
+ImagePtr LoadJpeg(FILE* fp, const JpegMarkers& markers, ImageProblem& problem)
+{
     static const unsigned char kEnd[] = {0xFF, 0xD9};
-    JpegStream ended{fp, kEnd, sizeof kEnd};
-    const DecoderReports reports;
-    ImagePtr image(FreeImage_LoadFromHandle(FIF_JPEG, &g_jpegIO, &ended, 0));
-    if (!image) return nullptr;
-    if (reports.Messages().empty()) return image;
-    // Junk gives a report of its own, which hides the one of data cut short.
-    if (!markers.junk && reports.TellDamage()) return nullptr;
-    return LoadJpegWithFiller(fp, std::move(image));
+    std::vector<std::pair<long long, long long>> junk = markers.junk;
+    size_t nextEnd = 0;    // the first scan end not yet tried
+    size_t added = SIZE_MAX;  // the stretch the last decode left out on trial
+    std::vector<std::string> messages;
+    for (;;) {
+        JpegStream stream{fp, &junk};
+        if (!markers.endMarker) stream.tail = kEnd, stream.tailSize = sizeof kEnd;
+        ImagePtr image = DecodeJpeg(stream, messages);
+        problem = image ? JpegDamage(messages) : ImageProblem::kDamaged;
+        long long count = 0;
+        int marker = 0;
+        const bool extraneous = !messages.empty() && ExtraneousBytes(messages.front(), count, marker);
+        if (added != SIZE_MAX && (problem != ImageProblem::kNone || !image)) {
+            // Not the scan the bytes followed: its own data was cut.
+            junk.erase(junk.begin() + static_cast<ptrdiff_t>(added));
+            added = SIZE_MAX;
+            if (nextEnd < markers.scanEnds.size()) continue;
+            problem = ImageProblem::kDamaged;
+            return nullptr;
+        }
+        if (!image || problem != ImageProblem::kNone) return nullptr;
+        if (messages.empty() || (extraneous && marker == 0xD9)) return image;
+        if (extraneous) {
+            // The next scan that ends at that marker with that many bytes before it.
+            added = SIZE_MAX;
+            while (nextEnd < markers.scanEnds.size() && added == SIZE_MAX) {
+                const auto& [at, code] = markers.scanEnds[nextEnd++];
+                if (code != marker || count <= 0 || at - count < 0) continue;
+                auto place = std::lower_bound(junk.begin(), junk.end(), std::make_pair(at - count, 0LL));
+                added = static_cast<size_t>(place - junk.begin());
+                junk.insert(place, {at - count, count});
+            }
+            if (added != SIZE_MAX) continue;
+            problem = ImageProblem::kDamaged;
+            return nullptr;
+        }
+        if (markers.endMarker) return image;
+        const std::vector<unsigned char> tail = JpegTail(fp);
+        JpegStream filled{fp, &junk, tail.data(), tail.size()};
+        ImagePtr again = DecodeJpeg(filled, messages);
+        if (again && SamePixels(image.get(), again.get())) return image;
+        problem = ImageProblem::kDataMissing;
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -312,9 +422,84 @@ void FileReadWatch::Close()
     m_closed = true;
 }
 
+ImageProblem ReportedProblem(const std::string& message)
+{
+    if (!ReportsDamage(message)) return ImageProblem::kNone;
+    static const char* const kEarlyEnd[] = {"premature end", "not enough data", "truncated", "unexpected end",
+                                            "read error"};
+    std::string lower(message);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* early : kEarlyEnd)
+        if (lower.find(early) != std::string::npos) return ImageProblem::kDataMissing;
+    return ImageProblem::kDamaged;
+}
+
+const char* ImageProblemText(ImageProblem problem)
+{
+    switch (problem) {
+    case ImageProblem::kNone: return "";
+    case ImageProblem::kNotOpened: return "the file is missing or may not be opened";
+    case ImageProblem::kNotRegularFile: return "not a regular file";
+    case ImageProblem::kUnknownFormat: return "a format the program does not read";
+    case ImageProblem::kDataMissing: return "data missing (the file ends early)";
+    case ImageProblem::kDamaged: return "damaged data";
+    case ImageProblem::kTooLarge: return "too large";
+    case ImageProblem::kNotWritten: return "the file could not be written";
+    }
+    return "";
+}
+
 ImagePtr LoadImageFile(const std::string& path) { return LoadImageFile(path, nullptr); }
 
-ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch)
+// LoadImageFile on the stream opened there.
+ImagePtr LoadOpenImageFile(std::FILE* fp, FileReadWatch* watch, ImageProblem& problem)
+{
+    struct stat st;
+    problem = ImageProblem::kNotOpened;
+    if (::fstat(::fileno(fp), &st) != 0) return nullptr;
+    const DecoderReports reports;
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp, 0);
+    problem = ImageProblem::kUnknownFormat;
+    if (fif == FIF_UNKNOWN) return nullptr;
+    // The data checks run first: FreeImage's reader of an OpenEXR header cut
+    // short reads forever.
+    JpegMarkers jpeg;
+    if (fif == FIF_JPEG) jpeg = CheckJpegMarkers(fp, st.st_size);
+    problem = fif == FIF_JPEG ? jpeg.problem : ImageDataComplete(fif, fp, st.st_size);
+    if (problem != ImageProblem::kNone) return nullptr;
+    // OpenEXR's own reader checks the size: FreeImage's reads the header only
+    // of the layouts declined there.
+    if (fif != FIF_EXR && (problem = HeaderFitsForLoading(fif, fp)) != ImageProblem::kNone) return nullptr;
+    problem = ImageProblem::kNotOpened;
+    if (std::fseek(fp, 0, SEEK_SET) != 0) return nullptr;
+    if (fif == FIF_EXR) UseThreadsForOpenExr();
+    // Watched from here: the checks above read the header and seek back.
+    if (watch) watch->Open(fp, st.st_size);
+    if (fif == FIF_EXR) {
+        // Straight into the engine's memory; FreeImage reads the layouts
+        // declined there (one-part files, whose header the check has walked).
+        ImagePtr image;
+        switch (ReadExrFile(&g_imageFileIO, fp, kMaxLoadPixels, image)) {
+        case ExrRead::kImage: problem = ImageProblem::kNone; return image;
+        case ExrRead::kTooLarge: problem = ImageProblem::kTooLarge; return nullptr;
+        case ExrRead::kFailed: problem = ImageProblem::kDamaged; return nullptr;
+        case ExrRead::kDeclined: break;
+        }
+        if ((problem = HeaderFitsForLoading(fif, fp)) != ImageProblem::kNone) return nullptr;
+    }
+    if (fif == FIF_JPEG) return LoadJpeg(fp, jpeg, problem);
+    ImagePtr image(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp, 0));
+    // A decoder that met the end of the data or damage still gives a picture
+    // (the rest blank): refused.
+    problem = ImageProblem::kDamaged;
+    if (!image) return nullptr;
+    for (const std::string& message : reports.Messages())
+        if ((problem = ReportedProblem(message)) != ImageProblem::kNone) return nullptr;
+    if (fif == FIF_PFM) FlipRows(image.get());
+    return image;
+}
+
+ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch, ImageProblem* problem)
 {
     // The watch lets go of the stream before it is closed, on every path.
     struct Unwatch
@@ -325,39 +510,16 @@ ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch)
             if (watch) watch->Close();
         }
     };
-    FilePtr fp = OpenRegularFile(path);
-    const Unwatch unwatch{watch};
-    if (!fp) return nullptr;
-    struct stat st;
-    if (::fstat(::fileno(fp.get()), &st) != 0) return nullptr;
-    const DecoderReports reports;
-    const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0);
-    if (fif == FIF_UNKNOWN) return nullptr;
-    // The data checks run first: FreeImage's reader of an OpenEXR header cut
-    // short reads forever.
-    JpegMarkers jpeg;
-    if (fif == FIF_JPEG) jpeg = CheckJpegMarkers(fp.get(), st.st_size);
-    if (fif == FIF_JPEG ? !jpeg.complete : !ImageDataComplete(fif, fp.get(), st.st_size)) return nullptr;
-    // OpenEXR's own reader checks the size: FreeImage's reads the header only
-    // of the layouts declined there.
-    if (fif != FIF_EXR && !HeaderFitsForLoading(fif, fp.get())) return nullptr;
-    if (std::fseek(fp.get(), 0, SEEK_SET) != 0) return nullptr;
-    if (fif == FIF_EXR) UseThreadsForOpenExr();
-    // Watched from here: the checks above read the header and seek back.
-    if (watch) watch->Open(fp.get(), st.st_size);
-    if (fif == FIF_EXR) {
-        // Straight into the engine's memory; FreeImage reads the layouts
-        // declined there.
-        ImagePtr image;
-        if (ReadExrFile(&g_imageFileIO, fp.get(), kMaxLoadPixels, image) != ExrRead::kDeclined) return image;
-        if (!HeaderFitsForLoading(fif, fp.get())) return nullptr;
+    ImageProblem why = ImageProblem::kNone;
+    ImagePtr image;
+    {
+        FilePtr fp = OpenRegularFile(path);
+        const Unwatch unwatch{watch};
+        if (fp) image = LoadOpenImageFile(fp.get(), watch, why);
+        else why = errno == EINVAL ? ImageProblem::kNotRegularFile : ImageProblem::kNotOpened;
     }
-    if (fif == FIF_JPEG) return LoadJpeg(fp.get(), jpeg);
-    ImagePtr image(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), 0));
-    // A decoder that met the end of the data or damage still gives a picture
-    // (the rest blank): refused, as a file that cannot be read.
-    if (image && reports.TellDamage()) return nullptr;
-    if (image && fif == FIF_PFM) FlipRows(image.get());
+    if (image) why = ImageProblem::kNone;
+    if (problem) *problem = why;
     return image;
 }
 
@@ -385,11 +547,15 @@ std::string HdrExtension(int index)
     return index >= 0 && index < 3 ? kExtensions[index] : "";
 }
 
-bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif)
+namespace {
+
+bool SaveImageFile(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ImageProblem& problem)
 {
+    problem = ImageProblem::kUnknownFormat;
     if (!image || fif == FIF_UNKNOWN) return false;
     const int depth = TargetDepth(fif);
     if (depth == 0) return false;
+    problem = ImageProblem::kNotWritten;
     if (fif == FIF_EXR) UseThreadsForOpenExr();
 
     ImagePtr out;
@@ -427,4 +593,14 @@ bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif)
         // 4 and 1 bits: none of the program's formats; nothing is written.
     }
     return out && SaveAtomically(fif, out.get(), path);
+}
+
+} // namespace
+
+bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ImageProblem* problem)
+{
+    ImageProblem why = ImageProblem::kNone;
+    const bool saved = SaveImageFile(image, path, fif, why);
+    if (problem) *problem = saved ? ImageProblem::kNone : why;
+    return saved;
 }

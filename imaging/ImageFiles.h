@@ -3,6 +3,7 @@
 #pragma once
 #include "imaging/FloatToBytes.h"
 #include "imaging/ImageHandle.h"
+#include "imaging/ImageProblem.h"
 
 #include <cstdio>
 #include <mutex>
@@ -40,27 +41,28 @@ private:
 // Whether a decoder's report means that the image it gave is not the file's
 // whole picture ("corrupted PNG file", a read error, data that ended early).
 // Notices about what a file holds besides its picture (unknown TIFF tags and
-// fields) are harmless. The load asks about a JPEG's reports only for a file
-// without its end marker: with one, a picture whose scans are all there
-// loads whatever its decoder reports.
+// fields) are harmless.
 bool ReportsDamage(const std::string& message);
+// What such a report tells: kDataMissing for data that ended early,
+// kDamaged for other damage, kNone for a harmless notice.
+ImageProblem ReportedProblem(const std::string& message);
 
 // Loads an image file of whatever type and depth it holds. The format is
 // decided by the content, never by the name. A missing, unreadable, unknown or
 // undecodable file gives null, and so does one that is not a regular file (or
 // a link to one), one whose header claims more than 2^28 pixels (checked
 // before decoding), one that lacks data its headers promise (the checks of
-// imaging/ImageFileChecks.h, before decoding: OpenEXR headers, TARGA and BMP
-// pixels and run-length packets, Radiance scan lines, binary Netpbm and PFM
-// samples, the scans and restart intervals of a JPEG), a JPEG whose last
-// scan's data is cut short (its decoder's report), and one whose other
-// decoder reports damage (ReportsDamage): a picture cut short is never
-// taken, and a JPEG that decodes whole loads whatever notices it gives, with
-// or without its end marker. The file is closed in every case. PFM files are
-// bottom row first, as the format defines (FreeImage alone reads them
-// flipped). path is in the file-system encoding (wxString::fn_str()).
-// OpenEXR files are read by ReadExrFile (imaging/ExrFiles.h); the layouts it
-// declines, and every other format, by FreeImage.
+// imaging/ImageFileChecks.h, before decoding: OpenEXR headers, PNG chunks,
+// TARGA and BMP pixels and run-length packets, Radiance scan lines, binary
+// Netpbm and PFM samples, the scans and restart intervals of a JPEG), a JPEG
+// whose decoder reports data cut short or damaged (bytes after its last scan
+// are harmless), and one whose other decoder reports damage
+// (ReportsDamage): a picture cut short is never taken. The file is closed in
+// every case. PFM files are bottom row first, as the format defines
+// (FreeImage alone reads them flipped). path is in the file-system encoding
+// (wxString::fn_str()). OpenEXR files are read by ReadExrFile
+// (imaging/ExrFiles.h); the one-part layouts it declines, and every other
+// format, by FreeImage.
 ImagePtr LoadImageFile(const std::string& path);
 
 // How far a load running on another thread has read its file. Fraction() may
@@ -73,7 +75,8 @@ public:
     double Fraction() const;
 
 private:
-    friend ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch);
+    friend ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch, ImageProblem* problem);
+    friend ImagePtr LoadOpenImageFile(std::FILE* fp, FileReadWatch* watch, ImageProblem& problem);
     void Open(std::FILE* fp, long long size);
     void Close();
 
@@ -84,8 +87,9 @@ private:
     bool m_closed = false;
 };
 
-// LoadImageFile, telling `watch` (when not null) where it reads.
-ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch);
+// LoadImageFile, telling `watch` (when not null) where it reads and
+// `problem` (when not null) why it gave no image (kNone when it gave one).
+ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch, ImageProblem* problem = nullptr);
 
 // LdrFormat: 0 JPEG, 1 PNG, 2 TARGA, 3 TIFF; any other index is JPEG.
 FREE_IMAGE_FORMAT LdrFormatToFif(int index);
@@ -105,4 +109,6 @@ std::string HdrExtension(int index);
 // Float sources written to a byte format are clipped at 1.0 and truncated
 // (FloatImageToBytes). The file is written beside the target and renamed over
 // it when complete, so a failed save leaves an existing file as it was.
-bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif);
+// `problem` (when not null) tells why nothing was written: kUnknownFormat
+// for a format without a depth to write, kNotWritten for a failed write.
+bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ImageProblem* problem = nullptr);

@@ -333,7 +333,7 @@ TEST(ExrFiles, DamagedFilesGiveWhatFreeImageGivesAndNoCrash)
     FILE* fp = std::fopen(path.c_str(), "rb");
     ASSERT_TRUE(fp);
     ImagePtr ours;
-    EXPECT_EQ(ExrRead::kFailed, ReadExrFile(&g_imageFileIO, fp, 37 * 21 - 1, ours));
+    EXPECT_EQ(ExrRead::kTooLarge, ReadExrFile(&g_imageFileIO, fp, 37 * 21 - 1, ours));
     EXPECT_FALSE(ours);
     std::rewind(fp);
     EXPECT_EQ(ExrRead::kImage, ReadExrFile(&g_imageFileIO, fp, 37 * 21, ours));

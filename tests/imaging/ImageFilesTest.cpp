@@ -427,7 +427,7 @@ TEST(ImageFiles, PicturesCutShortAreRefusedAndWholeOnesLoadWhateverTheNotices)
         {"no-end-progressive.jpg", "whole-progressive.jpg", ""},
         {"cut-progressive.jpg", nullptr, ""},
         {"whole.png", "whole.png", ""},
-        {"cut.png", nullptr, "corrupted PNG"},
+        {"cut.png", nullptr, ""},
         {"whole.tga", "whole.tga", ""},
         {"no-footer.tga", "whole.tga", ""},
         {"no-last-pixel.tga", nullptr, ""},

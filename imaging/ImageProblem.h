@@ -1,0 +1,31 @@
+// Why an image file was not read or not written: one reason per refusal, told
+// to the user after the message of the window that asked.
+#pragma once
+
+enum class ImageProblem
+{
+    kNone,            // read or written
+    kNotOpened,       // missing, or the program may not open it
+    kNotRegularFile,  // a folder, a device or a pipe
+    kUnknownFormat,   // a format the program does not read (or write)
+    kDataMissing,     // the file ends before its data does
+    kDamaged,         // the data is there but wrong
+    kTooLarge,        // more pixels than the program takes
+    kNotWritten,      // the write failed (full disk, no permission)
+};
+
+// The reason as a short clause ("data missing (the file ends early)"); empty
+// for kNone.
+const char* ImageProblemText(ImageProblem problem);
+
+// `message` without its final full stop, then ": ", the reason and the full
+// stop again: "The image\n...\ncannot be read: damaged data." A message for
+// kNone comes back as it is.
+template <class Text>
+Text WithImageProblem(const Text& message, ImageProblem problem)
+{
+    if (problem == ImageProblem::kNone) return message;
+    Text out = message;
+    if (!out.empty() && out[out.size() - 1] == '.') out.erase(out.size() - 1);
+    return out + ": " + ImageProblemText(problem) + ".";
+}
