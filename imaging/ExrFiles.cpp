@@ -144,7 +144,7 @@ ExrRead ReadPartOfFile(Imf::IStream& stream, unsigned long long maxPixels, Image
         Imf::InputPart part(file, p);
         return ReadPicture(part, type, names, count, maxPixels, image);
     }
-    return ExrRead::kFailed;
+    return ExrRead::kNoPicture;
 }
 
 } // namespace
@@ -166,7 +166,7 @@ ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPix
         int count = 0;
         bool none = false;
         const FREE_IMAGE_TYPE type = Layout(file.header().channels(), names, count, none);
-        if (none) return ExrRead::kFailed;
+        if (none) return ExrRead::kNoPicture;
         if (type == FIT_UNKNOWN) {
             // Too large a layout FreeImage would read is too large here.
             const Imath::Box2i& window = file.header().dataWindow();

@@ -7,7 +7,8 @@
 enum class ExrRead
 {
     kImage,     // the image is read
-    kFailed,    // the file is damaged, or holds no picture the reader gives
+    kFailed,    // the file is damaged
+    kNoPicture, // no part holds channels the reader makes a picture of
     kTooLarge,  // the data window has more than maxPixels pixels
     kDeclined,  // a one-part layout left to FreeImage's reader (the stream is anywhere)
 };
@@ -20,9 +21,9 @@ enum class ExrRead
 // or else a file's only channel of any name, gives float grey; the data
 // window is the image, its top row the image's top. A multi-part file gives
 // its first flat part of such channels (deep parts are skipped); a one-part
-// deep file, or a multi-part one without such a part, fails. One-part
-// subsampled and luminance-chroma layouts are declined. A file of several
-// channels none of which is colour or grey, or a file the library cannot
-// read, fails; a data window of more than maxPixels pixels is too large.
+// deep file, a multi-part one without such a part, and a file of several
+// channels none of which is colour or grey give no picture. One-part
+// subsampled and luminance-chroma layouts are declined. A file the library
+// cannot read fails; a data window of more than maxPixels pixels is too large.
 // Every read stops at the end of the file.
 ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, ImagePtr& image);

@@ -483,6 +483,7 @@ ImagePtr LoadOpenImageFile(std::FILE* fp, FileReadWatch* watch, ImageProblem& pr
         case ExrRead::kImage: problem = ImageProblem::kNone; return image;
         case ExrRead::kTooLarge: problem = ImageProblem::kTooLarge; return nullptr;
         case ExrRead::kFailed: problem = ImageProblem::kDamaged; return nullptr;
+        case ExrRead::kNoPicture: problem = ImageProblem::kUnknownFormat; return nullptr;
         case ExrRead::kDeclined: break;
         }
         if ((problem = HeaderFitsForLoading(fif, fp)) != ImageProblem::kNone) return nullptr;

@@ -6,9 +6,15 @@
 #include "imaging/ImageFiles.h"
 
 #include "tests/imaging/BadImageFiles.h"
+#include "tests/imaging/ChildLoad.h"
 #include "tests/imaging/ImageTestFiles.h"
 
 #include <OpenEXR/ImfChannelList.h>
+#include <OpenEXR/ImfDeepFrameBuffer.h>
+#include <OpenEXR/ImfDeepScanLineOutputFile.h>
+#include <OpenEXR/ImfMultiPartOutputFile.h>
+#include <OpenEXR/ImfOutputPart.h>
+#include <OpenEXR/ImfPartType.h>
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfOutputFile.h>
@@ -338,4 +344,144 @@ TEST(ExrFiles, DamagedFilesGiveWhatFreeImageGivesAndNoCrash)
     std::rewind(fp);
     EXPECT_EQ(ExrRead::kImage, ReadExrFile(&g_imageFileIO, fp, 37 * 21, ours));
     std::fclose(fp);
+}
+
+namespace {
+
+// A two-part file: part 0 holds two channels that give no picture, part 1
+// colour of the values Value gives (float R, G and B).
+void WriteTwoPartExr(const std::string& path)
+{
+    const Imath::Box2i dw(Imath::V2i(0, 0), Imath::V2i(36, 20));
+    const int w = 37, h = 21;
+    Imf::Header masks(dw, dw);
+    masks.setName("masks");
+    masks.setType(Imf::SCANLINEIMAGE);
+    for (const char* name : {"mask.M", "depth.Z"}) masks.channels().insert(name, Imf::Channel(Imf::FLOAT));
+    Imf::Header colour(dw, dw);
+    colour.setName("beauty");
+    colour.setType(Imf::SCANLINEIMAGE);
+    for (const char* name : {"R", "G", "B"}) colour.channels().insert(name, Imf::Channel(Imf::FLOAT));
+    std::vector<float> values(static_cast<size_t>(3) * w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) values[(static_cast<size_t>(y) * w + x) * 3 + c] = Value(c, x, y);
+    const Imf::Header headers[] = {masks, colour};
+    Imf::MultiPartOutputFile out(path.c_str(), headers, 2);
+    for (int p = 0; p < 2; ++p) {
+        Imf::OutputPart part(out, p);
+        Imf::FrameBuffer frame;
+        const char* names[2][3] = {{"mask.M", "depth.Z", nullptr}, {"R", "G", "B"}};
+        for (int c = 0; c < 3 && names[p][c]; ++c)
+            frame.insert(names[p][c], Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(values.data() + c),
+                                                 3 * sizeof(float), 3 * sizeof(float) * w));
+        part.setFrameBuffer(frame);
+        part.writePixels(h);
+    }
+}
+
+// A one-part deep scan-line file, one sample of Z per pixel.
+void WriteDeepExr(const std::string& path)
+{
+    const int w = 12, h = 9;
+    Imf::Header header(w, h);
+    header.setType(Imf::DEEPSCANLINE);
+    header.compression() = Imf::ZIPS_COMPRESSION;
+    header.channels().insert("Z", Imf::Channel(Imf::FLOAT));
+    std::vector<unsigned> counts(static_cast<size_t>(w) * h, 1);
+    std::vector<float> depths(counts.size());
+    std::vector<float*> pointers(counts.size());
+    for (size_t i = 0; i < counts.size(); ++i) depths[i] = 0.5f * i, pointers[i] = &depths[i];
+    Imf::DeepScanLineOutputFile out(path.c_str(), header);
+    Imf::DeepFrameBuffer frame;
+    frame.insertSampleCountSlice(
+        Imf::Slice(Imf::UINT, reinterpret_cast<char*>(counts.data()), sizeof(unsigned), sizeof(unsigned) * w));
+    frame.insert("Z", Imf::DeepSlice(Imf::FLOAT, reinterpret_cast<char*>(pointers.data()), sizeof(float*),
+                                     sizeof(float*) * w, sizeof(float)));
+    out.setFrameBuffer(frame);
+    out.writePixels(h);
+}
+
+// Offset of the size field of the first attribute `name` of type `type`.
+size_t AttributeSize(const std::string& file, const std::string& name, const std::string& type)
+{
+    const std::string key = name + '\0' + type + '\0';
+    const size_t at = file.find(key);
+    return at == std::string::npos ? at : at + key.size();
+}
+
+} // namespace
+
+// A multi-part file gives its first part with a picture; a deep file, which
+// holds no flat picture, is refused as a format the program does not read.
+TEST(ExrFiles, MultiPartFilesGiveTheirFirstPictureAndDeepFilesAreRefused)
+{
+    ScratchDir dir;
+    const std::string parts = dir.File("parts.exr"), deep = dir.File("deep.exr");
+    WriteTwoPartExr(parts);
+    WriteDeepExr(deep);
+    ImageProblem problem = ImageProblem::kDamaged;
+    ImagePtr loaded = LoadImageFile(parts, nullptr, &problem);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(ImageProblem::kNone, problem);
+    ASSERT_EQ(FIT_RGBF, FreeImage_GetImageType(loaded.get()));
+    ASSERT_EQ(37u, FreeImage_GetWidth(loaded.get()));
+    ASSERT_EQ(21u, FreeImage_GetHeight(loaded.get()));
+    for (int y = 0; y < 21; ++y) {
+        const float* row = reinterpret_cast<const float*>(FreeImage_GetScanLine(loaded.get(), 20 - y));
+        for (int x = 0; x < 37; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const float want = Value(c, x, y), got = row[3 * x + c];
+                ASSERT_TRUE(got == want || (std::isnan(got) && std::isnan(want))) << x << ", " << y << ", " << c;
+            }
+    }
+    EXPECT_FALSE(LoadImageFile(deep, nullptr, &problem));
+    EXPECT_EQ(ImageProblem::kUnknownFormat, problem);
+}
+
+// Multi-part and deep files with one attribute's declared size changed, or
+// cut, end their load at once, refused, in a child process that a hang
+// would keep past its time limit.
+TEST(ExrFiles, MultiPartAndDeepFilesWithAWrongSizeOrCutEndAndAreRefused)
+{
+    ScratchDir dir;
+    const std::string partsPath = dir.File("parts.exr"), deepPath = dir.File("deep.exr");
+    WriteTwoPartExr(partsPath);
+    WriteDeepExr(deepPath);
+    const struct
+    {
+        const char* name;
+        std::string valid;
+    } files[] = {{"multi-part", ReadBytes(partsPath)}, {"deep", ReadBytes(deepPath)}};
+    const struct
+    {
+        const char* name;
+        const char* type;
+        uint32_t size;
+    } sizes[] = {{"compression", "compression", 0},  {"compression", "compression", 40},
+                 {"dataWindow", "box2i", 12},          {"dataWindow", "box2i", 20},
+                 {"channels", "chlist", 8},            {"channels", "chlist", 200},
+                 {"pixelAspectRatio", "float", 0x7fff}, {"lineOrder", "lineOrder", 2}};
+    const std::string path = dir.File("bad.exr");
+    for (const auto& file : files) {
+        std::vector<std::pair<std::string, std::string>> bad;
+        for (const auto& s : sizes) {
+            const size_t at = AttributeSize(file.valid, s.name, s.type);
+            ASSERT_NE(std::string::npos, at) << s.name;
+            std::string changed = file.valid;
+            for (int i = 0; i < 4; ++i) changed[at + i] = static_cast<char>((s.size >> (8 * i)) & 0xFF);
+            bad.emplace_back(std::string(s.name) + " size " + std::to_string(s.size), changed);
+        }
+        const size_t header = badfiles::detail::ExrHeaderEnd(file.valid);
+        for (size_t keep : {header / 2, header + 3, file.valid.size() / 2, file.valid.size() - 5})
+            bad.emplace_back("cut at " + std::to_string(keep), file.valid.substr(0, keep));
+        for (const auto& [name, bytes] : bad) {
+            SCOPED_TRACE(std::string(file.name) + ", " + name);
+            WriteBytes(path, bytes);
+            const ChildLoad load = LoadInChild(path, 5.0);
+            ASSERT_TRUE(load.ended) << "still loading after " << load.seconds << " s";
+            EXPECT_FALSE(load.loaded);
+            EXPECT_NE(ImageProblem::kNone, load.problem);
+        }
+    }
 }

@@ -1,0 +1,68 @@
+// The child side runs before main(): this binary started with
+// LANTERRA_CHILD_LOAD set loads that file and exits with its outcome.
+#include "tests/imaging/ChildLoad.h"
+
+#include "imaging/ImageFiles.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kVariable = "LANTERRA_CHILD_LOAD";
+constexpr int kLoaded = 100;  // exit status of a load that gave an image; else the problem
+
+const bool g_childLoad = [] {
+    const char* path = std::getenv(kVariable);
+    if (!path) return false;
+    ImageProblem problem = ImageProblem::kNone;
+    const ImagePtr image = LoadImageFile(path, nullptr, &problem);
+    std::_Exit(image ? kLoaded : static_cast<int>(problem));
+}();
+
+} // namespace
+
+namespace testfiles {
+
+ChildLoad LoadInChild(const std::string& path, double limit)
+{
+    ChildLoad result;
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return result;
+    self[n] = '\0';
+    const std::string variable = std::string(kVariable) + "=" + path;
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(const_cast<char*>(variable.c_str()));
+    env.push_back(nullptr);
+    char* argv[] = {self, nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, self, nullptr, nullptr, argv, env.data()) != 0) return result;
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    for (;;) {
+        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        if (result.seconds > limit) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!WIFEXITED(status)) return result;
+    result.ended = true;
+    result.loaded = WEXITSTATUS(status) == kLoaded;
+    if (!result.loaded) result.problem = static_cast<ImageProblem>(WEXITSTATUS(status));
+    return result;
+}
+
+} // namespace testfiles
