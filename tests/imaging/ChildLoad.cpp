@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -48,9 +49,10 @@ ChildLoad LoadInChild(const std::string& path, double limit)
     if (::posix_spawn(&pid, self, nullptr, nullptr, argv, env.data()) != 0) return result;
     const auto start = std::chrono::steady_clock::now();
     int status = 0;
+    struct rusage usage = {};
     for (;;) {
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        if (::wait4(pid, &status, WNOHANG, &usage) == pid) break;
         if (result.seconds > limit) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
@@ -60,6 +62,7 @@ ChildLoad LoadInChild(const std::string& path, double limit)
     }
     if (!WIFEXITED(status)) return result;
     result.ended = true;
+    result.peakBytes = static_cast<long long>(usage.ru_maxrss) * 1024;
     result.loaded = WEXITSTATUS(status) == kLoaded;
     if (!result.loaded) result.problem = static_cast<ImageProblem>(WEXITSTATUS(status));
     return result;

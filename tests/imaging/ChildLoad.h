@@ -13,6 +13,7 @@ struct ChildLoad
     bool loaded = false;  // an image came back
     ImageProblem problem = ImageProblem::kNone;
     double seconds = 0.0;
+    long long peakBytes = 0;  // the child's largest resident size
 };
 
 // Runs this test binary again to load `path` and waits at most `limit`

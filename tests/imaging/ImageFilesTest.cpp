@@ -2,6 +2,7 @@
 // type in every format, atomic replacement and PFM orientation.
 #include "imaging/ImageFiles.h"
 
+#include "tests/imaging/ChildLoad.h"
 #include "tests/imaging/FloatImageFixtures.h"
 #include "tests/imaging/ImageTestFiles.h"
 
@@ -486,4 +487,87 @@ TEST(ImageFiles, PicturesCutShortAreRefusedAndWholeOnesLoadWhateverTheNotices)
     EXPECT_TRUE(refused);
     EXPECT_FALSE(there.empty());
     EXPECT_TRUE(here.Messages().empty());
+}
+
+namespace {
+
+// A PNG chunk of `type` around `data`, declaring `length` bytes.
+std::string PngChunk(const char* type, const std::string& data, uint32_t length)
+{
+    std::string chunk;
+    for (int shift : {24, 16, 8, 0}) chunk += static_cast<char>((length >> shift) & 0xFF);
+    chunk += std::string(type, 4) + data + std::string(4, '\0');  // CRC unchecked before the cut
+    return chunk;
+}
+
+} // namespace
+
+// Every refusal tells its reason, and the messages read it.
+TEST(ImageFiles, EachRefusalSaysWhy)
+{
+    ScratchDir dir;
+    ImagePtr picture = MakeByteImage(30, 20, 24, [](int x, int y, BYTE& r, BYTE& g, BYTE& b) {
+        r = static_cast<BYTE>(x * 8), g = static_cast<BYTE>(y * 12), b = static_cast<BYTE>(x ^ y);
+    });
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, picture.get(), dir.File("whole.png").c_str(), 0));
+    const std::string png = ReadBytes(dir.File("whole.png"));
+    WriteBytes(dir.File("cut.png"), png.substr(0, png.size() / 2));
+    std::string crc = png;
+    crc[png.find("IDAT") + 10] ^= 0x55;
+    WriteBytes(dir.File("damaged.png"), crc);
+    WriteBytes(dir.File("huge.pfm"), "PF\n20000 20000\n-1\n" + std::string(64, '\0'));
+    WriteBytes(dir.File("notes.jpg"), "not a picture\n");
+    ::mkdir(dir.File("folder.png").c_str(), 0700);
+    const struct
+    {
+        const char* name;
+        ImageProblem problem;
+    } cases[] = {{"whole.png", ImageProblem::kNone},          {"missing.png", ImageProblem::kNotOpened},
+                 {"folder.png", ImageProblem::kNotRegularFile}, {"notes.jpg", ImageProblem::kUnknownFormat},
+                 {"cut.png", ImageProblem::kDataMissing},      {"damaged.png", ImageProblem::kDamaged},
+                 {"huge.pfm", ImageProblem::kTooLarge}};
+    for (const auto& c : cases) {
+        ImageProblem problem = ImageProblem::kUnknownFormat;
+        ImagePtr image = LoadImageFile(dir.File(c.name), nullptr, &problem);
+        EXPECT_EQ(c.problem == ImageProblem::kNone, bool(image)) << c.name;
+        EXPECT_EQ(c.problem, problem) << c.name << ": " << ImageProblemText(problem);
+    }
+    ImageProblem problem = ImageProblem::kNone;
+    EXPECT_FALSE(SaveImage(picture.get(), dir.File("no-folder/out.png"), FIF_PNG, &problem));
+    EXPECT_EQ(ImageProblem::kNotWritten, problem);
+    EXPECT_FALSE(SaveImage(picture.get(), dir.File("out.x"), FIF_UNKNOWN, &problem));
+    EXPECT_EQ(ImageProblem::kUnknownFormat, problem);
+    EXPECT_TRUE(SaveImage(picture.get(), dir.File("out.png"), FIF_PNG, &problem));
+    EXPECT_EQ(ImageProblem::kNone, problem);
+
+    EXPECT_EQ(std::string("The image\n/a.exr\ncannot be read: data missing (the file ends early)."),
+              WithImageProblem(std::string("The image\n/a.exr\ncannot be read."), ImageProblem::kDataMissing));
+    EXPECT_EQ(std::string("Nothing to add."), WithImageProblem(std::string("Nothing to add."), ImageProblem::kNone));
+}
+
+// A small PNG whose text chunk declares 275 MB is refused without the
+// decoder taking that memory: the child's peak stays near that of a whole
+// small PNG.
+TEST(ImageFiles, PngChunkLargerThanTheFileIsRefusedWithoutItsMemory)
+{
+    ScratchDir dir;
+    ImagePtr picture = MakeByteImage(8, 8, 24, [](int x, int y, BYTE& r, BYTE& g, BYTE& b) {
+        r = static_cast<BYTE>(x * 30), g = static_cast<BYTE>(y * 30), b = 90;
+    });
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, picture.get(), dir.File("small.png").c_str(), 0));
+    const std::string png = ReadBytes(dir.File("small.png"));
+    const size_t idat = png.find("IDAT") - 4;
+    const std::string text = "Comment" + std::string(1, '\0') + std::string(600, 'x');
+    for (bool before : {true, false}) {
+        SCOPED_TRACE(before ? "before the pixels" : "after the pixels");
+        const size_t at = before ? idat : png.size() - 12;
+        WriteBytes(dir.File("huge.png"), png.substr(0, at) + PngChunk("tEXt", text, 275000000) + png.substr(at));
+        const ChildLoad small = LoadInChild(dir.File("small.png"), 20.0);
+        const ChildLoad huge = LoadInChild(dir.File("huge.png"), 20.0);
+        ASSERT_TRUE(small.ended && small.loaded);
+        ASSERT_TRUE(huge.ended);
+        EXPECT_FALSE(huge.loaded);
+        EXPECT_EQ(ImageProblem::kDataMissing, huge.problem);
+        EXPECT_LT(huge.peakBytes, small.peakBytes + (32ll << 20));
+    }
 }
