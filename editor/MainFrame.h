@@ -177,6 +177,8 @@ public:
     void OnOpenSet(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
+    // "Really Quit ?" with the 3-D view hidden meanwhile.
+    void AskToQuit(bool& quit);
     void OnOpenSetFolder(wxCommandEvent& event);
     void OnVisitUpdates(wxCommandEvent& event);
     void OnVisitForum(wxCommandEvent& event);
@@ -228,6 +230,17 @@ public:
     int m_startupDone = 0;     // 1 once closing the window may end the program (after asking)
     // "Really Quit ?" is open: a close asked meanwhile is the same request.
     bool m_askingToClose = false;
+    // A set read runs outside any modal dialog: a close is asked during the
+    // read (AskCloseDuringRead), not held until its end.
+    bool m_readingSet = false;
+    bool m_closeDuringRead = false;  // such a close is waiting for its question
+    // Asks "Really Quit ?" for a close made during the set read, when no
+    // modal dialog runs; Yes calls endProgram. ReadSetImages calls it at each
+    // step it draws.
+    void AskCloseDuringRead();
+    // Ends the program at once: the read's threads may be inside a file that
+    // never ends, and a read writes nothing. Tests put a function of theirs.
+    std::function<void()> endProgram;
 
     // ---- images ----------------------------------------------------------------
     // Float RGB maps at preview size; meaningful while their flag is 1.

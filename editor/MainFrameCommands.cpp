@@ -11,6 +11,9 @@
 
 #include <wx/filename.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 void RunImport(MyFrame& f, const wxString& panoramaPath)
@@ -92,27 +95,53 @@ void MyFrame::OnClose(wxCloseEvent& event)
     // answered there, and Yes would destroy the window under that dialog's
     // loop: it is asked once both have ended. While the question is open, a
     // close is the same request again.
+    // A set read outside a modal dialog asks at its next step instead: the
+    // read may take long, or not end.
     if (m_askingToClose || CloseMustWait()) {
         if (!event.CanVeto()) {
             Destroy();
             return;
         }
-        if (!m_askingToClose) HoldClose(this);
+        if (!m_askingToClose) {
+            if (m_readingSet && RunningModalDialogs() == 0) m_closeDuringRead = true;
+            else HoldClose(this);
+        }
         event.Veto();
         return;
     }
-    // The 3-D view would stand over the question.
-    const bool platesPage = m_currentTab == TAB_PLATES && m_plateView;
-    if (platesPage) m_plateView->Hide();
-    m_askingToClose = true;
-    const bool quit = AskYesNo(this, "Really Quit ?");
-    m_askingToClose = false;
+    bool quit = false;
+    AskToQuit(quit);
     if (quit || !event.CanVeto()) {
         Destroy();
         return;
     }
     event.Veto();
-    if (platesPage) m_plateView->Show();
+}
+
+void MyFrame::AskToQuit(bool& quit)
+{
+    // The 3-D view would stand over the question.
+    const bool platesPage = m_currentTab == TAB_PLATES && m_plateView;
+    if (platesPage) m_plateView->Hide();
+    m_askingToClose = true;
+    quit = AskYesNo(this, "Really Quit ?");
+    m_askingToClose = false;
+    if (!quit && platesPage) m_plateView->Show();
+}
+
+void MyFrame::AskCloseDuringRead()
+{
+    if (!m_closeDuringRead || m_askingToClose || RunningModalDialogs() > 0) return;
+    m_closeDuringRead = false;
+    bool quit = false;
+    AskToQuit(quit);
+    if (!quit) return;
+    if (endProgram) {
+        endProgram();
+        return;
+    }
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 void MyFrame::OnOpenSetFolder(wxCommandEvent&) { LaunchOnDesktop(FolderLaunch(m_setFolder)); }

@@ -136,9 +136,20 @@ std::vector<std::shared_ptr<const MapFileImages>> MyFrame::ReadSetImages(const s
     }
     if (groups.empty()) return results;
 
-    // A close during the read is asked for once it is done; input made
-    // meanwhile is dropped.
+    // Input made during the read is dropped; a close is asked at the next
+    // step drawn (AskCloseDuringRead), or held until the read ends.
     LongWork working;
+    struct SetReadMark
+    {
+        MyFrame& frame;
+        explicit SetReadMark(MyFrame& f) : frame(f) { frame.m_readingSet = true; }
+        ~SetReadMark()
+        {
+            frame.m_readingSet = false;
+            if (frame.m_closeDuringRead) HoldClose(&frame);
+            frame.m_closeDuringRead = false;
+        }
+    } readingSet(*this);
     m_readLabel->SetForegroundColour(g_colourScheme.Cfg);
     m_readLabel->SetBackgroundColour(g_colourScheme.Cbg);
     m_readBar->SetBackgroundColour(g_colourScheme.Cbg);
@@ -153,6 +164,7 @@ std::vector<std::shared_ptr<const MapFileImages>> MyFrame::ReadSetImages(const s
         m_readBar->Step(percent);
         m_readBar->ShowNow();
         if (readProgressObserver) readProgressObserver(label, percent);
+        AskCloseDuringRead();
     };
 
     // Files are read side by side while what they hold at once stays within

@@ -1,7 +1,8 @@
 // The program itself, started as a process, asked to quit while it reads a
 // set of three large maps: with the close box and then Alt-X or Alt-O, and
-// with the set and a panorama on the command line. One question comes, after
-// the read and never over another dialog; Yes ends the program with status 0.
+// with the set and a panorama on the command line. One question comes, while
+// the set is read and never over another dialog; Yes ends the program with
+// status 0 at once, whatever the read is doing.
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -213,18 +214,14 @@ TEST_F(QuitRoadsDesktop, CloseBoxThenAltXOrAltOWhileASetIsReadAsksOnceAndYesEnds
     }
 }
 
-TEST_F(QuitRoadsDesktop, ACloseDuringTheReadBeforeAnImportIsAskedAfterTheImportDialog)
+TEST_F(QuitRoadsDesktop, ACloseDuringTheReadBeforeAnImportIsAskedBeforeTheImportDialog)
 {
     const pid_t pid = StartAndClose({s_dir->File("big.ibl"), s_dir->File("pano.hdr")});
     ASSERT_GT(pid, 0);
     ASSERT_NE(m_frame, 0u);
-    ASSERT_TRUE(WaitFor([] { return !Titled("HDR to Qavel").empty(); }, 60000)) << "no import dialog";
-    // No question over the import dialog, then or a little later.
-    Pump(1000);
-    EXPECT_EQ(Titled("Lanterra").size(), 1u);
-    ASSERT_TRUE(ClickCloseBox("HDR to Qavel"));
     AnswerYes("set and panorama on the command line");
-    EXPECT_EQ(ExitStatus(pid, 20000), 0);
+    EXPECT_TRUE(Titled("HDR to Qavel").empty()) << "the import dialog came first";
+    EXPECT_EQ(ExitStatus(pid, 3000), 0);
 }
 
 } // namespace

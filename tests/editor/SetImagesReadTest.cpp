@@ -6,6 +6,7 @@
 #include "editor/MainFrame.h"
 #include "imaging/ImageFiles.h"
 #include "tests/editor/ShownFrame.h"
+#include "tests/support/FakeUi.h"
 #include "tests/support/ImageReadCounter.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
@@ -196,4 +197,47 @@ TEST_F(SetImagesRead, ASetOnTheCommandLineIsReadInTheShownWindow)
     EXPECT_TRUE(field->GetValue().Contains("q")) << field->GetValue();
     frame->Destroy();
     testsupport::Pump(20);
+}
+
+// A close during the read is asked at the read's next step, not once the
+// read has ended (it may never end): Yes ends the program there; No lets the
+// read go on, and nothing is asked again after it. Another close while the
+// question is open is the same request.
+TEST_F(SetImagesRead, ACloseDuringTheReadIsAskedWhileItRuns)
+{
+    InitImageFileIO();
+    TempDir dir;
+    PutSky(dir.File("a.exr"), 256, 128, 1);
+    PutSky(dir.File("b.exr"), 256, 128, 2);
+    PutSky(dir.File("c.exr"), 256, 128, 3);
+    testsupport::PutFile(dir.File("set.ibl"), SetNaming("a.exr", "a.exr", "b.exr", "c.exr"));
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        testsupport::ShownFrame f;
+        MyFrame* frame = f.get();
+        int steps = 0, ended = 0;
+        std::vector<int> askedAt;
+        testsupport::FakeUi ui;
+        ui.services.askYesNo = [&](wxWindow* parent, const wxString& question) {
+            EXPECT_EQ(parent, frame);
+            EXPECT_EQ(question, "Really Quit ?");
+            askedAt.push_back(steps);
+            frame->Close();
+            testsupport::Pump(20);
+            return yes;
+        };
+        ui.Install();
+        frame->endProgram = [&] { ++ended; };
+        frame->readProgressObserver = [&](const wxString&, double) {
+            if (++steps == 1) frame->Close();
+        };
+        frame->ReadSetFile(dir.File("set.ibl"), dir.Path());
+        testsupport::Pump(200);
+        frame->readProgressObserver = nullptr;
+        EXPECT_EQ(askedAt, std::vector<int>{1}) << "asked once, at the step after the close";
+        EXPECT_GT(steps, 1) << "the read went on after the question";
+        EXPECT_EQ(ended, yes ? 1 : 0);
+        ASSERT_TRUE(f.get()) << "the window stays until the program ends";
+        for (const MapRecord& map : frame->m_maps) EXPECT_EQ(map.loaded, 1);
+    }
 }
