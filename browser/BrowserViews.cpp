@@ -31,7 +31,10 @@ wxString EarthMapPath()
     return JoinPath(folder, "earthmap.jpg");
 }
 
-ImagePtr LoadImage(const wxString& path) { return LoadImageFile(std::string(path.fn_str())); }
+ImagePtr LoadImage(const wxString& path, ImageProblem* problem = nullptr)
+{
+    return LoadImageFile(std::string(path.fn_str()), nullptr, problem);
+}
 
 } // namespace
 
@@ -127,14 +130,17 @@ void MyBD::OnViewFlat(wxCommandEvent&)
     const wxString file = ViewedMapFile();
     if (file.empty()) return;
     ImagePtr image;
+    ImageProblem problem = ImageProblem::kNone;
     {
         wxBusyCursor busy;
-        image = LoadImage(file);
+        image = LoadImage(file, &problem);
         // A float RGB map is handed over as it is, without a second copy.
         if (image && FreeImage_GetImageType(image.get()) != FIT_RGBF) image = CopyAsFloatRGB(image.get());
     }
     if (!image) {
-        ShowError(this, wxString::Format("%s could not be read as an image of a size the view can show.", file),
+        ShowError(this,
+                  WithImageProblem(wxString::Format("%s could not be read as an image of a size the view can show.", file),
+                                   problem),
                   "View Flat");
         return;
     }

@@ -25,7 +25,10 @@
 
 namespace {
 
-ImagePtr LoadImageAt(const wxString& path) { return LoadImageFile(NarrowPath(path)); }
+ImagePtr LoadImageAt(const wxString& path, ImageProblem* problem = nullptr)
+{
+    return LoadImageFile(NarrowPath(path), nullptr, problem);
+}
 
 // The "Load Image" dialog of the page commands: the chosen path, or empty.
 wxString ChooseImage(MyFrame& frame)
@@ -52,17 +55,20 @@ bool BringIntoSetFolder(MyFrame& frame, const wxString& chosen, wxString& path, 
     return BringIntoFolder(&frame, frame.m_imageFolder, chosen, path, name) == BringOutcome::Ready;
 }
 
-void TellUnreadableImage(MyFrame& frame, const wxString& path)
+// The message names the loader's reason when it refused the file.
+void TellUnreadableImage(MyFrame& frame, const wxString& path, ImageProblem problem = ImageProblem::kNone)
 {
-    ShowError(&frame, wxString::Format("The image\n%s\ncannot be read.", path), "Load Image");
+    ShowError(&frame, WithImageProblem(wxString::Format("The image\n%s\ncannot be read.", path), problem),
+              "Load Image");
 }
 
 // The picked file decoded, or null after telling the user it is no image.
 ImagePtr ReadPickedImage(MyFrame& frame, const wxString& chosen)
 {
     g_lastImagePath = chosen;
-    ImagePtr image = LoadImageAt(chosen);
-    if (!image) TellUnreadableImage(frame, chosen);
+    ImageProblem problem = ImageProblem::kNone;
+    ImagePtr image = LoadImageAt(chosen, &problem);
+    if (!image) TellUnreadableImage(frame, chosen, problem);
     return image;
 }
 

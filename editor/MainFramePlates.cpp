@@ -117,7 +117,9 @@ void MyFrame::OnImportPlate(wxCommandEvent&)
         dialog.m_setFolder = m_imageFolder;
         dialog.m_plateFile = chosenName;
         if (dialog.LoadPlate() != 1) {
-            ShowError(this, wxString::Format("%s could not be read as an image.", chosen), "Import Plate");
+            ShowError(this,
+                      WithImageProblem(wxString::Format("%s could not be read as an image.", chosen), dialog.m_readProblem),
+                      "Import Plate");
             return;
         }
         dialog.ShowModal();
@@ -182,14 +184,20 @@ bool MeasurePlateAndMap(MyFrame& f, int i, float gain, float k, double& m, doubl
     const wxString mapPath = SetFileImagePath(f.m_imageFolder, refl.file);
     const wxString platePath = SetFileImagePath(f.m_imageFolder, list.files[s]);
     wxBusyCursor busy;
-    ImagePtr map = mapPath.empty() ? nullptr : LoadImageFile(NarrowPath(mapPath));
+    // The loader's reason, when it refused a file, in brackets.
+    auto why = [](ImageProblem problem) {
+        return problem == ImageProblem::kNone ? wxString() : wxString(" (") + ImageProblemText(problem) + ")";
+    };
+    ImageProblem problem = ImageProblem::kNotOpened;
+    ImagePtr map = mapPath.empty() ? nullptr : LoadImageFile(NarrowPath(mapPath), nullptr, &problem);
     if (!map) {
-        ShowError(&f, "The reflection map could not be read: nothing was matched.", caption);
+        ShowError(&f, "The reflection map could not be read" + why(problem) + ": nothing was matched.", caption);
         return false;
     }
-    ImagePtr plate = platePath.empty() ? nullptr : LoadImageFile(NarrowPath(platePath));
+    problem = ImageProblem::kNotOpened;
+    ImagePtr plate = platePath.empty() ? nullptr : LoadImageFile(NarrowPath(platePath), nullptr, &problem);
     if (!plate) {
-        ShowError(&f, "The plate image could not be read: nothing was matched.", caption);
+        ShowError(&f, "The plate image could not be read" + why(problem) + ": nothing was matched.", caption);
         return false;
     }
     // The window the view draws the plate in: its real height / width.

@@ -163,9 +163,11 @@ bool ImportDialog::LoadAndGenerate(wxString& failure)
     window.Loading();
     g_lastImagePath = m_sourcePath;
     int format = FIF_UNKNOWN;
-    m_sourceImage = LoadPanorama(m_sourcePath, &format);
+    ImageProblem problem = ImageProblem::kNone;
+    m_sourceImage = LoadPanorama(m_sourcePath, &format, &problem);
     if (!m_sourceImage) {
-        failure = wxString::Format("The panorama\n%s\ncould not be read as an image.", m_sourcePath);
+        failure = WithImageProblem(wxString::Format("The panorama\n%s\ncould not be read as an image.", m_sourcePath),
+                                   problem);
         return false;
     }
     m_sourceTarget.width = static_cast<int>(FreeImage_GetWidth(m_sourceImage.get()));

@@ -112,9 +112,12 @@ void ImportDialog::OnLoadSingleImage(wxCommandEvent&)
     const wxString path = ChooseFile(nullptr, request);
     if (path.empty()) return;
     g_lastImagePath = path;
-    ImagePtr loaded = WhileBusy([&] { return LoadImageFile(Narrow(path)); });
+    ImageProblem problem = ImageProblem::kNone;
+    ImagePtr loaded = WhileBusy([&] { return LoadImageFile(Narrow(path), nullptr, &problem); });
     if (!UsablePixels(loaded.get())) {
-        Fail(wxString::Format("%s\ncould not be read as an image; the %s stays as it was.", path, kTabNouns[tab]));
+        const wxString why = problem == ImageProblem::kNone ? wxString() : wxString(": ") + ImageProblemText(problem);
+        Fail(wxString::Format("%s\ncould not be read as an image%s; the %s stays as it was.", path, why,
+                              kTabNouns[tab]));
         return;
     }
     StoreResult(std::move(loaded), "load");

@@ -3,6 +3,7 @@
 // as plain functions over images that run without any window.
 #pragma once
 #include "imaging/ImageHandle.h"
+#include "imaging/ImageProblem.h"
 #include "imaging/Progress.h"
 #include "settings/ConfigValues.h"
 
@@ -62,8 +63,9 @@ void EnvironmentSize(const MapSettings& ev, int W, int H, int& w, int& h);
 bool ReflectionSize(const MapSettings& rf, const MapSettings& bg, int W, int H, int& w, int& h);
 
 // Loads the panorama at `path` as float RGB (whatever its pixel type), and
-// its FreeImage format. Null when the file cannot be read or converted.
-ImagePtr LoadPanorama(const wxString& path, int* format = nullptr);
+// its FreeImage format. Null when the file cannot be read or converted;
+// `problem` (when not null) then tells the loader's reason.
+ImagePtr LoadPanorama(const wxString& path, int* format = nullptr, ImageProblem* problem = nullptr);
 
 // The 128 x 128 float icon cut from the side x side square around the
 // source's centre.

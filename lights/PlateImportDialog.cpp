@@ -178,7 +178,7 @@ int MyPlateImportDialog::LoadPlate()
 
 int MyPlateImportDialog::ReadPlate()
 {
-    ImagePtr loaded = LoadImageFile(NarrowPath(m_plateFile.GetFullPath()));
+    ImagePtr loaded = LoadImageFile(NarrowPath(m_plateFile.GetFullPath()), nullptr, &m_readProblem);
     if (!loaded) return -1;
     m_plateWidth = int(FreeImage_GetWidth(loaded.get()));
     m_plateHeight = int(FreeImage_GetHeight(loaded.get()));

@@ -3,6 +3,7 @@
 // thumbnail, its 600 x 300 preview and a copy of the plate in the set folder.
 #pragma once
 #include "imaging/ImageHandle.h"
+#include "imaging/ImageProblem.h"
 
 #include <wx/bitmap.h>
 #include <wx/bmpbuttn.h>
@@ -48,8 +49,9 @@ public:
     ~MyPlateImportDialog() override;
 
     // Reads the plate: 1 when loaded, -1 when it cannot be read (the names
-    // stay empty and OK writes nothing).
+    // stay empty and OK writes nothing; m_readProblem tells why).
     int LoadPlate();
+    ImageProblem m_readProblem = ImageProblem::kNone;
     // The thumbnail of the whole plate, and the crop box at the last press on
     // the image view (its centre before any press).
     void MakeThumb();

@@ -252,7 +252,10 @@ TEST_F(MainFrameImages, GreyscaleAndUndecodableFiles)
         const int told = ui.Count(FakeUi::ShowError);
         LoadOnPage(frame.get(), ID_TAB_REFLECTION, picked);
         ASSERT_EQ(ui.Count(FakeUi::ShowError), told + 1);
-        EXPECT_EQ(ui.Calls(FakeUi::ShowError).back().text, "The image\n" + picked + "\ncannot be read.");
+        // The loader's reason follows: a chunk running past the end, no format it reads.
+        const char* why = std::string(name) == "broken.png" ? "data missing (the file ends early)"
+                                                           : "a format the program does not read";
+        EXPECT_EQ(ui.Calls(FakeUi::ShowError).back().text, "The image\n" + picked + "\ncannot be read: " + why + ".");
         if (std::string(name) == "noise.hdr") {
             EXPECT_FALSE(wxFileExists(set.File(name)));
         }
