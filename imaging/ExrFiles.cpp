@@ -123,10 +123,7 @@ ExrRead ReadPicture(Part& part, FREE_IMAGE_TYPE type, const char* const names[4]
     return ExrRead::kImage;
 }
 
-bool DeepPart(const Imf::Header& header)
-{
-    return header.hasType() && (header.type() == Imf::DEEPSCANLINE || header.type() == Imf::DEEPTILE);
-}
+bool DeepPart(const Imf::Header& header) { return header.hasType() && Imf::isDeepData(header.type()); }
 
 // A multi-part or deep file through the library's multi-part reader: the
 // first flat part whose channels give a picture.

@@ -1,8 +1,11 @@
-// The child side runs before main(): this binary started with
-// LANTERRA_CHILD_LOAD set loads that file and exits with its outcome.
+// The child side: this binary started with LANTERRA_CHILD_LOAD set loads
+// that file before any test runs (once every static object is made) and
+// exits with its outcome.
 #include "tests/imaging/ChildLoad.h"
 
 #include "imaging/ImageFiles.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -20,13 +23,20 @@ namespace {
 constexpr const char* kVariable = "LANTERRA_CHILD_LOAD";
 constexpr int kLoaded = 100;  // exit status of a load that gave an image; else the problem
 
-const bool g_childLoad = [] {
-    const char* path = std::getenv(kVariable);
-    if (!path) return false;
-    ImageProblem problem = ImageProblem::kNone;
-    const ImagePtr image = LoadImageFile(path, nullptr, &problem);
-    std::_Exit(image ? kLoaded : static_cast<int>(problem));
-}();
+class ChildLoadRun : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const char* path = std::getenv(kVariable);
+        if (!path) return;
+        ImageProblem problem = ImageProblem::kNone;
+        const ImagePtr image = LoadImageFile(path, nullptr, &problem);
+        std::_Exit(image ? kLoaded : static_cast<int>(problem));
+    }
+};
+
+::testing::Environment* const g_childLoad = ::testing::AddGlobalTestEnvironment(new ChildLoadRun);
 
 } // namespace
 
