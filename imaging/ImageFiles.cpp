@@ -304,8 +304,9 @@ ImagePtr LoadJpeg(FILE* fp, const JpegMarkers& markers, ImageProblem& problem)
 {
     static const unsigned char kEnd[] = {0xFF, 0xD9};
     std::vector<std::pair<long long, long long>> junk = markers.junk;
-    size_t nextEnd = 0;    // the first scan end not yet tried
+    size_t nextEnd = 0;       // the first scan end not yet tried
     size_t added = SIZE_MAX;  // the stretch the last decode left out on trial
+    size_t trials = 0;        // a few: each is a whole decode
     std::vector<std::string> messages;
     for (;;) {
         JpegStream stream{fp, &junk};
@@ -319,7 +320,7 @@ ImagePtr LoadJpeg(FILE* fp, const JpegMarkers& markers, ImageProblem& problem)
             // Not the scan the bytes followed: its own data was cut.
             junk.erase(junk.begin() + static_cast<ptrdiff_t>(added));
             added = SIZE_MAX;
-            if (nextEnd < markers.scanEnds.size()) continue;
+            if (nextEnd < markers.scanEnds.size() && trials < kMaxJpegJunk) continue;
             problem = ImageProblem::kDamaged;
             return nullptr;
         }
@@ -328,12 +329,13 @@ ImagePtr LoadJpeg(FILE* fp, const JpegMarkers& markers, ImageProblem& problem)
         if (extraneous) {
             // The next scan that ends at that marker with that many bytes before it.
             added = SIZE_MAX;
-            while (nextEnd < markers.scanEnds.size() && added == SIZE_MAX) {
+            while (nextEnd < markers.scanEnds.size() && added == SIZE_MAX && trials < kMaxJpegJunk) {
                 const auto& [at, code] = markers.scanEnds[nextEnd++];
                 if (code != marker || count <= 0 || at - count < 0) continue;
                 auto place = std::lower_bound(junk.begin(), junk.end(), std::make_pair(at - count, 0LL));
                 added = static_cast<size_t>(place - junk.begin());
                 junk.insert(place, {at - count, count});
+                ++trials;
             }
             if (added != SIZE_MAX) continue;
             problem = ImageProblem::kDamaged;
