@@ -154,12 +154,14 @@ void MyBD::OnView3D(wxCommandEvent&)
     const wxString file = ViewedMapFile();
     if (file.empty()) return;
     ImagePtr image;
+    ImageProblem problem = ImageProblem::kNone;
     {
         wxBusyCursor busy;
-        image = LoadSquareViewImage(std::string(file.fn_str()), kBrowserSphereViewCap);
+        image = LoadSquareViewImage(std::string(file.fn_str()), kBrowserSphereViewCap, &problem);
     }
     if (!image) {
-        ShowError(this, wxString::Format("%s could not be read as an image.", file), "View 3D");
+        ShowError(this, WithImageProblem(wxString::Format("%s could not be read as an image.", file), problem),
+                  "View 3D");
         return;
     }
     MyGLDiag viewer(this, wxID_ANY, std::move(image), "View 3D", wxDefaultPosition, wxSize(500, 500),

@@ -61,9 +61,9 @@ ImagePtr MakeSquareViewImage(FIBITMAP* image, int cap)
     return RescaleToFloatRGB(image, side, side);
 }
 
-ImagePtr LoadSquareViewImage(const std::string& path, int cap)
+ImagePtr LoadSquareViewImage(const std::string& path, int cap, ImageProblem* problem)
 {
-    ImagePtr loaded = LoadImageFile(path);
+    ImagePtr loaded = LoadImageFile(path, nullptr, problem);
     if (!loaded) return nullptr;
     return MakeSquareViewImage(loaded.get(), cap);
 }

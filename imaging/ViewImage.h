@@ -2,6 +2,7 @@
 // square view image an opener hands to its view.
 #pragma once
 #include "imaging/ImageHandle.h"
+#include "imaging/ImageProblem.h"
 
 #include <cstdint>
 #include <string>
@@ -42,8 +43,9 @@ constexpr int kObjectMapViewCap = 4096;
 
 // The image file at `path` (file-system encoding) loaded by its content and
 // made the square view image of an opener with that cap; null when the file
-// cannot be read or recognised.
-ImagePtr LoadSquareViewImage(const std::string& path, int cap);
+// cannot be read or recognised (`problem`, when not null, tells the loader's
+// reason then).
+ImagePtr LoadSquareViewImage(const std::string& path, int cap, ImageProblem* problem = nullptr);
 
 // A view's brightness gain after one wheel step: a fifth more for a positive
 // rotation, a fifth less for a negative one; a gain that is not above 0
