@@ -1,5 +1,5 @@
-// The tone operators, in one table: each operator's name, its call and what
-// its two values mean, with the values that give its plain form. The settings,
+// The tone operators, in one table: each operator's name, its call, what its
+// values do and the values it usually starts from. The settings,
 // the configuration dialog and the import read their names, their count and
 // their calls from here. Adding one is an enumerator, a row and a test row
 // (docs/layers.md, "Adding a tone operator").
@@ -26,12 +26,12 @@ using ToneOperatorCall = ImagePtr (*)(FIBITMAP* image, float p1, float p2, float
 struct ToneOperatorRow
 {
     ToneOperator op;
-    const char* name;       // the configuration dialog's and the import's popup text
+    const char* name;          // the configuration dialog's and the import's popup text
     ToneOperatorCall apply;
-    const char* value1;     // what p1 does
-    const char* value2;     // what p2 does
-    const char* gamma;      // what the gamma does
-    double plain1, plain2;  // the values that give the operator's plain form
+    const char* value1;        // what p1 does
+    const char* value2;        // what p2 does
+    const char* gamma;         // what the gamma does
+    double default1, default2; // the usual p1 and p2: the operator's own defaults
 };
 
 // One row per operator, row i for operator i.
