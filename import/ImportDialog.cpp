@@ -302,7 +302,8 @@ void ImportDialog::BuildControls()
     m_projectionToPopup = AddPopup(ID_IMPORT_PROJECTION_TO, layoutNames, 5, wxPoint(360, 432), wxSize(86, 15), 7, true);
     m_pluginPopup =
         AddPopup(ID_IMPORT_PLUGIN_POPUP, m_pluginNames, m_pluginCount, wxPoint(x1, 450), wxSize(202, 15), 7, true);
-    m_tonePopup = AddPopup(ID_IMPORT_TONE_POPUP, toneNames, kToneOperatorCount, wxPoint(x1, 468), wxSize(115, 15), 7, true);
+    m_tonePopup =
+        AddPopup(ID_IMPORT_TONE_POPUP, toneNames, kToneOperatorCount, wxPoint(x1, 468), wxSize(115, 15), 7, true);
     m_tonePopup->SetSelection(bg.ToneTMO);
 
     m_reprojectLabel = AddLabel("Reproject", wxPoint(170, 432), 8, c.CE1fg, c.CE1bg);
