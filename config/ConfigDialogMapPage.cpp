@@ -4,6 +4,7 @@
 
 #include "config/ConfigDialogRules.h"
 #include "imaging/FreeImageInclude.h"
+#include "imaging/ToneOperators.h"
 #include "widgets/PopupList.h"
 
 namespace {
@@ -32,7 +33,7 @@ void MyConfigDialog::BuildMapLists()
     for (const char* name : {"jpeg", "png"}) m_thumbFormatList.push_back(FormatEntry(name));
     for (const char* name : {"jpeg", "png", "TARGA", "tiff"}) m_bgFormatList.push_back(FormatEntry(name));
     for (const char* name : {"hdr", "exr", "pfm"}) m_hdrFormatList.push_back(FormatEntry(name));
-    for (const char* name : kToneOperatorNames) m_toneList.emplace_back(name);
+    for (const ToneOperatorRow& row : kToneOperators) m_toneList.emplace_back(row.name);
     for (int i = 0; i < kLayoutPopupCount; ++i) m_layoutList.emplace_back(kLayoutEntries[i]);
 }
 

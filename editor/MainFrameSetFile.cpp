@@ -141,40 +141,32 @@ void ReadLights(MyFrame& f, const std::vector<LightRecord>& lights)
     }
 }
 
-// The plates, into the plate list and the 3-D plate view alike.
+// The plates, each added and filled through the list as its own editing
+// would, then mirrored into the 3-D plate view.
 void ReadPlates(MyFrame& f, const std::vector<PlateRecord>& plates)
 {
     MyPlateCanvas& list = *f.m_plateCanvas;
-    GLCanvasPlate& view = *f.m_plateView;
     for (const PlateRecord& plate : plates) {
         list.AddPlate(PlateRecord());
-        view.AddPlate();
-        const unsigned int i = unsigned(list.current);
+        f.m_plateView->AddPlate();
         list.SetCurrentFile(plate.file);
         if (!plate.file.empty()) f.LoadPlateTexture();
         list.SetCurrentThumb(plate.thumbnail);
         list.SetCurrentPreview(plate.preview);
         list.SetCurrentU(plate.u);
-        view.SetPlateU(i, plate.u);
         list.SetCurrentV(plate.v);
-        view.SetPlateV(i, plate.v);
         list.SetCurrentRoll(plate.roll);
-        view.SetPlateRoll(i, plate.roll);
         list.SetCurrentHFov(plate.hFov);
-        view.SetPlateHFov(i, plate.hFov);
         list.SetCurrentRealHFov(plate.realHFov);
         list.SetCurrentMultiply(plate.multiply);
-        view.SetPlateMulti(i, plate.multiply);
         list.SetCurrentGamma(plate.gamma);
-        view.SetPlateGamma(i, plate.gamma);
         list.SetCurrentWidth(plate.width);
-        view.SetPlateWidth(i, plate.width);
         list.SetCurrentHeight(plate.height);
-        view.SetPlateHeight(i, plate.height);
         list.SetCurrentDistance(plate.distance);
         f.m_commentScratch = plate.comment;
         list.SetCurrentComment(f.m_commentScratch);
     }
+    MirrorPlates(list, *f.m_plateView);
     list.Refresh();
 }
 

@@ -677,39 +677,32 @@ void DirectionToSlicedMap2(float x, float y, float z, float& u, float& v)
     }
 }
 
-ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progress)
+namespace {
+
+// ---- the steps of ReprojectImage ---------------------------------------------
+
+// The N x N working square read through scan lines: a 2:1 map (either way
+// round) stretches by doubling rows or columns, so it is read through the
+// source itself with halved indices; other shapes get the box rescale, kept
+// in `stretched`. Empty when memory runs out.
+std::vector<const FIRGBF*> SquareLines(FIBITMAP* source, int W, int H, ImagePtr& stretched)
 {
-    if (!source || !KnownLayout(from) || !KnownLayout(to)) return nullptr;
-    const int W = static_cast<int>(FreeImage_GetWidth(source));
-    const int H = static_cast<int>(FreeImage_GetHeight(source));
-    if (W <= 0 || H <= 0) return nullptr;
     const int N = std::max(W, H);
-
-    // The N x N working square. A 2:1 map (either way round) stretches by
-    // doubling rows or columns, so it is read through the source itself with
-    // halved indices; other shapes get the box rescale.
-    const FloatRGBView view(source);
-    if (!view) return nullptr;
     const bool wide = W == 2 * H, tall = H == 2 * W;
-    ImagePtr stretched;
-    FIBITMAP* squareSource = view.get();
+    FIBITMAP* square = source;
     if (W != H && !wide && !tall) {
-        stretched = RescaleFloatRGB(view.get(), N, N, FILTER_BOX);
-        if (!stretched) return nullptr;
-        squareSource = stretched.get();
+        stretched = RescaleFloatRGB(source, N, N, FILTER_BOX);
+        if (!stretched) return {};
+        square = stretched.get();
     }
-    std::vector<const FIRGBF*> squareLine(N);
+    std::vector<const FIRGBF*> lines(N);
     for (int s = 0; s < N; ++s)
-        squareLine[s] = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(squareSource, wide ? s / 2 : s));
-    const int colShift = tall ? 1 : 0;
+        lines[s] = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(square, wide ? s / 2 : s));
+    return lines;
+}
 
-    // The N x N result is squeezed back the same way: pairs of its rows or
-    // columns averaged straight into the image returned; only other shapes
-    // keep the whole square for the box rescale.
-    ImagePtr out = NewImage(FIT_RGBF, W == H || wide || tall ? W : N, W == H || wide || tall ? H : N);
-    if (!out) return nullptr;
-    FIBITMAP* dst = out.get();
-
+TargetTables MakeTargetTables(int to, int N)
+{
     TargetTables tables;
     if (to == LONGLAT) {
         tables.cos2pu.resize(N);
@@ -723,9 +716,42 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
         tables.disc.resize(N);
         for (int j = 0; j < N; ++j) tables.disc[j] = 2.0 * (static_cast<double>(j) / N) - 1.0;
     }
+    return tables;
+}
+
+inline FIRGBF PairMean(const FIRGBF& a, const FIRGBF& b)
+{
+    return FIRGBF{static_cast<float>(0.5 * a.red + 0.5 * b.red), static_cast<float>(0.5 * a.green + 0.5 * b.green),
+                  static_cast<float>(0.5 * a.blue + 0.5 * b.blue)};
+}
+
+// The four pixels of each sample of a quarter line's columns [j0, j1 <= M),
+// index i for column j = j0 + i: a at column j, b at column N - j, c and d
+// the same on the mirror line.
+struct Quads
+{
+    explicit Quads(int n) : a(n), b(n), c(n), d(n) {}
+    std::vector<FIRGBF> a, b, c, d;
+};
+
+// One reprojection of a W x H source through its N x N working square into
+// the image returned: the N x N result is squeezed back the way the source
+// was stretched (pairs of its rows or columns averaged straight into `dst`);
+// only other shapes keep the whole square for the box rescale.
+struct Reprojector
+{
+    int from, to, W, H, N;
+    bool wide, tall;
+    int colShift;                          // 1: a tall map's columns are read halved
+    std::vector<const FIRGBF*> squareLine; // scan line s of the working square
+    TargetTables tables;
+    FIBITMAP* dst;
+
+    FIRGBF* OutLine(int y) const { return reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(dst, y)); }
 
     // Columns [j0, j1) of scan line k - 1 of the square, computed with v = k / N.
-    auto computeLine = [&](int line, FIRGBF* o, int j0, int j1, LineBuffers& b) {
+    void ComputeLine(int line, FIRGBF* o, int j0, int j1, LineBuffers& b) const
+    {
         const double v = static_cast<double>(line + 1) / N;
         TargetDirections(to, N, j0, j1, v, tables, b);
         SourcePositions(from, j1 - j0, b);
@@ -743,33 +769,30 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
             else
                 o[j].red = o[j].green = o[j].blue = 0.0f;
         }
-    };
-    auto pairMean = [](const FIRGBF& a, const FIRGBF& b) {
-        return FIRGBF{static_cast<float>(0.5 * a.red + 0.5 * b.red), static_cast<float>(0.5 * a.green + 0.5 * b.green),
-                      static_cast<float>(0.5 * a.blue + 0.5 * b.blue)};
-    };
-    auto outLine = [&](int y) { return reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(dst, y)); };
+    }
+
     // Square scan lines [lo, hi), columns [j0, j1), into the image returned
     // (lo, hi even for a wide map, whose result row y is the mean of lines 2y
     // and 2y + 1; j0, j1 even for a tall one, whose column x is the mean of
     // columns 2x and 2x + 1).
-    auto computeTile = [&](int lo, int hi, int j0, int j1, std::vector<FIRGBF>& a, std::vector<FIRGBF>& b,
-                           LineBuffers& buffers) {
+    void ComputeTile(int lo, int hi, int j0, int j1, std::vector<FIRGBF>& a, std::vector<FIRGBF>& b,
+                     LineBuffers& buffers) const
+    {
         for (int line = lo; line < hi; ++line) {
             if (wide) {
-                computeLine(line, a.data(), j0, j1, buffers);
-                computeLine(++line, b.data(), j0, j1, buffers);
-                FIRGBF* o = outLine(line / 2);
-                for (int x = j0; x < j1; ++x) o[x] = pairMean(a[x], b[x]);
+                ComputeLine(line, a.data(), j0, j1, buffers);
+                ComputeLine(++line, b.data(), j0, j1, buffers);
+                FIRGBF* o = OutLine(line / 2);
+                for (int x = j0; x < j1; ++x) o[x] = PairMean(a[x], b[x]);
             } else if (tall) {
-                computeLine(line, a.data(), j0, j1, buffers);
-                FIRGBF* o = outLine(line);
-                for (int x = j0 / 2; x < j1 / 2; ++x) o[x] = pairMean(a[2 * x], a[2 * x + 1]);
+                ComputeLine(line, a.data(), j0, j1, buffers);
+                FIRGBF* o = OutLine(line);
+                for (int x = j0 / 2; x < j1 / 2; ++x) o[x] = PairMean(a[2 * x], a[2 * x + 1]);
             } else {
-                computeLine(line, outLine(line), j0, j1, buffers);
+                ComputeLine(line, OutLine(line), j0, j1, buffers);
             }
         }
-    };
+    }
 
     // A lat-long source seen from a disc layout is symmetric: column N - j of
     // the square shows column j's direction with x negated, scan line
@@ -784,20 +807,20 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
     // 2r + 1, the last row H - 1 on its own. Only where the tables are exact
     // negatives of each other (N a power of two), so that the bits are those
     // of the direct computation.
-    const int M = N / 2 + 1;
-    auto lineC = [N](int line) { return 2.0 * (static_cast<double>(line + 1) / N) - 1.0; };
-    bool mirrored = from == LONGLAT && (to == ANGULAR || to == MIRRORBALL) && !tall && N >= 4;
-    for (int j = 1; mirrored && j < N; ++j) mirrored = tables.disc[N - j] == -tables.disc[j];
-    for (int line = 0; mirrored && line <= N - 2; ++line) mirrored = lineC(N - 2 - line) == -lineC(line);
-    // The four pixels of each sample of a quarter line's columns [j0, j1 <= M),
-    // index i for column j = j0 + i: a at column j, b at column N - j, c and d
-    // the same on the mirror line.
-    struct Quads
+    int QuarterColumns() const { return N / 2 + 1; }
+
+    bool Mirrored() const
     {
-        explicit Quads(int n) : a(n), b(n), c(n), d(n) {}
-        std::vector<FIRGBF> a, b, c, d;
-    };
-    auto computeQuarterLine = [&](int line, int j0, int j1, LineBuffers& lb, Quads& q) {
+        const int n = N;
+        auto lineC = [n](int line) { return 2.0 * (static_cast<double>(line + 1) / n) - 1.0; };
+        bool mirrored = from == LONGLAT && (to == ANGULAR || to == MIRRORBALL) && !tall && N >= 4;
+        for (int j = 1; mirrored && j < N; ++j) mirrored = tables.disc[N - j] == -tables.disc[j];
+        for (int line = 0; mirrored && line <= N - 2; ++line) mirrored = lineC(N - 2 - line) == -lineC(line);
+        return mirrored;
+    }
+
+    void ComputeQuarterLine(int line, int j0, int j1, LineBuffers& lb, Quads& q) const
+    {
         const int n = j1 - j0;
         TargetDirections(to, N, j0, j1, static_cast<double>(line + 1) / N, tables, lb);
         MirroredLongLatIndices(n, N, lb);
@@ -809,99 +832,107 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
             CopyFiniteOrBlack(&rY[lb.col[i]].red, &q.c[i].red);
             CopyFiniteOrBlack(&rY[lb.colX[i]].red, &q.d[i].red);
         }
-    };
+    }
+
     // Columns j0 + i and N - (j0 + i) of result row o from the lines' sets p and q.
-    const int lastPaired = N - M;
-    auto putPairs = [&](FIRGBF* o, int j0, int j1, const std::vector<FIRGBF>& p, const std::vector<FIRGBF>& pX,
-                        const std::vector<FIRGBF>* q, const std::vector<FIRGBF>* qX) {
+    void PutPairs(FIRGBF* o, int j0, int j1, const std::vector<FIRGBF>& p, const std::vector<FIRGBF>& pX,
+                  const std::vector<FIRGBF>* q, const std::vector<FIRGBF>* qX) const
+    {
+        const int lastPaired = N - QuarterColumns();
         const int p0 = std::max(j0, 1), p1 = std::min(j1, lastPaired + 1);
         if (q) {
-            for (int j = j0; j < j1; ++j) o[j] = pairMean(p[j - j0], (*q)[j - j0]);
-            for (int j = p0; j < p1; ++j) o[N - j] = pairMean(pX[j - j0], (*qX)[j - j0]);
+            for (int j = j0; j < j1; ++j) o[j] = PairMean(p[j - j0], (*q)[j - j0]);
+            for (int j = p0; j < p1; ++j) o[N - j] = PairMean(pX[j - j0], (*qX)[j - j0]);
         } else {
             std::copy(p.begin(), p.begin() + (j1 - j0), o + j0);
             for (int j = p0; j < p1; ++j) o[N - j] = pX[j - j0];
         }
-    };
+    }
+
     // Result rows (wide) or square lines [lo, hi) of the quarter, columns [j0, j1).
-    auto computeQuarterTile = [&](int lo, int hi, int j0, int j1, LineBuffers& lb, Quads& cur, Quads& prev) {
+    void ComputeQuarterTile(int lo, int hi, int j0, int j1, LineBuffers& lb, Quads& cur, Quads& prev) const
+    {
         if (!wide) {
             for (int line = lo; line < hi; ++line) {
-                computeQuarterLine(line, j0, j1, lb, cur);
-                putPairs(outLine(line), j0, j1, cur.a, cur.b, nullptr, nullptr);
-                if (N - 2 - line != line) putPairs(outLine(N - 2 - line), j0, j1, cur.c, cur.d, nullptr, nullptr);
+                ComputeQuarterLine(line, j0, j1, lb, cur);
+                PutPairs(OutLine(line), j0, j1, cur.a, cur.b, nullptr, nullptr);
+                if (N - 2 - line != line) PutPairs(OutLine(N - 2 - line), j0, j1, cur.c, cur.d, nullptr, nullptr);
             }
             return;
         }
         for (int line = 2 * lo; line <= 2 * hi; ++line) {
-            computeQuarterLine(line, j0, j1, lb, cur);
+            ComputeQuarterLine(line, j0, j1, lb, cur);
             const int r = line / 2;
             if (line % 2 == 1) {
-                putPairs(outLine(r), j0, j1, prev.a, prev.b, &cur.a, &cur.b);
+                PutPairs(OutLine(r), j0, j1, prev.a, prev.b, &cur.a, &cur.b);
             } else if (line > 2 * lo && H - 1 - r != r - 1) {
-                putPairs(outLine(H - 1 - r), j0, j1, cur.c, cur.d, &prev.c, &prev.d);
+                PutPairs(OutLine(H - 1 - r), j0, j1, cur.c, cur.d, &prev.c, &prev.d);
             }
             std::swap(cur, prev);
         }
-    };
+    }
 
+    // The mirrored road: the last row (two lines of a wide map) first, then
+    // the quarter in blocks of about two million samples, each in tiles as in
+    // RunRows.
+    void RunMirrored(ProgressScope& bar) const
     {
-        ProgressScope bar(progress);
-        if (mirrored) {
-            // The last row (two lines of a wide map) first, then the quarter in
-            // blocks of about two million samples, each in tiles as below.
-            const int tileColumns = 256, tileRows = wide ? 16 : 32;
-            const int quarter = wide ? H / 2 : N / 2;
-            const int perRow = wide ? 4 : 2; // square lines a quarter row or line stands for
-            const int block = std::max(tileRows, (2097152 / perRow / N) / tileRows * tileRows);
-            const int columnTiles = (M + tileColumns - 1) / tileColumns;
-            int reported = 0;
-            auto stepTo = [&](int lines) {
-                for (; reported < std::min(N, lines); ++reported) bar.Step(100.0 * reported / N);
-            };
-            stepTo(wide ? 2 : 1);
-            {
-                std::vector<FIRGBF> a(N), b(N);
-                LineBuffers buffers(tileColumns);
-                for (int j0 = 0; j0 < N; j0 += tileColumns) {
-                    const int j1 = std::min(N, j0 + tileColumns);
-                    if (wide) {
-                        computeLine(N - 2, a.data(), j0, j1, buffers);
-                        computeLine(N - 1, b.data(), j0, j1, buffers);
-                        FIRGBF* o = outLine(H - 1);
-                        for (int x = j0; x < j1; ++x) o[x] = pairMean(a[x], b[x]);
-                    } else {
-                        computeLine(N - 1, outLine(N - 1), j0, j1, buffers);
-                    }
+        const int M = QuarterColumns();
+        const int tileColumns = 256, tileRows = wide ? 16 : 32;
+        const int quarter = wide ? H / 2 : N / 2;
+        const int perRow = wide ? 4 : 2; // square lines a quarter row or line stands for
+        const int block = std::max(tileRows, (2097152 / perRow / N) / tileRows * tileRows);
+        const int columnTiles = (M + tileColumns - 1) / tileColumns;
+        int reported = 0;
+        auto stepTo = [&](int lines) {
+            for (; reported < std::min(N, lines); ++reported) bar.Step(100.0 * reported / N);
+        };
+        stepTo(wide ? 2 : 1);
+        {
+            std::vector<FIRGBF> a(N), b(N);
+            LineBuffers buffers(tileColumns);
+            for (int j0 = 0; j0 < N; j0 += tileColumns) {
+                const int j1 = std::min(N, j0 + tileColumns);
+                if (wide) {
+                    ComputeLine(N - 2, a.data(), j0, j1, buffers);
+                    ComputeLine(N - 1, b.data(), j0, j1, buffers);
+                    FIRGBF* o = OutLine(H - 1);
+                    for (int x = j0; x < j1; ++x) o[x] = PairMean(a[x], b[x]);
+                } else {
+                    ComputeLine(N - 1, OutLine(N - 1), j0, j1, buffers);
                 }
             }
-            for (int first = 0; first < quarter; first += block) {
-                const int end = std::min(quarter, first + block);
-                stepTo((wide ? 2 : 1) + perRow * end);
-                const int rowTiles = (end - first + tileRows - 1) / tileRows;
-                const int grain = static_cast<double>(N) * N < 65536.0 ? rowTiles * columnTiles : 1;
-                ParallelRanges(0, rowTiles * columnTiles, grain, [&](int lo, int hi) {
-                    LineBuffers buffers(tileColumns);
-                    Quads cur(tileColumns), prev(tileColumns);
-                    for (int t = lo; t < hi; ++t) {
-                        const int r0 = first + (t / columnTiles) * tileRows, j0 = (t % columnTiles) * tileColumns;
-                        computeQuarterTile(r0, std::min(end, r0 + tileRows), j0, std::min(M, j0 + tileColumns),
-                                           buffers, cur, prev);
-                    }
-                });
-            }
-            stepTo(N);
         }
-        // Rows go top (k = N) down in blocks; each block's steps are reported
-        // before its rows are shared out among threads, in tiles: a tile's
-        // samples lie close together in the source, which a whole row of a
-        // large map does not.
-        // Blocks of about two million samples keep the bar moving; within a
-        // block the tiles go one at a time to whichever thread is free.
+        for (int first = 0; first < quarter; first += block) {
+            const int end = std::min(quarter, first + block);
+            stepTo((wide ? 2 : 1) + perRow * end);
+            const int rowTiles = (end - first + tileRows - 1) / tileRows;
+            const int grain = static_cast<double>(N) * N < 65536.0 ? rowTiles * columnTiles : 1;
+            ParallelRanges(0, rowTiles * columnTiles, grain, [&](int lo, int hi) {
+                LineBuffers buffers(tileColumns);
+                Quads cur(tileColumns), prev(tileColumns);
+                for (int t = lo; t < hi; ++t) {
+                    const int r0 = first + (t / columnTiles) * tileRows, j0 = (t % columnTiles) * tileColumns;
+                    ComputeQuarterTile(r0, std::min(end, r0 + tileRows), j0, std::min(M, j0 + tileColumns), buffers,
+                                       cur, prev);
+                }
+            });
+        }
+        stepTo(N);
+    }
+
+    // Square lines [0, first] from the top (k = N) down in blocks; each
+    // block's steps are reported before its rows are shared out among
+    // threads, in tiles: a tile's samples lie close together in the source,
+    // which a whole row of a large map does not. Blocks of about two million
+    // samples keep the bar moving; within a block the tiles go one at a time
+    // to whichever thread is free.
+    void RunRows(int top, ProgressScope& bar) const
+    {
         const int tileLines = 32, tileColumns = 256;
         const int block = std::max(tileLines, (2097152 / N) / tileLines * tileLines);
         const int columnTiles = (N + tileColumns - 1) / tileColumns;
-        for (int first = mirrored ? -1 : N - 1; first >= 0; first -= block) {
+        for (int first = top; first >= 0; first -= block) {
             const int last = std::max(0, first - block + 1);
             for (int line = first; line >= last; --line) bar.Step(100.0 * (N - 1 - line) / N);
             const int lineTiles = (first + 1 - last + tileLines - 1) / tileLines;
@@ -912,12 +943,49 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
                 LineBuffers buffers(tileColumns);
                 for (int t = lo; t < hi; ++t) {
                     const int l0 = last + (t / columnTiles) * tileLines, j0 = (t % columnTiles) * tileColumns;
-                    computeTile(l0, std::min(first + 1, l0 + tileLines), j0, std::min(N, j0 + tileColumns), a, b,
+                    ComputeTile(l0, std::min(first + 1, l0 + tileLines), j0, std::min(N, j0 + tileColumns), a, b,
                                 buffers);
                 }
             });
         }
     }
-    if (W == H || wide || tall) return out;
+};
+
+} // namespace
+
+ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progress)
+{
+    if (!source || !KnownLayout(from) || !KnownLayout(to)) return nullptr;
+    const int W = static_cast<int>(FreeImage_GetWidth(source));
+    const int H = static_cast<int>(FreeImage_GetHeight(source));
+    if (W <= 0 || H <= 0) return nullptr;
+
+    const FloatRGBView view(source);
+    if (!view) return nullptr;
+    Reprojector r;
+    r.from = from;
+    r.to = to;
+    r.W = W;
+    r.H = H;
+    r.N = std::max(W, H);
+    r.wide = W == 2 * H;
+    r.tall = H == 2 * W;
+    r.colShift = r.tall ? 1 : 0;
+    ImagePtr stretched;
+    r.squareLine = SquareLines(view.get(), W, H, stretched);
+    if (r.squareLine.empty()) return nullptr;
+    const bool squeezedWhole = W == H || r.wide || r.tall;
+    ImagePtr out = NewImage(FIT_RGBF, squeezedWhole ? W : r.N, squeezedWhole ? H : r.N);
+    if (!out) return nullptr;
+    r.dst = out.get();
+    r.tables = MakeTargetTables(to, r.N);
+
+    {
+        ProgressScope bar(progress);
+        const bool mirrored = r.Mirrored();
+        if (mirrored) r.RunMirrored(bar);
+        r.RunRows(mirrored ? -1 : r.N - 1, bar);
+    }
+    if (squeezedWhole) return out;
     return RescaleFloatRGB(out.get(), W, H, FILTER_BOX);
 }

@@ -1,5 +1,5 @@
 // Tone mapping: straight and filmic operators over float RGB copies, their
-// per-pixel curves, the operator table and the film-response table.
+// per-pixel curves, Drago and Reinhard, and the film-response table.
 #include "imaging/ToneMapping.h"
 
 #include "imaging/ByteCurve.h"
@@ -684,21 +684,9 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
     }
 }
 
-ImagePtr ApplyToneOperator(FIBITMAP* image, int op, float p1, float p2, float gamma)
-{
-    switch (op) {
-    case 0: return ToneMapStraight(image, p1, p2, 0, gamma);
-    case 1:
-    case 2: return op == 1 ? ToneMapDrago(image, p1, p2) : ToneMapReinhard(image, p1, p2);
-    case 3: return ToneMapStraight(image, p1, p2, 1, gamma);
-    case 4: return ToneMapFilmic(image, 0, p1, p2, gamma);
-    case 5: return ToneMapFilmic(image, 1, p1, p2, gamma);
-    case 6: return ToneMapFilmic(image, 4, p1, p2, gamma);
-    case 7: return ToneMapFilmic(image, 2, p1, p2, gamma);
-    case 8: return ToneMapFilmic(image, 3, p1, p2, gamma);
-    default: return nullptr;
-    }
-}
+ImagePtr ToneMapDragoValues(FIBITMAP* image, float p1, float p2) { return ToneMapDrago(image, p1, p2); }
+
+ImagePtr ToneMapReinhardValues(FIBITMAP* image, float p1, float p2) { return ToneMapReinhard(image, p1, p2); }
 
 void InitFilmResponseTable()
 {

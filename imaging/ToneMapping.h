@@ -1,5 +1,6 @@
 // Tone mapping of float images to bytes: the two straight mappings, the five
-// filmic curves, the operator table of the settings and the film-response table.
+// filmic curves, Drago and Reinhard, and the film-response table. The table of
+// operators is imaging/ToneOperators.h.
 #pragma once
 #include "imaging/ImageHandle.h"
 
@@ -13,16 +14,23 @@
 // linear, any other value applies the exponent 1 / gamma. p2 is an offset.
 ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float gamma);
 
-// FilmicCurve modes: 0 Hable, 1 Heil/Burgess-Dawson, 2 Duiker, 3 Acc ch5,
-// 4 Acc Hable. p2 + 1 is the exposure factor.
+// The curves of ToneMapFilmic, by mode; p2 + 1 is the exposure factor. The
+// operators take them in another order (imaging/ToneOperators.h).
+enum FilmicCurve {
+    FILMIC_HABLE = 0, FILMIC_HEIL_BURGESS_DAWSON = 1, FILMIC_DUIKER = 2, FILMIC_ACC_CH5 = 3, FILMIC_ACC_HABLE = 4
+};
 ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamma);
 
-// ToneOperator index 0..8 ("straight", "Drago", "Reinhard", "straight L",
-// "Hable", "Heil/Burgess-Dawson", "Acc Hable", "Duiker", "Acc ch5") to its
-// call. Drago (p1 its gamma, p2 its exposure) and Reinhard (p1 intensity, p2
+// Drago (p1 its gamma, p2 its exposure) and Reinhard (p1 intensity, p2
 // contrast) run on the engine's threads and give what FreeImage_TmoDrago03
-// and FreeImage_TmoReinhard05 give for finite maps, within one level, and 24 bits as they
-// do (a channel they map below 0 is 0); the others return 32.
+// and FreeImage_TmoReinhard05 give for finite maps, within one level, and 24
+// bits as they do (a channel they map below 0 is 0).
+ImagePtr ToneMapDragoValues(FIBITMAP* image, float p1, float p2);
+ImagePtr ToneMapReinhardValues(FIBITMAP* image, float p1, float p2);
+
+// ToneOperator index 0..8 to its call (the table in imaging/ToneOperators.h);
+// null for an index that names no operator. Drago and Reinhard return 24
+// bits, the others 32.
 ImagePtr ApplyToneOperator(FIBITMAP* image, int op, float p1, float p2, float gamma);
 
 // Per-pixel curves. Each takes the pixel's channels, the channel maxima (white

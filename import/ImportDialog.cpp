@@ -4,6 +4,7 @@
 #include "import/ImportDialog.h"
 
 #include "imaging/Plugins.h"
+#include "imaging/ToneOperators.h"
 #include "widgets/Checkbox.h"
 #include "widgets/DialogKeys.h"
 #include "widgets/DisplayBitmap.h"
@@ -275,8 +276,8 @@ void ImportDialog::BuildControls()
     const ColourScheme& c = g_colourScheme;
     const MapSettings& bg = g_mapSettings[MAP_BACKGROUND];
     const MapSettings& ev = g_mapSettings[MAP_ENVIRONMENT];
-    wxString toneNames[9], layoutNames[5];
-    for (int i = 0; i < 9; ++i) toneNames[i] = kToneOperatorNames[i];
+    wxString toneNames[kToneOperatorCount], layoutNames[5];
+    for (int i = 0; i < kToneOperatorCount; ++i) toneNames[i] = kToneOperators[i].name;
     for (int i = 0; i < 5; ++i) layoutNames[i] = kReprojectionNames[i];
 
     m_progressBar = new WaitButton(this, wxID_ANY, wxNullBitmap, wxPoint(120, 6), wxSize(200, 8), wxBORDER_NONE,
@@ -303,7 +304,8 @@ void ImportDialog::BuildControls()
     m_projectionToPopup = AddPopup(ID_IMPORT_PROJECTION_TO, layoutNames, 5, wxPoint(360, 432), wxSize(86, 15), 7, true);
     m_pluginPopup =
         AddPopup(ID_IMPORT_PLUGIN_POPUP, m_pluginNames, m_pluginCount, wxPoint(x1, 450), wxSize(202, 15), 7, true);
-    m_tonePopup = AddPopup(ID_IMPORT_TONE_POPUP, toneNames, 9, wxPoint(x1, 468), wxSize(115, 15), 7, true);
+    m_tonePopup =
+        AddPopup(ID_IMPORT_TONE_POPUP, toneNames, kToneOperatorCount, wxPoint(x1, 468), wxSize(115, 15), 7, true);
     m_tonePopup->SetSelection(bg.ToneTMO);
 
     m_reprojectLabel = AddLabel("Reproject", wxPoint(170, 432), 8, c.CE1fg, c.CE1bg);

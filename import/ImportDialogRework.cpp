@@ -6,7 +6,7 @@
 #include "imaging/LatLongBlur.h"
 #include "imaging/Reprojection.h"
 #include "imaging/Thumbnails.h"
-#include "imaging/ToneMapping.h"
+#include "imaging/ToneOperators.h"
 #include "import/ImportRework.h"
 #include "sets/ValueParsers.h"
 #include "widgets/Checkbox.h"
@@ -237,7 +237,7 @@ void ImportDialog::OnAntiSpot(wxCommandEvent&)
 
 int ImportDialog::ToneOperatorFromPopup() const
 {
-    return LastNameIn(m_tonePopup->GetString(m_tonePopup->selection), kToneOperatorNames, 9);
+    return LastNameIn(m_tonePopup->GetString(m_tonePopup->selection), kToneOperatorNames, kToneOperatorCount);
 }
 
 void ImportDialog::OnToneChoice(wxCommandEvent&)

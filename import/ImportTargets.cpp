@@ -7,7 +7,7 @@
 #include "imaging/LatLongBlur.h"
 #include "imaging/Reprojection.h"
 #include "imaging/Thumbnails.h"
-#include "imaging/ToneMapping.h"
+#include "imaging/ToneOperators.h"
 
 #include <algorithm>
 
@@ -130,7 +130,7 @@ ImagePtr MakeBackground(FIBITMAP* source, const MapSettings& bg, ProgressSink* p
         scaled = BoxRescaleToFloat(source, w, h);
         if (!scaled) return nullptr;
     }
-    const int op = bg.ToneTMO >= TONE_STRAIGHT && bg.ToneTMO <= TONE_ACC_CH5 ? bg.ToneTMO : TONE_STRAIGHT;
+    const int op = IsToneOperator(bg.ToneTMO) ? bg.ToneTMO : TONE_STRAIGHT;
     ImagePtr toned = ApplyToneOperator(scaled ? scaled.get() : source, op, static_cast<float>(bg.Tone1Val),
                                        static_cast<float>(bg.Tone2Val), static_cast<float>(bg.ToneGVal));
     scaled.reset();

@@ -3,9 +3,6 @@
 
 const char* const kMapSettingsPrefix[4] = {"IC", "BG", "EV", "RF"};
 
-const char* const kToneOperatorNames[9] = {"straight", "Drago", "Reinhard", "straight L", "Hable",
-                                           "Heil/Burgess-Dawson", "Acc Hable", "Duiker", "Acc ch5"};
-
 const char* const kReprojectionNames[7] = {"Long/Lat", "Angular", "MirrorBall", "C_VCross",
                                            "C_HCross", "C_SlicedMap1", "C_SlicedMap2(xsi)"};
 

@@ -1,6 +1,8 @@
 // Program-wide configuration values with their compiled-in defaults, the code
 // tables the settings use and the built-in colour schemes.
 #pragma once
+#include "imaging/ToneOperators.h"
+
 #include <wx/colour.h>
 #include <wx/string.h>
 
@@ -31,11 +33,7 @@ extern const char* const kMapSettingsPrefix[4];
 enum LdrFormat { LDR_JPEG = 0, LDR_PNG = 1, LDR_TARGA = 2, LDR_TIFF = 3 };
 enum HdrFormat { HDR_RADIANCE = 0, HDR_OPENEXR = 1, HDR_PFM = 2 };
 
-enum ToneOperator {
-    TONE_STRAIGHT = 0, TONE_DRAGO = 1, TONE_REINHARD = 2, TONE_STRAIGHT_L = 3, TONE_HABLE = 4,
-    TONE_HEIL_BURGESS_DAWSON = 5, TONE_ACC_HABLE = 6, TONE_DUIKER = 7, TONE_ACC_CH5 = 8
-};
-extern const char* const kToneOperatorNames[9];
+// ToneOperator, kToneOperatorNames and kToneOperatorCount: imaging/ToneOperators.h.
 
 enum ReprojectionKind {
     REPROJ_NONE = -1, REPROJ_LONGLAT = 0, REPROJ_ANGULAR = 1, REPROJ_MIRRORBALL = 2, REPROJ_VCROSS = 3,

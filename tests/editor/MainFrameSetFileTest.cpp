@@ -648,3 +648,28 @@ TEST_F(SetFileWindow, AFileThatGivesNoSetLeavesTheEditedSetAsItWas)
     EXPECT_NE(saved.find("[Light2]"), std::string::npos);
     EXPECT_EQ(FileBytes(dir.File("noise.ibl")), noise);
 }
+
+TEST_F(SetFileWindow, ReadPlatesAreInTheViewBeforeAnyEventRuns)
+{
+    ShownFrame f;
+    // A second plate with a zero height: the view's aspect follows the list's
+    // rule (PlateAspect), not the view's own running width and height.
+    PutFile(dir.SetFile(), FileBytes(dir.SetFile()) + "[Plate2]\r\nPLATEu = 0.125\r\nPLATEwidth = 300\r\n"
+                                                      "PLATEheight = 0\r\n");
+    f->ReadSetFile(dir.SetFile(), dir.Path());
+    const MyPlateCanvas& list = *f->m_plateCanvas;
+    const GLCanvasPlate& view = *f->m_plateView;
+    ASSERT_EQ(list.count, 2);
+    ASSERT_EQ(view.PlateCount(), 2u);
+    for (unsigned i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(view.u[i], list.u[i]);
+        EXPECT_EQ(view.v[i], list.v[i]);
+        EXPECT_EQ(view.roll[i], list.roll[i]);
+        EXPECT_EQ(view.hFov[i], list.hFov[i]);
+        EXPECT_EQ(view.multiply[i], list.multiply[i]);
+        EXPECT_EQ(view.gamma[i], list.gamma[i]);
+        EXPECT_DOUBLE_EQ(view.aspect[i], PlateAspect(list.width[i], list.height[i]));
+    }
+    EXPECT_EQ(view.u[1], 0.125);
+}

@@ -1,0 +1,94 @@
+// The tone operators, in one table: each operator's name, its call, what its
+// values do and the values it usually starts from. The settings,
+// the configuration dialog and the import read their names, their count and
+// their calls from here. Adding one is an enumerator, a row and a test row
+// (docs/layers.md, "Adding a tone operator").
+#pragma once
+#include "imaging/ToneMapping.h"
+
+#include <array>
+#include <cstddef>
+#include <utility>
+
+// The index of an operator, as the configuration file and the import keep it:
+// a new one goes last, before TONE_COUNT.
+enum ToneOperator {
+    TONE_STRAIGHT = 0, TONE_DRAGO = 1, TONE_REINHARD = 2, TONE_STRAIGHT_L = 3, TONE_HABLE = 4,
+    TONE_HEIL_BURGESS_DAWSON = 5, TONE_ACC_HABLE = 6, TONE_DUIKER = 7, TONE_ACC_CH5 = 8, TONE_COUNT
+};
+constexpr int kToneOperatorCount = TONE_COUNT;
+
+// An operator's call: a new image of the source's size (the caller owns it),
+// null for a null or unconvertible source. p1 and p2 are the operator's two
+// values, gamma the third value (unused by some).
+using ToneOperatorCall = ImagePtr (*)(FIBITMAP* image, float p1, float p2, float gamma);
+
+struct ToneOperatorRow
+{
+    ToneOperator op;
+    const char* name;          // the configuration dialog's and the import's popup text
+    ToneOperatorCall apply;
+    const char* value1;        // what p1 does
+    const char* value2;        // what p2 does
+    const char* gamma;         // what the gamma does
+    double default1, default2; // the usual p1 and p2: the operator's own defaults
+};
+
+// One row per operator, row i for operator i.
+inline constexpr ToneOperatorRow kToneOperators[kToneOperatorCount] = {
+    {TONE_STRAIGHT, "straight",
+     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapStraight(i, p1, p2, 0, g); },
+     "0 or 1 linear, else the power 1 / gamma", "offset added first", "exponent 1 / gamma unless p1 is 0 or 1",
+     1.0, 0.0},
+    {TONE_DRAGO, "Drago", [](FIBITMAP* i, float p1, float p2, float) { return ToneMapDragoValues(i, p1, p2); },
+     "the operator's gamma", "exposure", "unused", 2.2, 0.0},
+    {TONE_REINHARD, "Reinhard", [](FIBITMAP* i, float p1, float p2, float) { return ToneMapReinhardValues(i, p1, p2); },
+     "intensity", "contrast", "unused", 0.0, 0.0},
+    {TONE_STRAIGHT_L, "straight L",
+     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapStraight(i, p1, p2, 1, g); },
+     "0 or 1 linear, else the power 1 / gamma", "offset added to the luminance first",
+     "exponent 1 / gamma unless p1 is 0 or 1", 1.0, 0.0},
+    {TONE_HABLE, "Hable",
+     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_HABLE, p1, p2, g); },
+     "brightness the image's maximum maps to", "exposure: p2 + 1 multiplies the input", "exponent 1 / gamma", 1.0,
+     0.0},
+    {TONE_HEIL_BURGESS_DAWSON, "Heil/Burgess-Dawson",
+     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_HEIL_BURGESS_DAWSON, p1, p2, g); },
+     "unused", "exposure: p2 + 1 multiplies the input", "unused", 1.0, 0.0},
+    {TONE_ACC_HABLE, "Acc Hable",
+     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_ACC_HABLE, p1, p2, g); },
+     "brightness each channel's maximum maps to", "exposure: p2 + 1 multiplies the input", "exponent 1 / gamma",
+     1.0, 0.0},
+    {TONE_DUIKER, "Duiker",
+     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_DUIKER, p1, p2, g); },
+     "grey: 0 takes 0.18 and contrast 0.45, else 0.18 p1 and contrast 1 / gamma",
+     "exposure: p2 + 1 multiplies the input", "contrast 1 / gamma unless p1 is 0", 0.0, 0.0},
+    {TONE_ACC_CH5, "Acc ch5",
+     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_ACC_CH5, p1, p2, g); },
+     "multiplies the input before the curve", "exposure: p2 + 1 multiplies the input", "exponent 1 / gamma", 1.0,
+     0.0},
+};
+
+namespace toneoperators {
+constexpr bool RowsInOrder()
+{
+    for (int i = 0; i < kToneOperatorCount; ++i)
+        if (kToneOperators[i].op != i || !kToneOperators[i].apply) return false;
+    return true;
+}
+static_assert(RowsInOrder(), "row i of the tone operators is operator i");
+
+template <std::size_t... I>
+constexpr std::array<const char*, sizeof...(I)> Names(std::index_sequence<I...>)
+{
+    return {{kToneOperators[I].name...}};
+}
+inline constexpr std::array<const char*, kToneOperatorCount> kNames =
+    Names(std::make_index_sequence<kToneOperatorCount>());
+} // namespace toneoperators
+
+// The names alone, in operator order, for the choosers that match a name.
+inline constexpr const char* const* kToneOperatorNames = toneoperators::kNames.data();
+
+// Whether op is an operator's index.
+constexpr bool IsToneOperator(int op) { return op >= 0 && op < kToneOperatorCount; }
