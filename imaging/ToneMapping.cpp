@@ -106,10 +106,12 @@ inline void Duiker(float r, float g, float b, float p1, float k, float gamma, fl
 // 32-bit image (alpha 255), each output channel through FloatToByte; a pixel
 // that is not finite is read as black (ReadFinitePixel).
 // Per channel, a table may stand in for fn where it holds (ByteCurve).
-using ChannelTables = std::array<std::unique_ptr<ByteCurve>, 3>;
+template <typename Table>
+using TablesOf = std::array<std::unique_ptr<Table>, 3>;
+using ChannelTables = TablesOf<ByteCurve>;
 
-template <typename Fn>
-ImagePtr MapPixels(FIBITMAP* source, Fn fn, const ChannelTables* tables = nullptr)
+template <typename Fn, typename Table = ByteCurve>
+ImagePtr MapPixels(FIBITMAP* source, Fn fn, const TablesOf<Table>* tables = nullptr)
 {
     const int w = static_cast<int>(FreeImage_GetWidth(source));
     const int h = static_cast<int>(FreeImage_GetHeight(source));
@@ -125,7 +127,7 @@ ImagePtr MapPixels(FIBITMAP* source, Fn fn, const ChannelTables* tables = nullpt
                 // A table holds finite values only (and takes -0.0 for 0),
                 // so a pixel it covers needs no other test.
                 if (tables) {
-                    const ByteCurve &r = *(*tables)[0], &g = *(*tables)[1], &b = *(*tables)[2];
+                    const Table &r = *(*tables)[0], &g = *(*tables)[1], &b = *(*tables)[2];
                     if (r.In(p[0]) && g.In(p[1]) && b.In(p[2])) {
                         o[FI_RGBA_RED] = r(p[0]);
                         o[FI_RGBA_GREEN] = g(p[1]);
@@ -159,6 +161,20 @@ std::unique_ptr<ChannelTables> CurveTables(FIBITMAP* source, float low, Curve cu
     auto tables = std::make_unique<ChannelTables>();
     for (int c = 0; c < 3; ++c) {
         (*tables)[c] = std::make_unique<ByteCurve>(low, [&](float x) { return FloatToByte(curve(c, x)); });
+        if (!(*tables)[c]->Usable()) return nullptr;
+    }
+    return tables;
+}
+
+// Tables over the map's own range of each channel, [0, max[c]], for curves of
+// any shape; null where one cannot stand in within one level.
+template <typename Curve>
+std::unique_ptr<TablesOf<StepByteCurve>> RangeTables(FIBITMAP* source, const float max[3], Curve curve)
+{
+    const long pixels = static_cast<long>(FreeImage_GetWidth(source)) * FreeImage_GetHeight(source);
+    auto tables = std::make_unique<TablesOf<StepByteCurve>>();
+    for (int c = 0; c < 3; ++c) {
+        (*tables)[c] = std::make_unique<StepByteCurve>(max[c], pixels, [&](float x) { return FloatToByte(curve(c, x)); });
         if (!(*tables)[c]->Usable()) return nullptr;
     }
     return tables;
@@ -655,9 +671,16 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
             out[1] = HeilBurgessDawson(g, k);
             out[2] = HeilBurgessDawson(b, k);
         });
-    case 2:
+    case 2: {
+        auto tables = RangeTables(source.get(), max, [=](int c, float x) {
+            float out[3];
+            Duiker(x, x, x, p1, k, gamma, out);
+            return out[c];
+        });
         return MapPixels(
-            source.get(), [=](float r, float g, float b, float out[3]) { Duiker(r, g, b, p1, k, gamma, out); });
+            source.get(), [=](float r, float g, float b, float out[3]) { Duiker(r, g, b, p1, k, gamma, out); },
+            tables.get());
+    }
     case 3:
     default: {
         // One curve per channel: each scales by its own maximum.
@@ -671,15 +694,18 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
         bool scales = rising;
         for (int c = 0; c < 3; ++c)
             scales = scales && (mode == 3 ? AccCh5Shape(max[c] * k * p1) > 0.0f : Hable(max[c]) > 0.0f);
+        auto pixel = [=](float r, float g, float b, float out[3]) {
+            if (mode == 3) ToneAccCh5(r, g, b, max, p1, p2, gamma, out);
+            else ToneAccHable(r, g, b, max, p1, p2, gamma, out);
+        };
         std::unique_ptr<ChannelTables> tables;
         if (scales) tables = CurveTables(source.get(), 0.0f, channel);
-        return MapPixels(
-            source.get(),
-            [=](float r, float g, float b, float out[3]) {
-                if (mode == 3) ToneAccCh5(r, g, b, max, p1, p2, gamma, out);
-                else ToneAccHable(r, g, b, max, p1, p2, gamma, out);
-            },
-            tables.get());
+        // Acc ch5's single-precision numerator wavers where its curve is
+        // flat (maps brighter than 1), so no exact table holds there; one
+        // within a level over the map's range does.
+        if (!tables && mode == 3)
+            return MapPixels(source.get(), pixel, RangeTables(source.get(), max, channel).get());
+        return MapPixels(source.get(), pixel, tables.get());
     }
     }
 }
