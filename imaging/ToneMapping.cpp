@@ -254,6 +254,25 @@ private:
     FIBITMAP* m_src;
 };
 
+// What Drago and Reinhard start from: the image as float RGB (the image
+// itself or a copy), its size and a reader of its pixels, not-finite ones
+// black. False when the image cannot be read as float RGB.
+struct ToneStart
+{
+    explicit ToneStart(FIBITMAP* image)
+        : view(image), w(view ? static_cast<int>(FreeImage_GetWidth(view.get())) : 0),
+          h(view ? static_cast<int>(FreeImage_GetHeight(view.get())) : 0), reader(view.get())
+    {
+    }
+    explicit operator bool() const { return static_cast<bool>(view); }
+    // A new 24-bit image of the same size for the bytes; null when memory runs out.
+    ImagePtr Result() const { return NewImage(FIT_BITMAP, w, h, 24); }
+
+    const FloatRGBView view;
+    const int w, h;
+    const FiniteReader reader;
+};
+
 // Sums one double per row and adds the rows in order, so that the total is
 // the same on any number of threads.
 template <typename RowSum>
@@ -325,14 +344,12 @@ inline void WithLuminance(float r, float g, float b, const float xyz[3], float Y
 // curve for `gamma` (none for 1) and rounded bytes.
 ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
 {
-    const FloatRGBView view(image);
-    if (!view) return nullptr;
-    FIBITMAP* src = view.get();
-    const int w = static_cast<int>(FreeImage_GetWidth(src));
-    const int h = static_cast<int>(FreeImage_GetHeight(src));
-    ImagePtr out = NewImage(FIT_BITMAP, w, h, 24);
+    const ToneStart source(image);
+    if (!source) return nullptr;
+    const int w = source.w, h = source.h;
+    const FiniteReader& reader = source.reader;
+    ImagePtr out = source.Result();
     if (!out) return nullptr;
-    const FiniteReader reader(src);
 
     // Largest luminance (negatives count as 0) and the mean of log(2.3e-5 + Y).
     std::mutex lock;
@@ -424,14 +441,12 @@ ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
 // and largest of all channels span 0 to 1, then rounded to bytes.
 ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
 {
-    const FloatRGBView view(image);
-    if (!view) return nullptr;
-    FIBITMAP* src = view.get();
-    const int w = static_cast<int>(FreeImage_GetWidth(src));
-    const int h = static_cast<int>(FreeImage_GetHeight(src));
-    ImagePtr out = NewImage(FIT_BITMAP, w, h, 24);
+    const ToneStart source(image);
+    if (!source) return nullptr;
+    const int w = source.w, h = source.h;
+    const FiniteReader& reader = source.reader;
+    ImagePtr out = source.Result();
     if (!out) return nullptr;
-    const FiniteReader reader(src);
 
     const float f = static_cast<float>(std::exp(-std::min(8.0f, std::max(-8.0f, static_cast<float>(intensity)))));
     float m = std::min(1.0f, std::max(0.0f, static_cast<float>(contrast)));
