@@ -160,3 +160,29 @@ long long MapFileReadBytes(const std::string& path)
         bytes += pixels * static_cast<long long>(sizeof(FIRGBF));
     return bytes;
 }
+
+std::vector<size_t> SetReadStarts(const std::vector<long long>& bytes, long long freeBytes)
+{
+    const long long budget = freeBytes / 2;
+    std::vector<size_t> starts(bytes.size());
+    // The window [first, i] of reads running together and what it holds.
+    size_t first = 0;
+    long long held = 0;
+    bool unknown = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] < 0) {
+            first = i;
+            held = 0;
+            unknown = true;
+        } else {
+            held += bytes[i];
+            while (first < i && (unknown || held > budget)) {
+                if (bytes[first] < 0) unknown = false;
+                else held -= bytes[first];
+                ++first;
+            }
+        }
+        starts[i] = first;
+    }
+    return starts;
+}

@@ -6,7 +6,9 @@
 #include "imaging/MapStats.h"
 
 #include <atomic>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 struct MapFileImages
 {
@@ -59,3 +61,11 @@ MapFileImages ReadMapFile(const std::string& path, int parts = MAP_ALL, MapReadW
 // the decode need. -1 when the header does not tell, and for OpenEXR files,
 // whose header is read safely only by the load.
 long long MapFileReadBytes(const std::string& path);
+
+// When each file of a set read starts, the files being taken in order: entry
+// i is how many of the first files must have been taken before file i
+// starts. Files are read side by side while what they hold at once (`bytes`,
+// from MapFileReadBytes) stays within half of `freeBytes`, the memory free
+// when the read starts; a file of unknown size (negative) is read alone, as
+// is one larger than that budget, and files start in their order.
+std::vector<size_t> SetReadStarts(const std::vector<long long>& bytes, long long freeBytes);
