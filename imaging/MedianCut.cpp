@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 namespace {
@@ -55,12 +56,10 @@ public:
         m_w = static_cast<int>(FreeImage_GetWidth(img));
         m_h = static_cast<int>(FreeImage_GetHeight(img));
         const size_t stride = static_cast<size_t>(m_w) + 1;
-        try {
-            m_sums.assign(stride * (static_cast<size_t>(m_h) + 1), 0.0);
-        } catch (const std::bad_alloc&) {
-            m_sums.clear();
-            return;
-        }
+        // Every entry is written below: the table is not cleared first.
+        m_sums.reset(new (std::nothrow) double[stride * (static_cast<size_t>(m_h) + 1)]);
+        if (!m_sums) return;
+        std::fill(m_sums.get(), m_sums.get() + stride, 0.0);
         std::vector<double> rowAbs(static_cast<size_t>(m_h), 0.0);
         // Each row's running sum, then the rows added down each column.
         ParallelRanges(0, m_h, 16, [&](int lo, int hi) {
@@ -68,6 +67,7 @@ public:
                 const FIRGBF* l = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(img, m_h - 1 - r));
                 double* out = &m_sums[(static_cast<size_t>(r) + 1) * stride];
                 double running = 0.0, absolute = 0.0;
+                out[0] = 0.0;
                 for (int c = 0; c < m_w; ++c) {
                     const double e = Energy(l[c]);
                     running += e;
@@ -87,7 +87,7 @@ public:
         for (double a : rowAbs) m_absolute += a;
     }
 
-    bool Ready() const { return !m_sums.empty(); }
+    bool Ready() const { return m_sums != nullptr; }
 
     // The cut of the cell (x, y, w, h) inside the image as MedianCutSplit
     // finds it: into k, true; false where rounding could move it.
@@ -126,7 +126,7 @@ private:
     }
 
     int m_w = 0, m_h = 0;
-    std::vector<double> m_sums;
+    std::unique_ptr<double[]> m_sums;
     double m_absolute = 0.0;  // the sum of every energy's magnitude
 };
 
