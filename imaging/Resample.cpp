@@ -164,7 +164,8 @@ inline BYTE SumToByte(double v)
 
 // The byte passes of a 24- or 32-bit image (`channels` bytes a pixel), every
 // channel alike.
-void HorizontalBytePass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table, int channels)
+template <int channels>
+void HorizontalBytePass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table)
 {
     const int h = static_cast<int>(FreeImage_GetHeight(src));
     const int dstW = static_cast<int>(table.size());
@@ -175,7 +176,7 @@ void HorizontalBytePass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribu
             for (int x = 0; x < dstW; ++x, out += channels) {
                 const Contribution& c = table[static_cast<size_t>(x)];
                 const BYTE* p = in + channels * static_cast<size_t>(c.left);
-                double sums[4] = {0.0, 0.0, 0.0, 0.0};
+                double sums[channels] = {};
                 for (const double w : c.weights) {
                     for (int k = 0; k < channels; ++k) sums[k] += w * static_cast<double>(p[k]);
                     p += channels;
@@ -215,20 +216,21 @@ ImagePtr RescaleBytes(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER 
     const int srcW = static_cast<int>(FreeImage_GetWidth(image));
     const int srcH = static_cast<int>(FreeImage_GetHeight(image));
     auto fresh = [&](int w, int h) { return ImagePtr(FreeImage_Allocate(w, h, bpp)); };
+    auto across = channels == 4 ? HorizontalBytePass<4> : HorizontalBytePass<3>;
     ImagePtr out = fresh(width, height);
     if (!out) return nullptr;
     if (width > srcW && srcH != height) {
         ImagePtr down = fresh(srcW, height);
         if (!down) return nullptr;
         VerticalBytePass(image, down.get(), WeightTable(filter, height, srcH), channels);
-        HorizontalBytePass(down.get(), out.get(), WeightTable(filter, width, srcW), channels);
+        across(down.get(), out.get(), WeightTable(filter, width, srcW));
     } else if (srcW != width && srcH != height) {
-        ImagePtr across = fresh(width, srcH);
-        if (!across) return nullptr;
-        HorizontalBytePass(image, across.get(), WeightTable(filter, width, srcW), channels);
-        VerticalBytePass(across.get(), out.get(), WeightTable(filter, height, srcH), channels);
+        ImagePtr rows = fresh(width, srcH);
+        if (!rows) return nullptr;
+        across(image, rows.get(), WeightTable(filter, width, srcW));
+        VerticalBytePass(rows.get(), out.get(), WeightTable(filter, height, srcH), channels);
     } else if (srcW != width) {
-        HorizontalBytePass(image, out.get(), WeightTable(filter, width, srcW), channels);
+        across(image, out.get(), WeightTable(filter, width, srcW));
     } else if (srcH != height) {
         VerticalBytePass(image, out.get(), WeightTable(filter, height, srcH), channels);
     } else {
