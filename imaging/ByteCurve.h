@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -180,3 +181,89 @@ bool StepByteCurve::Fill(int shift, F& f)
     });
     return fits;
 }
+
+// A smooth curve of one float, read by linear interpolation between its
+// values at 2048 points an octave over [low, top] (low > 0): for curves of a
+// few logarithms and powers, within a few parts in 1e8 of the curve. Values
+// outside, or not finite, are computed directly by the caller.
+class OctaveTable
+{
+public:
+    static constexpr int kShift = 12;
+
+    template <typename F>
+    OctaveTable(float low, float top, F f)
+    {
+        if (!(low > 0.0f) || !(top >= low) || !(top <= 3.4e38f)) return;
+        m_low = low;
+        m_top = top;
+        m_first = Bits(low) >> kShift;
+        const int points = static_cast<int>((Bits(top) >> kShift) - m_first) + 2;
+        m_values.assign(static_cast<size_t>(points), 0.0f);
+        ParallelRanges(0, points, 1024, [&](int lo, int hi) {
+            for (int i = lo; i < hi; ++i)
+                m_values[static_cast<size_t>(i)] = f(Value((m_first + static_cast<uint32_t>(i)) << kShift));
+        });
+    }
+    // Points the table holds: about 2048 for each octave of its range.
+    static long Points(float low, float top)
+    {
+        if (!(low > 0.0f) || !(top >= low) || !(top <= 3.4e38f)) return 0;
+        return static_cast<long>((Bits(top) >> kShift) - (Bits(low) >> kShift)) + 2;
+    }
+
+    bool Usable() const { return !m_values.empty(); }
+    bool In(float x) const { return x >= m_low && x <= m_top; }
+    float operator()(float x) const
+    {
+        const uint32_t b = Bits(x);
+        const float* v = m_values.data() + ((b >> kShift) - m_first);
+        const float t = static_cast<float>(b & ((1u << kShift) - 1)) * (1.0f / (1u << kShift));
+        return v[0] + (v[1] - v[0]) * t;
+    }
+
+private:
+    static uint32_t Bits(float x)
+    {
+        uint32_t u;
+        std::memcpy(&u, &x, sizeof u);
+        return u;
+    }
+    static float Value(uint32_t u)
+    {
+        float x;
+        std::memcpy(&x, &u, sizeof x);
+        return x;
+    }
+
+    float m_low = 1.0f, m_top = 0.0f;
+    uint32_t m_first = 0;
+    std::vector<float> m_values;
+};
+
+// The natural logarithm of a positive normal float in double precision, from
+// its exponent and a table of 2048 mantissa steps: within 3e-8 of std::log,
+// for sums of the logarithms of many pixels.
+class MantissaLog
+{
+public:
+    MantissaLog()
+    {
+        for (int i = 0; i <= kSteps; ++i) m_log[i] = std::log1p(static_cast<double>(i) / kSteps);
+    }
+    double operator()(float v) const
+    {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        const int exponent = static_cast<int>(u >> 23) - 127;
+        if (!(v >= 1.17549435e-38f) || exponent >= 128) return std::log(static_cast<double>(v));
+        const uint32_t mantissa = u & 0x7fffffu;
+        const uint32_t i = mantissa >> (23 - kBits);
+        const double t = static_cast<double>(mantissa & ((1u << (23 - kBits)) - 1)) / (1u << (23 - kBits));
+        return exponent * 0.69314718055994530942 + m_log[i] + (m_log[i + 1] - m_log[i]) * t;
+    }
+
+private:
+    static constexpr int kBits = 11, kSteps = 1 << kBits;
+    double m_log[kSteps + 1];
+};

@@ -254,6 +254,9 @@ private:
     FIBITMAP* m_src;
 };
 
+// Below this, luminance curves are computed, not read from a table.
+constexpr float kTableLow = 0x1p-40f;
+
 // What Drago and Reinhard start from: the image as float RGB (the image
 // itself or a copy), its size and a reader of its pixels, not-finite ones
 // black. False when the image cannot be read as float RGB.
@@ -354,6 +357,7 @@ ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
     // Largest luminance (negatives count as 0) and the mean of log(2.3e-5 + Y).
     std::mutex lock;
     float maxLum = 0.0f;
+    const MantissaLog logOf;
     const double logSum = SumOverRows(h, [&](int y) {
         const float* row = reader.Row(y);
         double sum = 0.0;
@@ -364,7 +368,7 @@ ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
             ToXyz(r, g, b, xyz);
             const float lum = std::max(0.0f, LuminanceY(xyz));
             rowMax = std::max(rowMax, lum);
-            sum += std::log(static_cast<double>(2.3e-5f + lum));
+            sum += logOf(2.3e-5f + lum);
         }
         std::lock_guard<std::mutex> guard(lock);
         maxLum = std::max(maxLum, rowMax);
@@ -385,6 +389,19 @@ ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
         if (x < 2.0f) return x * (6.0f + 0.7662f * x) / (5.9897f + 3.7658f * x);
         return std::log(x + 1.0f);
     };
+
+    auto mapped = [=](float lw) {
+        const float base = std::log(2.0f + std::pow(lw * overLmax, biasPower) * 8.0f);
+        return logOnePlus(lw) / base * overDivider;
+    };
+    // The mapped luminance is a smooth curve of the scaled one: a table of it
+    // stands in for its logarithms and power on a large image.
+    std::unique_ptr<OctaveTable> curveOf;
+    const float lwTop = maxLum * scale;
+    if (static_cast<long>(w) * h >= 4 * OctaveTable::Points(kTableLow, lwTop)) {
+        curveOf = std::make_unique<OctaveTable>(kTableLow, lwTop, mapped);
+        if (!curveOf->Usable()) curveOf.reset();
+    }
 
     const bool curve = gamma != 1.0;
     const float g = static_cast<float>(gamma);
@@ -419,9 +436,8 @@ ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
                 reader.Pixel(row, x, r, gr, b);
                 ToXyz(r, gr, b, xyz);
                 const float lw = LuminanceY(xyz) * scale;
-                const float base = std::log(2.0f + std::pow(lw * overLmax, biasPower) * 8.0f);
                 float rgb[3];
-                WithLuminance(r, gr, b, xyz, logOnePlus(lw) / base * overDivider, rgb);
+                WithLuminance(r, gr, b, xyz, curveOf && curveOf->In(lw) ? (*curveOf)(lw) : mapped(lw), rgb);
                 BYTE bytes[3];
                 for (int c = 0; c < 3; ++c) bytes[c] = table && table->In(rgb[c]) ? (*table)(rgb[c]) : toByte(rgb[c]);
                 o[FI_RGBA_RED] = bytes[0];
@@ -457,6 +473,7 @@ ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
         // the log minimum and the log maximum.
         std::mutex lock;
         float maxLum = -1e20f, minLum = 1e20f;
+        const MantissaLog logOf;
         const double logSum = SumOverRows(h, [&](int y) {
             const float* row = reader.Row(y);
             double sum = 0.0;
@@ -467,7 +484,7 @@ ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
                 const float L = luminance(r, g, b);
                 rowMax = std::max(rowMax, L);
                 if (!(L > 0.0f && rowMin < L)) rowMin = L;
-                sum += std::log(static_cast<double>(2.3e-5f + L));
+                sum += logOf(2.3e-5f + L);
             }
             std::lock_guard<std::mutex> guard(lock);
             maxLum = std::max(maxLum, rowMax);
@@ -485,6 +502,16 @@ ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
         m = static_cast<float>(0.3 + 0.7 * std::pow(key, 1.4f));
     }
 
+    // (e^-intensity L)^m from a table over the luminances of most maps on a
+    // large image.
+    auto adapt = [=](float L) { return std::pow(f * L, m); };
+    std::unique_ptr<OctaveTable> adaptOf;
+    const float top = 0x1p24f;
+    if (static_cast<long>(w) * h >= 4 * OctaveTable::Points(kTableLow, top)) {
+        adaptOf = std::make_unique<OctaveTable>(kTableLow, top, adapt);
+        if (!adaptOf->Usable()) adaptOf.reset();
+    }
+
     // Each pixel's (e^-intensity L)^m, kept from the first pass for the second.
     std::unique_ptr<float[]> adapted(new (std::nothrow) float[static_cast<size_t>(w) * h]);
     if (!adapted) return nullptr;
@@ -499,7 +526,8 @@ ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
             for (int x = 0; x < w; ++x) {
                 float c[3];
                 reader.Pixel(row, x, c[0], c[1], c[2]);
-                a[x] = std::pow(f * luminance(c[0], c[1], c[2]), m);
+                const float L = luminance(c[0], c[1], c[2]);
+                a[x] = adaptOf && adaptOf->In(L) ? (*adaptOf)(L) : adapt(L);
                 for (float v : c) {
                     const float mapped = v / (v + a[x]);
                     if (mapped > high) high = mapped;
