@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -38,6 +40,17 @@ int CutPosition(const std::vector<double>& sums, double total)
     return k;
 }
 
+// MemAvailable of the system, 0 when it cannot be read.
+long long AvailableMemoryBytes()
+{
+    std::ifstream info("/proc/meminfo");
+    std::string key, unit;
+    long long kb = 0;
+    while (info >> key >> kb >> unit)
+        if (key == "MemAvailable:") return kb * 1024;
+    return 0;
+}
+
 // The summed table of a map's energies: entry (r, c) the sum over the rows
 // above r and the columns left of c (rows counted from the top), so that any
 // rectangle's sum is four reads. Its sums are rounded differently from a pass
@@ -47,15 +60,20 @@ int CutPosition(const std::vector<double>& sums, double total)
 class SummedEnergy
 {
 public:
-    // Empty when memory for the table runs out.
+    // Empty when the table would take more than half the memory available
+    // (at most 256 MB when that cannot be read) or cannot be had.
     explicit SummedEnergy(FIBITMAP* image)
     {
+        if (!image) return;
+        const size_t stride = static_cast<size_t>(FreeImage_GetWidth(image)) + 1;
+        const double bytes = 8.0 * stride * (FreeImage_GetHeight(image) + 1.0);
+        const long long available = AvailableMemoryBytes();
+        if (bytes > (available > 0 ? available / 2.0 : 256.0 * 1024 * 1024)) return;
         FloatRGBView view(image);
         FIBITMAP* img = view.get();
         if (!img) return;
         m_w = static_cast<int>(FreeImage_GetWidth(img));
         m_h = static_cast<int>(FreeImage_GetHeight(img));
-        const size_t stride = static_cast<size_t>(m_w) + 1;
         // Every entry is written below: the table is not cleared first.
         m_sums.reset(new (std::nothrow) double[stride * (static_cast<size_t>(m_h) + 1)]);
         if (!m_sums) return;
