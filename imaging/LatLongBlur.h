@@ -26,8 +26,8 @@ ImagePtr BlurLatLongWithProgress(FIBITMAP* image, double radius, ProgressSink* p
 // over the line, or its pixels are summed tap by tap, whichever is cheaper.
 // Brightness spreads a line's counts over about the radius's range, so the
 // cost grows with the radius until every line's counts are distinct
-// (bench/BlurBench.cpp: radius 128 costs about eight times radius 10 at 4096
-// x 2048). Non-finite and negative samples as for the plain blur.
+// (bench/BlurBench.cpp: radius 128 costs six to nine times radius 10 at
+// 4096 x 2048). Non-finite and negative samples as for the plain blur.
 ImagePtr BlurAdaptiveImage(FIBITMAP* image, double radius, int mode);
 ImagePtr BlurAdaptiveWithProgress(FIBITMAP* image, double radius, int mode, ProgressSink* progress);
 
