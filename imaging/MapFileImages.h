@@ -58,8 +58,9 @@ MapFileImages ReadMapFile(const std::string& path, int parts = MAP_ALL, MapReadW
 
 // Memory a ReadMapFile of the file at `path` holds at its peak, from the
 // file's header: the decoded pixels and any full float copy the steps after
-// the decode need. -1 when the header does not tell, and for OpenEXR files,
-// whose header is read safely only by the load.
+// the decode need. OpenEXR headers are read by the engine's own reader
+// (ReadExrHeader). -1 when the header does not tell, and for OpenEXR files
+// that reader leaves to FreeImage.
 long long MapFileReadBytes(const std::string& path);
 
 // When each file of a set read starts, the files being taken in order: entry
