@@ -1,5 +1,6 @@
-// A curve from float values to bytes read from a table: the bytes the curve
-// gives, without its pow or division per channel.
+// Tables that stand in for the per-pixel curves of tone mapping: curves from
+// float values to bytes (exact, or within one level over a map's range),
+// smooth float curves read by interpolation, and a logarithm for sums.
 #pragma once
 #include "imaging/RowThreads.h"
 
