@@ -36,8 +36,8 @@ void TimeBesideFloor(benchmark::State& state, FIBITMAP* pano, Op op)
         benchmark::ClobberMemory();
         bestFloor = std::min(bestFloor, seconds(t));
         t = std::chrono::steady_clock::now();
-        ImagePtr out = op();
-        benchmark::DoNotOptimize(out.get());
+        auto out = op();
+        benchmark::DoNotOptimize(out);
         bestOp = std::min(bestOp, seconds(t));
     }
     state.counters["floor_ms"] = bestFloor * 1e3;

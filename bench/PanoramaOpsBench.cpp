@@ -3,7 +3,9 @@
 #include "imaging/LatLongBlur.h"
 #include "imaging/MedianCut.h"
 #include "imaging/Reprojection.h"
-#include "bench/BenchPanorama.h"
+#include "imaging/FloatToBytes.h"
+#include "imaging/Thumbnails.h"
+#include "bench/BesideFloor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,5 +55,35 @@ void BM_MedianCut64(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MedianCut64)->Unit(benchmark::kMillisecond);
+
+void BM_MedianCut64BesideFloor(benchmark::State& state)
+{
+    FIBITMAP* pano = BenchPanorama();
+    TimeBesideFloor(state, pano, [&] { return MedianCutCells(pano, 64); });
+}
+BENCHMARK(BM_MedianCut64BesideFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+// The set preview (600 x 300, Lanczos) of the panorama: arg 0 the engine's,
+// 1 FreeImage's own rescale on one thread; arg 1 the background as float RGB
+// (0) or 24-bit bytes (1).
+void BM_SetPreviewBesideFloor(benchmark::State& state)
+{
+    FIBITMAP* pano = BenchPanorama();
+    static ImagePtr bytes = FloatImageToBytes(pano, 24);
+    FIBITMAP* background = state.range(1) ? bytes.get() : pano;
+    const bool ours = state.range(0) == 0;
+    TimeBesideFloor(state, pano, [&] {
+        return ours ? MakeSetPreview(background)
+                    : ImagePtr(FreeImage_Rescale(background, kSetPreviewWidth, kSetPreviewHeight, FILTER_LANCZOS3));
+    });
+}
+BENCHMARK(BM_SetPreviewBesideFloor)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(8);
 
 } // namespace

@@ -24,4 +24,14 @@ BENCHMARK(BM_ToneBesideFloor)
     ->UseRealTime()
     ->Iterations(15);
 
+// The filmic curves beside the floor, arg the FilmicCurve (0 Hable, 2 Duiker,
+// 3 Acc ch5); the panorama's sun makes its maximum 5e4.
+void BM_FilmicBesideFloor(benchmark::State& state)
+{
+    FIBITMAP* pano = BenchPanorama();
+    const int mode = static_cast<int>(state.range(0));
+    TimeBesideFloor(state, pano, [&] { return ToneMapFilmic(pano, mode, 1.0f, 0.0f, 2.2f); });
+}
+BENCHMARK(BM_FilmicBesideFloor)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+
 } // namespace

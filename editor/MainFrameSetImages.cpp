@@ -167,34 +167,28 @@ std::vector<std::shared_ptr<const MapFileImages>> MyFrame::ReadSetImages(const s
         AskCloseDuringRead();
     };
 
-    // Files are read side by side while what they hold at once stays within
-    // half the memory free when the read starts; a file whose size its header
-    // does not tell is read alone.
+    // Files are read side by side as far as the memory free when the read
+    // starts allows (SetReadStarts).
     struct Reading
     {
         std::unique_ptr<MapReadWatch> watch = std::make_unique<MapReadWatch>();
         std::future<MapFileImages> images;
-        long long bytes = -1;
         bool started = false;
     };
     std::vector<Reading> readings(groups.size());
-    for (size_t g = 0; g < groups.size(); ++g) readings[g].bytes = MapFileReadBytes(NarrowPath(groups[g].path));
-    const long long budget = AvailableMemoryBytes() / 2;
-    long long running = 0;  // bytes of the reads started and not yet taken
-    size_t next = 0;        // the first read not started
-    auto startWhatFits = [&] {
-        while (next < readings.size()) {
+    std::vector<long long> sizes(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) sizes[g] = MapFileReadBytes(NarrowPath(groups[g].path));
+    const std::vector<size_t> starts = SetReadStarts(sizes, AvailableMemoryBytes());
+    size_t next = 0;  // the first read not started
+    auto startWhatFits = [&](size_t taken) {
+        for (; next < readings.size() && starts[next] <= taken; ++next) {
             Reading& r = readings[next];
-            const bool alone = running == 0;
-            if (!alone && (r.bytes < 0 || running < 0 || running + r.bytes > budget)) return;
             const std::string narrow = NarrowPath(groups[next].path);
             const int parts = groups[next].parts;
             MapReadWatch* watch = r.watch.get();
             r.images = std::async(std::launch::async,
                                   [watch, narrow, parts] { return ReadMapFile(narrow, parts, watch); });
             r.started = true;
-            running = r.bytes < 0 ? -1 : running + r.bytes;
-            ++next;
         }
     };
     const double share = 100.0 / static_cast<double>(groups.size());
@@ -210,14 +204,12 @@ std::vector<std::shared_ptr<const MapFileImages>> MyFrame::ReadSetImages(const s
         const FileGroup& group = groups[g];
         wxString label = "Loading " + wxFileName(group.path).GetFullName();
         if (!group.pages.empty()) label += " (" + group.pages + ")";
-        startWhatFits();
+        startWhatFits(g);
         show(label, percent());
         Reading& r = readings[g];
         while (r.images.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready)
             show(label, percent());
         const auto images = std::make_shared<const MapFileImages>(r.images.get());
-        if (running >= 0) running -= r.bytes;
-        else running = 0;
         for (size_t member : group.members) results[member] = images;
         show(label, g + 1 == groups.size() ? 100.0 : percent());
     }

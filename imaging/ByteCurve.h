@@ -1,7 +1,14 @@
-// A curve from float values to bytes read from a table: the bytes the curve
-// gives, without its pow or division per channel.
+// Tables that stand in for the per-pixel curves of tone mapping: curves from
+// float values to bytes (exact, or within one level over a map's range),
+// smooth float curves read by interpolation, and a logarithm for sums.
 #pragma once
+#include "imaging/RowThreads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -96,3 +103,168 @@ ByteCurve::ByteCurve(float low, F f) : m_low(low)
         }
     }
 }
+
+// A curve from float values to bytes read from a table over a map's own
+// range [kLow, top]: the byte f gives at the start of each of 512 (or, where
+// that is too coarse, 2048) equal steps of every octave, indexed by the
+// value's bits. It holds for curves of any shape between those starts (flat
+// ones whose rounding wavers included): Usable() only when, for every step,
+// f at its middle and at its last value lies within one level of the step's
+// byte, so a table read is within one level of f. Values below kLow,
+// above top or not finite are computed directly.
+class StepByteCurve
+{
+public:
+    static constexpr float kLow = 0x1p-32f;
+
+    template <typename F>
+    StepByteCurve(float top, long pixels, F f);
+
+    bool Usable() const { return !m_bytes.empty(); }
+    bool In(float x) const { return x >= kLow && x <= m_top; }
+    unsigned char operator()(float x) const { return m_bytes[(Bits(x) >> m_shift) - m_first]; }
+
+private:
+    static uint32_t Bits(float x)
+    {
+        uint32_t u;
+        std::memcpy(&u, &x, sizeof u);
+        return u;
+    }
+    static float Value(uint32_t u)
+    {
+        float x;
+        std::memcpy(&x, &u, sizeof x);
+        return x;
+    }
+    template <typename F>
+    bool Fill(int shift, F& f);
+
+    float m_top;
+    int m_shift = 0;
+    uint32_t m_first = 0;
+    std::vector<unsigned char> m_bytes;
+};
+
+template <typename F>
+StepByteCurve::StepByteCurve(float top, long pixels, F f) : m_top(top)
+{
+    if (!(top >= kLow) || !(top <= 3.4e38f)) return;
+    // A table costs about three curve values a step; it must pay for itself.
+    for (const int shift : {14, 12}) {
+        const long steps = static_cast<long>((Bits(top) >> shift) - (Bits(kLow) >> shift)) + 1;
+        if (steps * 8 > pixels) return;
+        if (Fill(shift, f)) return;
+    }
+    m_bytes.clear();
+}
+
+template <typename F>
+bool StepByteCurve::Fill(int shift, F& f)
+{
+    m_shift = shift;
+    m_first = Bits(kLow) >> shift;
+    const uint32_t last = Bits(m_top) >> shift;
+    const int steps = static_cast<int>(last - m_first) + 1;
+    m_bytes.assign(static_cast<size_t>(steps), 0);
+    std::atomic<bool> fits{true};
+    auto level = [&](uint32_t bits) { return static_cast<int>(f(Value(bits))); };
+    ParallelRanges(0, steps, 1024, [&](int lo, int hi) {
+        for (int i = lo; i < hi && fits.load(std::memory_order_relaxed); ++i) {
+            const uint32_t start = (m_first + static_cast<uint32_t>(i)) << shift;
+            const uint32_t begin = std::max(start, Bits(kLow));
+            const uint32_t end = std::min(start + ((1u << shift) - 1), Bits(m_top));
+            const int b = level(begin);
+            m_bytes[static_cast<size_t>(i)] = static_cast<unsigned char>(b);
+            const int mid = level(begin + (end - begin) / 2), next = level(end);
+            if (std::abs(mid - b) > 1 || std::abs(next - b) > 1) fits = false;
+        }
+    });
+    return fits;
+}
+
+// A smooth curve of one float, read by linear interpolation between its
+// values at 2048 points an octave over [low, top] (low > 0): for curves of a
+// few logarithms and powers, within a few parts in 1e8 of the curve. Values
+// outside, or not finite, are computed directly by the caller.
+class OctaveTable
+{
+public:
+    static constexpr int kShift = 12;
+
+    template <typename F>
+    OctaveTable(float low, float top, F f)
+    {
+        if (!(low > 0.0f) || !(top >= low) || !(top <= 3.4e38f)) return;
+        m_low = low;
+        m_top = top;
+        m_first = Bits(low) >> kShift;
+        const int points = static_cast<int>((Bits(top) >> kShift) - m_first) + 2;
+        m_values.assign(static_cast<size_t>(points), 0.0f);
+        ParallelRanges(0, points, 1024, [&](int lo, int hi) {
+            for (int i = lo; i < hi; ++i)
+                m_values[static_cast<size_t>(i)] = f(Value((m_first + static_cast<uint32_t>(i)) << kShift));
+        });
+    }
+    // Points the table holds: about 2048 for each octave of its range.
+    static long Points(float low, float top)
+    {
+        if (!(low > 0.0f) || !(top >= low) || !(top <= 3.4e38f)) return 0;
+        return static_cast<long>((Bits(top) >> kShift) - (Bits(low) >> kShift)) + 2;
+    }
+
+    bool Usable() const { return !m_values.empty(); }
+    bool In(float x) const { return x >= m_low && x <= m_top; }
+    float operator()(float x) const
+    {
+        const uint32_t b = Bits(x);
+        const float* v = m_values.data() + ((b >> kShift) - m_first);
+        const float t = static_cast<float>(b & ((1u << kShift) - 1)) * (1.0f / (1u << kShift));
+        return v[0] + (v[1] - v[0]) * t;
+    }
+
+private:
+    static uint32_t Bits(float x)
+    {
+        uint32_t u;
+        std::memcpy(&u, &x, sizeof u);
+        return u;
+    }
+    static float Value(uint32_t u)
+    {
+        float x;
+        std::memcpy(&x, &u, sizeof x);
+        return x;
+    }
+
+    float m_low = 1.0f, m_top = 0.0f;
+    uint32_t m_first = 0;
+    std::vector<float> m_values;
+};
+
+// The natural logarithm of a positive normal float in double precision, from
+// its exponent and a table of 2048 mantissa steps: within 3e-8 of std::log,
+// for sums of the logarithms of many pixels.
+class MantissaLog
+{
+public:
+    MantissaLog()
+    {
+        for (int i = 0; i <= kSteps; ++i) m_log[i] = std::log1p(static_cast<double>(i) / kSteps);
+    }
+    double operator()(float v) const
+    {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        const int exponent = static_cast<int>(u >> 23) - 127;
+        if (!(v >= 1.17549435e-38f) || exponent >= 128) return std::log(static_cast<double>(v));
+        const uint32_t mantissa = u & 0x7fffffu;
+        const uint32_t i = mantissa >> (23 - kBits);
+        const double t = static_cast<double>(mantissa & ((1u << (23 - kBits)) - 1)) / (1u << (23 - kBits));
+        return exponent * 0.69314718055994530942 + m_log[i] + (m_log[i + 1] - m_log[i]) * t;
+    }
+
+private:
+    static constexpr int kBits = 11, kSteps = 1 << kBits;
+    double m_log[kSteps + 1];
+};

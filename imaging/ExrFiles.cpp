@@ -181,3 +181,34 @@ ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPix
         return ExrRead::kFailed;
     }
 }
+
+bool ReadExrHeader(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, FREE_IMAGE_TYPE& type, int& width,
+                   int& height)
+{
+    try {
+        unsigned char start[8];
+        if (io->read_proc(start, 1, sizeof start, handle) != sizeof start) return false;
+        const int magic = start[0] | (start[1] << 8) | (start[2] << 16) | (start[3] << 24);
+        const int version = start[4] | (start[5] << 8) | (start[6] << 16) | (start[7] << 24);
+        if (magic != Imf::MAGIC || Imf::isMultiPart(version) || Imf::isNonImage(version)) return false;
+        CallbackStream stream(io, handle);
+        Imf::Header header;
+        int readVersion = version;
+        header.readFrom(stream, readVersion);
+        header.sanityCheck(Imf::isTiled(version));
+        const char* names[4] = {};
+        int count = 0;
+        bool none = false;
+        type = Layout(header.channels(), names, count, none);
+        const Imath::Box2i& window = header.dataWindow();
+        const int64_t w = static_cast<int64_t>(window.max.x) - window.min.x + 1;
+        const int64_t h = static_cast<int64_t>(window.max.y) - window.min.y + 1;
+        if (none || type == FIT_UNKNOWN || w <= 0 || h <= 0 || static_cast<unsigned long long>(w) * h > maxPixels)
+            return false;
+        width = static_cast<int>(w);
+        height = static_cast<int>(h);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

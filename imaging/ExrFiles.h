@@ -27,3 +27,9 @@ enum class ExrRead
 // cannot read fails; a data window of more than maxPixels pixels is too large.
 // Every read stops at the end of the file.
 ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, ImagePtr& image);
+
+// The type and size of the image ReadExrFile would make of the file at the
+// start of `handle`, from its header alone (no pixels read). False for a
+// file it would decline or refuse, or whose header is damaged or cut short.
+bool ReadExrHeader(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, FREE_IMAGE_TYPE& type, int& width,
+                   int& height);

@@ -20,9 +20,14 @@ ImagePtr BlurLatLongWithProgress(FIBITMAP* image, double radius, ProgressSink* p
 // whole column or row wrap by the modulo rules at any count (kMaxTaps at
 // most); small counts are summed tap by tap, bit for bit as the kernel
 // defines, larger ones from running sums shared by the pixels of a line with
-// the same count, within 1e-5 relative of the tap-by-tap sums and at a cost
-// per pixel that grows with neither the radius nor the width. Non-finite and
-// negative samples as for the plain blur.
+// the same count, within 1e-5 relative of the tap-by-tap sums. The cost is
+// not independent of the radius: a raised cosine of n taps has a frequency
+// of its own, so each distinct count of a line takes one running-sum pass
+// over the line, or its pixels are summed tap by tap, whichever is cheaper.
+// Brightness spreads a line's counts over about the radius's range, so the
+// cost grows with the radius until every line's counts are distinct
+// (bench/BlurBench.cpp: radius 128 costs six to nine times radius 10 at
+// 4096 x 2048). Non-finite and negative samples as for the plain blur.
 ImagePtr BlurAdaptiveImage(FIBITMAP* image, double radius, int mode);
 ImagePtr BlurAdaptiveWithProgress(FIBITMAP* image, double radius, int mode, ProgressSink* progress);
 

@@ -1,6 +1,7 @@
 // One decode of a map file and the editor's pictures and statistics of it.
 #include "imaging/MapFileImages.h"
 
+#include "imaging/ExrFiles.h"
 #include "imaging/ImageFileChecks.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/MapImages.h"
@@ -141,11 +142,22 @@ long long MapFileReadBytes(const std::string& path)
     FilePtr fp = OpenRegularFile(path);
     if (!fp) return -1;
     const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0);
-    // The OpenEXR header reader may never return on a header cut short, which
-    // only the load itself checks for.
-    if (fif == FIF_UNKNOWN || fif == FIF_EXR || !FreeImage_FIFSupportsNoPixels(fif) ||
-        std::fseek(fp.get(), 0, SEEK_SET) != 0)
-        return -1;
+    if (fif == FIF_UNKNOWN || std::fseek(fp.get(), 0, SEEK_SET) != 0) return -1;
+    // OpenEXR files are sized by the engine's own header read (FreeImage's
+    // may never return on a header cut short); those it leaves to FreeImage
+    // stay unknown.
+    if (fif == FIF_EXR) {
+        FREE_IMAGE_TYPE type = FIT_UNKNOWN;
+        int w = 0, h = 0;
+        if (!ReadExrHeader(&g_imageFileIO, fp.get(), kMaxLoadPixels, type, w, h)) return -1;
+        const long long pixels = static_cast<long long>(w) * h;
+        const long long channels = type == FIT_RGBAF ? 4 : type == FIT_RGBF ? 3 : 1;
+        long long bytes = pixels * channels * static_cast<long long>(sizeof(float));
+        if (!CopiesLinesAsFloatRGB(type, static_cast<unsigned>(channels * 32)))
+            bytes += pixels * static_cast<long long>(sizeof(FIRGBF));
+        return bytes;
+    }
+    if (!FreeImage_FIFSupportsNoPixels(fif)) return -1;
     const DecoderReports quiet;
     ImagePtr header(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), FIF_LOAD_NOPIXELS));
     if (!header) return -1;
@@ -159,4 +171,30 @@ long long MapFileReadBytes(const std::string& path)
     if (!CopiesLinesAsFloatRGB(FreeImage_GetImageType(header.get()), FreeImage_GetBPP(header.get())))
         bytes += pixels * static_cast<long long>(sizeof(FIRGBF));
     return bytes;
+}
+
+std::vector<size_t> SetReadStarts(const std::vector<long long>& bytes, long long freeBytes)
+{
+    const long long budget = freeBytes / 2;
+    std::vector<size_t> starts(bytes.size());
+    // The window [first, i] of reads running together and what it holds.
+    size_t first = 0;
+    long long held = 0;
+    bool unknown = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] < 0) {
+            first = i;
+            held = 0;
+            unknown = true;
+        } else {
+            held += bytes[i];
+            while (first < i && (unknown || held > budget)) {
+                if (bytes[first] < 0) unknown = false;
+                else held -= bytes[first];
+                ++first;
+            }
+        }
+        starts[i] = first;
+    }
+    return starts;
 }

@@ -6,7 +6,9 @@
 #include "imaging/MapStats.h"
 
 #include <atomic>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 struct MapFileImages
 {
@@ -56,6 +58,15 @@ MapFileImages ReadMapFile(const std::string& path, int parts = MAP_ALL, MapReadW
 
 // Memory a ReadMapFile of the file at `path` holds at its peak, from the
 // file's header: the decoded pixels and any full float copy the steps after
-// the decode need. -1 when the header does not tell, and for OpenEXR files,
-// whose header is read safely only by the load.
+// the decode need. OpenEXR headers are read by the engine's own reader
+// (ReadExrHeader). -1 when the header does not tell, and for OpenEXR files
+// that reader leaves to FreeImage.
 long long MapFileReadBytes(const std::string& path);
+
+// When each file of a set read starts, the files being taken in order: entry
+// i is how many of the first files must have been taken before file i
+// starts. Files are read side by side while what they hold at once (`bytes`,
+// from MapFileReadBytes) stays within half of `freeBytes`, the memory free
+// when the read starts; a file of unknown size (negative) is read alone, as
+// is one larger than that budget, and files start in their order.
+std::vector<size_t> SetReadStarts(const std::vector<long long>& bytes, long long freeBytes);

@@ -29,5 +29,8 @@ int MedianCutSplit(FIBITMAP* image, int x, int y, int w, int h, int& x2, int& y2
 // whole image: each split takes the cell of largest area (the lowest index on
 // ties), which keeps its left or top part; the rest is appended. Every cell
 // holds at least one pixel, so a map of fewer pixels than `count` gives one
-// cell per pixel.
+// cell per pixel. The splits read their sums from one summed table of the
+// map's energies (a double per pixel) while it fits in half the memory
+// available, otherwise each cell as MedianCutSplit reads it; the cells are
+// the same either way.
 std::vector<LightCell> MedianCutCells(FIBITMAP* image, int count);

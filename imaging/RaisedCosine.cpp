@@ -299,6 +299,29 @@ void RaisedCosineLine::SharedSums(const Group& group, float* out)
     }
 }
 
+// m_sorted (filled in pixel order) ordered by count, pixels of one count in
+// their order: what std::sort gives the (count, pixel) pairs. Counts of a
+// line spanning little more than the line are placed by counting.
+void RaisedCosineLine::SortByCount()
+{
+    int64_t low = m_sorted.front().first, high = low;
+    for (const auto& p : m_sorted) {
+        low = std::min(low, p.first);
+        high = std::max(high, p.first);
+    }
+    const size_t size = m_sorted.size();
+    if (high - low >= static_cast<int64_t>(4 * size + 64)) {
+        std::sort(m_sorted.begin(), m_sorted.end());
+        return;
+    }
+    m_starts.assign(static_cast<size_t>(high - low) + 2, 0);
+    for (const auto& p : m_sorted) ++m_starts[static_cast<size_t>(p.first - low) + 1];
+    for (size_t i = 1; i < m_starts.size(); ++i) m_starts[i] += m_starts[i - 1];
+    m_spare.resize(size);
+    for (const auto& p : m_sorted) m_spare[static_cast<size_t>(m_starts[static_cast<size_t>(p.first - low)]++)] = p;
+    m_sorted.swap(m_spare);
+}
+
 void RaisedCosineLine::Blur(const float* line, int length, LineEnds ends, const int64_t* counts, float* out)
 {
     if (length <= 0) return;
@@ -328,7 +351,7 @@ void RaisedCosineLine::Blur(const float* line, int length, LineEnds ends, const 
         if (n <= kTapByTap && n <= L) m_direct.push_back(x);
         else m_sorted.emplace_back(n, x);
     }
-    if (!std::is_sorted(m_sorted.begin(), m_sorted.end())) std::sort(m_sorted.begin(), m_sorted.end());
+    if (!std::is_sorted(m_sorted.begin(), m_sorted.end())) SortByCount();
     const int64_t passCost = kPassCost * (m_ends == LineEnds::Wrap ? L : 3 * L);
     for (size_t first = 0; first < m_sorted.size();) {
         const int64_t n = m_sorted[first].first;

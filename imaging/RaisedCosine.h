@@ -145,6 +145,7 @@ private:
     void Prepare(const float* line, int length, LineEnds ends, int pad);
     void DirectTaps(const int* pixels, int count, const int64_t* counts, float* out);
     void SharedSums(const Group& group, float* out);
+    void SortByCount();
 
     int m_length = 0;
     LineEnds m_ends = LineEnds::Wrap;
@@ -158,7 +159,8 @@ private:
     std::vector<double> m_box;              // box prefix per position and channel
     std::vector<double> m_re, m_im;         // cosine prefix per position and channel
     std::vector<double> m_phaseRe, m_phaseIm;
-    std::vector<std::pair<int64_t, int>> m_sorted;
+    std::vector<std::pair<int64_t, int>> m_sorted, m_spare;
+    std::vector<int> m_starts;  // counting sort of m_sorted
     std::vector<int> m_direct;
     KernelCache m_kernels;
 };

@@ -19,13 +19,29 @@ struct Contribution
     std::vector<double> weights;
 };
 
-double FilterWidth(FREE_IMAGE_FILTER filter) { return filter == FILTER_BOX ? 0.5 : 1.0; }
+double FilterWidth(FREE_IMAGE_FILTER filter)
+{
+    if (filter == FILTER_LANCZOS3) return 3.0;
+    return filter == FILTER_BOX ? 0.5 : 1.0;
+}
+
+double Sinc(double x)
+{
+    x *= 3.1415926535897932384626433832795;
+    return x != 0.0 ? std::sin(x) / x : 1.0;
+}
 
 double FilterValue(FREE_IMAGE_FILTER filter, double x)
 {
     x = std::fabs(x);
     if (filter == FILTER_BOX) return x <= 0.5 ? 1.0 : 0.0;
+    if (filter == FILTER_LANCZOS3) return x < 3.0 ? Sinc(x) * Sinc(x / 3.0) : 0.0;
     return x < 1.0 ? 1.0 - x : 0.0;
+}
+
+bool OwnFilter(FREE_IMAGE_FILTER filter)
+{
+    return filter == FILTER_BOX || filter == FILTER_BILINEAR || filter == FILTER_LANCZOS3;
 }
 
 // The weights of one axis from `source` to `target` pixels, as FreeImage
@@ -140,7 +156,102 @@ void VerticalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>&
     });
 }
 
+// A weighted sum of byte samples as FreeImage stores it: rounded, clamped.
+inline BYTE SumToByte(double v)
+{
+    return static_cast<BYTE>(std::clamp(static_cast<int>(v + 0.5), 0, 255));
+}
+
+// The byte passes of a 24- or 32-bit image (`channels` bytes a pixel), every
+// channel alike.
+template <int channels>
+void HorizontalBytePass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table)
+{
+    const int h = static_cast<int>(FreeImage_GetHeight(src));
+    const int dstW = static_cast<int>(table.size());
+    ParallelRanges(0, h, 8, [&](int lo, int hi) {
+        for (int y = lo; y < hi; ++y) {
+            const BYTE* in = FreeImage_GetScanLine(src, y);
+            BYTE* out = FreeImage_GetScanLine(dst, y);
+            for (int x = 0; x < dstW; ++x, out += channels) {
+                const Contribution& c = table[static_cast<size_t>(x)];
+                const BYTE* p = in + channels * static_cast<size_t>(c.left);
+                double sums[channels] = {};
+                for (const double w : c.weights) {
+                    for (int k = 0; k < channels; ++k) sums[k] += w * static_cast<double>(p[k]);
+                    p += channels;
+                }
+                for (int k = 0; k < channels; ++k) out[k] = SumToByte(sums[k]);
+            }
+        }
+    });
+}
+
+void VerticalBytePass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table, int channels)
+{
+    const size_t samples = static_cast<size_t>(channels) * FreeImage_GetWidth(src);
+    const int dstH = static_cast<int>(table.size());
+    ParallelRanges(0, dstH, 1, [&](int lo, int hi) {
+        std::vector<double> sums(samples);
+        for (int y = lo; y < hi; ++y) {
+            const Contribution& c = table[static_cast<size_t>(y)];
+            std::fill(sums.begin(), sums.end(), 0.0);
+            for (size_t i = 0; i < c.weights.size(); ++i) {
+                const double weight = c.weights[i];
+                const BYTE* in = FreeImage_GetScanLine(src, c.left + static_cast<int>(i));
+                for (size_t k = 0; k < samples; ++k) sums[k] += weight * static_cast<double>(in[k]);
+            }
+            BYTE* out = FreeImage_GetScanLine(dst, y);
+            for (size_t k = 0; k < samples; ++k) out[k] = SumToByte(sums[k]);
+        }
+    });
+}
+
+// The byte image through both passes in FreeImage's order, as RescaleFloatRGB
+// does for floats.
+ImagePtr RescaleBytes(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER filter)
+{
+    const int bpp = static_cast<int>(FreeImage_GetBPP(image));
+    const int channels = bpp / 8;
+    const int srcW = static_cast<int>(FreeImage_GetWidth(image));
+    const int srcH = static_cast<int>(FreeImage_GetHeight(image));
+    auto fresh = [&](int w, int h) { return ImagePtr(FreeImage_Allocate(w, h, bpp)); };
+    auto across = channels == 4 ? HorizontalBytePass<4> : HorizontalBytePass<3>;
+    ImagePtr out = fresh(width, height);
+    if (!out) return nullptr;
+    if (width > srcW && srcH != height) {
+        ImagePtr down = fresh(srcW, height);
+        if (!down) return nullptr;
+        VerticalBytePass(image, down.get(), WeightTable(filter, height, srcH), channels);
+        across(down.get(), out.get(), WeightTable(filter, width, srcW));
+    } else if (srcW != width && srcH != height) {
+        ImagePtr rows = fresh(width, srcH);
+        if (!rows) return nullptr;
+        across(image, rows.get(), WeightTable(filter, width, srcW));
+        VerticalBytePass(rows.get(), out.get(), WeightTable(filter, height, srcH), channels);
+    } else if (srcW != width) {
+        across(image, out.get(), WeightTable(filter, width, srcW));
+    } else if (srcH != height) {
+        VerticalBytePass(image, out.get(), WeightTable(filter, height, srcH), channels);
+    } else {
+        return ImagePtr(FreeImage_Clone(image));
+    }
+    return out;
+}
+
 } // namespace
+
+ImagePtr RescaleImage(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER filter)
+{
+    if (!image || width < 1 || height < 1) return nullptr;
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(image);
+    const unsigned bpp = FreeImage_GetBPP(image);
+    if (OwnFilter(filter)) {
+        if (type == FIT_RGBF) return RescaleFloatRGB(image, width, height, filter);
+        if (type == FIT_BITMAP && (bpp == 24 || bpp == 32)) return RescaleBytes(image, width, height, filter);
+    }
+    return ImagePtr(FreeImage_Rescale(image, width, height, filter));
+}
 
 ImagePtr CopyAsFiniteFloatRGB(FIBITMAP* image)
 {
@@ -160,7 +271,7 @@ ImagePtr CopyAsFiniteFloatRGB(FIBITMAP* image)
 ImagePtr RescaleFloatRGB(FIBITMAP* floatRgb, int width, int height, FREE_IMAGE_FILTER filter)
 {
     if (!floatRgb || FreeImage_GetImageType(floatRgb) != FIT_RGBF || width < 1 || height < 1) return nullptr;
-    if (filter != FILTER_BOX && filter != FILTER_BILINEAR)
+    if (!OwnFilter(filter))
         return ImagePtr(FreeImage_Rescale(floatRgb, width, height, filter));
     const int srcW = static_cast<int>(FreeImage_GetWidth(floatRgb));
     const int srcH = static_cast<int>(FreeImage_GetHeight(floatRgb));

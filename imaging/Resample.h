@@ -1,10 +1,11 @@
-// Rescaling of float RGB images on the engine's threads, giving exactly what
-// FreeImage's own single-threaded box and bilinear rescale gives.
+// Rescaling on the engine's threads, giving exactly what FreeImage's own
+// single-threaded box, bilinear and Lanczos rescale gives.
 #pragma once
 #include "imaging/ImageHandle.h"
 
 // A new float RGB image of `floatRgb` at width x height through FreeImage's
-// resampling rules for `filter` (FILTER_BOX or FILTER_BILINEAR; any other
+// resampling rules for `filter` (FILTER_BOX, FILTER_BILINEAR or
+// FILTER_LANCZOS3; any other
 // filter is handed to FreeImage_Rescale itself): a weight table per axis,
 // the passes in FreeImage's order, sums in double precision in the same
 // order, so the pixels are the same bit for bit. A pixel with a NaN or an
@@ -12,6 +13,13 @@
 // image with those pixels set to 0, and holds only finite values. Null for
 // another image type, a size below 1 or when memory runs out.
 ImagePtr RescaleFloatRGB(FIBITMAP* floatRgb, int width, int height, FREE_IMAGE_FILTER filter);
+
+// Any image rescaled to width x height with `filter`, keeping its pixel
+// type: float RGB as RescaleFloatRGB, 24- and 32-bit images by the same
+// rules on bytes (each pass rounded and clamped to a byte, as FreeImage
+// does), on the engine's threads; other types and filters through
+// FreeImage_Rescale. Null for a size below 1 or on failure.
+ImagePtr RescaleImage(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER filter);
 
 // The image rescaled to w x h with the box filter, keeping its pixel type.
 // Null for a size below 1 or when FreeImage cannot rescale it.

@@ -189,7 +189,7 @@ ImagePtr TargetDisplayImage(FIBITMAP* image, int width, int height)
 ImagePtr MakeSetPreview(FIBITMAP* background)
 {
     if (!background) return nullptr;
-    return ImagePtr(FreeImage_Rescale(background, kSetPreviewWidth, kSetPreviewHeight, FILTER_LANCZOS3));
+    return RescaleImage(background, kSetPreviewWidth, kSetPreviewHeight, FILTER_LANCZOS3);
 }
 
 ImagePtr LocationWindow(FIBITMAP* earthMap, float latitude, float longitude, int w, int h)

@@ -106,10 +106,12 @@ inline void Duiker(float r, float g, float b, float p1, float k, float gamma, fl
 // 32-bit image (alpha 255), each output channel through FloatToByte; a pixel
 // that is not finite is read as black (ReadFinitePixel).
 // Per channel, a table may stand in for fn where it holds (ByteCurve).
-using ChannelTables = std::array<std::unique_ptr<ByteCurve>, 3>;
+template <typename Table>
+using TablesOf = std::array<std::unique_ptr<Table>, 3>;
+using ChannelTables = TablesOf<ByteCurve>;
 
-template <typename Fn>
-ImagePtr MapPixels(FIBITMAP* source, Fn fn, const ChannelTables* tables = nullptr)
+template <typename Fn, typename Table = ByteCurve>
+ImagePtr MapPixels(FIBITMAP* source, Fn fn, const TablesOf<Table>* tables = nullptr)
 {
     const int w = static_cast<int>(FreeImage_GetWidth(source));
     const int h = static_cast<int>(FreeImage_GetHeight(source));
@@ -125,7 +127,7 @@ ImagePtr MapPixels(FIBITMAP* source, Fn fn, const ChannelTables* tables = nullpt
                 // A table holds finite values only (and takes -0.0 for 0),
                 // so a pixel it covers needs no other test.
                 if (tables) {
-                    const ByteCurve &r = *(*tables)[0], &g = *(*tables)[1], &b = *(*tables)[2];
+                    const Table &r = *(*tables)[0], &g = *(*tables)[1], &b = *(*tables)[2];
                     if (r.In(p[0]) && g.In(p[1]) && b.In(p[2])) {
                         o[FI_RGBA_RED] = r(p[0]);
                         o[FI_RGBA_GREEN] = g(p[1]);
@@ -159,6 +161,20 @@ std::unique_ptr<ChannelTables> CurveTables(FIBITMAP* source, float low, Curve cu
     auto tables = std::make_unique<ChannelTables>();
     for (int c = 0; c < 3; ++c) {
         (*tables)[c] = std::make_unique<ByteCurve>(low, [&](float x) { return FloatToByte(curve(c, x)); });
+        if (!(*tables)[c]->Usable()) return nullptr;
+    }
+    return tables;
+}
+
+// Tables over the map's own range of each channel, [0, max[c]], for curves of
+// any shape; null where one cannot stand in within one level.
+template <typename Curve>
+std::unique_ptr<TablesOf<StepByteCurve>> RangeTables(FIBITMAP* source, const float max[3], Curve curve)
+{
+    const long pixels = static_cast<long>(FreeImage_GetWidth(source)) * FreeImage_GetHeight(source);
+    auto tables = std::make_unique<TablesOf<StepByteCurve>>();
+    for (int c = 0; c < 3; ++c) {
+        (*tables)[c] = std::make_unique<StepByteCurve>(max[c], pixels, [&](float x) { return FloatToByte(curve(c, x)); });
         if (!(*tables)[c]->Usable()) return nullptr;
     }
     return tables;
@@ -238,6 +254,28 @@ private:
     FIBITMAP* m_src;
 };
 
+// Below this, luminance curves are computed, not read from a table.
+constexpr float kTableLow = 0x1p-40f;
+
+// What Drago and Reinhard start from: the image as float RGB (the image
+// itself or a copy), its size and a reader of its pixels, not-finite ones
+// black. False when the image cannot be read as float RGB.
+struct ToneStart
+{
+    explicit ToneStart(FIBITMAP* image)
+        : view(image), w(view ? static_cast<int>(FreeImage_GetWidth(view.get())) : 0),
+          h(view ? static_cast<int>(FreeImage_GetHeight(view.get())) : 0), reader(view.get())
+    {
+    }
+    explicit operator bool() const { return static_cast<bool>(view); }
+    // A new 24-bit image of the same size for the bytes; null when memory runs out.
+    ImagePtr Result() const { return NewImage(FIT_BITMAP, w, h, 24); }
+
+    const FloatRGBView view;
+    const int w, h;
+    const FiniteReader reader;
+};
+
 // Sums one double per row and adds the rows in order, so that the total is
 // the same on any number of threads.
 template <typename RowSum>
@@ -309,18 +347,17 @@ inline void WithLuminance(float r, float g, float b, const float xyz[3], float Y
 // curve for `gamma` (none for 1) and rounded bytes.
 ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
 {
-    const FloatRGBView view(image);
-    if (!view) return nullptr;
-    FIBITMAP* src = view.get();
-    const int w = static_cast<int>(FreeImage_GetWidth(src));
-    const int h = static_cast<int>(FreeImage_GetHeight(src));
-    ImagePtr out = NewImage(FIT_BITMAP, w, h, 24);
+    const ToneStart source(image);
+    if (!source) return nullptr;
+    const int w = source.w, h = source.h;
+    const FiniteReader& reader = source.reader;
+    ImagePtr out = source.Result();
     if (!out) return nullptr;
-    const FiniteReader reader(src);
 
     // Largest luminance (negatives count as 0) and the mean of log(2.3e-5 + Y).
     std::mutex lock;
     float maxLum = 0.0f;
+    const MantissaLog logOf;
     const double logSum = SumOverRows(h, [&](int y) {
         const float* row = reader.Row(y);
         double sum = 0.0;
@@ -331,7 +368,7 @@ ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
             ToXyz(r, g, b, xyz);
             const float lum = std::max(0.0f, LuminanceY(xyz));
             rowMax = std::max(rowMax, lum);
-            sum += std::log(static_cast<double>(2.3e-5f + lum));
+            sum += logOf(2.3e-5f + lum);
         }
         std::lock_guard<std::mutex> guard(lock);
         maxLum = std::max(maxLum, rowMax);
@@ -352,6 +389,19 @@ ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
         if (x < 2.0f) return x * (6.0f + 0.7662f * x) / (5.9897f + 3.7658f * x);
         return std::log(x + 1.0f);
     };
+
+    auto mapped = [=](float lw) {
+        const float base = std::log(2.0f + std::pow(lw * overLmax, biasPower) * 8.0f);
+        return logOnePlus(lw) / base * overDivider;
+    };
+    // The mapped luminance is a smooth curve of the scaled one: a table of it
+    // stands in for its logarithms and power on a large image.
+    std::unique_ptr<OctaveTable> curveOf;
+    const float lwTop = maxLum * scale;
+    if (static_cast<long>(w) * h >= 4 * OctaveTable::Points(kTableLow, lwTop)) {
+        curveOf = std::make_unique<OctaveTable>(kTableLow, lwTop, mapped);
+        if (!curveOf->Usable()) curveOf.reset();
+    }
 
     const bool curve = gamma != 1.0;
     const float g = static_cast<float>(gamma);
@@ -386,9 +436,8 @@ ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
                 reader.Pixel(row, x, r, gr, b);
                 ToXyz(r, gr, b, xyz);
                 const float lw = LuminanceY(xyz) * scale;
-                const float base = std::log(2.0f + std::pow(lw * overLmax, biasPower) * 8.0f);
                 float rgb[3];
-                WithLuminance(r, gr, b, xyz, logOnePlus(lw) / base * overDivider, rgb);
+                WithLuminance(r, gr, b, xyz, curveOf && curveOf->In(lw) ? (*curveOf)(lw) : mapped(lw), rgb);
                 BYTE bytes[3];
                 for (int c = 0; c < 3; ++c) bytes[c] = table && table->In(rgb[c]) ? (*table)(rgb[c]) : toByte(rgb[c]);
                 o[FI_RGBA_RED] = bytes[0];
@@ -408,14 +457,12 @@ ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
 // and largest of all channels span 0 to 1, then rounded to bytes.
 ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
 {
-    const FloatRGBView view(image);
-    if (!view) return nullptr;
-    FIBITMAP* src = view.get();
-    const int w = static_cast<int>(FreeImage_GetWidth(src));
-    const int h = static_cast<int>(FreeImage_GetHeight(src));
-    ImagePtr out = NewImage(FIT_BITMAP, w, h, 24);
+    const ToneStart source(image);
+    if (!source) return nullptr;
+    const int w = source.w, h = source.h;
+    const FiniteReader& reader = source.reader;
+    ImagePtr out = source.Result();
     if (!out) return nullptr;
-    const FiniteReader reader(src);
 
     const float f = static_cast<float>(std::exp(-std::min(8.0f, std::max(-8.0f, static_cast<float>(intensity)))));
     float m = std::min(1.0f, std::max(0.0f, static_cast<float>(contrast)));
@@ -426,6 +473,7 @@ ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
         // the log minimum and the log maximum.
         std::mutex lock;
         float maxLum = -1e20f, minLum = 1e20f;
+        const MantissaLog logOf;
         const double logSum = SumOverRows(h, [&](int y) {
             const float* row = reader.Row(y);
             double sum = 0.0;
@@ -436,7 +484,7 @@ ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
                 const float L = luminance(r, g, b);
                 rowMax = std::max(rowMax, L);
                 if (!(L > 0.0f && rowMin < L)) rowMin = L;
-                sum += std::log(static_cast<double>(2.3e-5f + L));
+                sum += logOf(2.3e-5f + L);
             }
             std::lock_guard<std::mutex> guard(lock);
             maxLum = std::max(maxLum, rowMax);
@@ -454,6 +502,16 @@ ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
         m = static_cast<float>(0.3 + 0.7 * std::pow(key, 1.4f));
     }
 
+    // (e^-intensity L)^m from a table over the luminances of most maps on a
+    // large image.
+    auto adapt = [=](float L) { return std::pow(f * L, m); };
+    std::unique_ptr<OctaveTable> adaptOf;
+    const float top = 0x1p24f;
+    if (static_cast<long>(w) * h >= 4 * OctaveTable::Points(kTableLow, top)) {
+        adaptOf = std::make_unique<OctaveTable>(kTableLow, top, adapt);
+        if (!adaptOf->Usable()) adaptOf.reset();
+    }
+
     // Each pixel's (e^-intensity L)^m, kept from the first pass for the second.
     std::unique_ptr<float[]> adapted(new (std::nothrow) float[static_cast<size_t>(w) * h]);
     if (!adapted) return nullptr;
@@ -468,7 +526,8 @@ ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
             for (int x = 0; x < w; ++x) {
                 float c[3];
                 reader.Pixel(row, x, c[0], c[1], c[2]);
-                a[x] = std::pow(f * luminance(c[0], c[1], c[2]), m);
+                const float L = luminance(c[0], c[1], c[2]);
+                a[x] = adaptOf && adaptOf->In(L) ? (*adaptOf)(L) : adapt(L);
                 for (float v : c) {
                     const float mapped = v / (v + a[x]);
                     if (mapped > high) high = mapped;
@@ -655,9 +714,16 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
             out[1] = HeilBurgessDawson(g, k);
             out[2] = HeilBurgessDawson(b, k);
         });
-    case 2:
+    case 2: {
+        auto tables = RangeTables(source.get(), max, [=](int c, float x) {
+            float out[3];
+            Duiker(x, x, x, p1, k, gamma, out);
+            return out[c];
+        });
         return MapPixels(
-            source.get(), [=](float r, float g, float b, float out[3]) { Duiker(r, g, b, p1, k, gamma, out); });
+            source.get(), [=](float r, float g, float b, float out[3]) { Duiker(r, g, b, p1, k, gamma, out); },
+            tables.get());
+    }
     case 3:
     default: {
         // One curve per channel: each scales by its own maximum.
@@ -671,15 +737,18 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
         bool scales = rising;
         for (int c = 0; c < 3; ++c)
             scales = scales && (mode == 3 ? AccCh5Shape(max[c] * k * p1) > 0.0f : Hable(max[c]) > 0.0f);
+        auto pixel = [=](float r, float g, float b, float out[3]) {
+            if (mode == 3) ToneAccCh5(r, g, b, max, p1, p2, gamma, out);
+            else ToneAccHable(r, g, b, max, p1, p2, gamma, out);
+        };
         std::unique_ptr<ChannelTables> tables;
         if (scales) tables = CurveTables(source.get(), 0.0f, channel);
-        return MapPixels(
-            source.get(),
-            [=](float r, float g, float b, float out[3]) {
-                if (mode == 3) ToneAccCh5(r, g, b, max, p1, p2, gamma, out);
-                else ToneAccHable(r, g, b, max, p1, p2, gamma, out);
-            },
-            tables.get());
+        // Acc ch5's single-precision numerator wavers where its curve is
+        // flat (maps brighter than 1), so no exact table holds there; one
+        // within a level over the map's range does.
+        if (!tables && mode == 3)
+            return MapPixels(source.get(), pixel, RangeTables(source.get(), max, channel).get());
+        return MapPixels(source.get(), pixel, tables.get());
     }
     }
 }

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Shared set-up of run.sh and test.sh: installs missing Debian packages, then
-# configures and builds into build/ (or $LANTERRA_BUILD_DIR).
+# configures and builds into build/ (or $LANTERRA_BUILD_DIR). A stamp in the
+# build folder skips the package check and the configure while this script,
+# its package list, LANTERRA_CMAKE_ARGS and the installed packages stay as they
+# were (the build itself configures again when a CMake file changed).
 #   tools/setup.sh            builds every target (the tests and benchmarks too)
 #   tools/setup.sh lanterra   builds only the named targets and what they need
 set -euo pipefail
@@ -12,6 +15,18 @@ packages=(build-essential cmake pkg-config libwxgtk3.2-dev libfreeimage-dev libg
   libgl1-mesa-dri xvfb xauth libgtest-dev libbenchmark-dev xplanet-images
   clang libclang-rt-14-dev libexpat1-dev libopenexr-dev libjpeg-dev chromium openbox libx11-dev libxtst6)
 packages+=(${LANTERRA_EXTRA_PACKAGES:-})
+
+build="${LANTERRA_BUILD_DIR:-$top/build}"
+jobs="$(nproc 2>/dev/null || echo 2)"
+stamp="$build/.setup-stamp"
+want="$( (cat "${BASH_SOURCE[0]}"; echo "${packages[*]}"; echo "${LANTERRA_CMAKE_ARGS:-}") | cksum)"
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+dpkg_status=/var/lib/dpkg/status
+if [ -f "$build/CMakeCache.txt" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] &&
+  { [ ! -e "$dpkg_status" ] || [ "$stamp" -nt "$dpkg_status" ]; }; then
+  exec cmake --build "$build" -j "$jobs" ${targets[@]+"${targets[@]}"}
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,9 +42,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-build="${LANTERRA_BUILD_DIR:-$top/build}"
-jobs="$(nproc 2>/dev/null || echo 2)"
+rm -f "$stamp"
 cmake -S "$top" -B "$build" ${LANTERRA_CMAKE_ARGS:-} >/dev/null
-targets=()
-for target in "$@"; do targets+=(--target "$target"); done
+echo "$want" >"$stamp"
 cmake --build "$build" -j "$jobs" ${targets[@]+"${targets[@]}"}

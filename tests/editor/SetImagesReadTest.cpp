@@ -5,6 +5,7 @@
 #include "editor/App.h"
 #include "editor/MainFrame.h"
 #include "imaging/ImageFiles.h"
+#include "imaging/MapFileImages.h"
 #include "tests/editor/ShownFrame.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support/ImageReadCounter.h"
@@ -20,7 +21,9 @@
 #include <wx/log.h>
 #include <wx/stattext.h>
 
+#include <cstring>
 #include <random>
+#include <string>
 
 using testsupport::TempDir;
 using SetImagesRead = testsupport::SkinnedTest;
@@ -146,6 +149,40 @@ TEST_F(SetImagesRead, TheWindowShowsWhichFileItReadsAndABar)
     EXPECT_TRUE(f->m_readLabel->GetLabel().empty());
     EXPECT_FALSE(f->m_readBar->IsShown());
     for (const MapRecord& map : f->m_maps) EXPECT_EQ(map.loaded, 1);
+}
+
+// Three OpenEXR maps, sized from their headers, are read side by side: each
+// page holds what a read of its file alone gives.
+TEST_F(SetImagesRead, MapsReadSideBySideEqualThoseReadOneByOne)
+{
+    InitImageFileIO();
+    TempDir dir;
+    const char* names[] = {"a.exr", "b.exr", "c.exr"};
+    for (unsigned i = 0; i < 3; ++i) PutSky(dir.File(names[i]), 600 + 40 * i, 300 + 20 * i, 7 + i);
+    testsupport::PutFile(dir.File("set.ibl"), SetNaming("a.exr", "a.exr", "b.exr", "c.exr"));
+    testsupport::ShownFrame f;
+    f->ReadSetFile(dir.File("set.ibl"), dir.Path());
+
+    FIBITMAP* pages[] = {f->m_bgImage.get(), f->m_envImage.get(), f->m_reflImage.get()};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        const MapFileImages alone = ReadMapFile(std::string(dir.File(names[i]).fn_str()));
+        ASSERT_TRUE(alone.decoded && alone.hasStats);
+        const MapRecord& map = f->m_maps[i];
+        EXPECT_EQ(map.loaded, 1);
+        EXPECT_EQ(map.imageWidth, alone.width);
+        EXPECT_EQ(map.stats.mean, alone.stats.mean);
+        EXPECT_EQ(map.stats.maximum, alone.stats.maximum);
+        EXPECT_EQ(map.stats.peakU, alone.stats.peakU);
+        ASSERT_TRUE(pages[i]);
+        FIBITMAP* preview = alone.preview.get();
+        ASSERT_EQ(FreeImage_GetWidth(pages[i]), FreeImage_GetWidth(preview));
+        ASSERT_EQ(FreeImage_GetHeight(pages[i]), FreeImage_GetHeight(preview));
+        for (unsigned y = 0; y < FreeImage_GetHeight(preview); ++y)
+            ASSERT_EQ(0, std::memcmp(FreeImage_GetScanLine(pages[i], y), FreeImage_GetScanLine(preview, y),
+                                     FreeImage_GetLine(preview)))
+                << y;
+    }
 }
 
 namespace {

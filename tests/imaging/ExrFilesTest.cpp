@@ -4,6 +4,7 @@
 // files, as FreeImage's reader has them.
 #include "imaging/ExrFiles.h"
 #include "imaging/ImageFiles.h"
+#include "imaging/MapFileImages.h"
 
 #include "tests/imaging/BadImageFiles.h"
 #include "tests/imaging/ChildLoad.h"
@@ -483,5 +484,49 @@ TEST(ExrFiles, MultiPartAndDeepFilesWithAWrongSizeOrCutEndAndAreRefused)
             EXPECT_FALSE(load.loaded);
             EXPECT_NE(ImageProblem::kNone, load.problem);
         }
+    }
+}
+
+// The header alone tells the type and size the read makes, and so the bytes a
+// set read holds for the file; a damaged or cut header tells nothing.
+TEST(ExrFiles, HeaderGivesTheSizeOfTheRead)
+{
+    ScratchDir dir;
+    std::vector<Layout> layouts(4);
+    layouts[0].channels = OfType({kR, kG, kB}, Imf::HALF);
+    layouts[0].dataWindow = Imath::Box2i(Imath::V2i(-3, 5), Imath::V2i(20, 17));
+    layouts[1].channels = {kR, kG, kB, kA};
+    layouts[1].tiling = Tiling::kTiles;
+    layouts[2].channels = {{"Y", Imf::FLOAT}};
+    layouts[2].tiling = Tiling::kMipMap;
+    layouts[3].channels = {kR, kG, kB, {"Z", Imf::HALF}};
+    const long long samples[] = {3, 4, 1, 3};
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string path = dir.File("h" + std::to_string(i) + ".exr");
+        WriteExr(path, layouts[i]);
+        ImagePtr image;
+        ASSERT_EQ(ExrRead::kImage, ReadDirect(path, image));
+        const long long w = FreeImage_GetWidth(image.get()), h = FreeImage_GetHeight(image.get());
+        FILE* fp = std::fopen(path.c_str(), "rb");
+        FREE_IMAGE_TYPE type = FIT_UNKNOWN;
+        int hw = 0, hh = 0;
+        EXPECT_TRUE(ReadExrHeader(&g_imageFileIO, fp, 1ull << 28, type, hw, hh));
+        std::fclose(fp);
+        EXPECT_EQ(type, FreeImage_GetImageType(image.get()));
+        EXPECT_EQ(hw, w);
+        EXPECT_EQ(hh, h);
+        EXPECT_EQ(MapFileReadBytes(path), w * h * samples[i] * 4);
+
+        // Cut inside the header, or a window larger than the read takes.
+        std::string bytes = ReadBytes(path);
+        for (size_t cut : {size_t(4), size_t(12), size_t(60)}) {
+            const std::string cutPath = dir.File("cut.exr");
+            WriteBytes(cutPath, bytes.substr(0, cut));
+            EXPECT_EQ(MapFileReadBytes(cutPath), -1) << cut;
+        }
+        fp = std::fopen(path.c_str(), "rb");
+        EXPECT_FALSE(ReadExrHeader(&g_imageFileIO, fp, static_cast<unsigned long long>(w * h - 1), type, hw, hh));
+        std::fclose(fp);
     }
 }

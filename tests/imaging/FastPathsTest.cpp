@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -835,4 +836,49 @@ TEST(FastPaths, ThreadSettingIsReadFromTheEnvironment)
         for (int i = lo; i < hi; ++i) ++hits[i];
     });
     EXPECT_EQ(1000, std::count(hits.begin(), hits.end(), 1));
+}
+
+// Duiker and Acc ch5 read tables over the map's own range: within one level
+// of their per-pixel curves for dim and bright maps, and not-finite pixels
+// black. A 512 x 512 map is large enough for the tables to be built.
+TEST(FastPaths, DuikerAndAccCh5TablesStayWithinOneLevelOfTheirCurves)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float top : {0.5f, 1.0f, 100.0f, 20000.0f}) {
+        std::mt19937 rng(static_cast<unsigned>(top));
+        std::uniform_real_distribution<double> spread(0.0, 1.0);
+        const int W = 512, H = 512;
+        // Values spread over every magnitude from 1e-12 to the maximum, with
+        // zeros, negatives and a few pixels that are not finite.
+        ImagePtr img = MakeFloatImage(W, H, [&](int x, int y) {
+            auto value = [&] { return static_cast<float>(top * std::pow(1e-12, spread(rng))); };
+            if ((x + y) % 97 == 0) return Rgb(0.0f, -0.0f, -0.25f);
+            if (x == 7 && y % 50 == 3) return Rgb(NAN, 1.0f, 1.0f);
+            if (x == 9 && y % 50 == 3) return Rgb(0.1f, inf, 0.2f);
+            return Rgb(value(), value(), value());
+        });
+        At(img.get(), 3, 3) = Rgb(top, top, top);
+        float max[3] = {top, top, top};
+        for (const auto& params : {std::array<float, 3>{0.0f, 0.0f, 1.0f}, std::array<float, 3>{1.5f, 0.3f, 2.2f},
+                                   std::array<float, 3>{0.7f, -0.2f, 0.8f}}) {
+            const float p1 = params[0], p2 = params[1], gamma = params[2];
+            for (const int mode : {2, 3}) {
+                ImagePtr out = ToneMapFilmic(img.get(), mode, p1, p2, gamma);
+                ASSERT_TRUE(out);
+                int worst = 0;
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        FIRGBF p = At(img.get(), x, y);
+                        if (!std::isfinite(p.red) || !std::isfinite(p.green) || !std::isfinite(p.blue)) p = Rgb(0, 0, 0);
+                        float want[3];
+                        if (mode == 2) ToneDuiker(p.red, p.green, p.blue, p1, p2, gamma, want);
+                        else ToneAccCh5(p.red, p.green, p.blue, max, p1, p2, gamma, want);
+                        const BYTE* o = FreeImage_GetScanLine(out.get(), y) + 4 * x;
+                        const int got[3] = {o[FI_RGBA_RED], o[FI_RGBA_GREEN], o[FI_RGBA_BLUE]};
+                        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(got[c] - FloatToByte(want[c])));
+                    }
+                EXPECT_LE(worst, 1) << "mode " << mode << " maximum " << top << " p1 " << p1 << " gamma " << gamma;
+            }
+        }
+    }
 }

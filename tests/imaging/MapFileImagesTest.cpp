@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -253,3 +255,31 @@ TEST(MapFileImages, WatchFollowsAReadFromAnotherThreadToItsEnd)
 }
 
 } // namespace
+
+TEST(MapFileImages, SetReadStartsReadFilesTogetherWithinHalfTheFreeMemory)
+{
+    struct Case
+    {
+        std::vector<long long> bytes;
+        long long freeBytes;
+        std::vector<size_t> starts;
+    };
+    const Case cases[] = {
+        {{}, 1000, {}},
+        {{100, 100, 100}, 1000, {0, 0, 0}},           // all fit in 500
+        {{300, 300, 300}, 1000, {0, 1, 2}},           // no two fit
+        {{200, 200, 200, 200}, 1000, {0, 0, 1, 2}},   // two at a time
+        {{250, 250}, 1000, {0, 0}},                   // exactly the budget
+        {{400, 50, 400}, 1000, {0, 0, 1}},            // the window slides
+        {{900, 100, 100}, 1000, {0, 1, 1}},           // too large: alone
+        {{100, -1, 100, 100}, 1000, {0, 1, 2, 2}},    // unknown: alone
+        {{-1, -1}, 1000, {0, 1}},
+        {{100, 100}, 0, {0, 1}},                      // free memory unknown
+        {{1LL << 40, 1LL << 40}, 1LL << 42, {0, 0}},  // no overflow of large sizes
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (long long b : c.bytes) what += std::to_string(b) + " ";
+        EXPECT_EQ(SetReadStarts(c.bytes, c.freeBytes), c.starts) << what << "free " << c.freeBytes;
+    }
+}

@@ -144,3 +144,58 @@ TEST(MedianCut, CellsTileTheMapWithPixelsInEveryCell)
     }
     EXPECT_TRUE(MedianCutCells(random.get(), 0).empty());
 }
+
+// The cells as cut one by one by MedianCutSplit, each split taking the cell of
+// largest area: what MedianCutCells gives, whatever table it reads its sums from.
+std::vector<LightCell> CellsSplitBySplit(FIBITMAP* img, int count)
+{
+    std::vector<LightCell> cells{{0, 0, int(FreeImage_GetWidth(img)), int(FreeImage_GetHeight(img))}};
+    while (int(cells.size()) < count) {
+        size_t chosen = 0;
+        long long largest = -1;
+        for (size_t i = 0; i < cells.size(); ++i)
+            if (static_cast<long long>(cells[i].w) * cells[i].h > largest) {
+                largest = static_cast<long long>(cells[i].w) * cells[i].h;
+                chosen = i;
+            }
+        if (largest <= 1) break;
+        LightCell& c = cells[chosen];
+        const Split s = Cut(img, c.x, c.y, c.w, c.h);
+        const LightCell rest{s.x2, s.y2, s.w2, s.h2};
+        if (s.kind == 0) c.w = s.x2 - c.x;
+        else c.h = s.y2 - c.y;
+        cells.push_back(rest);
+    }
+    return cells;
+}
+
+TEST(MedianCut, CellsEqualThoseOfSplitAfterSplit)
+{
+    std::mt19937 rng(11);
+    std::lognormal_distribution<float> bright(0.0f, 3.0f);
+    // Energies over many magnitudes on odd sizes; a uniform map, whose
+    // running sums meet half the total exactly; black bands, negative
+    // pixels and values that are not finite; a sun on a dim sky.
+    ImagePtr spread = MakeFloatImage(257, 131, [&](int, int) { return Rgb(bright(rng), bright(rng), bright(rng)); });
+    ImagePtr uniform = Uniform(96, 48, Rgb(0.1f, 0.3f, 0.7f));
+    ImagePtr banded = MakeFloatImage(129, 65, [&](int x, int y) {
+        if (y < 20 || x % 40 < 9) return Rgb(0, 0, 0);
+        if ((x * 7 + y) % 23 == 0) return Rgb(-0.5f, 0.1f, 0.1f);
+        if ((x + y) % 97 == 0) return Rgb(std::numeric_limits<float>::infinity(), 1, 1);
+        return Rgb(1.0f + (x % 3), 1.0f, 2.0f);
+    });
+    ImagePtr sun = Uniform(200, 100, Rgb(0.1f, 0.2f, 0.3f));
+    for (int y = 30; y < 34; ++y)
+        for (int x = 150; x < 155; ++x) At(sun.get(), x, y) = Rgb(5e4f, 5e4f, 4e4f);
+    for (FIBITMAP* img : {spread.get(), uniform.get(), banded.get(), sun.get()})
+        for (int count : {2, 17, 64, 300}) {
+            const std::vector<LightCell> want = CellsSplitBySplit(img, count), got = MedianCutCells(img, count);
+            ASSERT_EQ(got.size(), want.size()) << FreeImage_GetWidth(img) << " " << count;
+            for (size_t i = 0; i < want.size(); ++i) {
+                EXPECT_EQ(got[i].x, want[i].x) << FreeImage_GetWidth(img) << " " << count << " cell " << i;
+                EXPECT_EQ(got[i].y, want[i].y) << FreeImage_GetWidth(img) << " " << count << " cell " << i;
+                EXPECT_EQ(got[i].w, want[i].w) << FreeImage_GetWidth(img) << " " << count << " cell " << i;
+                EXPECT_EQ(got[i].h, want[i].h) << FreeImage_GetWidth(img) << " " << count << " cell " << i;
+            }
+        }
+}

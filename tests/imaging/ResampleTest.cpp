@@ -52,6 +52,64 @@ TEST(RescaleFloatRGB, GivesFreeImagesBoxAndBilinearResultBitForBit)
     SetFinestSplits(false);
 }
 
+// Bytes of every value, with sharp edges where the lobes of the Lanczos
+// filter overshoot past 0 and 255.
+ImagePtr NoisyBytes(int w, int h, int bpp, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    ImagePtr image(FreeImage_Allocate(w, h, bpp));
+    for (int y = 0; y < h; ++y) {
+        BYTE* p = FreeImage_GetScanLine(image.get(), y);
+        for (int i = 0; i < w * bpp / 8; ++i) p[i] = (rng() & 1) ? 255 : static_cast<BYTE>(rng() % 256);
+    }
+    return image;
+}
+
+// Largest difference of two images' samples (bytes or floats); -1 when their
+// types or sizes differ.
+double LargestDifference(FIBITMAP* a, FIBITMAP* b)
+{
+    if (!a || !b || FreeImage_GetImageType(a) != FreeImage_GetImageType(b) || FreeImage_GetBPP(a) != FreeImage_GetBPP(b) ||
+        FreeImage_GetWidth(a) != FreeImage_GetWidth(b) || FreeImage_GetHeight(a) != FreeImage_GetHeight(b))
+        return -1.0;
+    const bool bytes = FreeImage_GetImageType(a) == FIT_BITMAP;
+    const size_t n = bytes ? FreeImage_GetLine(a) : FreeImage_GetWidth(a) * 3;
+    double largest = 0.0;
+    for (unsigned y = 0; y < FreeImage_GetHeight(a); ++y)
+        for (size_t i = 0; i < n; ++i) {
+            const double d = bytes ? std::abs(FreeImage_GetScanLine(a, y)[i] - FreeImage_GetScanLine(b, y)[i])
+                                   : std::abs(reinterpret_cast<float*>(FreeImage_GetScanLine(a, y))[i] -
+                                              reinterpret_cast<float*>(FreeImage_GetScanLine(b, y))[i]);
+            largest = std::max(largest, d);
+        }
+    return largest;
+}
+
+TEST(RescaleImage, LanczosOnTheThreadsGivesFreeImagesResultBitForBit)
+{
+    // The set preview's 600 x 300 from panoramas of odd and exact ratios,
+    // enlargements and one axis alone.
+    const Case cases[] = {{1237, 611, 600, 300}, {1200, 600, 600, 300}, {300, 150, 600, 300},
+                          {600, 97, 600, 300},   {97, 31, 40, 7},       {5, 3, 600, 300}};
+    SetFinestSplits(true);
+    for (const Case& c : cases) {
+        const unsigned seed = unsigned(c.srcW * 3 + c.srcH);
+        ImagePtr floats = NoisyImage(c.srcW, c.srcH, seed);
+        ImagePtr expected(FreeImage_Rescale(floats.get(), c.dstW, c.dstH, FILTER_LANCZOS3));
+        EXPECT_TRUE(SameFloatPixels(RescaleImage(floats.get(), c.dstW, c.dstH, FILTER_LANCZOS3).get(), expected.get()))
+            << c.srcW << "x" << c.srcH;
+        for (const int bpp : {24, 32}) {
+            ImagePtr bytes = NoisyBytes(c.srcW, c.srcH, bpp, seed);
+            ImagePtr want(FreeImage_Rescale(bytes.get(), c.dstW, c.dstH, FILTER_LANCZOS3));
+            ImagePtr got = RescaleImage(bytes.get(), c.dstW, c.dstH, FILTER_LANCZOS3);
+            const double d = LargestDifference(got.get(), want.get());
+            EXPECT_EQ(d, 0.0) << c.srcW << "x" << c.srcH << " " << bpp;
+        }
+    }
+    SetFinestSplits(false);
+    EXPECT_EQ(RescaleImage(nullptr, 600, 300, FILTER_LANCZOS3), nullptr);
+}
+
 TEST(RescaleFloatRGB, PixelsThatAreNotFiniteCountAsBlack)
 {
     // An infinity where a window's edge weight is zero (which still

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -261,6 +262,36 @@ TEST(ToneMapping, DragoAndReinhardGiveTheLibrarysBytes)
             EXPECT_LE(worst, 1) << name << " op " << c.op << " (" << c.p1 << ", " << c.p2 << ") at " << wx << ","
                                 << wy;
         }
+    }
+}
+
+// A map large enough for the luminance tables: still the library's bytes
+// within one level.
+TEST(ToneMapping, DragoAndReinhardOnALargeMapGiveTheLibrarysBytes)
+{
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> spread(0.0, 1.0);
+    ImagePtr img = MakeFloatImage(1024, 600, [&](int x, int y) {
+        if (x % 61 == 0) return Rgb(0, 0, 0);
+        auto value = [&] { return static_cast<float>(5e4 * std::pow(1e-9, spread(rng))); };
+        return y < 300 ? Rgb(value(), value(), value()) : Rgb(0.3f + 1e-3f * x, 0.2f + 1e-3f * (y - 300), 0.5f);
+    });
+    const struct {
+        int op;
+        double p1, p2;
+    } cases[] = {{1, 2.2, 0.0}, {1, 1.0, 1.5}, {2, 0.0, 0.0}, {2, 1.5, 0.25}};
+    for (const auto& c : cases) {
+        ImagePtr ours = ApplyToneOperator(img.get(), c.op, static_cast<float>(c.p1), static_cast<float>(c.p2), 1.0f);
+        ImagePtr theirs(c.op == 1 ? FreeImage_TmoDrago03(img.get(), c.p1, c.p2)
+                                  : FreeImage_TmoReinhard05(img.get(), c.p1, c.p2));
+        ASSERT_TRUE(ours && theirs);
+        int worst = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const Rgba a = BytePixel(ours.get(), x, y), b = BytePixel(theirs.get(), x, y);
+                worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            }
+        EXPECT_LE(worst, 1) << "op " << c.op << " (" << c.p1 << ", " << c.p2 << ")";
     }
 }
 
