@@ -1,6 +1,7 @@
 // Image files: the shared file callbacks, loading by content, the format
 // tables of the settings, and saving at the deepest depth a format takes.
 #pragma once
+#include "imaging/AtomicFile.h"
 #include "imaging/FloatToBytes.h"
 #include "imaging/ImageHandle.h"
 
@@ -106,3 +107,6 @@ std::string HdrExtension(int index);
 // (FloatImageToBytes). The file is written beside the target and renamed over
 // it when complete, so a failed save leaves an existing file as it was.
 bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif);
+// The same save as one file of `batch`, put in place by its Commit; a failed
+// save fails the batch.
+bool SaveImage(FIBITMAP* image, FileBatch& batch, const std::string& path, FREE_IMAGE_FORMAT fif);

@@ -4,6 +4,7 @@
 #pragma once
 #include <wx/string.h>
 
+#include <map>
 #include <string>
 
 namespace testsupport {
@@ -27,5 +28,31 @@ private:
 // Whole files as bytes.
 void PutFile(const wxString& path, const std::string& bytes);
 std::string FileBytes(const wxString& path);
+
+// Everything below `folder`, hidden files included: each relative path with
+// its bytes, folders as "<folder>" and links as "-> target", so that two
+// snapshots compare equal only when nothing was added, removed or changed.
+std::map<std::string, std::string> FolderSnapshot(const wxString& folder);
+
+// A tmpfs of `bytes` mounted on a fresh folder, unmounted and removed when
+// the object goes. `Path()` is empty and `Reason()` says why when the mount
+// was refused (tests then skip).
+class SmallFileSystem
+{
+public:
+    explicit SmallFileSystem(size_t bytes);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    const wxString& Path() const { return m_path; }
+    const std::string& Reason() const { return m_reason; }
+    // Fills the file system with one file until `leftBytes` or less are free.
+    bool FillLeaving(size_t leftBytes);
+
+private:
+    TempDir m_mountPoint;
+    wxString m_path;
+    std::string m_reason;
+};
 
 } // namespace testsupport
