@@ -15,6 +15,8 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace {
 
 // At most a few names of a long list, one to a line.
@@ -125,14 +127,31 @@ void MyBD::OnDuplicate(wxCommandEvent&)
         return;
     }
     const DuplicatePlan plan = PlanDuplicate(r->setFile, destination);
+    if (!plan.readable) {
+        // As Edit tells it; the new browser lists the collection as it now is.
+        ShowError(this, wxString::Format("The Qavel\n%s\ncannot be read.\nNothing was written.", r->setFile),
+                  "Duplicate");
+        CloseWith(BROWSE_REOPEN);
+        return;
+    }
+    if (!plan.blocked.empty()) {
+        ShowError(this, wxString::Format("The copy cannot go into %s: these are in the way of its files:%s\n"
+                                         "Nothing was written.",
+                                         destination, FewNames(plan.blocked)),
+                  "Duplicate");
+        return;
+    }
     if (!plan.existing.empty() &&
         !AskAreYouSure(this, wxString::Format("%d files of that name in %s will be replaced:%s",
                                               int(plan.existing.size()), destination, FewNames(plan.existing))))
         return;
-    const std::vector<wxString> failed = CarryOutDuplicate(r->setFile, plan);
-    if (!failed.empty())
-        ShowError(this, wxString::Format("%d files could not be written:%s", int(failed.size()), FewNames(failed)),
+    const wxString failed = CarryOutDuplicate(plan);
+    if (!failed.empty()) {
+        const bool source = std::find(plan.sources.begin(), plan.sources.end(), failed) != plan.sources.end();
+        ShowError(this, wxString::Format("The copy was not made: %s could not be %s.\nNothing was changed in %s.",
+                                         failed, source ? "read" : "written", destination),
                   "Duplicate");
+    }
     CloseWith(BROWSE_REOPEN);
 }
 

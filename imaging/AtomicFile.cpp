@@ -189,7 +189,7 @@ bool FileBatch::Copy(const std::string& source, const std::string& target)
 {
     if (m_done) return false;
     FilePtr in = OpenRegularFile(source);
-    if (!in) return Fail(target);
+    if (!in) return Fail(source);
     return Write(target, [&](std::FILE* out) { return CopyInto(in.get(), out); });
 }
 
@@ -219,6 +219,6 @@ int CopyFilesTogether(const std::vector<std::string>& sources, const std::vector
         if (!batch.Copy(i < sources.size() ? sources[i] : std::string(), targets[i])) return int(i);
     if (batch.Commit()) return -1;
     for (size_t i = 0; i < targets.size(); ++i)
-        if (targets[i] == batch.Failed()) return int(i);
+        if (targets[i] == batch.Failed() || sources[i] == batch.Failed()) return int(i);
     return 0;
 }

@@ -51,8 +51,8 @@ public:
     // nothing more: every call then returns false.
     bool Commit();
 
-    // The path of the first step that failed (a folder or a target); empty
-    // while none has.
+    // The path of the first step that failed: a folder, a target, or a
+    // source that could not be read. Empty while none has.
     const std::string& Failed() const { return m_failed; }
     bool HasFailed() const { return !m_failed.empty(); }
     size_t Count() const { return m_files.size(); }
