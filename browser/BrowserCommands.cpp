@@ -63,10 +63,14 @@ wxString MyBD::ChooseSheetFile(const wxString& message, const wxString& defaultN
     return page;
 }
 
-void MyBD::PublishSheet(const wxString& path, const std::vector<wxString>& lines, const SheetThumbnails& made)
+void MyBD::PublishSheet(const wxString& path, const std::vector<wxString>& lines, SheetThumbnails& made)
 {
-    if (!WriteTextFileLines(path, lines)) {
-        ShowError(this, wxString::Format("The page could not be written to %s.", path), "HTML sheet");
+    if (!WriteSheet(path, lines, made)) {
+        const wxString failed(made.files.Failed().c_str(), *wxConvFileName);
+        ShowError(this, wxString::Format("The page could not be written to %s: %s could not be written.\n"
+                                         "Nothing was changed.",
+                                         path, failed),
+                  "HTML sheet");
         return;
     }
     if (!made.unreadable.empty())

@@ -331,7 +331,8 @@ TEST_F(Sheets, ContentPageLinesThumbnailsAndTags)
     EXPECT_EQ(made.written, 2);
     EXPECT_TRUE(made.unreadable.empty());
 
-    // Thumbnails beside the page, JPEG that decodes, the alpha icon included.
+    // Thumbnails beside the page once it is written, JPEG that decodes, the alpha icon included.
+    ASSERT_TRUE(WriteSheet(page, lines, made));
     for (const wxString& name : {wxString("html_set.jpg"), wxString("html_sky.jpg")}) {
         const ImagePtr thumb = LoadImageFile(std::string((m_pages + "/" + name).fn_str()));
         ASSERT_TRUE(thumb) << name;
@@ -351,6 +352,7 @@ TEST_F(Sheets, SharedStemsGetTheirOwnThumbnailsAndOnlyWebLinksAreLinks)
     EXPECT_EQ(sources[0], "html_set.jpg");
     EXPECT_EQ(sources[1], "html_set_background.jpg");
     EXPECT_EQ(sources[2], "html_env.jpg");
+    ASSERT_TRUE(WriteSheet(page, lines, made));
     for (const wxString& name : sources) EXPECT_TRUE(LoadImageFile(std::string((m_pages + "/" + name).fn_str())));
     ASSERT_EQ(made.unreadable.size(), 1u);
     EXPECT_EQ(made.unreadable[0], m_c.SetFolder("dunes") + "/missing.hdr");
@@ -387,6 +389,7 @@ TEST_F(Sheets, ContactSheetOfAnOddCountClosesEveryRow)
     const std::vector<wxString> lines = ContactSheetLines(Sets(), m_c.Folder(), page, made);
     EXPECT_EQ(TagFault(lines), "");
     EXPECT_EQ(ImageSources(lines), (std::vector<wxString>{"html_icon0.jpg", "html_icon1.jpg"}));
+    ASSERT_TRUE(WriteSheet(page, lines, made));
     for (const wxString& name : ImageSources(lines))
         EXPECT_TRUE(LoadImageFile(std::string((folder + "/" + name).fn_str()))) << name;
 
@@ -422,11 +425,12 @@ TEST_F(Sheets, ContactSheetOfAnOddCountClosesEveryRow)
 
 TEST_F(Sheets, ChromiumShowsEveryThumbnailAndTheAccents)
 {
-    SheetThumbnails made;
+    SheetThumbnails made, madeForContact;
     const wxString content = m_pages + "/Beach.html";
-    ASSERT_TRUE(WriteTextFileLines(content, ContentSheetLines(m_first, m_c.SetFolder("beach"), content, made)));
+    ASSERT_TRUE(WriteSheet(content, ContentSheetLines(m_first, m_c.SetFolder("beach"), content, made), made));
     const wxString contact = m_pages + "/index.html";
-    ASSERT_TRUE(WriteTextFileLines(contact, ContactSheetLines(Sets(), m_c.Folder(), contact, made)));
+    ASSERT_TRUE(WriteSheet(contact, ContactSheetLines(Sets(), m_c.Folder(), contact, madeForContact),
+                           madeForContact));
 
     std::string dom;
     ASSERT_TRUE(RunChromium(content, {"--dump-dom"}, dom)) << "chromium is needed (tools/setup.sh installs it)";
@@ -500,7 +504,7 @@ TEST_F(Sheets, ChromiumShowsThumbnailsWhoseNamesHoldUrlCharacters)
     const std::vector<wxString> lines = ContentSheetLines(set, folder, content, made);
     EXPECT_EQ(ImageSources(lines), (std::vector<wxString>{"html_a%23b.jpg", "html_100%25.jpg", "html_what%3F.jpg"}));
     EXPECT_EQ(TagFault(lines), "");
-    ASSERT_TRUE(WriteTextFileLines(content, lines));
+    ASSERT_TRUE(WriteSheet(content, lines, made));
     const wxImage page = Screenshot(content);
     ASSERT_TRUE(page.IsOk());
     EXPECT_GT(PixelsOfChannel(page, 0), 3000) << "the icon";
