@@ -41,10 +41,11 @@ std::string FileBytes(const wxString& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::map<std::string, std::string> FolderSnapshot(const wxString& folder)
+FolderContents FolderSnapshot(const wxString& folder)
 {
     namespace fs = std::filesystem;
-    std::map<std::string, std::string> files;
+    FolderContents contents;
+    std::map<std::string, std::string>& files = contents.files;
     const fs::path root(std::string(folder.fn_str()));
     std::error_code ec;
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
@@ -56,7 +57,14 @@ std::map<std::string, std::string> FolderSnapshot(const wxString& folder)
         else
             files[name] = FileBytes(wxString(it->path().c_str(), *wxConvFileName));
     }
-    return files;
+    return contents;
+}
+
+void PrintTo(const FolderContents& contents, std::ostream* out)
+{
+    *out << "{";
+    for (const auto& f : contents.files) *out << " " << f.first << " (" << f.second.size() << " bytes)";
+    *out << " }";
 }
 
 SmallFileSystem::SmallFileSystem(size_t bytes)

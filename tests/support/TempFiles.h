@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 
 namespace testsupport {
@@ -32,7 +33,15 @@ std::string FileBytes(const wxString& path);
 // Everything below `folder`, hidden files included: each relative path with
 // its bytes, folders as "<folder>" and links as "-> target", so that two
 // snapshots compare equal only when nothing was added, removed or changed.
-std::map<std::string, std::string> FolderSnapshot(const wxString& folder);
+struct FolderContents
+{
+    std::map<std::string, std::string> files;
+    bool operator==(const FolderContents& other) const { return files == other.files; }
+    bool operator!=(const FolderContents& other) const { return files != other.files; }
+};
+FolderContents FolderSnapshot(const wxString& folder);
+// A failed comparison shows names and sizes, not every byte.
+void PrintTo(const FolderContents& contents, std::ostream* out);
 
 // A tmpfs of `bytes` mounted on a fresh folder, unmounted and removed when
 // the object goes. `Path()` is empty and `Reason()` says why when the mount
