@@ -150,6 +150,20 @@ TEST_F(Commands, ContentSheetAsksWhereWritesOncePageAndOpensItInTheWebBrowser)
     EXPECT_EQ(Launches().size(), 1u);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_TRUE(Messages()[0].Contains("no such folder")) << Messages()[0];
+
+    // A folder where the thumbnail goes: neither the page nor any thumbnail
+    // changes, and the message names it.
+    const wxString blocked = c.Parent() + "/blocked/Beach.html";
+    ASSERT_TRUE(wxFileName::Mkdir(c.Parent() + "/blocked/html_icon.jpg", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    PutFile(blocked, "an older page");
+    const auto before = FolderSnapshot(c.Parent() + "/blocked");
+    chosenFile = blocked;
+    Press(m_browser, ID_BROWSER_CONTENT_SHEET);
+    EXPECT_EQ(Launches().size(), 1u);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_TRUE(Messages()[1].Contains(c.Parent() + "/blocked/html_icon.jpg")) << Messages()[1];
+    EXPECT_TRUE(Messages()[1].Contains("Nothing was changed")) << Messages()[1];
+    EXPECT_EQ(FolderSnapshot(c.Parent() + "/blocked"), before);
 }
 
 TEST_F(Commands, ContactSheetTakesEverySetWhateverTheFilterLists)
