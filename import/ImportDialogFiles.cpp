@@ -137,6 +137,12 @@ void ImportDialog::OnExport(wxCommandEvent&)
         return;
     }
     const std::vector<wxString> inTheWay = PlannedFilesInTheWay(plan);
+    if (inTheWay.size() == 1 && inTheWay[0] == plan.setFolder) {
+        Fail(wxString::Format("The set folder %s could not be made: a file of that name is in the way.\n"
+                              "Nothing was written.",
+                              plan.setFolder));
+        return;
+    }
     if (!inTheWay.empty()) {
         wxString names;
         for (const wxString& file : inTheWay) names += "\n" + file;
