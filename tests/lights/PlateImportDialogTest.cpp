@@ -212,6 +212,23 @@ TEST_F(PlateImportTest, AFailedWriteLeavesTheSetFolderAsItWas)
     EXPECT_NE(FileBytes(set.File("door_ppreview.jpg")), "an older preview");
 }
 
+// A folder at the thumbnail's name: refused before any question, nothing written.
+TEST_F(PlateImportTest, AFolderAtAFilesNameIsRefusedWithoutAQuestion)
+{
+    ASSERT_TRUE(wxMkdir(set.File("door_pthumb.jpg")));
+    PutFile(set.File("door_ppreview.jpg"), "an older preview");
+    ASSERT_EQ(Open(Photo(elsewhere.Path(), "door.jpg", 80, 40)), 1);
+    ui.yes = true;
+    const auto before = testsupport::FolderSnapshot(set.Path());
+    Press(dialog->m_okButton);
+    EXPECT_EQ(dialog->m_confirmed, 0);
+    ASSERT_EQ(Errors(), 1);
+    EXPECT_TRUE(ui.Calls(FakeUi::ShowError)[0].text.Contains("door_pthumb.jpg in the set's folder is a folder"))
+        << ui.Calls(FakeUi::ShowError)[0].text;
+    EXPECT_EQ(Questions(), 1) << "the preview, a file, is asked about; the folder is not";
+    EXPECT_TRUE(testsupport::FolderSnapshot(set.Path()) == before);
+}
+
 TEST_F(PlateImportTest, TypedNamesMustBeOnePlainNameOfTheirOwn)
 {
     const wxString source = Photo(elsewhere.Path(), "door.jpg", 80, 40);
