@@ -15,6 +15,8 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace {
 
 // At most a few names of a long list, one to a line.
@@ -61,10 +63,14 @@ wxString MyBD::ChooseSheetFile(const wxString& message, const wxString& defaultN
     return page;
 }
 
-void MyBD::PublishSheet(const wxString& path, const std::vector<wxString>& lines, const SheetThumbnails& made)
+void MyBD::PublishSheet(const wxString& path, const std::vector<wxString>& lines, SheetThumbnails& made)
 {
-    if (!WriteTextFileLines(path, lines)) {
-        ShowError(this, wxString::Format("The page could not be written to %s.", path), "HTML sheet");
+    if (!WriteSheet(path, lines, made)) {
+        const wxString failed(made.files.Failed().c_str(), *wxConvFileName);
+        ShowError(this, wxString::Format("The page could not be written to %s: %s could not be written.\n"
+                                         "Nothing was changed.",
+                                         path, failed),
+                  "HTML sheet");
         return;
     }
     if (!made.unreadable.empty())
@@ -125,14 +131,31 @@ void MyBD::OnDuplicate(wxCommandEvent&)
         return;
     }
     const DuplicatePlan plan = PlanDuplicate(r->setFile, destination);
+    if (!plan.readable) {
+        // As Edit tells it; the new browser lists the collection as it now is.
+        ShowError(this, wxString::Format("The Qavel\n%s\ncannot be read.\nNothing was written.", r->setFile),
+                  "Duplicate");
+        CloseWith(BROWSE_REOPEN);
+        return;
+    }
+    if (!plan.blocked.empty()) {
+        ShowError(this, wxString::Format("The copy cannot go into %s: these are in the way of its files:%s\n"
+                                         "Nothing was written.",
+                                         destination, FewNames(plan.blocked)),
+                  "Duplicate");
+        return;
+    }
     if (!plan.existing.empty() &&
         !AskAreYouSure(this, wxString::Format("%d files of that name in %s will be replaced:%s",
                                               int(plan.existing.size()), destination, FewNames(plan.existing))))
         return;
-    const std::vector<wxString> failed = CarryOutDuplicate(r->setFile, plan);
-    if (!failed.empty())
-        ShowError(this, wxString::Format("%d files could not be written:%s", int(failed.size()), FewNames(failed)),
+    const wxString failed = CarryOutDuplicate(plan);
+    if (!failed.empty()) {
+        const bool source = std::find(plan.sources.begin(), plan.sources.end(), failed) != plan.sources.end();
+        ShowError(this, wxString::Format("The copy was not made: %s could not be %s.\nNothing was changed in %s.",
+                                         failed, source ? "read" : "written", destination),
                   "Duplicate");
+    }
     CloseWith(BROWSE_REOPEN);
 }
 

@@ -161,7 +161,7 @@ private:
     wxString ViewedMapFile() const;
     // Writes a sheet's page and shows it in the default web browser; a page
     // that cannot be written is told once.
-    void PublishSheet(const wxString& path, const std::vector<wxString>& lines, const SheetThumbnails& made);
+    void PublishSheet(const wxString& path, const std::vector<wxString>& lines, SheetThumbnails& made);
 
     ImagePtr m_earthMap; // decoded at the first location preview
     bool m_earthMapRead = false;

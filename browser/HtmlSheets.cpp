@@ -1,6 +1,7 @@
 // The HTML sheets: set values, thumbnails and the pages' lines.
 #include "browser/HtmlSheets.h"
 
+#include "imaging/AtomicFile.h"
 #include "imaging/ImageFiles.h"
 #include "sets/OpenSet.h"
 #include "sets/Paths.h"
@@ -72,8 +73,9 @@ void Apply(const SetFileRecord& r, SheetValues& v)
     }
 }
 
-// A 128-pixel JPEG of the image file, or false when none could be made.
-bool WriteThumbnail(const wxString& source, const wxString& target)
+// A 128-pixel JPEG of the image file as a file of `batch`, or false when
+// none could be made (or written: the batch then has failed).
+bool WriteThumbnail(const wxString& source, FileBatch& batch, const wxString& target)
 {
     const ImagePtr image = LoadImageFile(std::string(source.fn_str()));
     if (!image) return false;
@@ -84,7 +86,7 @@ bool WriteThumbnail(const wxString& source, const wxString& target)
         if (floats) thumb.reset(FreeImage_MakeThumbnail(floats.get(), 128, TRUE));
     }
     // SaveImage writes JPEG from 24 bits, whatever the thumbnail's depth.
-    return thumb && SaveImage(thumb.get(), std::string(target.fn_str()), FIF_JPEG);
+    return thumb && SaveImage(thumb.get(), batch, std::string(target.fn_str()), FIF_JPEG);
 }
 
 fs::path Fs(const wxString& path) { return fs::path(std::string(path.fn_str())); }
@@ -124,8 +126,9 @@ public:
         const wxString source = SetFileImagePath(m_setFolder, value);
         wxString name = Taken(preferredName) ? otherName : preferredName;
         for (int n = 2; Taken(name); ++n) name = wxString::Format("%s_%d.jpg", otherName.BeforeLast('.'), n);
-        if (source.empty() || !WriteThumbnail(source, JoinPath(m_pageFolder, name))) {
-            m_report.unreadable.push_back(source.empty() ? value : source);
+        if (m_report.files.HasFailed()) return wxString(); // the sheet is not written
+        if (source.empty() || !WriteThumbnail(source, m_report.files, JoinPath(m_pageFolder, name))) {
+            if (!m_report.files.HasFailed()) m_report.unreadable.push_back(source.empty() ? value : source);
             return wxString();
         }
         m_used.insert(name);
@@ -147,6 +150,37 @@ private:
     std::set<wxString> m_used;
 };
 
+// One line of a page. Markup is taken only as the program's own literals;
+// every other text goes in escaped, and a file name a page links to
+// percent-encoded, so that no value of a set can become markup.
+class HtmlLine
+{
+public:
+    template <size_t N>
+    explicit HtmlLine(const char (&markup)[N]) : m_line(markup)
+    {
+    }
+    template <size_t N>
+    HtmlLine& Markup(const char (&markup)[N])
+    {
+        m_line += markup;
+        return *this;
+    }
+    // Text, or the value of a quoted attribute.
+    HtmlLine& Text(const wxString& text)
+    {
+        m_line += EscapeHtml(text);
+        return *this;
+    }
+    HtmlLine& Text(const char* text) { return Text(wxString(text)); }
+    // A file beside the page, as the value of a quoted attribute.
+    HtmlLine& FileUrl(const wxString& fileName) { return Text(UrlEncodedName(fileName)); }
+    operator wxString() const { return m_line; }
+
+private:
+    wxString m_line;
+};
+
 wxString StemName(const wxString& value, const char* role)
 {
     const wxString stem = value.BeforeFirst('.');
@@ -158,19 +192,25 @@ wxString Fixed(float value) { return FloatDecimalText(value); }
 wxString Int(int value) { return wxString::Format("%d", value); }
 
 // The picture cell of a table; a missing thumbnail gets a blank cell, never
-// an image without a file.
-wxString PictureCell(const wxString& thumbnail, int rowSpan, const char* src)
+// an image without a file. The map tables write "src =", blank included.
+wxString PictureCell(const wxString& thumbnail, int rowSpan, bool mapTable)
 {
-    const wxString head = wxString::Format("    <TD id=\"\" width=125 rowSpan=%d border=\"0\">", rowSpan);
-    if (thumbnail.empty()) return head + "&nbsp;</TD>";
-    return head + "<img " + src + "=\"" + EscapeHtml(UrlEncodedName(thumbnail)) + "\"></TD>";
+    HtmlLine cell("    <TD id=\"\" width=125 rowSpan=");
+    cell.Text(Int(rowSpan)).Markup(" border=\"0\">");
+    if (thumbnail.empty()) return cell.Markup("&nbsp;</TD>");
+    if (mapTable)
+        cell.Markup("<img src =\"");
+    else
+        cell.Markup("<img src=\"");
+    return cell.FileUrl(thumbnail).Markup("\"></TD>");
 }
 
-void AddRow(std::vector<wxString>& page, const wxString& label, const wxString& value)
+template <size_t N>
+void AddRow(std::vector<wxString>& page, const char (&label)[N], const wxString& value)
 {
     page.push_back("   <TR>");
-    page.push_back("    <TD>" + label + "</TD>");
-    page.push_back("    <TD>" + value + "</TD>");
+    page.push_back(HtmlLine("    <TD>").Markup(label).Markup("</TD>"));
+    page.push_back(HtmlLine("    <TD>").Text(value).Markup("</TD>"));
     page.push_back("  </TR>");
 }
 
@@ -180,7 +220,7 @@ void AddPageHead(std::vector<wxString>& page, const wxString& title, const wxStr
     page.push_back("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">");
     page.push_back("<HTML>");
     page.push_back("<HEAD>");
-    page.push_back("<TITLE>" + EscapeHtml(title) + "</TITLE>");
+    page.push_back(HtmlLine("<TITLE>").Text(title).Markup("</TITLE>"));
     // The page is written in UTF-8 and says so.
     page.push_back("<META http-equiv=Content-Type content=\"text/html; charset=utf-8\">");
     page.push_back("<STYLE>");
@@ -189,8 +229,8 @@ void AddPageHead(std::vector<wxString>& page, const wxString& title, const wxStr
     page.push_back("</STYLE>");
     page.push_back("</HEAD>");
     page.push_back("<BODY>");
-    page.push_back("<FONT size=4>" + EscapeHtml(title) + "</FONT><BR><BR>");
-    page.push_back(" <FONT size=3>Filename: " + EscapeHtml(file) + "</FONT>");
+    page.push_back(HtmlLine("<FONT size=4>").Text(title).Markup("</FONT><BR><BR>"));
+    page.push_back(HtmlLine(" <FONT size=3>Filename: ").Text(file).Markup("</FONT>"));
     page.push_back("<BR>");
 }
 
@@ -203,8 +243,9 @@ void AddPageEnd(std::vector<wxString>& page)
 
 // The table of a set's description up to its location row: the picture cell
 // beside comment, author and location.
+template <size_t N>
 void AddDescriptionRows(std::vector<wxString>& page, const SheetValues& v, const wxString& pictureCell,
-                        const char* locationEnd)
+                        const char (&locationEnd)[N])
 {
     page.push_back("<TABLE width=\"100%\">");
     page.push_back("  <TBODY>");
@@ -212,13 +253,13 @@ void AddDescriptionRows(std::vector<wxString>& page, const SheetValues& v, const
     page.push_back(pictureCell);
     page.push_back("    <TD>");
     page.push_back("      <P>Comment</P></TD>");
-    page.push_back("    <TD>" + EscapeHtml(v.comment) + "</TD></TR>");
+    page.push_back(HtmlLine("    <TD>").Text(v.comment).Markup("</TD></TR>"));
     page.push_back("  <TR>");
     page.push_back("    <TD>Author </TD>");
-    page.push_back("   <TD>" + EscapeHtml(v.author) + "</TD></TR>");
+    page.push_back(HtmlLine("   <TD>").Text(v.author).Markup("</TD></TR>"));
     page.push_back("  <TR>");
     page.push_back("    <TD>Location </TD>");
-    page.push_back("    <TD>" + EscapeHtml(v.location) + locationEnd);
+    page.push_back(HtmlLine("    <TD>").Text(v.location).Markup(locationEnd));
     page.push_back("  </TR>");
 }
 
@@ -233,9 +274,9 @@ void AddContentPage(std::vector<wxString>& page, const SheetValues& v, const wxS
                                        StemName(v.maps[m].file, kMapRoles[m]));
 
     AddPageHead(page, v.name, setFile);
-    AddDescriptionRows(page, v, PictureCell(icon, icon.empty() ? 6 : 4, "src"), "<BR></TD>");
+    AddDescriptionRows(page, v, PictureCell(icon, icon.empty() ? 6 : 4, false), "<BR></TD>");
     if (v.distance != 0.0f) AddRow(page, "Distance from Ground", Fixed(v.distance));
-    AddRow(page, "Filename", EscapeHtml(v.icon));
+    AddRow(page, "Filename", v.icon);
     page.push_back("   <TR>");
     if (v.link.empty()) {
         page.push_back("    <TD> </TD>");
@@ -243,9 +284,11 @@ void AddContentPage(std::vector<wxString>& page, const SheetValues& v, const wxS
     } else {
         page.push_back("    <TD>Link</TD>");
         // Only a web address becomes a link: a "javascript:" one stays text.
-        const wxString link = EscapeHtml(v.link);
-        page.push_back(IsWebLink(v.link) ? "    <TD><A HREF= \"" + link + "\">" + link + "</A></TD>"
-                                         : "    <TD>" + link + "</TD>");
+        if (IsWebLink(v.link))
+            page.push_back(
+                HtmlLine("    <TD><A HREF= \"").Text(v.link).Markup("\">").Text(v.link).Markup("</A></TD>"));
+        else
+            page.push_back(HtmlLine("    <TD>").Text(v.link).Markup("</TD>"));
     }
     page.push_back("  </TR>");
     page.push_back("  </TBODY>");
@@ -254,31 +297,31 @@ void AddContentPage(std::vector<wxString>& page, const SheetValues& v, const wxS
     for (int m = 0; m < 3; ++m) {
         const SheetMap& map = v.maps[m];
         if (!map.found) continue;
-        page.push_back(wxString("<p><FONT size=3>") + kMapHeadings[m] + "</FONT></p>");
+        page.push_back(HtmlLine("<p><FONT size=3>").Text(kMapHeadings[m]).Markup("</FONT></p>"));
         page.push_back("<TABLE width=\"100%\">");
         page.push_back("  <TBODY>");
         page.push_back("  <TR>");
-        page.push_back(PictureCell(mapThumbs[m], 7, "src ")); // map tables write "src =", blank included
+        page.push_back(PictureCell(mapThumbs[m], 7, true));
         page.push_back("    <TD width=100>Shift U</TD>");
-        page.push_back("    <TD>" + Fixed(map.u) + "</TD></TR>");
+        page.push_back(HtmlLine("    <TD>").Text(Fixed(map.u)).Markup("</TD></TR>"));
         page.push_back("  <TR>");
         page.push_back("    <TD>Shift V</TD>");
-        page.push_back("    <TD>" + Fixed(map.v) + "</TD>");
+        page.push_back(HtmlLine("    <TD>").Text(Fixed(map.v)).Markup("</TD>"));
         page.push_back("  </TR>");
         page.push_back("   <TR>");
         page.push_back("    <TD>Projection</TD>");
         if (const char* label = MapProjectionLabel(map.projection))
-            page.push_back(wxString("    <TD>") + label + "</TD>");
+            page.push_back(HtmlLine("    <TD>").Text(label).Markup("</TD>"));
         page.push_back("  </TR>");
         page.push_back("  <TR>");
         page.push_back("    <TD>Height</TD>");
-        page.push_back("    <TD>" + Int(map.height) + "</TD>");
+        page.push_back(HtmlLine("    <TD>").Text(Int(map.height)).Markup("</TD>"));
         page.push_back("  </TR>");
         if (m > 0) {
             AddRow(page, "Multiply", Fixed(map.multiply));
             AddRow(page, "Gamma", Fixed(map.gamma));
         }
-        AddRow(page, "Filename", EscapeHtml(map.file));
+        AddRow(page, "Filename", map.file);
         page.push_back("  </TBODY>");
         page.push_back("</TABLE>");
     }
@@ -291,24 +334,24 @@ void AddContactCell(std::vector<wxString>& page, const SheetValues& v, const wxS
     const wxString iconName = wxString::Format("html_icon%d.jpg", index);
     const wxString icon = v.iconFound ? thumbs.Make(v.icon, iconName, iconName) : wxString();
     page.push_back("    <TD id=\"\">");
-    page.push_back("    <b>" + EscapeHtml(v.name) + "</b>");
-    AddDescriptionRows(page, v, PictureCell(icon, 6, "src"), "</TD>");
+    page.push_back(HtmlLine("    <b>").Text(v.name).Markup("</b>"));
+    AddDescriptionRows(page, v, PictureCell(icon, 6, false), "</TD>");
     // The set's own file, so that the cell says which file it shows.
     page.push_back("  <TR>");
     page.push_back("    <TD>Filename </TD>");
-    page.push_back("    <TD>" + EscapeHtml(wxFileName(setFile).GetFullName()) + "</TD>");
+    page.push_back(HtmlLine("    <TD>").Text(wxFileName(setFile).GetFullName()).Markup("</TD>"));
     page.push_back("  </TR>");
     page.push_back("  <TR>");
     page.push_back("    <TD></TD>");
     page.push_back("    <TD>");
     for (int m = 0; m < 3; ++m)
-        if (v.maps[m].found) page.push_back(kMapFlags[m]);
+        if (v.maps[m].found) page.push_back(HtmlLine("").Text(kMapFlags[m]));
     page.push_back("</TD>");
     page.push_back("  </TR>");
     page.push_back("  <TR>");
     if (v.lightCount > 0) {
         page.push_back("    <TD># Lights </TD>");
-        page.push_back("    <TD>" + Int(v.lightCount) + "</TD>");
+        page.push_back(HtmlLine("    <TD>").Text(Int(v.lightCount)).Markup("</TD>"));
     }
     page.push_back("  </TR>");
 }
@@ -427,4 +470,10 @@ std::vector<wxString> ContactSheetLines(const std::vector<SheetSet>& sets, const
     page.push_back("</TABLE>");
     AddPageEnd(page);
     return page;
+}
+
+bool WriteSheet(const wxString& pagePath, const std::vector<wxString>& lines, SheetThumbnails& thumbnails)
+{
+    WriteTextFile(thumbnails.files, pagePath, TextLines(lines));
+    return thumbnails.files.Commit();
 }

@@ -2,6 +2,7 @@
 // what is read from each set file, the 128-pixel JPEG thumbnails written
 // beside the page, and the page's lines. Window-free.
 #pragma once
+#include "imaging/AtomicFile.h"
 #include "sets/TextFiles.h"
 
 #include <wx/string.h>
@@ -41,7 +42,9 @@ struct SheetValues
 // header (or before the first section).
 SheetValues ReadSheetValues(const TextLines& lines);
 
-// The text with "&", "<", ">" and '"' as character references.
+// The text with "&", "<", ">" and '"' as character references: safe as text
+// and as a quoted attribute's value. The pages' lines escape every value of
+// a set through this, never by hand.
 wxString EscapeHtml(const wxString& text);
 
 // A file name as one path segment of a URL: every byte of its UTF-8 but
@@ -52,11 +55,15 @@ wxString UrlEncodedName(const wxString& name);
 // True for an http or https address, the only links a sheet makes clickable.
 bool IsWebLink(const wxString& link);
 
-// Image files a sheet could not make a thumbnail of, and how many it made.
+// Image files a sheet could not make a thumbnail of, how many it made, and
+// the thumbnails themselves, written beside the page but put in place only
+// with it (WriteSheet). A thumbnail that could not be written fails the
+// batch: the sheet is then not written at all.
 struct SheetThumbnails
 {
     std::vector<wxString> unreadable;
     int written = 0;
+    FileBatch files;
 };
 
 // Appends one set to a page: in mode 0 the whole content page, in mode 1 one
@@ -86,3 +93,8 @@ struct SheetSet
 // closed, headed by the collection folder.
 std::vector<wxString> ContactSheetLines(const std::vector<SheetSet>& sets, const wxString& collectionFolder,
                                         const wxString& pagePath, SheetThumbnails& thumbnails);
+
+// Writes the page and its thumbnails together, all or nothing: false, with
+// the page's folder as it was, when any of them could not be written
+// (`thumbnails.files.Failed()` names it).
+bool WriteSheet(const wxString& pagePath, const std::vector<wxString>& lines, SheetThumbnails& thumbnails);

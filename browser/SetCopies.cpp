@@ -2,6 +2,7 @@
 #include "browser/SetCopies.h"
 
 #include "imaging/AtomicFile.h"
+#include "sets/ObjectFiles.h"
 #include "sets/Paths.h"
 #include "sets/SetFileFormat.h"
 #include "sets/TextFiles.h"
@@ -130,40 +131,86 @@ wxString DuplicateRefusal(const wxString& setFolder, const wxString& destination
                             sets.front());
 }
 
+namespace {
+
+// What stands in the way of a file at `target`: the target when it is no
+// file (or link), or the nearest existing folder above it when that is no
+// folder. Empty when nothing does.
+wxString InTheWay(const fs::path& target)
+{
+    std::error_code ec;
+    const fs::file_status own = fs::symlink_status(target, ec);
+    if (fs::exists(own) && !fs::is_regular_file(own) && !fs::is_symlink(own)) return Wx(target);
+    for (fs::path up = target.parent_path(); !up.empty(); up = up.parent_path()) {
+        const fs::file_status status = fs::status(up, ec);
+        if (fs::exists(status)) return fs::is_directory(status) ? wxString() : Wx(up);
+        if (up == up.parent_path()) break;
+    }
+    return {};
+}
+
+bool HasObjectExtension(const wxString& name) { return wxFileName(name).GetExt().Lower() == "obj"; }
+
+} // namespace
+
 DuplicatePlan PlanDuplicate(const wxString& setFile, const wxString& destination)
 {
     DuplicatePlan plan;
     const wxFileName file(setFile);
+    plan.destination = destination;
     plan.copyPath = JoinPath(destination, file.GetFullName());
-    if (Exists(Fs(plan.copyPath))) plan.existing.push_back(plan.copyPath);
     TextLines lines;
-    ReadTextFile(setFile, lines);
+    plan.readable = wxFileName::FileExists(setFile) && ReadTextFile(setFile, lines);
+    if (!plan.readable) return plan;
+    plan.copyText = DuplicateSetText(lines, file.GetFullName());
+
+    std::set<wxString> planned;
+    auto add = [&](const wxString& source, const wxString& target) {
+        if (!planned.insert(target).second) return;
+        const wxString way = InTheWay(Fs(target));
+        if (!way.empty()) {
+            if (std::find(plan.blocked.begin(), plan.blocked.end(), way) == plan.blocked.end())
+                plan.blocked.push_back(way);
+            return;
+        }
+        if (Exists(Fs(target))) plan.existing.push_back(target);
+        if (source.empty()) return; // the copy of the set file
+        plan.sources.push_back(source);
+        plan.targets.push_back(target);
+    };
+    add({}, plan.copyPath);
+    std::vector<wxString> objects;
     for (const wxString& name : SetOwnFileNames(lines)) {
         const wxString source = JoinPath(file.GetPath(), name);
         std::error_code ec;
         if (!fs::is_regular_file(Fs(source), ec)) continue; // missing, or a folder
-        const wxString target = JoinPath(destination, name);
-        plan.sources.push_back(source);
-        plan.targets.push_back(target);
-        if (Exists(Fs(target))) plan.existing.push_back(target);
+        add(source, JoinPath(destination, name));
+        if (HasObjectExtension(name)) objects.push_back(name);
+    }
+    // What the objects name beside themselves, with Load Object's rules: plain
+    // names only, never a set file's name.
+    for (const wxString& name : objects) {
+        const wxString folder = wxFileName(JoinPath(destination, name)).GetPath();
+        const ObjectBringPlan carried =
+            PlanObjectBring(JoinPath(file.GetPath(), name), folder, file.GetFullName());
+        for (size_t i = 0; i < carried.sources.size(); ++i) add(carried.sources[i], JoinPath(folder, carried.names[i]));
     }
     return plan;
 }
 
-std::vector<wxString> CarryOutDuplicate(const wxString& setFile, const DuplicatePlan& plan)
+wxString CarryOutDuplicate(const DuplicatePlan& plan)
 {
-    std::vector<wxString> failed;
-    TextLines lines;
-    ReadTextFile(setFile, lines); // a file that cannot be read has no lines
-    std::error_code ec;
-    fs::create_directories(Fs(plan.copyPath).parent_path(), ec);
-    if (!WriteTextFile(plan.copyPath, DuplicateSetText(lines, wxFileName(setFile).GetFullName())))
-        failed.push_back(plan.copyPath);
-    for (size_t i = 0; i < plan.sources.size(); ++i) {
-        fs::create_directories(Fs(plan.targets[i]).parent_path(), ec);
-        if (!CopyFileAtomically(Narrow(plan.sources[i]), Narrow(plan.targets[i]))) failed.push_back(plan.targets[i]);
+    if (!plan.readable) return plan.copyPath;
+    FileBatch batch;
+    auto folderOf = [](const wxString& path) { return Narrow(wxFileName(path).GetPath()); };
+    batch.MakeFolders(Narrow(plan.destination));
+    WriteTextFile(batch, plan.copyPath, plan.copyText);
+    for (size_t i = 0; i < plan.sources.size() && !batch.HasFailed(); ++i) {
+        batch.MakeFolders(folderOf(plan.targets[i]));
+        batch.Copy(Narrow(plan.sources[i]), Narrow(plan.targets[i]));
     }
-    return failed;
+    if (batch.Commit()) return {};
+    return wxString(batch.Failed().c_str(), *wxConvFileName);
 }
 
 DeleteOutcome DeleteSet(const wxString& setFile, const wxString& collectionFolder)

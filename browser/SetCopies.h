@@ -33,18 +33,27 @@ wxString DefaultDuplicateFolder(const wxString& setFolder, const wxString& colle
 wxString DuplicateRefusal(const wxString& setFolder, const wxString& destination, const wxString& collectionFolder);
 
 // What a duplicate into a folder writes: the copy of the set file and every
-// named file that exists, each at its own name (sub-folders kept).
+// named file that exists, each at its own name (sub-folders kept), and with
+// an object the material libraries and textures it names beside itself, as
+// Load Object brings them.
 struct DuplicatePlan
 {
-    wxString copyPath;             // destination + the set file's name
-    std::vector<wxString> sources; // named files that exist
-    std::vector<wxString> targets; // where each goes
-    std::vector<wxString> existing; // targets, the copy's path included, that are there already
+    bool readable = false;          // the set file was read; nothing else is planned when not
+    wxString destination;
+    wxString copyPath;              // destination + the set file's name
+    TextLines copyText;             // the copy's lines
+    std::vector<wxString> sources;  // named files that exist
+    std::vector<wxString> targets;  // where each goes
+    std::vector<wxString> existing; // files (or links), the copy's path included, that would be replaced
+    std::vector<wxString> blocked;  // a folder (or other non-file) where a file goes, or a file where a folder does
 };
 DuplicatePlan PlanDuplicate(const wxString& setFile, const wxString& destination);
 
-// Writes the plan; the paths that could not be written, in plan order.
-std::vector<wxString> CarryOutDuplicate(const wxString& setFile, const DuplicatePlan& plan);
+// Writes the plan all or nothing: the folders it needs, the copy of the set
+// file and every file. Empty when all were written; otherwise the path that
+// failed (a source that could no longer be read, or a target or folder that
+// could not be written), and the destination holds what it held before.
+wxString CarryOutDuplicate(const DuplicatePlan& plan);
 
 // What a delete did.
 struct DeleteOutcome

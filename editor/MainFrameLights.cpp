@@ -169,8 +169,11 @@ void MyFrame::ExportAreaLights(FIBITMAP* image, double, int mode, int kind)
     const int height = static_cast<int>(FreeImage_GetHeight(image));
     for (const DetectedLight& light : lights)
         planes.push_back(PlaneAroundLight(light.cell, light.column, light.row, width, height));
-    if (!WriteAreaLightFiles(image, planes, files))
-        ShowError(this, wxString::Format("The area lights could not all be written to %s.", files.objPath),
+    wxString failed;
+    if (!WriteAreaLightFiles(image, planes, files, &failed))
+        ShowError(this, wxString::Format("The area lights could not be written to %s: %s could not be written.\n"
+                                         "Nothing was changed.",
+                                         files.objPath, failed),
                   "Export ObjectLights");
     m_lightCanvas->Refresh();
     RefreshEditor();

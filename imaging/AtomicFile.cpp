@@ -67,7 +67,7 @@ bool CopyInto(std::FILE* in, std::FILE* out)
 
 } // namespace
 
-std::function<bool(size_t)> g_copyFilesTogetherFault;
+std::function<bool(FileBatchStep, size_t)> g_fileBatchFault;
 
 bool WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write)
 {
@@ -92,65 +92,133 @@ bool CopyFileAtomically(const std::string& source, const std::string& target)
     return WriteFileAtomically(target, [&](std::FILE* out) { return CopyInto(in.get(), out); });
 }
 
+namespace {
+
+bool Fault(FileBatchStep step, size_t index) { return g_fileBatchFault && g_fileBatchFault(step, index); }
+
+} // namespace
+
+FileBatch::~FileBatch()
+{
+    if (!m_done) Undo();
+}
+
+bool FileBatch::Fail(const std::string& path)
+{
+    if (m_failed.empty()) m_failed = path.empty() ? std::string("?") : path;
+    if (!m_done) Undo();
+    return false;
+}
+
+void FileBatch::Undo()
+{
+    m_done = true;
+    for (size_t j = m_files.size(); j-- > 0;) {
+        File& f = m_files[j];
+        if (f.placed && !f.moved) ::unlink(f.target.c_str());
+        if (f.moved) std::rename(f.backup.c_str(), f.target.c_str());
+        else if (!f.backup.empty()) ::unlink(f.backup.c_str());
+        if (!f.temp.empty() && !f.placed) ::unlink(f.temp.c_str());
+    }
+    // Deepest first; a folder something else put a file in meanwhile stays.
+    for (size_t j = m_madeFolders.size(); j-- > 0;) ::rmdir(m_madeFolders[j].c_str());
+    m_files.clear();
+    m_madeFolders.clear();
+}
+
+bool FileBatch::MakeFolders(const std::string& folder)
+{
+    if (m_done) return false;
+    if (folder.empty()) return true;
+    std::vector<std::string> missing;
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    for (;;) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return Fail(path);
+            break;
+        }
+        missing.push_back(path);
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash == 0) break;
+        path.erase(slash);
+    }
+    for (size_t j = missing.size(); j-- > 0;) {
+        if (::mkdir(missing[j].c_str(), 0777) != 0) return Fail(missing[j]);
+        m_madeFolders.push_back(missing[j]);
+    }
+    return true;
+}
+
+bool FileBatch::Write(const std::string& target, const std::function<bool(std::FILE*)>& write)
+{
+    if (m_done) return false;
+    const size_t index = m_files.size();
+    File f;
+    f.target = target;
+    struct stat st;
+    const bool there = ::lstat(target.c_str(), &st) == 0;
+    if (there && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return Fail(target);
+    if (Fault(FileBatchStep::Write, index)) return Fail(target);
+    f.temp = WriteTemporary(target, write);
+    if (f.temp.empty()) return Fail(target);
+    if (there) {
+        // A free name for the old file, so it can come back if a later one fails.
+        std::string backup = TemporaryPattern(target);
+        const int fd = ::mkstemp(&backup[0]);
+        if (fd < 0) {
+            ::unlink(f.temp.c_str());
+            return Fail(target);
+        }
+        ::close(fd);
+        f.backup = backup;
+    }
+    m_files.push_back(std::move(f));
+    return true;
+}
+
+bool FileBatch::WriteBytes(const std::string& target, const std::string& bytes)
+{
+    return Write(target, [&](std::FILE* fp) {
+        return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+    });
+}
+
+bool FileBatch::Copy(const std::string& source, const std::string& target)
+{
+    if (m_done) return false;
+    FilePtr in = OpenRegularFile(source);
+    if (!in) return Fail(source);
+    return Write(target, [&](std::FILE* out) { return CopyInto(in.get(), out); });
+}
+
+bool FileBatch::Commit()
+{
+    if (m_done) return false;
+    for (size_t i = 0; i < m_files.size(); ++i) {
+        File& f = m_files[i];
+        if (!f.backup.empty()) {
+            f.moved = !Fault(FileBatchStep::MoveAside, i) && std::rename(f.target.c_str(), f.backup.c_str()) == 0;
+            if (!f.moved) return Fail(f.target);
+        }
+        if (Fault(FileBatchStep::Place, i) || std::rename(f.temp.c_str(), f.target.c_str()) != 0)
+            return Fail(f.target);
+        f.placed = true;
+    }
+    for (const File& f : m_files)
+        if (!f.backup.empty()) ::unlink(f.backup.c_str());
+    m_done = true;
+    return true;
+}
+
 int CopyFilesTogether(const std::vector<std::string>& sources, const std::vector<std::string>& targets)
 {
-    struct Step
-    {
-        std::string temp, backup;
-        bool moved = false; // the old target is at `backup`
-        bool placed = false;
-    };
-    std::vector<Step> steps(targets.size());
-    auto undo = [&] {
-        for (size_t j = steps.size(); j-- > 0;) {
-            Step& s = steps[j];
-            if (s.placed && !s.moved) ::unlink(targets[j].c_str());
-            if (s.moved) std::rename(s.backup.c_str(), targets[j].c_str());
-            else if (!s.backup.empty()) ::unlink(s.backup.c_str());
-            if (!s.temp.empty() && !s.placed) ::unlink(s.temp.c_str());
-        }
-    };
-    auto fault = [](size_t i) { return g_copyFilesTogetherFault && g_copyFilesTogetherFault(i); };
-
-    // Every copy complete beside its target before any target changes; only
-    // a regular file (or a link) may be replaced.
-    for (size_t i = 0; i < targets.size(); ++i) {
-        struct stat st;
-        const bool there = ::lstat(targets[i].c_str(), &st) == 0;
-        FilePtr in = OpenRegularFile(sources[i]);
-        if ((there && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) || !in) {
-            undo();
-            return int(i);
-        }
-        steps[i].temp = WriteTemporary(targets[i], [&](std::FILE* out) { return CopyInto(in.get(), out); });
-        if (steps[i].temp.empty()) {
-            undo();
-            return int(i);
-        }
-        if (there) {
-            // A free name for the old file, so it can come back if a later one fails.
-            std::string backup = TemporaryPattern(targets[i]);
-            const int fd = ::mkstemp(&backup[0]);
-            if (fd < 0) {
-                undo();
-                return int(i);
-            }
-            ::close(fd);
-            steps[i].backup = backup;
-        }
-    }
-    // Then each put in place, the old one kept aside until all are.
-    for (size_t i = 0; i < targets.size(); ++i) {
-        Step& s = steps[i];
-        if (!s.backup.empty()) s.moved = !fault(i) && std::rename(targets[i].c_str(), s.backup.c_str()) == 0;
-        const bool ok = (s.backup.empty() || s.moved) && !fault(i) && std::rename(s.temp.c_str(), targets[i].c_str()) == 0;
-        if (!ok) {
-            undo();
-            return int(i);
-        }
-        s.placed = true;
-    }
-    for (const Step& s : steps)
-        if (!s.backup.empty()) ::unlink(s.backup.c_str());
-    return -1;
+    FileBatch batch;
+    for (size_t i = 0; i < targets.size(); ++i)
+        if (!batch.Copy(i < sources.size() ? sources[i] : std::string(), targets[i])) return int(i);
+    if (batch.Commit()) return -1;
+    for (size_t i = 0; i < targets.size(); ++i)
+        if (targets[i] == batch.Failed() || sources[i] == batch.Failed()) return int(i);
+    return 0;
 }

@@ -21,11 +21,66 @@ bool WriteBytesAtomically(const std::string& path, const std::string& bytes);
 // `target` replaced by a copy of the file `source`, read in blocks.
 bool CopyFileAtomically(const std::string& source, const std::string& target);
 
-// Each `sources[i]` copied over `targets[i]`, all or nothing: every copy is
-// written beside its target first, and the targets are replaced only once
-// all were written; a failure at any step puts every target back as it was.
-// The index of the first file that failed, or -1 when all were copied.
+// Several files that make one result, written all or none. Each file is
+// written complete to a temporary beside its target first (a failure there
+// leaves nothing behind); Commit then moves the old files aside, puts every
+// new one in place and only then drops the old ones. A failure at any step,
+// at once, or a batch destroyed without Commit, leaves every target as it
+// was and removes the folders the batch made. Paths are in the file-system encoding.
+class FileBatch
+{
+public:
+    FileBatch() = default;
+    FileBatch(const FileBatch&) = delete;
+    FileBatch& operator=(const FileBatch&) = delete;
+    ~FileBatch();
+
+    // Makes `folder` and the folders above it that are missing; they are
+    // removed again unless the batch is committed.
+    bool MakeFolders(const std::string& folder);
+    // `target` to be replaced by what `write` puts in the open temporary
+    // (false from it gives up). Only a regular file, a link or nothing may
+    // be at `target`.
+    bool Write(const std::string& target, const std::function<bool(std::FILE*)>& write);
+    bool WriteBytes(const std::string& target, const std::string& bytes);
+    // `target` to be replaced by a copy of the regular file `source`.
+    bool Copy(const std::string& source, const std::string& target);
+
+    // Puts every file in place; false, with everything as before the batch,
+    // when one could not be. A batch that failed, or was committed, takes
+    // nothing more: every call then returns false.
+    bool Commit();
+
+    // The path of the first step that failed: a folder, a target, or a
+    // source that could not be read. Empty while none has.
+    const std::string& Failed() const { return m_failed; }
+    bool HasFailed() const { return !m_failed.empty(); }
+    size_t Count() const { return m_files.size(); }
+
+private:
+    struct File
+    {
+        std::string target, temp, backup;
+        bool moved = false; // the old target is at `backup`
+        bool placed = false;
+    };
+    bool Fail(const std::string& path);
+    void Undo();
+
+    std::vector<File> m_files;
+    std::vector<std::string> m_madeFolders; // in the order made
+    std::string m_failed;
+    bool m_done = false; // committed or undone
+};
+
+// Each `sources[i]` copied over `targets[i]` in one batch. The index of the
+// first file that failed, or -1 when all were copied.
 int CopyFilesTogether(const std::vector<std::string>& sources, const std::vector<std::string>& targets);
 
-// Tests only: true for file i makes putting it in place fail.
-extern std::function<bool(size_t)> g_copyFilesTogetherFault;
+// Tests only: the steps of a batch where a failure can be made. Each file is
+// written (`Write`), then at Commit its old file moved aside (`MoveAside`,
+// only when there is one) and the new one put in place (`Place`).
+enum class FileBatchStep { Write, MoveAside, Place };
+// Returning true makes that step of file `index` (in the order added) fail,
+// as a full disk or a refused rename would.
+extern std::function<bool(FileBatchStep step, size_t index)> g_fileBatchFault;

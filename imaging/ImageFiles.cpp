@@ -95,15 +95,17 @@ bool IsHdrFormat(FREE_IMAGE_FORMAT fif)
     return fif == FIF_HDR || fif == FIF_EXR || fif == FIF_PFM;
 }
 
-// Saves dib to path through the atomic writer.
-bool SaveAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* dib, const std::string& path)
+// Where a saved image's bytes go: `put` opens the file, runs the writer on
+// it and says whether the file was written.
+using ImageFilePut = std::function<bool(const std::function<bool(std::FILE*)>&)>;
+
+// Saves dib through `put`.
+bool SaveThrough(FREE_IMAGE_FORMAT fif, FIBITMAP* dib, const ImageFilePut& put)
 {
     // OpenEXR defaults to half floats, which overflow above 65504 (a sun) and
     // round the rest: keep full floats.
     const int flags = fif == FIF_EXR ? EXR_FLOAT : 0;
-    return WriteFileAtomically(path, [&](std::FILE* fp) {
-        return FreeImage_SaveToHandle(fif, dib, &g_imageFileIO, fp, flags) != FALSE;
-    });
+    return put([&](std::FILE* fp) { return FreeImage_SaveToHandle(fif, dib, &g_imageFileIO, fp, flags) != FALSE; });
 }
 
 // Deepest depth FreeImage says the format exports. JPEG's 32 is CMYK, which
@@ -552,7 +554,7 @@ std::string HdrExtension(int index)
 
 namespace {
 
-bool SaveImageFile(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ImageProblem& problem)
+bool SaveImageThrough(FIBITMAP* image, FREE_IMAGE_FORMAT fif, const ImageFilePut& put, ImageProblem& problem)
 {
     problem = ImageProblem::kUnknownFormat;
     if (!image || fif == FIF_UNKNOWN) return false;
@@ -567,9 +569,9 @@ bool SaveImageFile(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT f
         // one that already is goes out as it is. PFM is written bottom row
         // first: the image is turned over for the write and back after it.
         if (FreeImage_GetImageType(image) == FIT_RGBF) {
-            if (fif != FIF_PFM) return SaveAtomically(fif, image, path);
+            if (fif != FIF_PFM) return SaveThrough(fif, image, put);
             FlipRows(image);
-            const bool saved = SaveAtomically(fif, image, path);
+            const bool saved = SaveThrough(fif, image, put);
             FlipRows(image);
             return saved;
         }
@@ -595,7 +597,7 @@ bool SaveImageFile(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT f
         }
         // 4 and 1 bits: none of the program's formats; nothing is written.
     }
-    return out && SaveAtomically(fif, out.get(), path);
+    return out && SaveThrough(fif, out.get(), put);
 }
 
 } // namespace
@@ -603,7 +605,20 @@ bool SaveImageFile(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT f
 bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ImageProblem* problem)
 {
     ImageProblem why = ImageProblem::kNone;
-    const bool saved = SaveImageFile(image, path, fif, why);
+    const bool saved = SaveImageThrough(
+        image, fif,
+        [&](const std::function<bool(std::FILE*)>& write) { return WriteFileAtomically(path, write); }, why);
     if (problem) *problem = saved ? ImageProblem::kNone : why;
+    return saved;
+}
+
+bool SaveImage(FIBITMAP* image, FileBatch& batch, const std::string& path, FREE_IMAGE_FORMAT fif)
+{
+    if (batch.HasFailed()) return false;
+    ImageProblem why = ImageProblem::kNone;
+    const bool saved = SaveImageThrough(
+        image, fif, [&](const std::function<bool(std::FILE*)>& write) { return batch.Write(path, write); }, why);
+    // An image that could not be converted fails the batch as well.
+    if (!saved && !batch.HasFailed()) batch.Write(path, [](std::FILE*) { return false; });
     return saved;
 }

@@ -1,6 +1,7 @@
 // Image files: the shared file callbacks, loading by content, the format
 // tables of the settings, and saving at the deepest depth a format takes.
 #pragma once
+#include "imaging/AtomicFile.h"
 #include "imaging/FloatToBytes.h"
 #include "imaging/ImageHandle.h"
 #include "imaging/ImageProblem.h"
@@ -112,3 +113,6 @@ std::string HdrExtension(int index);
 // `problem` (when not null) tells why nothing was written: kUnknownFormat
 // for a format without a depth to write, kNotWritten for a failed write.
 bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ImageProblem* problem = nullptr);
+// The same save as one file of `batch`, put in place by its Commit; a failed
+// save fails the batch.
+bool SaveImage(FIBITMAP* image, FileBatch& batch, const std::string& path, FREE_IMAGE_FORMAT fif);

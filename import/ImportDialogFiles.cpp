@@ -139,6 +139,20 @@ void ImportDialog::OnExport(wxCommandEvent&)
         Fail(problem);
         return;
     }
+    const std::vector<wxString> inTheWay = PlannedFilesInTheWay(plan);
+    if (inTheWay.size() == 1 && inTheWay[0] == plan.setFolder) {
+        Fail(wxString::Format("The set folder %s could not be made: a file of that name is in the way.\n"
+                              "Nothing was written.",
+                              plan.setFolder));
+        return;
+    }
+    if (!inTheWay.empty()) {
+        wxString names;
+        for (const wxString& file : inTheWay) names += "\n" + file;
+        Fail(wxString::Format("These are no files and stand where the new set's files go:%s\nNothing was written.",
+                              names));
+        return;
+    }
     const std::vector<wxString> existing = ExistingPlannedFiles(plan);
     if (!existing.empty()) {
         wxString names;
@@ -158,7 +172,7 @@ void ImportDialog::OnExport(wxCommandEvent&)
     if (!lastWritten.empty()) g_lastImagePath = lastWritten;
     if (!written) {
         // The images stay, so the export can be tried again.
-        Fail(failure + "\nThe new set was not made.");
+        Fail(failure + "\nThe new set was not made; nothing was changed.");
         return;
     }
     for (int tab = 0; tab < kImportTabCount; ++tab) ImageOf(tab).reset();

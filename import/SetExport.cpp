@@ -1,6 +1,7 @@
 // Planning and writing the set the import makes: folder, images, preview and set file.
 #include "import/SetExport.h"
 
+#include "imaging/AtomicFile.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/Thumbnails.h"
 #include "sets/Paths.h"
@@ -10,6 +11,11 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -133,9 +139,25 @@ std::vector<wxString> PlannedFiles(const SetExportPlan& plan)
 std::vector<wxString> ExistingPlannedFiles(const SetExportPlan& plan)
 {
     std::vector<wxString> existing;
-    for (const wxString& file : PlannedFiles(plan))
-        if (wxFileName::Exists(file)) existing.push_back(file);
+    for (const wxString& file : PlannedFiles(plan)) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(fs::path(Narrow(file)), ec);
+        if (fs::is_regular_file(status) || fs::is_symlink(status)) existing.push_back(file);
+    }
     return existing;
+}
+
+std::vector<wxString> PlannedFilesInTheWay(const SetExportPlan& plan)
+{
+    std::error_code ec;
+    const fs::file_status folder = fs::status(fs::path(Narrow(plan.setFolder)), ec);
+    if (fs::exists(folder) && !fs::is_directory(folder)) return {plan.setFolder};
+    std::vector<wxString> inTheWay;
+    for (const wxString& file : PlannedFiles(plan)) {
+        const fs::file_status status = fs::symlink_status(fs::path(Narrow(file)), ec);
+        if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_symlink(status)) inTheWay.push_back(file);
+    }
+    return inTheWay;
 }
 
 TextLines ImportSetFileText(const WrittenSet& set)
@@ -176,12 +198,10 @@ bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wx
         failure = wxString::Format("The collection folder %s does not exist.", plan.collectionFolder);
         return false;
     }
-    bool made = wxFileName::DirExists(plan.setFolder);
-    if (!made) {
-        wxLogNull quiet; // the failure is told once, by the caller
-        made = wxMkdir(plan.setFolder, 0777);
-    }
-    if (!made) {
+    // Every file goes into one batch: either the whole set is there, or the
+    // folder holds what it held before.
+    FileBatch batch;
+    if (!batch.MakeFolders(Narrow(plan.setFolder))) {
         failure = wxString::Format("The set folder %s could not be made.", plan.setFolder);
         return false;
     }
@@ -192,14 +212,15 @@ bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wx
     WrittenSet set;
     set.setName = plan.setName;
     set.gamma = plan.lastToneGamma;
+    wxString last;
     auto save = [&](FIBITMAP* image, const wxString& name, FREE_IMAGE_FORMAT fif) {
         const wxString path = JoinPath(plan.setFolder, name);
         bar.Step(100.0 * done++ / files);
-        if (!image || !SaveImage(image, Narrow(path), fif)) {
+        if (!image || !SaveImage(image, batch, Narrow(path), fif)) {
             failure = wxString::Format("%s could not be written.", path);
             return false;
         }
-        if (lastWritten) *lastWritten = path;
+        last = path;
         return true;
     };
     auto height = [](FIBITMAP* image) { return static_cast<int>(FreeImage_GetHeight(image)); };
@@ -234,9 +255,14 @@ bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wx
         set.reflection = true;
     }
     bar.Step(100.0 * done / files);
-    if (!WriteTextFile(plan.setFile, ImportSetFileText(set))) {
+    if (!WriteTextFile(batch, plan.setFile, ImportSetFileText(set))) {
         failure = wxString::Format("%s could not be written.", plan.setFile);
         return false;
     }
+    if (!batch.Commit()) {
+        failure = wxString::Format("%s could not be put in place.", wxString(batch.Failed().c_str(), *wxConvFileName));
+        return false;
+    }
+    if (lastWritten) *lastWritten = last;
     return true;
 }

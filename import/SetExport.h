@@ -38,8 +38,13 @@ bool CollectionAt(const std::vector<wxString>& folders, int index, wxString& fol
 // Paths of the files the plan writes, in writing order: icon, environment,
 // background, preview, reflection (those exported), then the set file.
 std::vector<wxString> PlannedFiles(const SetExportPlan& plan);
-// Those of them that exist already.
+// Those of them that exist already as files (or links), which the export
+// would replace.
 std::vector<wxString> ExistingPlannedFiles(const SetExportPlan& plan);
+// What stands in the way of the export: the set folder's path when it is no
+// folder, or else every planned file's path that holds a folder (or another
+// non-file). The export is refused before anything is written when any does.
+std::vector<wxString> PlannedFilesInTheWay(const SetExportPlan& plan);
 
 // What the set file names, as the writing went.
 struct WrittenSet
@@ -66,9 +71,11 @@ struct SetExportImages
 
 // Makes the set folder (the collection folder must exist), writes the
 // exported images, the preview made from the background and then the set
-// file, replacing files of the same names. Stops at the first failure and
-// returns false with `failure` saying what could not be written; the set
-// file is written only when every image was. `lastWritten` receives the path
-// of the last image written; the progress steps once per file.
+// file, replacing files of the same names, all or nothing: each file is
+// written beside its target and all are put in place together. Stops at the
+// first failure and returns false with `failure` saying what could not be
+// written; the set folder then holds what it held before (a folder the
+// export made is removed). `lastWritten` receives the path of the last
+// image written once the set is complete; the progress steps once per file.
 bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wxString& failure,
                     wxString* lastWritten = nullptr, ProgressSink* progress = nullptr);

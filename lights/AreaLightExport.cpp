@@ -1,6 +1,7 @@
 // OBJ and MTL texts, names and files of the area-light export.
 #include "lights/AreaLightExport.h"
 
+#include "imaging/AtomicFile.h"
 #include "imaging/ImageFiles.h"
 #include "sets/Paths.h"
 #include "sets/TextFiles.h"
@@ -104,18 +105,26 @@ std::vector<wxString> ExistingAreaLightFiles(const AreaLightFiles& files, int co
     return existing;
 }
 
-bool WriteAreaLightFiles(FIBITMAP* image, const std::vector<AreaLightPlane>& planes, const AreaLightFiles& files)
+bool WriteAreaLightFiles(FIBITMAP* image, const std::vector<AreaLightPlane>& planes, const AreaLightFiles& files,
+                         wxString* failed)
 {
     const int width = image ? static_cast<int>(FreeImage_GetWidth(image)) : 0;
     const int height = image ? static_cast<int>(FreeImage_GetHeight(image)) : 0;
-    bool written = true;
-    for (size_t i = 0; i < planes.size(); ++i) {
-        ImagePtr texture = CutPlaneTexture(image, planes[i]);
-        const wxString path = JoinPath(files.folder, AreaLightTextureName(static_cast<int>(i)));
-        if (!texture || !SaveImage(texture.get(), std::string(path.fn_str()), FIF_EXR)) written = false;
-    }
+    // One batch: the OBJ and MTL first, so that a name in the way fails
+    // before any texture is cut, then the textures.
+    FileBatch batch;
     const AreaLightTexts texts = BuildAreaLightTexts(planes, width, height, files.mtlName);
-    if (!WriteTextFileLines(files.objPath, texts.obj)) written = false;
-    if (!WriteTextFileLines(files.mtlPath, texts.mtl)) written = false;
-    return written;
+    WriteTextFile(batch, files.objPath, TextLines(texts.obj));
+    WriteTextFile(batch, files.mtlPath, TextLines(texts.mtl));
+    for (size_t i = 0; i < planes.size() && !batch.HasFailed(); ++i) {
+        const wxString path = JoinPath(files.folder, AreaLightTextureName(static_cast<int>(i)));
+        ImagePtr texture = CutPlaneTexture(image, planes[i]);
+        if (!texture)
+            batch.Write(std::string(path.fn_str()), [](std::FILE*) { return false; });
+        else
+            SaveImage(texture.get(), batch, std::string(path.fn_str()), FIF_EXR);
+    }
+    if (batch.Commit()) return true;
+    if (failed) *failed = wxString(batch.Failed().c_str(), *wxConvFileName);
+    return false;
 }

@@ -45,7 +45,10 @@ AreaLightTexts BuildAreaLightTexts(const std::vector<AreaLightPlane>& planes, in
 // `count` lights).
 std::vector<wxString> ExistingAreaLightFiles(const AreaLightFiles& files, int count);
 
-// Writes the textures of the planes cut from `image` (float RGB) as OpenEXR,
-// then the OBJ and MTL files (UTF-8, CR LF), each replaced atomically. Every
-// file is tried; false when any of them could not be written.
-bool WriteAreaLightFiles(FIBITMAP* image, const std::vector<AreaLightPlane>& planes, const AreaLightFiles& files);
+// Writes the OBJ and MTL files (UTF-8, CR LF) and the textures of the planes
+// cut from `image` (float RGB) as OpenEXR, all or nothing: every file is
+// written beside its target and all are put in place together. False, with
+// every file as it was and the path that failed in `failed`, when any of
+// them could not be written.
+bool WriteAreaLightFiles(FIBITMAP* image, const std::vector<AreaLightPlane>& planes, const AreaLightFiles& files,
+                         wxString* failed = nullptr);

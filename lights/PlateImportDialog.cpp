@@ -2,6 +2,7 @@
 // preview, and the files OK writes into the set folder.
 #include "lights/PlateImportDialog.h"
 
+#include "imaging/AtomicFile.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/PlateImages.h"
 #include "imaging/Thumbnails.h"
@@ -287,25 +288,24 @@ bool MyPlateImportDialog::WriteFiles()
     for (const wxString& target : written)
         if (!target.empty() && !MayReplaceInSetFolder(this, target)) return false;
 
-    wxString failed;
+    // The preview, the thumbnail and the copy come together or not at all.
+    FileBatch batch;
     if (!previewTarget.empty()) {
         ImagePtr preview = MakePlatePreview(m_plateImage.get());
-        if (preview && SaveImage(preview.get(), NarrowPath(previewTarget), LdrFormatToFif(m_previewFormat)))
-            m_previewName = previewFile;
-        else
-            failed += "\n" + previewTarget;
+        if (!preview || !SaveImage(preview.get(), batch, NarrowPath(previewTarget), LdrFormatToFif(m_previewFormat)))
+            batch.Write(NarrowPath(previewTarget), [](std::FILE*) { return false; });
     }
-    if (!thumbTarget.empty()) {
-        if (SaveImage(m_thumbImage.get(), NarrowPath(thumbTarget), LdrFormatToFif(m_thumbFormat)))
-            m_thumbName = thumbFile;
-        else
-            failed += "\n" + thumbTarget;
-    }
-    if (copyPlate && !CopyFileOver(source, plateTarget)) failed += "\n" + plateTarget;
-    if (!failed.empty()) {
-        ShowError(this, "These files could not be written:" + failed, "Import Plate");
+    if (!thumbTarget.empty())
+        SaveImage(m_thumbImage.get(), batch, NarrowPath(thumbTarget), LdrFormatToFif(m_thumbFormat));
+    if (copyPlate) batch.Copy(NarrowPath(source), NarrowPath(plateTarget));
+    if (!batch.Commit()) {
+        ShowError(this, wxString::Format("%s could not be written.\nNothing was changed in the set's folder.",
+                                         wxString(batch.Failed().c_str(), *wxConvFileName)),
+                  "Import Plate");
         return false;
     }
+    if (!previewTarget.empty()) m_previewName = previewFile;
+    if (!thumbTarget.empty()) m_thumbName = thumbFile;
     return true;
 }
 

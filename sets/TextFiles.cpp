@@ -361,3 +361,11 @@ bool WriteTextFileLines(const wxString& path, const std::vector<wxString>& lines
     return WriteTextFile(path, TextLines(lines));
 }
 
+bool WriteTextFile(FileBatch& batch, const wxString& path, const TextLines& lines)
+{
+    std::string bytes;
+    const std::string target(static_cast<const char*>(path.fn_str()));
+    if (!EncodeText(lines, bytes)) return batch.Write(target, [](std::FILE*) { return false; });
+    return batch.WriteBytes(target, bytes);
+}
+

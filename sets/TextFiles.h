@@ -1,6 +1,8 @@
 // Whole text files as lines: decoding any encoding the program meets on
 // reading, UTF-8 with CR LF on writing, and atomic replacement of a file.
 #pragma once
+#include "imaging/AtomicFile.h"
+
 #include <wx/string.h>
 
 #include <string>
@@ -119,4 +121,7 @@ bool WriteFileAtomic(const wxString& path, const std::string& bytes);
 // EncodeText then WriteFileAtomic.
 bool WriteTextFile(const wxString& path, const TextLines& lines);
 bool WriteTextFileLines(const wxString& path, const std::vector<wxString>& lines);
+// EncodeText, then `path` as one file of `batch`; a line that cannot be
+// encoded fails the batch.
+bool WriteTextFile(FileBatch& batch, const wxString& path, const TextLines& lines);
 

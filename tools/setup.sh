@@ -13,7 +13,7 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # manager some window tests run under.
 packages=(build-essential cmake pkg-config libwxgtk3.2-dev libfreeimage-dev libglu1-mesa-dev libgl-dev
   libgl1-mesa-dri xvfb xauth libgtest-dev libbenchmark-dev xplanet-images
-  clang libclang-rt-14-dev libexpat1-dev libopenexr-dev libjpeg-dev chromium openbox libx11-dev libxtst6)
+  clang libclang-rt-14-dev libexpat1-dev libxml2-dev libopenexr-dev libjpeg-dev chromium openbox libx11-dev libxtst6)
 packages+=(${LANTERRA_EXTRA_PACKAGES:-})
 
 build="${LANTERRA_BUILD_DIR:-$top/build}"

@@ -3,6 +3,7 @@
 // precision, as the preview has always drawn them; the rest is double.
 #include "views3d/ObjectExport.h"
 
+#include "imaging/AtomicFile.h"
 #include "sets/Paths.h"
 #include "sets/TextFiles.h"
 #include "sets/ValueParsers.h"
@@ -150,10 +151,11 @@ ObjectFilesWritten WriteObjectFiles(const wxString& folder, const wxString& obje
     const wxString material = MaterialFileName(objectName);
     if (!IsSinglePathComponent(objectName) || !IsSinglePathComponent(material) || material == objectName)
         return ObjectFilesWritten::None;
-    if (!WriteTextFileLines(JoinPath(folder, material), MaterialFileLines(mapFile))) return ObjectFilesWritten::None;
-    if (!WriteTextFileLines(JoinPath(folder, objectName), ObjectFileLines(objectName, shape)))
-        return ObjectFilesWritten::MaterialOnly;
-    return ObjectFilesWritten::Both;
+    // Both files or neither: an object without its material would show no map.
+    FileBatch batch;
+    WriteTextFile(batch, JoinPath(folder, material), TextLines(MaterialFileLines(mapFile)));
+    WriteTextFile(batch, JoinPath(folder, objectName), TextLines(ObjectFileLines(objectName, shape)));
+    return batch.Commit() ? ObjectFilesWritten::Both : ObjectFilesWritten::None;
 }
 
 wxString ObjectWriteMessage(ObjectFilesWritten written, const wxString& folder, const wxString& objectName)
@@ -164,10 +166,6 @@ wxString ObjectWriteMessage(ObjectFilesWritten written, const wxString& folder, 
         return wxString::Format("The object could not be written to\n%s\n\nFiles already there were left as they "
                                 "were.",
                                 object);
-    case ObjectFilesWritten::MaterialOnly:
-        return wxString::Format("The object could not be written to\n%s\n\nIts material file\n%s\nwas written; an "
-                                "object file already there was left as it was.",
-                                object, JoinPath(folder, MaterialFileName(objectName)));
     case ObjectFilesWritten::Both: break;
     }
     return wxString();

@@ -59,13 +59,13 @@ wxString ObjectNameMessage(ObjectNameCheck check, const wxString& objectName);
 std::vector<wxString> ObjectFileLines(const wxString& objectName, const ObjectShape& shape);
 std::vector<wxString> MaterialFileLines(const wxString& mapFile);
 
-// What an export wrote: the material goes first, then the object.
-enum class ObjectFilesWritten { None, MaterialOnly, Both };
+// What an export wrote: both files or neither.
+enum class ObjectFilesWritten { None, Both };
 
-// Writes the object `objectName` and its material into `folder`, each file
-// replaced only by a complete write (UTF-8, CR LF), and says which were.
+// Writes the object `objectName` and its material into `folder` (UTF-8,
+// CR LF), both or neither: each is written beside its target and both are
+// put in place together, so a failure leaves the files there as they were.
 ObjectFilesWritten WriteObjectFiles(const wxString& folder, const wxString& objectName, const wxString& mapFile,
                                     const ObjectShape& shape);
-// The message that tells the user about an export that did not write both
-// files: which one was written and which was left as it was.
+// The message that tells the user about an export that wrote nothing.
 wxString ObjectWriteMessage(ObjectFilesWritten written, const wxString& folder, const wxString& objectName);

@@ -124,7 +124,15 @@ bool AskAreYouSure(wxWindow* parent, const wxString& statement)
 
 bool MayReplaceInSetFolder(wxWindow* parent, const wxString& path)
 {
-    if (!wxFileName::FileExists(path) && !wxFileName::DirExists(path)) return true;
+    // A folder is never replaced by a file: refused before anything is written.
+    if (wxFileName::DirExists(path)) {
+        ShowError(parent, wxString::Format("%s in the set's folder is a folder, where a file would go.\n"
+                                           "Nothing was written.",
+                                           wxFileName(path).GetFullName()),
+                  "Lanterra");
+        return false;
+    }
+    if (!wxFileName::FileExists(path)) return true;
     return AskAreYouSure(parent, wxString::Format("%s already exists in the set's folder and will be replaced.",
                                                   wxFileName(path).GetFullName()));
 }

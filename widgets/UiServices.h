@@ -125,7 +125,8 @@ bool AskYesNo(wxWindow* parent, const wxString& question);
 // Yes / No with No the default.
 bool AskAreYouSure(wxWindow* parent, const wxString& statement);
 // True when nothing lies at `path` in the set's folder, or the user lets the
-// command replace it (AskAreYouSure naming the file).
+// command replace the file there (AskAreYouSure naming it). A folder at
+// `path` is refused, told once: false without a question.
 bool MayReplaceInSetFolder(wxWindow* parent, const wxString& path);
 void ShowInformation(wxWindow* parent, const wxString& text, const wxString& caption);
 void ShowError(wxWindow* parent, const wxString& text, const wxString& caption);

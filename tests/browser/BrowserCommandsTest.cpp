@@ -150,6 +150,20 @@ TEST_F(Commands, ContentSheetAsksWhereWritesOncePageAndOpensItInTheWebBrowser)
     EXPECT_EQ(Launches().size(), 1u);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_TRUE(Messages()[0].Contains("no such folder")) << Messages()[0];
+
+    // A folder where the thumbnail goes: neither the page nor any thumbnail
+    // changes, and the message names it.
+    const wxString blocked = c.Parent() + "/blocked/Beach.html";
+    ASSERT_TRUE(wxFileName::Mkdir(c.Parent() + "/blocked/html_icon.jpg", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    PutFile(blocked, "an older page");
+    const auto before = FolderSnapshot(c.Parent() + "/blocked");
+    chosenFile = blocked;
+    Press(m_browser, ID_BROWSER_CONTENT_SHEET);
+    EXPECT_EQ(Launches().size(), 1u);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_TRUE(Messages()[1].Contains(c.Parent() + "/blocked/html_icon.jpg")) << Messages()[1];
+    EXPECT_TRUE(Messages()[1].Contains("Nothing was changed")) << Messages()[1];
+    EXPECT_EQ(FolderSnapshot(c.Parent() + "/blocked"), before);
 }
 
 TEST_F(Commands, ContactSheetTakesEverySetWhateverTheFilterLists)
@@ -360,7 +374,61 @@ TEST_F(Commands, DuplicateCancelOrCloseBoxCopiesNothingAndAFailedCopyIsTold)
     };
     Press(m_browser, ID_BROWSER_DUPLICATE);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_TRUE(Messages()[0].Contains("could not be written")) << Messages()[0];
+    EXPECT_TRUE(Messages()[0].Contains(c.Parent() + "/a file")) << Messages()[0];
+    EXPECT_TRUE(Messages()[0].Contains("Nothing was written")) << Messages()[0];
+}
+
+// A user's file and a folder named like the set's files: the folder is in
+// the way, so nothing is asked and nothing written; a set whose folder was
+// renamed meanwhile is told as Edit tells it.
+TEST_F(Commands, DuplicateRefusesAFolderInAFilesWayAndASetThatIsGone)
+{
+    const wxString folder = c.SetFolder("mixed");
+    ASSERT_TRUE(wxFileName::Mkdir(folder + "/Beach.ibl", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    PutFile(folder + "/icon.png", "the user's");
+    const auto before = FolderSnapshot(c.Folder());
+    SelectBeach();
+    wxString typed = "mixed";
+    answerDialog = [&](wxDialog& d) {
+        dynamic_cast<MyDupliDialog&>(d).m_destinationField->SetValue(typed);
+        Press(&d, ID_COPY_OK);
+    };
+    Press(m_browser, ID_BROWSER_DUPLICATE);
+    EXPECT_TRUE(Questions().empty());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].Contains(folder + "/Beach.ibl")) << Messages()[0];
+    EXPECT_TRUE(Messages()[0].Contains("Nothing was written")) << Messages()[0];
+    EXPECT_EQ(FolderSnapshot(c.Folder()), before);
+    EXPECT_TRUE(m_browser->IsShown());
+
+    ASSERT_TRUE(wxRenameFile(c.SetFolder("Beach"), c.SetFolder("Renamed")));
+    const auto renamed = FolderSnapshot(c.Folder());
+    typed = "copy";
+    Press(m_browser, ID_BROWSER_DUPLICATE);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_TRUE(Messages()[1].Contains("The Qavel\n" + m_set + "\ncannot be read.")) << Messages()[1];
+    EXPECT_EQ(FolderSnapshot(c.Folder()), renamed) << "nothing written";
+}
+
+// The copy onto a small file system that fills up: told, and the
+// destination as it was.
+TEST_F(Commands, DuplicateOntoAFullDiskTellsThatNothingChanged)
+{
+    PutFile(c.SetFolder("Beach") + "/icon.png", std::string(300 * 1024, 'i'));
+    SmallFileSystem disk(1024 * 1024);
+    if (disk.Path().empty()) GTEST_SKIP() << disk.Reason();
+    PutFile(disk.Path() + "/mine.txt", "the user's");
+    ASSERT_TRUE(disk.FillLeaving(100 * 1024));
+    const auto before = FolderSnapshot(disk.Path());
+    SelectBeach();
+    answerDialog = [&](wxDialog& d) {
+        dynamic_cast<MyDupliDialog&>(d).m_destinationField->SetValue(disk.Path() + "/Beach");
+        Press(&d, ID_COPY_OK);
+    };
+    Press(m_browser, ID_BROWSER_DUPLICATE);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].Contains("Nothing was changed")) << Messages()[0];
+    EXPECT_EQ(FolderSnapshot(disk.Path()), before);
 }
 
 TEST_F(Commands, DeleteAsksAndReopensEitherWayAndTellsWhatStays)

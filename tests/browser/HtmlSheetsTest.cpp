@@ -2,18 +2,26 @@
 // made collection, their thumbnails, a strict check that every tag is closed,
 // and the pages as headless Chromium renders them.
 #include "browser/HtmlSheets.h"
+#include "imaging/AtomicFile.h"
 #include "imaging/ImageFiles.h"
 #include "sets/TextFiles.h"
+#include "sets/SetFileFormat.h"
 #include "tests/support/CollectionFiles.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/uri.h>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 using testsupport::Collection;
@@ -331,7 +339,8 @@ TEST_F(Sheets, ContentPageLinesThumbnailsAndTags)
     EXPECT_EQ(made.written, 2);
     EXPECT_TRUE(made.unreadable.empty());
 
-    // Thumbnails beside the page, JPEG that decodes, the alpha icon included.
+    // Thumbnails beside the page once it is written, JPEG that decodes, the alpha icon included.
+    ASSERT_TRUE(WriteSheet(page, lines, made));
     for (const wxString& name : {wxString("html_set.jpg"), wxString("html_sky.jpg")}) {
         const ImagePtr thumb = LoadImageFile(std::string((m_pages + "/" + name).fn_str()));
         ASSERT_TRUE(thumb) << name;
@@ -351,6 +360,7 @@ TEST_F(Sheets, SharedStemsGetTheirOwnThumbnailsAndOnlyWebLinksAreLinks)
     EXPECT_EQ(sources[0], "html_set.jpg");
     EXPECT_EQ(sources[1], "html_set_background.jpg");
     EXPECT_EQ(sources[2], "html_env.jpg");
+    ASSERT_TRUE(WriteSheet(page, lines, made));
     for (const wxString& name : sources) EXPECT_TRUE(LoadImageFile(std::string((m_pages + "/" + name).fn_str())));
     ASSERT_EQ(made.unreadable.size(), 1u);
     EXPECT_EQ(made.unreadable[0], m_c.SetFolder("dunes") + "/missing.hdr");
@@ -387,6 +397,7 @@ TEST_F(Sheets, ContactSheetOfAnOddCountClosesEveryRow)
     const std::vector<wxString> lines = ContactSheetLines(Sets(), m_c.Folder(), page, made);
     EXPECT_EQ(TagFault(lines), "");
     EXPECT_EQ(ImageSources(lines), (std::vector<wxString>{"html_icon0.jpg", "html_icon1.jpg"}));
+    ASSERT_TRUE(WriteSheet(page, lines, made));
     for (const wxString& name : ImageSources(lines))
         EXPECT_TRUE(LoadImageFile(std::string((folder + "/" + name).fn_str()))) << name;
 
@@ -422,11 +433,12 @@ TEST_F(Sheets, ContactSheetOfAnOddCountClosesEveryRow)
 
 TEST_F(Sheets, ChromiumShowsEveryThumbnailAndTheAccents)
 {
-    SheetThumbnails made;
+    SheetThumbnails made, madeForContact;
     const wxString content = m_pages + "/Beach.html";
-    ASSERT_TRUE(WriteTextFileLines(content, ContentSheetLines(m_first, m_c.SetFolder("beach"), content, made)));
+    ASSERT_TRUE(WriteSheet(content, ContentSheetLines(m_first, m_c.SetFolder("beach"), content, made), made));
     const wxString contact = m_pages + "/index.html";
-    ASSERT_TRUE(WriteTextFileLines(contact, ContactSheetLines(Sets(), m_c.Folder(), contact, made)));
+    ASSERT_TRUE(WriteSheet(contact, ContactSheetLines(Sets(), m_c.Folder(), contact, madeForContact),
+                           madeForContact));
 
     std::string dom;
     ASSERT_TRUE(RunChromium(content, {"--dump-dom"}, dom)) << "chromium is needed (tools/setup.sh installs it)";
@@ -500,10 +512,155 @@ TEST_F(Sheets, ChromiumShowsThumbnailsWhoseNamesHoldUrlCharacters)
     const std::vector<wxString> lines = ContentSheetLines(set, folder, content, made);
     EXPECT_EQ(ImageSources(lines), (std::vector<wxString>{"html_a%23b.jpg", "html_100%25.jpg", "html_what%3F.jpg"}));
     EXPECT_EQ(TagFault(lines), "");
-    ASSERT_TRUE(WriteTextFileLines(content, lines));
+    ASSERT_TRUE(WriteSheet(content, lines, made));
     const wxImage page = Screenshot(content);
     ASSERT_TRUE(page.IsOk());
     EXPECT_GT(PixelsOfChannel(page, 0), 3000) << "the icon";
     EXPECT_GT(PixelsOfChannel(page, 1), 1500) << "the background";
     EXPECT_GT(PixelsOfChannel(page, 2), 1500) << "the environment";
+}
+
+namespace {
+
+// What an HTML parser reads from a page: the names of its elements, the text
+// of each table cell, bold text and title, and the sources of its images.
+struct ParsedPage
+{
+    std::set<std::string> elements;
+    std::vector<wxString> texts;
+    std::vector<wxString> imageSources;
+};
+
+ParsedPage ParseHtml(const std::string& bytes)
+{
+    ParsedPage page;
+    htmlDocPtr doc = htmlReadMemory(bytes.data(), int(bytes.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    if (!doc) return page;
+    std::function<void(xmlNodePtr)> walk = [&](xmlNodePtr node) {
+        for (; node; node = node->next) {
+            if (node->type != XML_ELEMENT_NODE) continue;
+            const std::string name = reinterpret_cast<const char*>(node->name);
+            page.elements.insert(name);
+            if (name == "td" || name == "b" || name == "title" || name == "font") {
+                xmlChar* text = xmlNodeGetContent(node);
+                page.texts.push_back(wxString::FromUTF8(reinterpret_cast<const char*>(text)).Trim().Trim(false));
+                xmlFree(text);
+            }
+            if (name == "img") {
+                xmlChar* src = xmlGetProp(node, reinterpret_cast<const xmlChar*>("src"));
+                if (src) page.imageSources.push_back(wxString::FromUTF8(reinterpret_cast<const char*>(src)));
+                xmlFree(src);
+            }
+            walk(node->children);
+        }
+    };
+    walk(xmlDocGetRootElement(doc));
+    xmlFreeDoc(doc);
+    return page;
+}
+
+bool Holds(const std::vector<wxString>& texts, const wxString& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+} // namespace
+
+// Names and texts that would be markup, a reference or part of a URL: the
+// pages, read back by an HTML parser, hold each as text, and each thumbnail
+// under the name it was written as. A set file's values hold no double
+// quote, so quotes come in through the file names.
+TEST_F(Sheets, HostileValuesStayTextAndNamesStayNames)
+{
+    const char* const hostile[] = {"<script>alert(1)</script>", "say \"hi\" <b>", "fish & chips &amp;",
+                                   "#top", "100% <i>", "Stra\xC3\x9F" "e \xE2\x82\xAC\xF0\x9F\x8C\x85"};
+    int n = 0;
+    for (const char* raw : hostile) {
+        const wxString value = wxString::FromUTF8(raw);
+        wxString text = value, name = value;
+        text.Replace("\"", "");
+        name.Replace("/", "_"); // one name of a file
+        const wxString sub = wxString::Format("hostile%d", n++);
+        wxString icon = text + ".jpg";
+        icon.Replace("/", "_");
+        const wxString set = m_c.AddSet(sub, name + ".ibl", "");
+        TextLines lines;
+        SetFileWriter out(lines);
+        out.Marker(SetFileSection::Header);
+        out.Text(SetFileKey::IconFile, icon);
+        out.Text(SetFileKey::Name, text);
+        out.Text(SetFileKey::Comment, text);
+        out.Text(SetFileKey::Author, text);
+        out.Text(SetFileKey::Location, text);
+        out.Text(SetFileKey::Link, text);
+        ASSERT_TRUE(WriteTextFile(set, lines));
+        testsupport::WriteImage(m_c.SetFolder(sub) + "/" + icon, 16, 16, FIF_JPEG, 200, 20, 20);
+
+        const wxString contentPage = m_pages + "/" + sub + ".html";
+        SheetThumbnails made;
+        ASSERT_TRUE(WriteSheet(contentPage, ContentSheetLines(set, m_c.SetFolder(sub), contentPage, made), made));
+        const wxString contactPage = m_pages + "/" + sub + "-all.html";
+        SheetThumbnails madeForContact;
+        ASSERT_TRUE(WriteSheet(contactPage,
+                               ContactSheetLines({{set, m_c.SetFolder(sub)}}, m_c.Folder(), contactPage, madeForContact),
+                               madeForContact));
+        for (const wxString& page : {contentPage, contactPage}) {
+            const ParsedPage parsed = ParseHtml(testsupport::FileBytes(page));
+            EXPECT_EQ(parsed.elements.count("script") + parsed.elements.count("i"), 0u) << raw;
+            EXPECT_TRUE(Holds(parsed.texts, text)) << raw;
+            if (page == contentPage) {
+                EXPECT_TRUE(Holds(parsed.texts, icon)) << raw << ": the Filename row";
+                EXPECT_TRUE(Holds(parsed.texts, "Filename: " + set)) << raw << ": the head";
+            } else {
+                EXPECT_TRUE(Holds(parsed.texts, name + ".ibl")) << raw << ": the cell's file";
+            }
+            ASSERT_EQ(parsed.imageSources.size(), 1u) << raw;
+            // The source is a relative URL whose path, percent-decoded, is the
+            // thumbnail's own file name: no part of it a fragment or query.
+            const wxURI url(parsed.imageSources[0]);
+            EXPECT_FALSE(url.HasFragment() || url.HasQuery() || url.HasScheme()) << parsed.imageSources[0];
+            const wxString decoded = wxURI::Unescape(url.GetPath());
+            EXPECT_TRUE(decoded.StartsWith("html_")) << decoded;
+            EXPECT_TRUE(wxFileName::FileExists(m_pages + "/" + decoded)) << raw << ": " << parsed.imageSources[0];
+        }
+    }
+}
+
+// A failure at any step leaves the page's folder as it was, an older page
+// and thumbnail of the same names included; so does a full disk.
+TEST_F(Sheets, AFailedSheetLeavesThePagesFolderAsItWas)
+{
+    const wxString page = m_pages + "/Beach.html";
+    testsupport::PutFile(page, "an older page");
+    testsupport::PutFile(m_pages + "/html_sky.jpg", "an older thumbnail");
+    testsupport::PutFile(m_pages + "/mine.txt", "the user's");
+    const auto before = testsupport::FolderSnapshot(m_pages);
+    int steps = 0;
+    for (int failing = 1; failing < 20; ++failing) {
+        int attempts = 0;
+        g_fileBatchFault = [&](FileBatchStep, size_t) { return ++attempts == failing; };
+        SheetThumbnails made;
+        const bool written = WriteSheet(page, ContentSheetLines(m_first, m_c.SetFolder("beach"), page, made), made);
+        g_fileBatchFault = nullptr;
+        if (written) {
+            steps = failing;
+            break;
+        }
+        EXPECT_FALSE(made.files.Failed().empty()) << failing;
+        EXPECT_TRUE(made.unreadable.empty()) << failing << ": a thumbnail not written is no unreadable image";
+        ASSERT_EQ(testsupport::FolderSnapshot(m_pages), before) << failing;
+    }
+    EXPECT_EQ(steps, 9) << "two thumbnails and the page, two of them over older files";
+    EXPECT_NE(testsupport::FileBytes(m_pages + "/html_sky.jpg"), "an older thumbnail");
+
+    testsupport::SmallFileSystem disk(1024 * 1024);
+    if (disk.Path().empty()) GTEST_SKIP() << disk.Reason();
+    testsupport::PutFile(disk.Path() + "/index.html", "an older sheet");
+    ASSERT_TRUE(disk.FillLeaving(4096));
+    const auto full = testsupport::FolderSnapshot(disk.Path());
+    SheetThumbnails made;
+    const wxString sheet = disk.Path() + "/index.html";
+    EXPECT_FALSE(WriteSheet(sheet, ContactSheetLines(Sets(), m_c.Folder(), sheet, made), made));
+    EXPECT_EQ(testsupport::FolderSnapshot(disk.Path()), full);
 }

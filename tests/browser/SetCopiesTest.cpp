@@ -1,6 +1,7 @@
 // Duplicating and deleting sets on disk: the copy's set file, the files it
 // takes along, and a delete that touches nothing but the set's own files.
 #include "browser/SetCopies.h"
+#include "imaging/AtomicFile.h"
 #include "tests/support/CollectionFiles.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 using testsupport::Collection;
 using testsupport::CrLfText;
 using testsupport::FileBytes;
+using testsupport::FolderSnapshot;
+using testsupport::SmallFileSystem;
 using testsupport::PutFile;
 
 namespace {
@@ -65,7 +68,7 @@ TEST(SetCopies, DuplicateCopiesEveryNamedFileKeepingSubFolders)
     EXPECT_EQ(plan.copyPath, destination + "/Beach.ibl");
     EXPECT_EQ(plan.sources.size(), 5u) << "the missing map and the folder are left out";
     EXPECT_TRUE(plan.existing.empty());
-    EXPECT_TRUE(CarryOutDuplicate(set, plan).empty());
+    EXPECT_TRUE(CarryOutDuplicate(plan).empty());
 
     // The copy: its Name line, every other byte as in the source, one empty line more.
     std::string expected = text;
@@ -79,15 +82,144 @@ TEST(SetCopies, DuplicateCopiesEveryNamedFileKeepingSubFolders)
     // Again: every target is there now and would be replaced.
     const DuplicatePlan again = PlanDuplicate(set, destination);
     EXPECT_EQ(again.existing.size(), 6u);
-    // A destination that cannot be made: every file fails and says so.
+    // A destination below a file cannot be made: the file is in the way.
     PutFile(c.Parent() + "/a file", "x");
     const DuplicatePlan blocked = PlanDuplicate(set, c.Parent() + "/a file/copy");
-    EXPECT_EQ(CarryOutDuplicate(set, blocked).size(), 6u);
+    EXPECT_EQ(blocked.blocked, (std::vector<wxString>{c.Parent() + "/a file"}));
+    EXPECT_FALSE(CarryOutDuplicate(blocked).empty());
+    EXPECT_EQ(FileBytes(c.Parent() + "/a file"), "x");
 
     EXPECT_TRUE(IsSameFolder(c.SetFolder("Beach"), c.SetFolder("Beach") + "/"));
     EXPECT_TRUE(IsSameFolder(c.SetFolder("Beach"), c.Folder() + "/../collection/Beach"));
     EXPECT_FALSE(IsSameFolder(c.SetFolder("Beach"), destination));
     EXPECT_FALSE(IsSameFolder(c.SetFolder("Beach"), c.SetFolder("nowhere")));
+}
+
+namespace {
+
+// A set with an icon, a map in a sub-folder and an object whose material
+// library names two textures; every byte of each file its own.
+wxString AddObjectSet(const Collection& c)
+{
+    const wxString set =
+        c.AddSet("Cove", "Cove.ibl",
+                 CrLfText({"[Header]", "ICOfile = \"icon.png\"", "Name = \"Cove\"", "[Background]",
+                           "BGfile = \"maps/bg.hdr\"", "BGobject = \"a b.obj\""}));
+    const wxString folder = c.SetFolder("Cove");
+    wxFileName::Mkdir(folder + "/maps");
+    PutFile(folder + "/icon.png", "icon bytes");
+    PutFile(folder + "/maps/bg.hdr", "map bytes");
+    PutFile(folder + "/a b.obj", "mtllib materials.mtl ../up.mtl\nv 0 0 0\n");
+    PutFile(folder + "/materials.mtl", "newmtl m\nmap_Kd -s 1 1 1 wood.png\nbump rope.png\nmap_Ks sub/far.png\n"
+                                 "map_Ka Other.ibl\n");
+    PutFile(folder + "/wood.png", "wood bytes");
+    PutFile(folder + "/rope.png", "rope bytes");
+    PutFile(folder + "/Other.ibl", "a set file's name");
+    return set;
+}
+
+} // namespace
+
+TEST(SetCopies, DuplicateTakesAnObjectsMaterialsAndTextures)
+{
+    Collection c;
+    const wxString set = AddObjectSet(c);
+    const wxString destination = c.SetFolder("Cove copy");
+    const DuplicatePlan plan = PlanDuplicate(set, destination);
+    EXPECT_TRUE(plan.blocked.empty());
+    EXPECT_TRUE(CarryOutDuplicate(plan).empty());
+    for (const char* name : {"icon.png", "maps/bg.hdr", "a b.obj", "materials.mtl", "wood.png", "rope.png"})
+        EXPECT_EQ(FileBytes(destination + "/" + name), FileBytes(c.SetFolder("Cove") + "/" + name)) << name;
+    // Names that leave the folder, and a set file's name, stay behind.
+    EXPECT_FALSE(Exists(destination + "/Other.ibl"));
+    EXPECT_FALSE(Exists(c.SetFolder("up.mtl")));
+}
+
+// A failure at any step of the copy, into a new folder or over an older copy
+// beside a user's own file, leaves the destination byte for byte as it was.
+TEST(SetCopies, AFailedDuplicateLeavesTheDestinationAsItWas)
+{
+    Collection c;
+    const wxString set = AddObjectSet(c);
+    const struct
+    {
+        const char* destination;
+        bool older; // holds an older copy and a file of the user's
+    } cases[] = {{"fresh/deeper", false}, {"older", true}};
+    for (const auto& k : cases) {
+        const wxString destination = c.SetFolder(k.destination);
+        if (k.older) {
+            ASSERT_TRUE(CarryOutDuplicate(PlanDuplicate(set, destination)).empty());
+            PutFile(destination + "/wood.png", "an older wood");
+            PutFile(destination + "/mine.txt", "the user's");
+        }
+        const auto before = FolderSnapshot(c.Folder());
+        int steps = 0;
+        for (int failing = 1;; ++failing) {
+            int attempts = 0;
+            g_fileBatchFault = [&](FileBatchStep, size_t) { return ++attempts == failing; };
+            const wxString failed = CarryOutDuplicate(PlanDuplicate(set, destination));
+            g_fileBatchFault = nullptr;
+            if (failed.empty()) {
+                steps = failing;
+                break;
+            }
+            ASSERT_EQ(FolderSnapshot(c.Folder()), before) << k.destination << ", step " << failing;
+        }
+        // Seven files written, each put in place (the older copy's moved aside first).
+        EXPECT_EQ(steps, k.older ? 22 : 15) << k.destination;
+        EXPECT_EQ(FileBytes(destination + "/wood.png"), "wood bytes");
+        if (k.older) EXPECT_EQ(FileBytes(destination + "/mine.txt"), "the user's");
+    }
+}
+
+// A folder where a file goes is in the way, and no file to replace; a set
+// file that cannot be read plans nothing and writes nothing.
+TEST(SetCopies, DuplicateFindsWhatIsInTheWayAndASourceThatIsGone)
+{
+    Collection c;
+    const wxString set = AddObjectSet(c);
+    const wxString destination = c.SetFolder("mixed");
+    wxFileName::Mkdir(destination + "/wood.png", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    PutFile(destination + "/maps", "a file where a folder goes");
+    PutFile(destination + "/icon.png", "the user's icon");
+    const DuplicatePlan plan = PlanDuplicate(set, destination);
+    EXPECT_EQ(plan.blocked, (std::vector<wxString>{destination + "/maps", destination + "/wood.png"}));
+    EXPECT_EQ(plan.existing, (std::vector<wxString>{destination + "/icon.png"}));
+
+    ASSERT_TRUE(wxRenameFile(c.SetFolder("Cove"), c.SetFolder("Cove renamed")));
+    const DuplicatePlan gone = PlanDuplicate(set, c.SetFolder("copy"));
+    EXPECT_FALSE(gone.readable);
+    EXPECT_TRUE(gone.sources.empty());
+    EXPECT_FALSE(CarryOutDuplicate(gone).empty());
+    EXPECT_FALSE(Exists(c.SetFolder("copy")));
+    // A source that goes between the plan and the copy: named, nothing written.
+    const wxString moved = c.SetFolder("Cove renamed") + "/Cove.ibl";
+    const DuplicatePlan planned = PlanDuplicate(moved, c.SetFolder("copy"));
+    ASSERT_TRUE(planned.readable);
+    ASSERT_TRUE(wxRemoveFile(c.SetFolder("Cove renamed") + "/rope.png"));
+    EXPECT_EQ(CarryOutDuplicate(planned), c.SetFolder("Cove renamed") + "/rope.png");
+    EXPECT_FALSE(Exists(c.SetFolder("copy")));
+}
+
+// On a real small file system that fills up halfway through the copy.
+TEST(SetCopies, DuplicateOntoAFullDiskWritesNothing)
+{
+    Collection c;
+    const wxString set = AddObjectSet(c);
+    const std::string big(300 * 1024, 'm');
+    PutFile(c.SetFolder("Cove") + "/maps/bg.hdr", big);
+    SmallFileSystem disk(1024 * 1024);
+    if (disk.Path().empty()) GTEST_SKIP() << disk.Reason();
+    const wxString destination = disk.Path() + "/Cove";
+    ASSERT_TRUE(CarryOutDuplicate(PlanDuplicate(set, destination)).empty());
+    PutFile(destination + "/mine.txt", "the user's");
+    ASSERT_TRUE(disk.FillLeaving(200 * 1024)); // room for the small files, not for the map
+    const auto before = FolderSnapshot(disk.Path());
+    EXPECT_FALSE(CarryOutDuplicate(PlanDuplicate(set, destination)).empty());
+    EXPECT_EQ(FolderSnapshot(disk.Path()), before);
+    EXPECT_FALSE(CarryOutDuplicate(PlanDuplicate(set, disk.Path() + "/another")).empty());
+    EXPECT_EQ(FolderSnapshot(disk.Path()), before) << "the folder made for the copy is gone again";
 }
 
 class DeleteSafety : public ::testing::Test

@@ -372,9 +372,9 @@ TEST_F(ObjectCommands, LoadObjectFailingHalfWayLeavesEveryFileOfTheSet)
     ASSERT_TRUE(wxFileName::Rmdir(set.File("wood.png")));
     const std::vector<std::string> before2 = contents();
     told.clear();
-    g_copyFilesTogetherFault = [](size_t i) { return i == 3; };
+    g_fileBatchFault = [](FileBatchStep step, size_t i) { return step != FileBatchStep::Write && i == 3; };
     Press(f, ID_LOAD_OBJECT);
-    g_copyFilesTogetherFault = nullptr;
+    g_fileBatchFault = nullptr;
     EXPECT_EQ(contents(), before2);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(told[0].Contains("rope.png could not be copied")) << told[0];

@@ -83,14 +83,14 @@ TEST(AtomicFile, FilesCopiedTogetherComeAllOrNone)
     WriteBytes(targets[0], "old a");
     WriteBytes(targets[2], "old c");
 
-    // The n-th step of putting the files in place fails: moving an old file
-    // aside (1, 4) or putting a copy in its place (2, 3, 5), the first file's
-    // or one after others were placed.
-    for (int failing : {1, 2, 3, 4, 5}) {
+    // The n-th step fails: writing a copy (1 to 3), moving an old file aside
+    // (4, 7) or putting a copy in its place (5, 6, 8), the first file's or
+    // one after others were placed.
+    for (int failing : {1, 2, 3, 4, 5, 6, 7, 8}) {
         int attempts = 0;
-        g_copyFilesTogetherFault = [&](size_t) { return ++attempts == failing; };
+        g_fileBatchFault = [&](FileBatchStep, size_t) { return ++attempts == failing; };
         EXPECT_GE(CopyFilesTogether(sources, targets), 0) << failing;
-        g_copyFilesTogetherFault = nullptr;
+        g_fileBatchFault = nullptr;
         EXPECT_EQ(ReadBytes(targets[0]), "old a") << failing;
         EXPECT_EQ(ReadBytes(targets[2]), "old c") << failing;
         EXPECT_EQ(to.Count(), 2u) << failing;
@@ -104,4 +104,62 @@ TEST(AtomicFile, FilesCopiedTogetherComeAllOrNone)
     EXPECT_EQ(CopyFilesTogether(sources, targets), -1);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(ReadBytes(targets[i]), "new " + std::to_string(i));
     EXPECT_EQ(to.Count(), 3u);
+}
+
+// A batch of written files: made folders go again on failure, a folder
+// where a file would go fails before anything is written, and a batch
+// dropped without Commit leaves nothing.
+TEST(AtomicFile, ABatchWritesAllItsFilesAndFoldersOrNone)
+{
+    ScratchDir dir;
+    const std::string kept = dir.File("kept");
+    WriteBytes(kept, "old");
+    const std::string made = dir.File("new/deeper");
+    auto fill = [&](FileBatch& batch) {
+        return batch.MakeFolders(made) && batch.WriteBytes(made + "/a", "a") && batch.WriteBytes(kept, "new") &&
+               batch.Write(made + "/b", [](std::FILE* fp) { return std::fputs("b", fp) >= 0; });
+    };
+    int steps = 0;
+    for (int failing = 1;; ++failing) {
+        int attempts = 0;
+        g_fileBatchFault = [&](FileBatchStep, size_t) { return ++attempts == failing; };
+        FileBatch batch;
+        const bool done = fill(batch) && batch.Commit();
+        g_fileBatchFault = nullptr;
+        if (done) {
+            steps = failing;
+            break;
+        }
+        EXPECT_FALSE(batch.Failed().empty()) << failing;
+        EXPECT_EQ(ReadBytes(kept), "old") << failing;
+        EXPECT_EQ(dir.Count(), 1u) << failing << ": the folders made are gone, no temporary stays";
+    }
+    EXPECT_EQ(steps, 8) << "three writes, one move aside, three placements, then none fails";
+    EXPECT_EQ(ReadBytes(kept), "new");
+    EXPECT_EQ(ReadBytes(made + "/a"), "a");
+    EXPECT_EQ(ReadBytes(made + "/b"), "b");
+
+    {
+        FileBatch dropped;
+        ASSERT_TRUE(dropped.MakeFolders(dir.File("other")));
+        ASSERT_TRUE(dropped.WriteBytes(dir.File("other/x"), "x"));
+        ASSERT_TRUE(dropped.WriteBytes(kept, "dropped"));
+    }
+    EXPECT_EQ(ReadBytes(kept), "new");
+    EXPECT_EQ(dir.Count(), 2u);
+
+    // A folder at a target's name, or a file at a folder's: refused at once,
+    // the writer never runs, and nothing later is taken.
+    FileBatch blocked;
+    bool wrote = false;
+    EXPECT_FALSE(blocked.Write(dir.File("new"), [&](std::FILE*) { return wrote = true; }));
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(blocked.Failed(), dir.File("new"));
+    EXPECT_FALSE(blocked.WriteBytes(kept, "late"));
+    EXPECT_FALSE(blocked.Commit());
+    FileBatch underFile;
+    EXPECT_FALSE(underFile.MakeFolders(kept + "/sub"));
+    EXPECT_EQ(underFile.Failed(), kept);
+    EXPECT_EQ(ReadBytes(kept), "new");
+    EXPECT_EQ(dir.Count(), 2u);
 }

@@ -3,6 +3,7 @@
 // collection folder, with its failures.
 #include "tests/import/ImportTestKit.h"
 
+#include "imaging/AtomicFile.h"
 #include "import/SetExport.h"
 #include "sets/TextFiles.h"
 #include "settings/ConfigValues.h"
@@ -20,6 +21,7 @@
 
 using namespace importtest;
 using testsupport::FileBytes;
+using testsupport::FolderSnapshot;
 
 namespace {
 
@@ -458,4 +460,80 @@ TEST_F(SetExportTest, AnExportThatCannotBeCompleteIsRefusedAndTold)
         if (wxFileName::DirExists(SetFolder())) wxFileName::Rmdir(SetFolder(), wxPATH_RMDIR_RECURSIVE);
         if (wxFileName::FileExists(SetFolder())) wxRemoveFile(SetFolder());
     }
+}
+
+// A failure at any step of the export, into a new set folder or over an
+// older set beside a user's own file, leaves the collection byte for byte as
+// it was; the next try asks about nothing that the failed one left.
+TEST_F(SetExportTest, AFailedExportLeavesTheCollectionAsItWas)
+{
+    for (bool older : {false, true}) {
+        if (older) {
+            testsupport::PutFile(SetFolder() + "/my_sky_Env.hdr", "an older map");
+            testsupport::PutFile(SetFolder() + "/keep.txt", "mine");
+        }
+        const auto before = FolderSnapshot(m_collection.Path());
+        auto dialog = OpenDialog(m_panorama, false);
+        ImportDialog* d = dialog.get();
+        int steps = 0;
+        for (int failing = 1; failing < 40; ++failing) {
+            m_questions.clear();
+            m_messages.clear();
+            int attempts = 0;
+            g_fileBatchFault = [&](FileBatchStep, size_t) { return ++attempts == failing; };
+            Press(d->m_okButton);
+            g_fileBatchFault = nullptr;
+            EXPECT_EQ(m_questions.size(), older ? 1u : 0u) << failing;
+            if (d->m_done) {
+                steps = failing;
+                break;
+            }
+            ASSERT_EQ(m_messages.size(), 1u) << failing;
+            EXPECT_TRUE(m_messages[0].Contains("nothing was changed")) << m_messages[0];
+            ASSERT_EQ(FolderSnapshot(m_collection.Path()), before) << (older ? "older, " : "new, ") << failing;
+        }
+        // Six files written and put in place, the older set's moved aside first.
+        EXPECT_EQ(steps, older ? 19 : 13);
+        EXPECT_EQ(Read(SetFolder() + "/my_sky_Env.hdr").width, 360);
+        if (older) {
+            EXPECT_EQ(FileBytes(SetFolder() + "/keep.txt"), "mine");
+        }
+    }
+}
+
+// A folder where a file of the set goes: refused before the question, and
+// nothing written.
+TEST_F(SetExportTest, AFolderInAFilesWayIsRefusedBeforeAnythingIsWritten)
+{
+    wxMkdir(SetFolder());
+    wxMkdir(SetFolder() + "/my_sky_Prev.jpg");
+    testsupport::PutFile(SetFolder() + "/my_sky.ibl", "[Header]\r\n");
+    const auto before = FolderSnapshot(m_collection.Path());
+    auto dialog = OpenDialog(m_panorama, false);
+    Press(dialog->m_okButton);
+    EXPECT_EQ(dialog->m_done, 0);
+    EXPECT_TRUE(m_questions.empty());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_TRUE(m_messages[0].Contains(SetFolder() + "/my_sky_Prev.jpg")) << m_messages[0];
+    EXPECT_TRUE(m_messages[0].Contains("Nothing was written")) << m_messages[0];
+    EXPECT_EQ(FolderSnapshot(m_collection.Path()), before);
+}
+
+// On a real small file system that fills up halfway through the images.
+TEST_F(SetExportTest, AnExportOntoAFullDiskWritesNothing)
+{
+    testsupport::SmallFileSystem disk(2 * 1024 * 1024);
+    if (disk.Path().empty()) GTEST_SKIP() << disk.Reason();
+    ResetImportSettings(disk.Path());
+    ASSERT_TRUE(disk.FillLeaving(24 * 1024)); // the icon fits, the maps do not
+    const auto before = FolderSnapshot(disk.Path());
+    auto dialog = OpenDialog(m_panorama, false);
+    Press(dialog->m_okButton);
+    EXPECT_EQ(dialog->m_done, 0);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_TRUE(m_messages[0].Contains("could not be written")) << m_messages[0];
+    EXPECT_EQ(FolderSnapshot(disk.Path()), before) << "not even the set folder stays";
+    m_messages.clear();
+    Press(dialog->m_okButton);
+    EXPECT_TRUE(m_questions.empty()) << "nothing of the failed try is left to replace";
 }

@@ -3,8 +3,11 @@
 // with their CR LF lines and EXR textures read back.
 #include "lights/AreaLightExport.h"
 
+#include "imaging/AtomicFile.h"
 #include "imaging/ImageFiles.h"
 #include "tests/support/TestSupport.h"
+
+#include <wx/filename.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include <cstdio>
 
 using testsupport::FileBytes;
+using testsupport::FolderSnapshot;
 using testsupport::TempDir;
 
 namespace {
@@ -142,4 +146,60 @@ TEST(AreaLightExport, WritesTheFilesAndTexturesIntoTheChosenFolder)
     // A folder that does not exist: nothing written, and told.
     const AreaLightFiles nowhere = AreaLightFileNames(dir.File("missing/lights"));
     EXPECT_FALSE(WriteAreaLightFiles(map.get(), planes, nowhere));
+}
+
+// A failure at any step, a folder named like a texture, or a full disk:
+// the export's folder holds what it held before, byte for byte.
+TEST(AreaLightExport, AFailedExportLeavesTheFolderAsItWas)
+{
+    ImagePtr map(FreeImage_AllocateT(FIT_RGBF, 64, 32));
+    const std::vector<AreaLightPlane> planes{{0, 0, 16, 16}, {30, 4, 20, 20}};
+    TempDir dir;
+    const AreaLightFiles files = AreaLightFileNames(dir.File("lights.obj"));
+    testsupport::PutFile(dir.File("lights.obj"), "an older export");
+    testsupport::PutFile(dir.File("mine.txt"), "the user's");
+    const auto before = FolderSnapshot(dir.Path());
+    int steps = 0;
+    for (int failing = 1; failing < 20; ++failing) {
+        int attempts = 0;
+        g_fileBatchFault = [&](FileBatchStep, size_t) { return ++attempts == failing; };
+        wxString failed;
+        const bool written = WriteAreaLightFiles(map.get(), planes, files, &failed);
+        g_fileBatchFault = nullptr;
+        if (written) {
+            steps = failing;
+            break;
+        }
+        EXPECT_FALSE(failed.empty()) << failing;
+        ASSERT_EQ(FolderSnapshot(dir.Path()), before) << failing;
+    }
+    EXPECT_EQ(steps, 10) << "four files written, the older OBJ moved aside, four put in place";
+
+    // A folder where the second texture goes.
+    TempDir other;
+    const AreaLightFiles blocked = AreaLightFileNames(other.File("lights"));
+    ASSERT_TRUE(wxFileName::Mkdir(other.File("test_1.exr")));
+    const auto empty = FolderSnapshot(other.Path());
+    wxString failed;
+    EXPECT_FALSE(WriteAreaLightFiles(map.get(), planes, blocked, &failed));
+    EXPECT_EQ(failed, other.File("test_1.exr"));
+    EXPECT_EQ(FolderSnapshot(other.Path()), empty);
+
+    testsupport::SmallFileSystem disk(1024 * 1024);
+    if (disk.Path().empty()) GTEST_SKIP() << disk.Reason();
+    // Noise, which the textures' compression cannot shrink.
+    ImagePtr big(FreeImage_AllocateT(FIT_RGBF, 512, 256));
+    unsigned seed = 1;
+    for (int y = 0; y < 256; ++y) {
+        auto* line = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(big.get(), y));
+        for (int x = 0; x < 512; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            line[x] = FIRGBF{float(seed >> 8), float(seed & 0xffff), float(x * y)};
+        }
+    }
+    const std::vector<AreaLightPlane> wide{{0, 0, 8, 8}, {0, 0, 200, 200}};
+    ASSERT_TRUE(disk.FillLeaving(64 * 1024));
+    const auto full = FolderSnapshot(disk.Path());
+    EXPECT_FALSE(WriteAreaLightFiles(big.get(), wide, AreaLightFileNames(disk.Path() + "/lights"), &failed));
+    EXPECT_EQ(FolderSnapshot(disk.Path()), full);
 }

@@ -1,6 +1,7 @@
 // The plate import dialog under Xvfb, on photographs the tests write: the
 // lens from EXIF, the names and sizes it starts with, and the files OK writes
 // into the set folder.
+#include "imaging/AtomicFile.h"
 #include "imaging/ImageFiles.h"
 #include "lights/PlateImportDialog.h"
 #include "tests/support/PlateExifFiles.h"
@@ -179,6 +180,53 @@ TEST_F(PlateImportTest, FilesOfTheSetAreReplacedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(FileBytes(set.File("bg.jpg")), FileBytes(source));
     EXPECT_NE(FileBytes(set.File("bg_ppreview.jpg")), "an older preview");
     EXPECT_FALSE(wxFileExists(set.File("bg_pthumb.jpg")));
+}
+
+// The preview, the thumbnail and the copy come together: a failure at any
+// step leaves the set's folder as it was and the dialog open naming no
+// written file, and says so.
+TEST_F(PlateImportTest, AFailedWriteLeavesTheSetFolderAsItWas)
+{
+    PutFile(set.File("door_ppreview.jpg"), "an older preview");
+    PutFile(set.File("notes.txt"), "the user's");
+    ASSERT_EQ(Open(Photo(elsewhere.Path(), "door.jpg", 80, 40)), 1);
+    ui.yes = true;
+    const auto before = testsupport::FolderSnapshot(set.Path());
+    int steps = 0;
+    for (int failing = 1; failing < 12; ++failing) {
+        int attempts = 0;
+        g_fileBatchFault = [&](FileBatchStep, size_t) { return ++attempts == failing; };
+        Press(dialog->m_okButton);
+        g_fileBatchFault = nullptr;
+        if (dialog->m_confirmed == 1) {
+            steps = failing;
+            break;
+        }
+        ASSERT_EQ(Errors(), failing);
+        EXPECT_TRUE(ui.Calls(FakeUi::ShowError).back().text.Contains("Nothing was changed")) << failing;
+        EXPECT_EQ(dialog->m_previewName, "door_ppreview") << failing << ": no written file named";
+        ASSERT_TRUE(testsupport::FolderSnapshot(set.Path()) == before) << failing;
+    }
+    EXPECT_EQ(steps, 8) << "three files written, the older preview moved aside, three put in place";
+    EXPECT_EQ(dialog->m_previewName, "door_ppreview.jpg");
+    EXPECT_NE(FileBytes(set.File("door_ppreview.jpg")), "an older preview");
+}
+
+// A folder at the thumbnail's name: refused before any question, nothing written.
+TEST_F(PlateImportTest, AFolderAtAFilesNameIsRefusedWithoutAQuestion)
+{
+    ASSERT_TRUE(wxMkdir(set.File("door_pthumb.jpg")));
+    PutFile(set.File("door_ppreview.jpg"), "an older preview");
+    ASSERT_EQ(Open(Photo(elsewhere.Path(), "door.jpg", 80, 40)), 1);
+    ui.yes = true;
+    const auto before = testsupport::FolderSnapshot(set.Path());
+    Press(dialog->m_okButton);
+    EXPECT_EQ(dialog->m_confirmed, 0);
+    ASSERT_EQ(Errors(), 1);
+    EXPECT_TRUE(ui.Calls(FakeUi::ShowError)[0].text.Contains("door_pthumb.jpg in the set's folder is a folder"))
+        << ui.Calls(FakeUi::ShowError)[0].text;
+    EXPECT_EQ(Questions(), 1) << "the preview, a file, is asked about; the folder is not";
+    EXPECT_TRUE(testsupport::FolderSnapshot(set.Path()) == before);
 }
 
 TEST_F(PlateImportTest, TypedNamesMustBeOnePlainNameOfTheirOwn)

@@ -4,6 +4,8 @@
 #include "tests/support/TestSupport.h"
 #include "views3d/ObjectExport.h"
 
+#include "imaging/AtomicFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -200,4 +202,21 @@ TEST(ObjectExport, FilesWrittenWithCrLfAndReadBack)
     EXPECT_EQ(WriteObjectFiles(dir.File("missing"), "sky_OBJ.obj", "sky.hdr", shape), ObjectFilesWritten::None);
     EXPECT_EQ(WriteObjectFiles(dir.Path(), "../escape.obj", "sky.hdr", shape), ObjectFilesWritten::None);
     EXPECT_TRUE(testsupport::FileBytes(dir.File("../escape.obj")).empty());
+
+    // A failure at any step leaves the older files as they were.
+    testsupport::PutFile(dir.File("sky_OBJ.mtl"), "an older material");
+    const auto before = testsupport::FolderSnapshot(dir.Path());
+    int steps = 0;
+    for (int failing = 1; failing < 10; ++failing) {
+        int attempts = 0;
+        g_fileBatchFault = [&](FileBatchStep, size_t) { return ++attempts == failing; };
+        const ObjectFilesWritten written = WriteObjectFiles(dir.Path(), "sky_OBJ.obj", "sky.hdr", shape);
+        g_fileBatchFault = nullptr;
+        if (written == ObjectFilesWritten::Both) {
+            steps = failing;
+            break;
+        }
+        ASSERT_TRUE(testsupport::FolderSnapshot(dir.Path()) == before) << failing;
+    }
+    EXPECT_EQ(steps, 7) << "two files written, both older ones moved aside, both put in place";
 }

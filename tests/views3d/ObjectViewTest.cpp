@@ -213,16 +213,17 @@ TEST(ObjectDialog, ExportWritesOnlyNamesItMayWrite)
     EXPECT_FALSE(f.Exists("sky_OBJ.mtl"));
     EXPECT_EQ(f.dialog->confirmed, 0);
 
-    // Half an export (the material written, the object not: a folder holds its
-    // name) says what was written.
+    // A folder holding the object's name: refused before any question or
+    // write, the material not written either.
     answer = true;
     ASSERT_TRUE(wxFileName::Mkdir(f.dir.File("half_OBJ.obj")));
     f.dialog->fileNameText->SetValue("half_OBJ.obj");
+    const size_t asked = questions.size();
     f.Press(ID_OBJ_EXPORT);
     ASSERT_EQ(errors.size(), 5u);
-    EXPECT_NE(errors[4].find(f.dir.File("half_OBJ.mtl") + "\nwas written"), wxString::npos) << errors[4];
-    EXPECT_EQ(errors[4].find("Files already there were left"), wxString::npos) << errors[4];
-    EXPECT_NE(testsupport::FileBytes(f.dir.File("half_OBJ.mtl")).find("map_Ka ./sky.hdr\r\n"), std::string::npos);
+    EXPECT_NE(errors[4].find("half_OBJ.obj in the set's folder is a folder"), wxString::npos) << errors[4];
+    EXPECT_EQ(questions.size(), asked);
+    EXPECT_FALSE(f.Exists("half_OBJ.mtl"));
     EXPECT_EQ(f.dialog->confirmed, 0);
 
     f.dialog->fileNameText->SetValue("sky_OBJ.obj");
