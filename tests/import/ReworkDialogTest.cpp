@@ -286,6 +286,50 @@ TEST_F(ReworkDialogTest, DesktopShiftWithAClickOnAnOperationShowsAPreviewOnly)
     }
 }
 
+// A discard button pressed from the keyboard hides itself: the focus goes on
+// to a control of the dialog, so that the keys go on working.
+TEST_F(ReworkDialogTest, TheFocusGoesOnFromAPressedDiscardButton)
+{
+    d->Raise();
+    Pick(d->m_projectionFromPopup, 1);
+    Pick(d->m_projectionToPopup, 0);
+    const struct
+    {
+        const char* what;
+        int tab;
+        ApplyButton* ImportDialog::*button;
+        ApplyButton* ImportDialog::*discard;
+    } rows[] = {
+        {"reprojection", IMPORT_TAB_REFLECTION, &ImportDialog::m_reprojectButton, &ImportDialog::m_discardReprojectButton},
+        {"scaling", IMPORT_TAB_ENVIRONMENT, &ImportDialog::m_scaleButton, &ImportDialog::m_discardScaleButton},
+        {"tone mapping", IMPORT_TAB_BACKGROUND, &ImportDialog::m_toneButton, &ImportDialog::m_discardToneButton},
+    };
+    testsupport::Input input;
+    input.MoveTo(d, 5, 5);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EnterTab(row.tab);
+        Press(d->*row.button, true);
+        ApplyButton* discard = d->*row.discard;
+        ASSERT_TRUE(discard->IsShownOnScreen());
+        discard->SetFocus();
+        testsupport::Pump(50);
+        ASSERT_EQ(wxWindow::FindFocus(), discard);
+        input.Char(' ');
+        testsupport::Pump(50);
+        EXPECT_EQ(d->m_previewShown, 0);
+        EXPECT_FALSE(discard->IsShown());
+        wxWindow* focus = wxWindow::FindFocus();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(wxGetTopLevelParent(focus), d);
+        EXPECT_TRUE(focus->IsShownOnScreen());
+    }
+    // Escape is the close button's.
+    input.Char(WXK_ESCAPE);
+    testsupport::Pump(100);
+    EXPECT_FALSE(d->m_sourceImage);
+}
+
 TEST_F(ReworkDialogTest, BlurRowAndAntiSpot)
 {
     // The radius starts as the field shows it.
