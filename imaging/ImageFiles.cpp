@@ -94,14 +94,72 @@ bool IsHdrFormat(FREE_IMAGE_FORMAT fif)
     return fif == FIF_HDR || fif == FIF_EXR || fif == FIF_PFM;
 }
 
-// Saves dib to path through the atomic writer.
-bool SaveAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* dib, const std::string& path)
+// A file being written whose bytes are counted: the encoders write it block
+// by block as they go down the image, so the share written tells the progress.
+struct CountedFile
+{
+    std::FILE* fp;
+    double expected; // bytes the format is likely to take
+    double written;
+    ProgressScope* bar;
+    double shown;
+};
+
+unsigned DLL_CALLCONV CountedWriteProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    auto* file = static_cast<CountedFile*>(handle);
+    const size_t done = std::fwrite(buffer, size, count, file->fp);
+    file->written += static_cast<double>(done) * size;
+    // The size is a guess: the bar stops short of its end until the file is.
+    const double percent = std::min(99.0, 100.0 * file->written / file->expected);
+    if (percent >= file->shown + 0.5) {
+        file->shown = percent;
+        file->bar->Step(percent);
+    }
+    return static_cast<unsigned>(done);
+}
+
+unsigned DLL_CALLCONV CountedReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    return static_cast<unsigned>(std::fread(buffer, size, count, static_cast<CountedFile*>(handle)->fp));
+}
+
+int DLL_CALLCONV CountedSeekProc(fi_handle handle, long offset, int origin)
+{
+    return std::fseek(static_cast<CountedFile*>(handle)->fp, offset, origin);
+}
+
+long DLL_CALLCONV CountedTellProc(fi_handle handle) { return std::ftell(static_cast<CountedFile*>(handle)->fp); }
+
+// The bytes a format usually takes for the pixels of dib: the raw scan lines,
+// less what its compression saves on a photograph.
+double ExpectedFileBytes(FREE_IMAGE_FORMAT fif, FIBITMAP* dib)
+{
+    const double raw = static_cast<double>(FreeImage_GetLine(dib)) * FreeImage_GetHeight(dib);
+    switch (fif) {
+    case FIF_JPEG: return std::max(1.0, raw / 10);
+    case FIF_PNG: return std::max(1.0, raw / 2);
+    case FIF_HDR: return std::max(1.0, raw / 3);
+    default: return std::max(1.0, raw);
+    }
+}
+
+// Saves dib to path through the atomic writer; `progress` sees the bytes written.
+bool SaveAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* dib, const std::string& path, ProgressSink* progress = nullptr)
 {
     // OpenEXR defaults to half floats, which overflow above 65504 (a sun) and
     // round the rest: keep full floats.
     const int flags = fif == FIF_EXR ? EXR_FLOAT : 0;
+    if (!progress) {
+        return WriteFileAtomically(path, [&](std::FILE* fp) {
+            return FreeImage_SaveToHandle(fif, dib, &g_imageFileIO, fp, flags) != FALSE;
+        });
+    }
+    ProgressScope bar(progress);
+    FreeImageIO counted = {CountedReadProc, CountedWriteProc, CountedSeekProc, CountedTellProc};
     return WriteFileAtomically(path, [&](std::FILE* fp) {
-        return FreeImage_SaveToHandle(fif, dib, &g_imageFileIO, fp, flags) != FALSE;
+        CountedFile file{fp, ExpectedFileBytes(fif, dib), 0.0, &bar, 0.0};
+        return FreeImage_SaveToHandle(fif, dib, &counted, &file, flags) != FALSE;
     });
 }
 
@@ -385,7 +443,9 @@ std::string HdrExtension(int index)
     return index >= 0 && index < 3 ? kExtensions[index] : "";
 }
 
-bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif)
+bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif) { return SaveImage(image, path, fif, nullptr); }
+
+bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ProgressSink* progress)
 {
     if (!image || fif == FIF_UNKNOWN) return false;
     const int depth = TargetDepth(fif);
@@ -398,9 +458,9 @@ bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif)
         // one that already is goes out as it is. PFM is written bottom row
         // first: the image is turned over for the write and back after it.
         if (FreeImage_GetImageType(image) == FIT_RGBF) {
-            if (fif != FIF_PFM) return SaveAtomically(fif, image, path);
+            if (fif != FIF_PFM) return SaveAtomically(fif, image, path, progress);
             FlipRows(image);
-            const bool saved = SaveAtomically(fif, image, path);
+            const bool saved = SaveAtomically(fif, image, path, progress);
             FlipRows(image);
             return saved;
         }
@@ -426,5 +486,5 @@ bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif)
         }
         // 4 and 1 bits: none of the program's formats; nothing is written.
     }
-    return out && SaveAtomically(fif, out.get(), path);
+    return out && SaveAtomically(fif, out.get(), path, progress);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include "imaging/FloatToBytes.h"
 #include "imaging/ImageHandle.h"
+#include "imaging/Progress.h"
 
 #include <cstdio>
 #include <mutex>
@@ -106,3 +107,8 @@ std::string HdrExtension(int index);
 // (FloatImageToBytes). The file is written beside the target and renamed over
 // it when complete, so a failed save leaves an existing file as it was.
 bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif);
+// SaveImage telling `progress` (when not null) how far the file is written,
+// a step each time the encoder has written about half a percent more of the
+// bytes the format usually takes for the image (a guess, so the steps stop
+// short of 100 until the file is complete).
+bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ProgressSink* progress);

@@ -69,6 +69,7 @@ struct SetExportImages
 // file, replacing files of the same names. Stops at the first failure and
 // returns false with `failure` saying what could not be written; the set
 // file is written only when every image was. `lastWritten` receives the path
-// of the last image written; the progress steps once per file.
+// of the last image written; the progress moves through each file's share of
+// the bar as the file is written.
 bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wxString& failure,
                     wxString* lastWritten = nullptr, ProgressSink* progress = nullptr);
