@@ -17,6 +17,8 @@
 #include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <wx/bmpbuttn.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -495,6 +497,43 @@ TEST_F(ImportDialogDesktop, TheImportingWindowHoldsEveryStepAndItsBar)
         return dynamic_cast<wxStaticText*>(a) && dynamic_cast<wxStaticText*>(b);
     };
     for (const wxString& fault : testsupport::LayoutFaults(window.Window(), twoLines)) ADD_FAILURE() << fault;
+}
+
+// Each step's line is on the screen as soon as the step is named, with no
+// turn of the event loop between (the generation holds it): the first one
+// too, in a window that has only just been mapped.
+TEST_F(ImportDialogDesktop, EachStepLineIsOnScreenAsSoonAsItIsNamed)
+{
+    GenerationWindow window(nullptr);
+    // Pixels of the line's text at height y, as the X server holds them.
+    auto inked = [&](int y) {
+        const wxImage image = testsupport::Grab(window.Window());
+        int n = 0;
+        for (int line = y + 3; line < y + 10; ++line)
+            for (int x = 30; x < 150; ++x)
+                if (!testsupport::SameRgb(testsupport::PixelAt(image, x, line), g_colourScheme.Cbg)) ++n;
+        return n;
+    };
+    const struct
+    {
+        const char* what;
+        int y;
+        std::function<void()> name;
+    } steps[] = {
+        {"Load Original", 40, [&] { window.Loading(); }},
+        {"Generate Thumb", 70, [&] { window.Generating(STEP_ICON); }},
+        {"Generate Background", 85, [&] { window.Generating(STEP_BACKGROUND); }},
+        {"Generate Enviroment", 100, [&] { window.Generating(STEP_ENVIRONMENT); }},
+        {"Generate Reflection", 115, [&] { window.Generating(STEP_REFLECTION); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        // A look before the first line would give the new window its turn.
+        if (&step != steps) EXPECT_EQ(inked(step.y), 0) << "drawn before it was named";
+        step.name();
+        EXPECT_GT(inked(step.y), 20) << "not on the screen when named";
+        wxMilliSleep(100); // the step's work
+    }
 }
 
 // Return in a number field takes the value and ends the typing: the dialog
