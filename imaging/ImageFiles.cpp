@@ -443,7 +443,10 @@ std::string HdrExtension(int index)
     return index >= 0 && index < 3 ? kExtensions[index] : "";
 }
 
-bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif) { return SaveImage(image, path, fif, nullptr); }
+bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif)
+{
+    return SaveImage(image, path, fif, nullptr);
+}
 
 bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ProgressSink* progress)
 {
