@@ -298,9 +298,9 @@ TEST_F(PluginsTest, ASlowPluginShowsItsRunAndEscapeStopsIt)
     EnterTab(IMPORT_TAB_REFLECTION);
     Choose(d, "slow.exe");
     FIBITMAP* before = d->m_reflectionImage.get();
-    int closes = 0;
-    d->Bind(wxEVT_CLOSE_WINDOW, [&closes](wxCloseEvent& event) {
-        ++closes;
+    int closesAfter = 0; // closes asked of the dialog once the run is over
+    d->Bind(wxEVT_CLOSE_WINDOW, [&closesAfter, d](wxCloseEvent& event) {
+        if (!d->m_pluginRunning) ++closesAfter;
         event.Skip();
     });
     // Without a window manager keys go to the window under the pointer: the
@@ -349,5 +349,5 @@ TEST_F(PluginsTest, ASlowPluginShowsItsRunAndEscapeStopsIt)
     testsupport::Pump(200);
     EXPECT_FALSE(d->IsShown()) << "the close was lost";
     EXPECT_EQ(d->m_closeHeld, false);
-    EXPECT_LE(closes, 2);
+    EXPECT_EQ(closesAfter, 1);
 }
