@@ -3,6 +3,7 @@
 // the controls at their fixed places and their pictures.
 #include "import/ImportDialog.h"
 
+#include "imaging/ImageFiles.h"
 #include "imaging/Plugins.h"
 #include "widgets/Checkbox.h"
 #include "widgets/DialogKeys.h"
@@ -28,6 +29,8 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 const char* const kImportSizeLabels[kImportSizeLabelCount] = {
     "", "full", "1/2", "1/4", "1/8", "1/16", "4096x2048", "2048x1024", "1024x512", "512x256", "360x180", "256x128"};
@@ -165,7 +168,20 @@ bool ImportDialog::LoadAndGenerate(wxString& failure)
     window.Loading();
     g_lastImagePath = m_sourcePath;
     int format = FIF_UNKNOWN;
-    m_sourceImage = LoadPanorama(m_sourcePath, &format);
+    {
+        // The file is read on a thread of its own, so that the bar follows
+        // the read of a big panorama.
+        FileReadWatch watch;
+        const wxString path = m_sourcePath;
+        std::future<ImagePtr> loading =
+            std::async(std::launch::async, [&watch, &format, path] { return LoadPanorama(path, &format, &watch); });
+        ProgressScope bar(window.Bar());
+        while (loading.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            bar.Step(std::min(99.5, 100.0 * watch.Fraction()));
+            PaintPendingWindows();
+        }
+        m_sourceImage = loading.get();
+    }
     if (!m_sourceImage) {
         failure = wxString::Format("The panorama\n%s\ncould not be read as an image.", m_sourcePath);
         return false;

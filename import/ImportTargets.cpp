@@ -99,11 +99,11 @@ bool ReflectionSize(const MapSettings& rf, const MapSettings& bg, int W, int H, 
     return true;
 }
 
-ImagePtr LoadPanorama(const wxString& path, int* format)
+ImagePtr LoadPanorama(const wxString& path, int* format, FileReadWatch* watch)
 {
     const wxCharBuffer name = path.fn_str();
     if (!name.data() || !*name.data()) return nullptr;
-    ImagePtr image = LoadImageFile(name.data());
+    ImagePtr image = LoadImageFile(name.data(), watch);
     if (!image) return nullptr;
     if (format) *format = FreeImage_GetFileType(name.data(), 0);
     // Every later step works on float RGB pixels, whatever the file held.

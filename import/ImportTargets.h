@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class FileReadWatch;
+
 // The import dialog's page; each page has its own record and image.
 enum ImportTab
 {
@@ -63,7 +65,8 @@ bool ReflectionSize(const MapSettings& rf, const MapSettings& bg, int W, int H, 
 
 // Loads the panorama at `path` as float RGB (whatever its pixel type), and
 // its FreeImage format. Null when the file cannot be read or converted.
-ImagePtr LoadPanorama(const wxString& path, int* format = nullptr);
+// `watch` (when not null) tells another thread how far the file is read.
+ImagePtr LoadPanorama(const wxString& path, int* format = nullptr, FileReadWatch* watch = nullptr);
 
 // The 128 x 128 float icon cut from the side x side square around the
 // source's centre.

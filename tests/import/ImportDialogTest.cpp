@@ -17,16 +17,17 @@
 #include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 #include <wx/bmpbuttn.h>
+#include <wx/eventfilter.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <wx/log.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -534,6 +535,37 @@ TEST_F(ImportDialogDesktop, EachStepLineIsOnScreenAsSoonAsItIsNamed)
         EXPECT_GT(inked(step.y), 20) << "not on the screen when named";
         wxMilliSleep(100); // the step's work
     }
+}
+
+// The bar of the "importing" window follows the read of a big panorama: it
+// moves while only the loading line is shown.
+TEST_F(ImportDialogDesktop, TheBarFollowsTheReadOfABigPanorama)
+{
+    testsupport::TempDir dir;
+    const ImagePtr big = SunPanorama(4096, 2048, 1024, 1024);
+    const wxString path = WriteImageFile(dir, "big.hdr", big.get(), FIF_HDR);
+    // Every size the bar takes while only the loading line is shown.
+    struct BarSizes : wxEventFilter
+    {
+        std::set<int> widths;
+        int FilterEvent(wxEvent& event) override
+        {
+            auto* bar = event.GetEventType() == wxEVT_SIZE ? dynamic_cast<WaitButton*>(event.GetEventObject()) : nullptr;
+            wxWindow* window = bar ? bar->GetParent() : nullptr;
+            if (!window || window->GetLabel() != "importing") return Event_Skip;
+            int lines = 0;
+            for (wxWindow* child : window->GetChildren()) lines += dynamic_cast<wxStaticText*>(child) != nullptr;
+            const int width = static_cast<wxSizeEvent&>(event).GetSize().x;
+            if (lines == 2 && width > 0) widths.insert(width);
+            return Event_Skip;
+        }
+    } sizes;
+    wxEvtHandler::AddFilter(&sizes);
+    auto dialog = OpenDialog(path, false);
+    wxEvtHandler::RemoveFilter(&sizes);
+    const std::set<int> widths = sizes.widths;
+    ASSERT_TRUE(dialog->m_sourceImage);
+    EXPECT_GE(widths.size(), 2u) << "the bar stood still while the panorama was read";
 }
 
 // Return in a number field takes the value and ends the typing: the dialog
