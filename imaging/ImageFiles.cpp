@@ -445,10 +445,10 @@ std::string HdrExtension(int index)
 
 bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif)
 {
-    return SaveImage(image, path, fif, nullptr);
+    return SaveImageWithProgress(image, path, fif, nullptr);
 }
 
-bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ProgressSink* progress)
+bool SaveImageWithProgress(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ProgressSink* progress)
 {
     if (!image || fif == FIF_UNKNOWN) return false;
     const int depth = TargetDepth(fif);

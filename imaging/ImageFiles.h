@@ -111,4 +111,4 @@ bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif);
 // a step each time the encoder has written about half a percent more of the
 // bytes the format usually takes for the image (a guess, so the steps stop
 // short of 100 until the file is complete).
-bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ProgressSink* progress);
+bool SaveImageWithProgress(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ProgressSink* progress);

@@ -140,7 +140,7 @@ void ImportDialog::OnExportSingleImage(wxCommandEvent&)
         return;
     g_lastImagePath = path;
     const FREE_IMAGE_FORMAT fif = IsMapTab(tab) ? HdrFormatToFif(target.formatIndex) : LdrFormatToFif(target.formatIndex);
-    if (!WhileBusy([&] { return SaveImage(ImageOf(tab).get(), Narrow(path), fif, Progress()); }))
+    if (!WhileBusy([&] { return SaveImageWithProgress(ImageOf(tab).get(), Narrow(path), fif, Progress()); }))
         Fail(wxString::Format("The %s could not be written to\n%s", kTabNouns[tab], path));
 }
 

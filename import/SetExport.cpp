@@ -222,7 +222,7 @@ bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wx
         // Each file moves the bar through its own share as it is written.
         FileShareProgress share(progress, 100.0 * done / files, 100.0 / files);
         ++done;
-        if (!image || !SaveImage(image, Narrow(path), fif, progress ? &share : nullptr)) {
+        if (!image || !SaveImageWithProgress(image, Narrow(path), fif, progress ? &share : nullptr)) {
             failure = wxString::Format("%s could not be written.", path);
             return false;
         }

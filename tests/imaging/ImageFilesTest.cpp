@@ -207,7 +207,7 @@ TEST(ImageFiles, ASaveReportsItsProgressWithinTheFile)
         SCOPED_TRACE(f.extension);
         RecordingSink sink;
         const std::string path = dir.File(std::string("big.") + f.extension);
-        ASSERT_TRUE(SaveImage(image.get(), path, f.fif, &sink));
+        ASSERT_TRUE(SaveImageWithProgress(image.get(), path, f.fif, &sink));
         ASSERT_GE(sink.calls.size(), 2u);
         EXPECT_EQ(sink.calls.front(), "begin");
         EXPECT_EQ(sink.calls.back(), "end");
