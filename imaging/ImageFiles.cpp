@@ -99,13 +99,71 @@ bool IsHdrFormat(FREE_IMAGE_FORMAT fif)
 // it and says whether the file was written.
 using ImageFilePut = std::function<bool(const std::function<bool(std::FILE*)>&)>;
 
-// Saves dib through `put`.
-bool SaveThrough(FREE_IMAGE_FORMAT fif, FIBITMAP* dib, const ImageFilePut& put)
+// A file being written whose bytes are counted: the encoders write it block
+// by block as they go down the image, so the share written tells the progress.
+struct CountedFile
+{
+    std::FILE* fp;
+    double expected; // bytes the format is likely to take
+    double written;
+    ProgressScope* bar;
+    double shown;
+};
+
+unsigned DLL_CALLCONV CountedWriteProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    auto* file = static_cast<CountedFile*>(handle);
+    const size_t done = std::fwrite(buffer, size, count, file->fp);
+    file->written += static_cast<double>(done) * size;
+    // The size is a guess: the bar stops short of its end until the file is.
+    const double percent = std::min(99.0, 100.0 * file->written / file->expected);
+    if (percent >= file->shown + 0.5) {
+        file->shown = percent;
+        file->bar->Step(percent);
+    }
+    return static_cast<unsigned>(done);
+}
+
+unsigned DLL_CALLCONV CountedReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    return static_cast<unsigned>(std::fread(buffer, size, count, static_cast<CountedFile*>(handle)->fp));
+}
+
+int DLL_CALLCONV CountedSeekProc(fi_handle handle, long offset, int origin)
+{
+    return std::fseek(static_cast<CountedFile*>(handle)->fp, offset, origin);
+}
+
+long DLL_CALLCONV CountedTellProc(fi_handle handle) { return std::ftell(static_cast<CountedFile*>(handle)->fp); }
+
+// The bytes a format usually takes for the pixels of dib: the raw scan lines,
+// less what its compression saves on a photograph.
+double ExpectedFileBytes(FREE_IMAGE_FORMAT fif, FIBITMAP* dib)
+{
+    const double raw = static_cast<double>(FreeImage_GetLine(dib)) * FreeImage_GetHeight(dib);
+    switch (fif) {
+    case FIF_JPEG: return std::max(1.0, raw / 10);
+    case FIF_PNG: return std::max(1.0, raw / 2);
+    case FIF_HDR: return std::max(1.0, raw / 3);
+    default: return std::max(1.0, raw);
+    }
+}
+
+// Saves dib through `put`; `progress` (when not null) sees the bytes written.
+bool SaveThrough(FREE_IMAGE_FORMAT fif, FIBITMAP* dib, const ImageFilePut& put, ProgressSink* progress)
 {
     // OpenEXR defaults to half floats, which overflow above 65504 (a sun) and
     // round the rest: keep full floats.
     const int flags = fif == FIF_EXR ? EXR_FLOAT : 0;
-    return put([&](std::FILE* fp) { return FreeImage_SaveToHandle(fif, dib, &g_imageFileIO, fp, flags) != FALSE; });
+    if (!progress) {
+        return put([&](std::FILE* fp) { return FreeImage_SaveToHandle(fif, dib, &g_imageFileIO, fp, flags) != FALSE; });
+    }
+    ProgressScope bar(progress);
+    FreeImageIO counted = {CountedReadProc, CountedWriteProc, CountedSeekProc, CountedTellProc};
+    return put([&](std::FILE* fp) {
+        CountedFile file{fp, ExpectedFileBytes(fif, dib), 0.0, &bar, 0.0};
+        return FreeImage_SaveToHandle(fif, dib, &counted, &file, flags) != FALSE;
+    });
 }
 
 // Deepest depth FreeImage says the format exports. JPEG's 32 is CMYK, which
@@ -554,7 +612,8 @@ std::string HdrExtension(int index)
 
 namespace {
 
-bool SaveImageThrough(FIBITMAP* image, FREE_IMAGE_FORMAT fif, const ImageFilePut& put, ImageProblem& problem)
+bool SaveImageThrough(FIBITMAP* image, FREE_IMAGE_FORMAT fif, const ImageFilePut& put, ImageProblem& problem,
+                      ProgressSink* progress)
 {
     problem = ImageProblem::kUnknownFormat;
     if (!image || fif == FIF_UNKNOWN) return false;
@@ -569,9 +628,9 @@ bool SaveImageThrough(FIBITMAP* image, FREE_IMAGE_FORMAT fif, const ImageFilePut
         // one that already is goes out as it is. PFM is written bottom row
         // first: the image is turned over for the write and back after it.
         if (FreeImage_GetImageType(image) == FIT_RGBF) {
-            if (fif != FIF_PFM) return SaveThrough(fif, image, put);
+            if (fif != FIF_PFM) return SaveThrough(fif, image, put, progress);
             FlipRows(image);
-            const bool saved = SaveThrough(fif, image, put);
+            const bool saved = SaveThrough(fif, image, put, progress);
             FlipRows(image);
             return saved;
         }
@@ -597,27 +656,35 @@ bool SaveImageThrough(FIBITMAP* image, FREE_IMAGE_FORMAT fif, const ImageFilePut
         }
         // 4 and 1 bits: none of the program's formats; nothing is written.
     }
-    return out && SaveThrough(fif, out.get(), put);
+    return out && SaveThrough(fif, out.get(), put, progress);
 }
 
 } // namespace
 
 bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ImageProblem* problem)
 {
+    return SaveImageWithProgress(image, path, fif, nullptr, problem);
+}
+
+bool SaveImageWithProgress(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ProgressSink* progress,
+                           ImageProblem* problem)
+{
     ImageProblem why = ImageProblem::kNone;
     const bool saved = SaveImageThrough(
         image, fif,
-        [&](const std::function<bool(std::FILE*)>& write) { return WriteFileAtomically(path, write); }, why);
+        [&](const std::function<bool(std::FILE*)>& write) { return WriteFileAtomically(path, write); }, why,
+        progress);
     if (problem) *problem = saved ? ImageProblem::kNone : why;
     return saved;
 }
 
-bool SaveImage(FIBITMAP* image, FileBatch& batch, const std::string& path, FREE_IMAGE_FORMAT fif)
+bool SaveImage(FIBITMAP* image, FileBatch& batch, const std::string& path, FREE_IMAGE_FORMAT fif, ProgressSink* progress)
 {
     if (batch.HasFailed()) return false;
     ImageProblem why = ImageProblem::kNone;
     const bool saved = SaveImageThrough(
-        image, fif, [&](const std::function<bool(std::FILE*)>& write) { return batch.Write(path, write); }, why);
+        image, fif, [&](const std::function<bool(std::FILE*)>& write) { return batch.Write(path, write); }, why,
+        progress);
     // An image that could not be converted fails the batch as well.
     if (!saved && !batch.HasFailed()) batch.Write(path, [](std::FILE*) { return false; });
     return saved;

@@ -5,6 +5,7 @@
 #include "imaging/FloatToBytes.h"
 #include "imaging/ImageHandle.h"
 #include "imaging/ImageProblem.h"
+#include "imaging/Progress.h"
 
 #include <cstdio>
 #include <mutex>
@@ -113,6 +114,13 @@ std::string HdrExtension(int index);
 // `problem` (when not null) tells why nothing was written: kUnknownFormat
 // for a format without a depth to write, kNotWritten for a failed write.
 bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ImageProblem* problem = nullptr);
+// SaveImage telling `progress` (when not null) how far the file is written,
+// a step each time the encoder has written about half a percent more of the
+// bytes the format usually takes for the image (a guess, so the steps stop
+// short of 100 until the file is complete).
+bool SaveImageWithProgress(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ProgressSink* progress,
+                           ImageProblem* problem = nullptr);
 // The same save as one file of `batch`, put in place by its Commit; a failed
-// save fails the batch.
-bool SaveImage(FIBITMAP* image, FileBatch& batch, const std::string& path, FREE_IMAGE_FORMAT fif);
+// save fails the batch. `progress` as for SaveImageWithProgress.
+bool SaveImage(FIBITMAP* image, FileBatch& batch, const std::string& path, FREE_IMAGE_FORMAT fif,
+               ProgressSink* progress = nullptr);

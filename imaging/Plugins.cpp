@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include <dirent.h>
+#include <signal.h>
 #include <spawn.h>
 #include <time.h>
 #include <sys/stat.h>
@@ -55,7 +56,8 @@ std::vector<std::string> PluginArguments(const std::string& pluginFolder, const 
             PluginFolderPath(pluginFolder, "out.pfm")};
 }
 
-int RunProgramAndWait(const std::vector<std::string>& argv, const std::function<void()>& whileWaiting)
+int RunProgramAndWait(const std::vector<std::string>& argv, const std::function<void()>& whileWaiting,
+                      const std::function<bool()>& stop)
 {
     if (argv.empty() || argv[0].empty()) return -1;
     std::vector<char*> args;
@@ -63,19 +65,33 @@ int RunProgramAndWait(const std::vector<std::string>& argv, const std::function<
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
+    // A group of its own, so that a stop ends whatever the program started.
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) return -1;
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
     // posix_spawn, not posix_spawnp: the program is the path given, never
     // one found on the search path.
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+    const int spawned = posix_spawn(&pid, args[0], nullptr, &attributes, args.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) return -1;
+    const bool polling = whileWaiting || stop;
     int status = 0;
     for (;;) {
-        const pid_t done = waitpid(pid, &status, whileWaiting ? WNOHANG : 0);
+        const pid_t done = waitpid(pid, &status, polling ? WNOHANG : 0);
         if (done == pid) break;
         if (done < 0) {
             if (errno == EINTR) continue;
             return -1;
         }
-        whileWaiting();
+        if (whileWaiting) whileWaiting();
+        if (stop && stop()) {
+            kill(-pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return -1;
+        }
         const timespec pause{0, 20 * 1000 * 1000};
         nanosleep(&pause, nullptr);
     }
@@ -83,7 +99,7 @@ int RunProgramAndWait(const std::vector<std::string>& argv, const std::function<
 }
 
 ImagePtr RunPlugin(FIBITMAP* image, const std::string& pluginFolder, const std::vector<std::string>& argv,
-                   bool* fresh, const std::function<void()>& whileWaiting)
+                   bool* fresh, const std::function<void()>& whileWaiting, const std::function<bool()>& stop)
 {
     if (fresh) *fresh = false;
     if (!image) return nullptr;
@@ -99,7 +115,9 @@ ImagePtr RunPlugin(FIBITMAP* image, const std::string& pluginFolder, const std::
     floatImage.reset();
 
     // The plug-in's exit status is its own affair; only its output counts.
-    RunProgramAndWait(argv, whileWaiting);
+    RunProgramAndWait(argv, whileWaiting, stop);
+    // A stopped run may have left half a result.
+    if (stop && stop()) return unchanged();
 
     ImagePtr result = LoadImageFile(output);
     if (!result) return unchanged();

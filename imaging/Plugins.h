@@ -23,16 +23,20 @@ std::vector<std::string> PluginArguments(const std::string& pluginFolder, const 
 
 // Starts argv[0] with argv (no shell, no search path) and waits for it,
 // calling `whileWaiting` (when given) about every 20 ms until it ends, so that
-// a window can repaint meanwhile. Returns its exit status, or -1 when it could
-// not be started or did not exit normally.
-int RunProgramAndWait(const std::vector<std::string>& argv, const std::function<void()>& whileWaiting = {});
+// a window can repaint meanwhile. The program runs in a process group of its
+// own; once `stop` (when given, asked as often) is true the whole group is
+// killed and waited for. Returns its exit status, or -1 when it could not be
+// started, did not exit normally or was stopped.
+int RunProgramAndWait(const std::vector<std::string>& argv, const std::function<void()>& whileWaiting = {},
+                      const std::function<bool()>& stop = {});
 
 // Writes the image as float RGB to "test.pfm" in the plug-in folder, removes
 // the previous "out.pfm", runs argv and reads "out.pfm" back as float RGB.
 // Whenever there is no fresh result (the input could not be written, the
 // program could not start or wrote nothing readable) the result is a copy of
 // the image, and `fresh` (when given) is set to false. The image itself is
-// never changed; null only for a null image. `whileWaiting` as for
-// RunProgramAndWait.
+// never changed; null only for a null image. `whileWaiting` and `stop` as for
+// RunProgramAndWait; a stopped run has no fresh result, whatever it wrote.
 ImagePtr RunPlugin(FIBITMAP* image, const std::string& pluginFolder, const std::vector<std::string>& argv,
-                   bool* fresh = nullptr, const std::function<void()>& whileWaiting = {});
+                   bool* fresh = nullptr, const std::function<void()>& whileWaiting = {},
+                   const std::function<bool()>& stop = {});

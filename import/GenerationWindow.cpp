@@ -8,19 +8,32 @@
 
 #include <wx/dialog.h>
 #include <wx/stattext.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
 
 namespace {
 
-// Paints what changed at once: the event loop does not run during the
-// generation, and a newly shown window paints nothing until it has had its turn.
-void PaintNow(wxWindow* window)
-{
-    window->Refresh();
-    window->Update();
-    PaintPendingWindows();
-}
+// The longest a step waits for its line to be painted: a new window is
+// mapped by the window manager first, which may take that long.
+constexpr long kPaintWaitMs = 500;
 
 } // namespace
+
+// Paints what changed at once: the event loop does not run during the
+// generation, and the toolkit paints at its frame clock's next turn (a new
+// window once it is mapped), which one pass of its queue may come before.
+// So the passes go on until the window has painted, or for a while at most.
+void GenerationWindow::PaintNow()
+{
+    const int before = m_paints;
+    m_window->Refresh();
+    wxStopWatch waited;
+    for (;;) {
+        PaintPendingWindows();
+        if (m_paints != before || waited.Time() >= kPaintWaitMs) return;
+        wxMilliSleep(2);
+    }
+}
 
 GenerationWindow::GenerationWindow(wxWindow* parent)
 {
@@ -35,8 +48,12 @@ GenerationWindow::GenerationWindow(wxWindow* parent)
     m_window->Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) {
         if (event.CanVeto()) event.Veto();
     });
+    m_window->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        event.Skip();
+        ++m_paints;
+    });
     m_window->Show();
-    PaintNow(m_window);
+    PaintNow();
 }
 
 GenerationWindow::~GenerationWindow()
@@ -64,7 +81,7 @@ ProgressSink* GenerationWindow::Bar() { return m_bar; }
 void GenerationWindow::Step(const wxString& text, int y)
 {
     AddLine(text, wxPoint(30, y), 10)->Show();
-    PaintNow(m_window);
+    PaintNow();
 }
 
 wxStaticText* GenerationWindow::AddLine(const wxString& text, const wxPoint& pos, int points)

@@ -29,10 +29,12 @@ public:
 
 private:
     void Step(const wxString& text, int y);
+    void PaintNow();
     wxStaticText* AddLine(const wxString& text, const wxPoint& pos, int points);
 
     wxDialog* m_window = nullptr;
     WaitButton* m_bar = nullptr;
+    int m_paints = 0;
     // From before the window shows to after it has gone: the main window
     // stays enabled, so that its close box is held, not lost, and input is dropped.
     LongWork m_working;

@@ -3,6 +3,7 @@
 // the controls at their fixed places and their pictures.
 #include "import/ImportDialog.h"
 
+#include "imaging/ImageFiles.h"
 #include "imaging/Plugins.h"
 #include "imaging/ToneOperators.h"
 #include "widgets/Checkbox.h"
@@ -29,6 +30,8 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 const char* const kImportSizeLabels[kImportSizeLabelCount] = {
     "", "full", "1/2", "1/4", "1/8", "1/16", "4096x2048", "2048x1024", "1024x512", "512x256", "360x180", "256x128"};
@@ -55,6 +58,8 @@ wxBEGIN_EVENT_TABLE(ImportDialog, wxDialog)
     EVT_BUTTON(ID_IMPORT_PLUGIN, ImportDialog::OnApplyPlugin)
     EVT_BUTTON(ID_IMPORT_OK, ImportDialog::OnExport)
     EVT_BUTTON(ID_IMPORT_CLOSE, ImportDialog::OnCloseButton)
+    EVT_CLOSE(ImportDialog::OnCloseWindow)
+    EVT_IDLE(ImportDialog::OnIdleClose)
     EVT_BUTTON(ID_IMPORT_REPROJECT, ImportDialog::OnReproject)
     EVT_BUTTON(ID_IMPORT_BLUR_SLIDER, ImportDialog::OnBlurSlider)
     EVT_BUTTON(ID_IMPORT_BLUR, ImportDialog::OnBlur)
@@ -165,7 +170,21 @@ bool ImportDialog::LoadAndGenerate(wxString& failure)
     g_lastImagePath = m_sourcePath;
     int format = FIF_UNKNOWN;
     ImageProblem problem = ImageProblem::kNone;
-    m_sourceImage = LoadPanorama(m_sourcePath, &format, &problem);
+    {
+        // The file is read on a thread of its own, so that the bar follows
+        // the read of a big panorama.
+        FileReadWatch watch;
+        const wxString path = m_sourcePath;
+        std::future<ImagePtr> loading = std::async(std::launch::async, [&watch, &format, &problem, path] {
+            return LoadPanorama(path, &format, &problem, &watch);
+        });
+        ProgressScope bar(window.Bar());
+        while (loading.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            bar.Step(std::min(99.5, 100.0 * watch.Fraction()));
+            PaintPendingWindows();
+        }
+        m_sourceImage = loading.get();
+    }
     if (!m_sourceImage) {
         failure = WithImageProblem(wxString::Format("The panorama\n%s\ncould not be read as an image.", m_sourcePath),
                                    problem);

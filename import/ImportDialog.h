@@ -128,6 +128,11 @@ public:
     void OnApplyPlugin(wxCommandEvent& event);
     void OnExport(wxCommandEvent& event);
     void OnCloseButton(wxCommandEvent& event);
+    // A close asked during a plug-in run, long work or a dialog over this
+    // one waits for their end (CloseWaitsHere) and is done once at idle time.
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnIdleClose(wxIdleEvent& event);
+    bool CloseWaitsHere() const;
     void OnReproject(wxCommandEvent& event);
     void OnBlurSlider(wxCommandEvent& event);
     void OnBlur(wxCommandEvent& event);
@@ -172,6 +177,9 @@ public:
     wxString m_pluginNames[100];
     wxString m_previewName;
     int m_pluginCount = 0;
+    bool m_pluginRunning = false;
+    bool m_closeHeld = false;
+    bool m_closesCaught = false;
     wxString m_sizeLabels[kImportSizeLabelCount];
     wxString m_setName;
     ImportTarget m_sourceTarget;

@@ -5,11 +5,14 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/Plugins.h"
 #include "import/ImportRework.h"
+#include "import/PluginRunWindow.h"
 #include "import/SetExport.h"
+#include "widgets/LongWork.h"
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
 #include "widgets/UiServices.h"
 
+#include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 
@@ -63,11 +66,27 @@ void ImportDialog::OnApplyPlugin(wxCommandEvent&)
     const std::string folder = Narrow(g_pluginFolder);
     bool fresh = false;
     const bool preview = AltHeld(m_pluginButton);
-    // While the program runs the dialog still repaints; input waits.
-    ImagePtr result = WhileBusy([&] {
-        return RunPlugin(image, folder, PluginArguments(folder, Narrow(m_pluginNames[plugin])), &fresh,
-                         [] { PaintPendingWindows(); });
+    // The program runs under a window of its own that can stop it; a close
+    // of the dialog meanwhile waits for its end.
+    ImagePtr result;
+    // The window manager's close of this dialog would be lost under the run's
+    // window: it is caught and held.
+    if (!m_closesCaught) CatchClosesDuringModalDialogs(this);
+    m_closesCaught = true;
+    PluginRunWindow window(this, m_pluginNames[plugin]);
+    m_pluginRunning = true;
+    window.Run([&](const std::function<void()>& wait, const std::function<bool()>& stopped) {
+        result = RunPlugin(image, folder, PluginArguments(folder, Narrow(m_pluginNames[plugin])), &fresh, wait,
+                           stopped);
     });
+    m_pluginRunning = false;
+    window.Hide();
+    if (m_closeHeld) wxWakeUpIdle();
+    if (window.Stopped()) {
+        Fail(wxString::Format("The plug-in %s was stopped; the %s stays as it was.", m_pluginNames[plugin],
+                              kTabNouns[m_currentTab]));
+        return;
+    }
     if (!fresh) {
         Fail(wxString::Format("The plug-in %s left no result; the %s stays as it was.", m_pluginNames[plugin],
                               kTabNouns[m_currentTab]));
@@ -75,6 +94,29 @@ void ImportDialog::OnApplyPlugin(wxCommandEvent&)
     }
     if (preview) ShowPreview(result.get(), m_discardPluginButton);
     else StoreResult(std::move(result), "plug-in run");
+}
+
+bool ImportDialog::CloseWaitsHere() const
+{
+    return m_pluginRunning || LongWork::Runs() || RunningModalDialogs() > (IsModal() ? 1 : 0);
+}
+
+void ImportDialog::OnCloseWindow(wxCloseEvent& event)
+{
+    if (event.CanVeto() && CloseWaitsHere()) {
+        m_closeHeld = true;
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
+
+void ImportDialog::OnIdleClose(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!m_closeHeld || CloseWaitsHere()) return;
+    m_closeHeld = false;
+    Close();
 }
 
 void ImportDialog::OnExportSingleImage(wxCommandEvent&)
@@ -98,7 +140,7 @@ void ImportDialog::OnExportSingleImage(wxCommandEvent&)
         return;
     g_lastImagePath = path;
     const FREE_IMAGE_FORMAT fif = IsMapTab(tab) ? HdrFormatToFif(target.formatIndex) : LdrFormatToFif(target.formatIndex);
-    if (!WhileBusy([&] { return SaveImage(ImageOf(tab).get(), Narrow(path), fif); }))
+    if (!WhileBusy([&] { return SaveImageWithProgress(ImageOf(tab).get(), Narrow(path), fif, Progress()); }))
         Fail(wxString::Format("The %s could not be written to\n%s", kTabNouns[tab], path));
 }
 

@@ -159,22 +159,28 @@ void ImportDialog::OnReproject(wxCommandEvent&)
     const int to = LastNameIn(m_projectionToPopup->GetString(m_projectionToPopup->selection), kReprojectionNames, 5);
     if (from < 0 || to < 0 || from == to) return;
     const int tab = m_currentTab;
+    // The environment is blurred as a lat-long map, so from another layout it
+    // is made anew from the source rather than reprojected blurred.
+    auto reproject = [&](int output) {
+        if (output != IMPORT_TAB_ENVIRONMENT) return ReprojectImage(ImageOf(output).get(), from, to, Progress());
+        return ReprojectEnvironment(m_sourceImage.get(), m_environmentImage.get(),
+                                    g_mapSettings[MAP_ENVIRONMENT].Blur, from, to, Progress());
+    };
     if (AltHeld(m_reprojectButton)) {
         // The source itself is never reprojected, so it has no preview.
         if (tab == IMPORT_TAB_SOURCE) return;
-        ImagePtr preview = WhileBusy([&] { return ReprojectImage(ImageOf(tab).get(), from, to, Progress()); });
+        ImagePtr preview = WhileBusy([&] { return reproject(tab); });
         ShowPreview(preview.get(), m_discardReprojectButton);
         return;
     }
     if (tab != IMPORT_TAB_SOURCE) {
-        StoreResult(WhileBusy([&] { return ReprojectImage(ImageOf(tab).get(), from, to, Progress()); }),
-                    "reprojection");
+        StoreResult(WhileBusy([&] { return reproject(tab); }), "reprojection");
         return;
     }
     // From the "Original" tab the four outputs are reprojected, the source is not.
     bool failed = false;
     for (int output : {IMPORT_TAB_ICON, IMPORT_TAB_BACKGROUND, IMPORT_TAB_ENVIRONMENT, IMPORT_TAB_REFLECTION}) {
-        ImagePtr result = WhileBusy([&] { return ReprojectImage(ImageOf(output).get(), from, to, Progress()); });
+        ImagePtr result = WhileBusy([&] { return reproject(output); });
         if (result) ImageOf(output) = std::move(result);
         else failed = true;
     }

@@ -230,8 +230,12 @@ void ImportDialog::ShowToneHdrRow()
 void ImportDialog::HideDiscardButtons()
 {
     for (ApplyButton* button : {m_discardBlurButton, m_discardToneButton, m_discardPluginButton,
-                                m_discardReprojectButton, m_discardScaleButton})
+                                m_discardReprojectButton, m_discardScaleButton}) {
+        // A button hidden with the focus would take the keyboard away with
+        // it: the focus goes on to the next control first.
+        if (button->IsShown() && wxWindow::FindFocus() == button) button->Navigate();
         button->Hide();
+    }
 }
 
 void ImportDialog::RefreshTarget()

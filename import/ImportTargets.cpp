@@ -99,12 +99,12 @@ bool ReflectionSize(const MapSettings& rf, const MapSettings& bg, int W, int H, 
     return true;
 }
 
-ImagePtr LoadPanorama(const wxString& path, int* format, ImageProblem* problem)
+ImagePtr LoadPanorama(const wxString& path, int* format, ImageProblem* problem, FileReadWatch* watch)
 {
     const wxCharBuffer name = path.fn_str();
     if (problem) *problem = ImageProblem::kNotOpened;
     if (!name.data() || !*name.data()) return nullptr;
-    ImagePtr image = LoadImageFile(name.data(), nullptr, problem);
+    ImagePtr image = LoadImageFile(name.data(), watch, problem);
     if (!image) return nullptr;
     if (format) *format = FreeImage_GetFileType(name.data(), 0);
     // Every later step works on float RGB pixels, whatever the file held.
@@ -149,6 +149,52 @@ ImagePtr MakeEnvironmentMap(FIBITMAP* source, int w, int h, double radius, Progr
     ImagePtr scaled = sameSize ? nullptr : BoxRescaleToFloat(source, w, h);
     if (!sameSize && !scaled) return nullptr;
     return BlurLatLongWithProgress(sameSize ? source : scaled.get(), radius, progress);
+}
+
+namespace {
+
+bool KnownLayout(int kind) { return kind >= REPROJ_LONGLAT && kind <= REPROJ_SLICED2; }
+
+} // namespace
+
+ImagePtr MakeEnvironmentInLayouts(FIBITMAP* source, int w, int h, double radius, int from, int to,
+                                  ProgressSink* progress)
+{
+    if (!source) return nullptr;
+    if (!KnownLayout(from) || !KnownLayout(to)) return MakeEnvironmentMap(source, w, h, radius, progress);
+    if (from == REPROJ_LONGLAT || w == 0 || h == 0) {
+        // A lat-long source, or one left unblurred, is reprojected once at the end.
+        ImagePtr environment = MakeEnvironmentMap(source, w, h, radius, progress);
+        return environment ? ReprojectImage(environment.get(), from, to, progress) : nullptr;
+    }
+    // The blur is a lat-long one: the source is brought to lat-long first. A
+    // source larger than four times the map is reprojected at that size, which
+    // the rescale to the map's size then averages.
+    const int W = static_cast<int>(FreeImage_GetWidth(source));
+    const int H = static_cast<int>(FreeImage_GetHeight(source));
+    ImagePtr working;
+    if (W > 4 * w || H > 4 * h) {
+        working = BoxRescaleToFloat(source, std::min(W, 4 * w), std::min(H, 4 * h));
+        if (!working) return nullptr;
+    }
+    ImagePtr latLong = ReprojectImage(working ? working.get() : source, from, REPROJ_LONGLAT, progress);
+    working.reset();
+    if (!latLong) return nullptr;
+    ImagePtr environment = MakeEnvironmentMap(latLong.get(), w, h, radius, progress);
+    latLong.reset();
+    if (!environment || to == REPROJ_LONGLAT) return environment;
+    return ReprojectImage(environment.get(), REPROJ_LONGLAT, to, progress);
+}
+
+ImagePtr ReprojectEnvironment(FIBITMAP* source, FIBITMAP* environment, double radius, int from, int to,
+                              ProgressSink* progress)
+{
+    if (!environment) return nullptr;
+    // A lat-long map was blurred in its own layout; any other is made anew.
+    if (from == REPROJ_LONGLAT || !source || !KnownLayout(from) || !KnownLayout(to))
+        return ReprojectImage(environment, from, to, progress);
+    return MakeEnvironmentInLayouts(source, static_cast<int>(FreeImage_GetWidth(environment)),
+                                    static_cast<int>(FreeImage_GetHeight(environment)), radius, from, to, progress);
 }
 
 ImagePtr ReprojectBySettings(ImagePtr image, const MapSettings& settings, ProgressSink* progress)
@@ -197,8 +243,8 @@ bool GenerateTargets(FIBITMAP* source, const MapSettings (&settings)[4], FirstGe
     out.backgroundTarget.exportFlag = 1;
     ImportTarget& env = out.environmentTarget;
     EnvironmentSize(ev, W, H, env.requestedWidth, env.requestedHeight);
-    out.environment = MakeEnvironmentMap(source, env.requestedWidth, env.requestedHeight, ev.Blur, progress);
-    out.environment = ReprojectBySettings(std::move(out.environment), ev, progress);
+    out.environment = MakeEnvironmentInLayouts(source, env.requestedWidth, env.requestedHeight, ev.Blur, ev.ProjFrom,
+                                               ev.ProjTo, progress);
     if (!out.environment) return fail("environment");
     env.width = static_cast<int>(FreeImage_GetWidth(out.environment.get()));
     env.height = static_cast<int>(FreeImage_GetHeight(out.environment.get()));

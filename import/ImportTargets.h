@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class FileReadWatch;
+
 // The import dialog's page; each page has its own record and image.
 enum ImportTab
 {
@@ -64,8 +66,10 @@ bool ReflectionSize(const MapSettings& rf, const MapSettings& bg, int W, int H, 
 
 // Loads the panorama at `path` as float RGB (whatever its pixel type), and
 // its FreeImage format. Null when the file cannot be read or converted;
-// `problem` (when not null) then tells the loader's reason.
-ImagePtr LoadPanorama(const wxString& path, int* format = nullptr, ImageProblem* problem = nullptr);
+// `problem` (when not null) then tells the loader's reason. `watch` (when not
+// null) tells another thread how far the file is read.
+ImagePtr LoadPanorama(const wxString& path, int* format = nullptr, ImageProblem* problem = nullptr,
+                      FileReadWatch* watch = nullptr);
 
 // The 128 x 128 float icon cut from the side x side square around the
 // source's centre.
@@ -77,6 +81,18 @@ ImagePtr MakeBackground(FIBITMAP* source, const MapSettings& bg, ProgressSink* p
 // The environment map: the source rescaled to w x h and blurred with
 // `radius`, as float RGB; for w or h 0 the unblurred float source.
 ImagePtr MakeEnvironmentMap(FIBITMAP* source, int w, int h, double radius, ProgressSink* progress);
+// The environment map of a source in layout `from`, in layout `to` (layout
+// codes; -1 for either: none, the map stays in the source's layout). The blur
+// is a lat-long one, so a source in another layout is reprojected to lat-long
+// first and the blurred map then to `to`; from a lat-long source the map is
+// MakeEnvironmentMap's reprojected to `to`. Null on failure.
+ImagePtr MakeEnvironmentInLayouts(FIBITMAP* source, int w, int h, double radius, int from, int to,
+                                  ProgressSink* progress);
+// The environment reprojected from `from` to `to`: a lat-long map is
+// reprojected itself; from any other layout it is made anew from the source
+// at its own size, as MakeEnvironmentInLayouts makes it.
+ImagePtr ReprojectEnvironment(FIBITMAP* source, FIBITMAP* environment, double radius, int from, int to,
+                              ProgressSink* progress);
 // A reprojection from the settings' layouts, or the image itself unless both
 // name a layout (ProjFrom -1: none). Null when the reprojection fails.
 ImagePtr ReprojectBySettings(ImagePtr image, const MapSettings& settings, ProgressSink* progress);

@@ -191,6 +191,30 @@ TextLines ImportSetFileText(const WrittenSet& set)
     return lines;
 }
 
+namespace {
+
+// One file's progress as its share of the whole bar; the bar itself is
+// begun and ended by the export.
+class FileShareProgress : public ProgressSink
+{
+public:
+    FileShareProgress(ProgressSink* whole, double start, double share) : m_whole(whole), m_start(start), m_share(share)
+    {
+    }
+    void Begin() override {}
+    void Step(double percent) override
+    {
+        if (m_whole) m_whole->Step(m_start + m_share * percent / 100.0);
+    }
+    void End() override {}
+
+private:
+    ProgressSink* m_whole;
+    double m_start, m_share;
+};
+
+} // namespace
+
 bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wxString& failure, wxString* lastWritten,
                     ProgressSink* progress)
 {
@@ -215,8 +239,11 @@ bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wx
     wxString last;
     auto save = [&](FIBITMAP* image, const wxString& name, FREE_IMAGE_FORMAT fif) {
         const wxString path = JoinPath(plan.setFolder, name);
-        bar.Step(100.0 * done++ / files);
-        if (!image || !SaveImage(image, batch, Narrow(path), fif)) {
+        bar.Step(100.0 * done / files);
+        // Each file moves the bar through its own share as it is written.
+        FileShareProgress share(progress, 100.0 * done / files, 100.0 / files);
+        ++done;
+        if (!image || !SaveImage(image, batch, Narrow(path), fif, progress ? &share : nullptr)) {
             failure = wxString::Format("%s could not be written.", path);
             return false;
         }

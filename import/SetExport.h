@@ -76,6 +76,7 @@ struct SetExportImages
 // first failure and returns false with `failure` saying what could not be
 // written; the set folder then holds what it held before (a folder the
 // export made is removed). `lastWritten` receives the path of the last
-// image written once the set is complete; the progress steps once per file.
+// image written once the set is complete; the progress moves through each
+// file's share of the bar as the file is written.
 bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wxString& failure,
                     wxString* lastWritten = nullptr, ProgressSink* progress = nullptr);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 // The toolkit's calls used here, as its C libraries export them (their
@@ -30,6 +31,11 @@ uint32_t gdk_event_get_time(const _GdkEvent* event);
 _GdkWindow* gdk_event_get_window(const _GdkEvent* event);
 void gdk_event_put(const _GdkEvent* event);
 void gdk_event_free(_GdkEvent* event);
+struct _GdkDisplay;
+_GdkDisplay* gdk_display_get_default(void);
+_GdkEvent* gdk_display_get_event(_GdkDisplay* display);
+int gdk_event_get_button(const _GdkEvent* event, unsigned int* button);
+int gdk_event_get_keycode(const _GdkEvent* event, uint16_t* keycode);
 }
 
 namespace {
@@ -72,7 +78,11 @@ struct ModalCounting
 class InputDrop : public wxEventFilter
 {
 public:
-    explicit InputDrop(uint32_t end) : m_end(end) { wxEvtHandler::AddFilter(this); }
+    // `dropped`: the presses dropped already, whose releases go with them.
+    InputDrop(uint32_t end, std::set<int> dropped) : m_end(end), m_dropped(std::move(dropped))
+    {
+        wxEvtHandler::AddFilter(this);
+    }
     ~InputDrop() override
     {
         wxEvtHandler::RemoveFilter(this);
@@ -97,7 +107,8 @@ public:
             down = mouse->ButtonDown() || mouse->ButtonDClick();
             up = mouse->ButtonUp();
         } else {
-            press = key->GetKeyCode();
+            // The hardware key code: a key is one number in both drops.
+            press = static_cast<int>(key->GetRawKeyFlags()) + 1;
             down = type == wxEVT_KEY_DOWN || type == wxEVT_CHAR_HOOK;
             up = type == wxEVT_KEY_UP;
         }
@@ -147,11 +158,65 @@ void YieldFor(long categories)
     loop->YieldFor(categories);
 }
 
-// The input that waited during the work reaches the windows now and is taken
-// there, before the event loop could hand it to a handler.
+// GDK's types of input events (GdkEventType).
+enum GdkInputType
+{
+    GDK_INPUT_MOTION = 3,
+    GDK_INPUT_PRESS = 4,
+    GDK_INPUT_PRESS_TRIPLE = 6,
+    GDK_INPUT_RELEASE = 7,
+    GDK_INPUT_KEY_PRESS = 8,
+    GDK_INPUT_KEY_RELEASE = 9,
+    GDK_INPUT_SCROLL = 31,
+    GDK_INPUT_TOUCH_FIRST = 37,
+    GDK_INPUT_TOUCH_LAST = 40,
+};
+
+// Drops the input made up to `end` that waits in the display's queue before
+// any widget sees it: the toolkit's own widgets outside our windows' event
+// handling (the menu bar) would act on it. Everything else goes back in its
+// order. Returns the presses dropped (buttons below 0, keys by hardware code
+// above 0); a release of one of them is dropped with it.
+std::set<int> DropQueuedInput(uint32_t end)
+{
+    std::set<int> dropped;
+    _GdkDisplay* display = gdk_display_get_default();
+    if (!display || end == 0) return dropped;
+    std::vector<_GdkEvent*> kept;
+    while (_GdkEvent* event = gdk_display_get_event(display)) {
+        const int type = gdk_event_get_event_type(event);
+        const bool buttonEvent = type >= GDK_INPUT_PRESS && type <= GDK_INPUT_RELEASE;
+        const bool keyEvent = type == GDK_INPUT_KEY_PRESS || type == GDK_INPUT_KEY_RELEASE;
+        const bool input = buttonEvent || keyEvent || type == GDK_INPUT_MOTION || type == GDK_INPUT_SCROLL ||
+                           (type >= GDK_INPUT_TOUCH_FIRST && type <= GDK_INPUT_TOUCH_LAST);
+        int press = 0;
+        unsigned int button = 0;
+        uint16_t keycode = 0;
+        if (buttonEvent && gdk_event_get_button(event, &button)) press = -static_cast<int>(button);
+        if (keyEvent && gdk_event_get_keycode(event, &keycode)) press = keycode + 1;
+        const bool down = (type >= GDK_INPUT_PRESS && type <= GDK_INPUT_PRESS_TRIPLE) || type == GDK_INPUT_KEY_PRESS;
+        const bool up = type == GDK_INPUT_RELEASE || type == GDK_INPUT_KEY_RELEASE;
+        if (!input || (XTimeAfter(gdk_event_get_time(event), end) && !(up && press && dropped.erase(press)))) {
+            kept.push_back(event);
+            continue;
+        }
+        if (down && press) dropped.insert(press);
+        gdk_event_free(event);
+    }
+    for (_GdkEvent* event : kept) {
+        gdk_event_put(event);
+        gdk_event_free(event);
+    }
+    return dropped;
+}
+
+// The input that waited during the work is dropped in the display's queue,
+// and what reaches the windows while they repaint is taken there, before the
+// event loop could hand it to a handler.
 void DropWaitingInput()
 {
-    InputDrop drop(XServerTimeNow());
+    const uint32_t end = XServerTimeNow();
+    InputDrop drop(end, DropQueuedInput(end));
     YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
 }
 

@@ -184,6 +184,43 @@ TEST(ImageFiles, SaveFloatFormatsKeepTheFloats)
     EXPECT_EQ(3.0f, At(image.get(), 1, 0).red) << "the source is never changed";
 }
 
+// A save moves its progress while the file is written, in many steps that
+// only go up and stay below 100 until the end, in every format the program
+// writes; the file is the one a save without progress writes.
+TEST(ImageFiles, ASaveReportsItsProgressWithinTheFile)
+{
+    // A photograph-like picture: gradients under grain, which JPEG and PNG
+    // compress about as they do a photograph.
+    ImagePtr image = MakeFloatImage(1024, 512, [](int x, int y) {
+        unsigned h = static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 2246822519u;
+        h ^= h >> 15;
+        const float n = static_cast<float>(h % 1000) / 4000.0f;
+        return Rgb(0.2f + 0.5f * x / 1024 + n, 0.2f + 0.5f * y / 512 + n, 0.7f - n);
+    });
+    ScratchDir dir;
+    const struct
+    {
+        FREE_IMAGE_FORMAT fif;
+        const char* extension;
+    } formats[] = {{FIF_JPEG, "jpg"}, {FIF_PNG, "png"}, {FIF_TARGA, "tga"}, {FIF_TIFF, "tif"},
+                   {FIF_HDR, "hdr"},  {FIF_EXR, "exr"}, {FIF_PFM, "pfm"}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.extension);
+        RecordingSink sink;
+        const std::string path = dir.File(std::string("big.") + f.extension);
+        ASSERT_TRUE(SaveImageWithProgress(image.get(), path, f.fif, &sink));
+        ASSERT_GE(sink.calls.size(), 2u);
+        EXPECT_EQ(sink.calls.front(), "begin");
+        EXPECT_EQ(sink.calls.back(), "end");
+        EXPECT_GE(sink.steps.size(), 10u);
+        for (size_t i = 1; i < sink.steps.size(); ++i) EXPECT_GT(sink.steps[i], sink.steps[i - 1]);
+        if (!sink.steps.empty()) EXPECT_LT(sink.steps.back(), 100.0);
+        const std::string plain = dir.File(std::string("plain.") + f.extension);
+        ASSERT_TRUE(SaveImage(image.get(), plain, f.fif));
+        EXPECT_EQ(ReadBytes(path), ReadBytes(plain));
+    }
+}
+
 TEST(ImageFiles, FloatRgbIsSavedWithoutACopyAsTheCopyWas)
 {
     // A small image and one large enough for the engine's own pixel memory:

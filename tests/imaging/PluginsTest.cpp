@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "imaging/ImageFiles.h"
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace fixtures;
 namespace fs = std::filesystem;
@@ -211,4 +215,55 @@ TEST(Plugins, ProgramsGetTheirArgumentsVerbatim)
         ASSERT_TRUE(std::getline(log, line));
         EXPECT_EQ(argv[i], line);
     }
+}
+
+namespace {
+
+// Whether the process runs: gone, or a zombie left for its new parent to reap, is not.
+bool ProcessRuns(long pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return false;
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+} // namespace
+
+// A stop kills the plug-in's whole process group at once: a program it
+// started dies with it, and what it wrote before is no result.
+TEST(Plugins, AStopEndsTheProgramAndEverythingItStarted)
+{
+    ImagePtr image = Sample();
+    ScratchFolder folder;
+    ImagePtr other = Uniform(2, 2, Rgb(9, 9, 9));
+    ASSERT_TRUE(SaveImage(other.get(), folder.File("other.pfm"), FIF_PFM));
+    folder.Write("plug", "#!/bin/sh\ncp \"${0%/plug}/other.pfm\" \"$2\"\nsleep 120 &\necho $! > \"$0.child\"\nsleep 120\n",
+                 true);
+    const auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&start] { return std::chrono::steady_clock::now() - start; };
+    bool fresh = true;
+    int waits = 0, asked = 0;
+    ImagePtr result = RunPlugin(
+        image.get(), folder.Path(), PluginArguments(folder.Path(), "plug"), &fresh, [&waits] { ++waits; },
+        [&] {
+            ++asked;
+            return elapsed() > std::chrono::milliseconds(300);
+        });
+    EXPECT_LT(elapsed(), std::chrono::seconds(2));
+    EXPECT_GT(waits, 0);
+    EXPECT_GT(asked, 1);
+    EXPECT_FALSE(fresh);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(SameFloatPixels(image.get(), result.get()));
+    long child = 0;
+    std::ifstream(folder.File("plug.child")) >> child;
+    ASSERT_GT(child, 0);
+    for (int i = 0; i < 50 && ProcessRuns(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(ProcessRuns(child)) << "the plug-in's own child runs on";
+
+    // Without a stop the program runs to its end.
+    folder.Write("quick", "#!/bin/sh\nsleep 0.2\nexit 5\n", true);
+    EXPECT_EQ(5, RunProgramAndWait({folder.File("quick")}, {}, [] { return false; }));
 }

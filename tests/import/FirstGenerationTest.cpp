@@ -5,10 +5,15 @@
 
 #include "config/ConfigFile.h"
 #include "imaging/ImageFiles.h"
+#include "imaging/Reprojection.h"
+#include "imaging/Resample.h"
 #include "import/ImportTargets.h"
 #include "settings/ConfigValues.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
 
 using namespace importtest;
 
@@ -295,4 +300,138 @@ TEST_F(FirstGenerationTest, RecordsTheSizesMadeAndFormatsTheImportCanWrite)
         EXPECT_EQ(t->formatIndex, 0);
         EXPECT_EQ(HdrExtension(t->formatIndex), "hdr");
     }
+}
+
+namespace {
+
+const double kPi = 3.14159265358979323846, kTwoPi = 2 * kPi;
+
+// A lat-long scene of W x H: a sky whose brightness changes along both
+// axes, and a sun of 200 a third of the way down, a quarter along.
+ImagePtr LatLongScene(int W, int H)
+{
+    ImagePtr image = NewImage(FIT_RGBF, W, H);
+    for (int line = 0; line < H; ++line) {
+        FIRGBF* row = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), H - 1 - line));
+        const double v = (line + 0.5) / H;
+        for (int x = 0; x < W; ++x) {
+            const double u = (x + 0.5) / W;
+            const float sky = float(1.0 + 0.8 * std::cos(kTwoPi * u) * std::sin(kPi * v) + 0.6 * (1.0 - v));
+            row[x] = {sky, 0.8f * sky, 0.5f + 0.4f * sky};
+            if (std::abs(u - 0.25) < 0.012 && std::abs(v - 0.35) < 0.024) row[x] = {200.f, 190.f, 150.f};
+        }
+    }
+    return image;
+}
+
+// The mean of R + G + B, and the largest difference of a pixel's sum from the
+// reference's, relative to the reference's pixel.
+struct MapError
+{
+    double mean = 0, referenceMean = 0, worst = 0;
+};
+
+MapError CompareMaps(FIBITMAP* map, FIBITMAP* reference)
+{
+    MapError e;
+    const int W = int(FreeImage_GetWidth(reference)), H = int(FreeImage_GetHeight(reference));
+    EXPECT_EQ(int(FreeImage_GetWidth(map)), W);
+    EXPECT_EQ(int(FreeImage_GetHeight(map)), H);
+    if (int(FreeImage_GetWidth(map)) != W || int(FreeImage_GetHeight(map)) != H) return e;
+    for (int line = 0; line < H; ++line) {
+        const FIRGBF* a = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(map, line));
+        const FIRGBF* b = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(reference, line));
+        for (int x = 0; x < W; ++x) {
+            const double sa = a[x].red + a[x].green + a[x].blue, sb = b[x].red + b[x].green + b[x].blue;
+            e.mean += sa;
+            e.referenceMean += sb;
+            e.worst = std::max(e.worst, std::abs(sa - sb) / sb);
+        }
+    }
+    e.mean /= double(W) * H;
+    e.referenceMean /= double(W) * H;
+    return e;
+}
+
+bool SamePixels(FIBITMAP* a, FIBITMAP* b)
+{
+    const unsigned W = FreeImage_GetWidth(a), H = FreeImage_GetHeight(a);
+    if (!a || !b || W != FreeImage_GetWidth(b) || H != FreeImage_GetHeight(b)) return false;
+    for (unsigned line = 0; line < H; ++line)
+        if (std::memcmp(FreeImage_GetScanLine(a, line), FreeImage_GetScanLine(b, line), W * sizeof(FIRGBF)) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The environment is blurred as a lat-long map: the same scene handed over in
+// any layout gives the map of its lat-long form, to within the reprojection's
+// nearest sampling, which moves the sun's edge by a source pixel. Blurred in
+// the source's layout the crosses came out a seventh too dark and single
+// pixels two to five times off. The strip is held to its mean: its seams
+// sample coarser.
+TEST_F(FirstGenerationTest, TheEnvironmentOfEveryLayoutIsTheLatLongOne)
+{
+    const ImagePtr latLong = LatLongScene(1024, 512);
+    g_mapSettings[MAP_ENVIRONMENT].ProjFrom = REPROJ_LONGLAT;
+    g_mapSettings[MAP_ENVIRONMENT].ProjTo = REPROJ_LONGLAT;
+    const Generated reference = Generate(latLong.get());
+    ASSERT_TRUE(reference.ok) << reference.failed;
+
+    const struct
+    {
+        int layout, W, H;
+        double worst;
+        const char* what;
+    } cases[] = {
+        {REPROJ_VCROSS, 768, 1024, 0.2, "vertical cross"}, {REPROJ_HCROSS, 1024, 768, 0.2, "horizontal cross"},
+        {REPROJ_ANGULAR, 1024, 1024, 0.2, "angular"},      {REPROJ_MIRRORBALL, 1024, 1024, 0.2, "mirror ball"},
+        {REPROJ_SLICED1, 1536, 256, 1.0, "strip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImagePtr shaped = BoxRescaleToFloat(latLong.get(), c.W, c.H);
+        const ImagePtr source = ReprojectImage(shaped.get(), REPROJ_LONGLAT, c.layout);
+        ASSERT_TRUE(source);
+        g_mapSettings[MAP_ENVIRONMENT].ProjFrom = c.layout;
+        const Generated g = Generate(source.get());
+        ASSERT_TRUE(g.ok) << g.failed;
+        const MapError e = CompareMaps(g.out.environment.get(), reference.out.environment.get());
+        EXPECT_NEAR(e.mean, e.referenceMean, 0.015 * e.referenceMean);
+        EXPECT_LT(e.worst, c.worst);
+    }
+}
+
+// From a lat-long source every layout of the map is the lat-long blur
+// reprojected, and a source in another layout put back into it blurs there.
+TEST_F(FirstGenerationTest, TheLatLongEnvironmentIsBlurredBeforeItsReprojection)
+{
+    const ImagePtr latLong = LatLongScene(512, 256);
+    const ImagePtr blurred = MakeEnvironmentMap(latLong.get(), 360, 180, 30.0, nullptr);
+    g_mapSettings[MAP_ENVIRONMENT].ProjFrom = REPROJ_LONGLAT;
+    for (int to = REPROJ_LONGLAT; to <= REPROJ_SLICED2; ++to) {
+        g_mapSettings[MAP_ENVIRONMENT].ProjTo = to;
+        const Generated g = Generate(latLong.get());
+        ASSERT_TRUE(g.ok) << to;
+        const ImagePtr expected = ReprojectImage(blurred.get(), REPROJ_LONGLAT, to);
+        EXPECT_TRUE(SamePixels(g.out.environment.get(), expected.get())) << to;
+    }
+    // Without a layout the map stays as blurred.
+    g_mapSettings[MAP_ENVIRONMENT].ProjFrom = REPROJ_NONE;
+    const Generated plain = Generate(latLong.get());
+    ASSERT_TRUE(plain.ok);
+    EXPECT_TRUE(SamePixels(plain.out.environment.get(), blurred.get()));
+
+    // An angular source asked for an angular map is blurred as lat-long and
+    // comes back angular: the map the lat-long scene gives in that layout.
+    const ImagePtr square = BoxRescaleToFloat(latLong.get(), 512, 512);
+    const ImagePtr angular = ReprojectImage(square.get(), REPROJ_LONGLAT, REPROJ_ANGULAR);
+    g_mapSettings[MAP_ENVIRONMENT].ProjFrom = g_mapSettings[MAP_ENVIRONMENT].ProjTo = REPROJ_ANGULAR;
+    const Generated fromAngular = Generate(angular.get());
+    ASSERT_TRUE(fromAngular.ok);
+    const ImagePtr expected = ReprojectImage(blurred.get(), REPROJ_LONGLAT, REPROJ_ANGULAR);
+    const MapError e = CompareMaps(fromAngular.out.environment.get(), expected.get());
+    EXPECT_NEAR(e.mean, e.referenceMean, 0.015 * e.referenceMean);
+    EXPECT_LT(e.worst, 0.25);
 }

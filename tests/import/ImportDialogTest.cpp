@@ -18,13 +18,16 @@
 
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
+#include <wx/eventfilter.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <wx/log.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -495,6 +498,74 @@ TEST_F(ImportDialogDesktop, TheImportingWindowHoldsEveryStepAndItsBar)
         return dynamic_cast<wxStaticText*>(a) && dynamic_cast<wxStaticText*>(b);
     };
     for (const wxString& fault : testsupport::LayoutFaults(window.Window(), twoLines)) ADD_FAILURE() << fault;
+}
+
+// Each step's line is on the screen as soon as the step is named, with no
+// turn of the event loop between (the generation holds it): the first one
+// too, in a window that has only just been mapped.
+TEST_F(ImportDialogDesktop, EachStepLineIsOnScreenAsSoonAsItIsNamed)
+{
+    GenerationWindow window(nullptr);
+    // Pixels of the line's text at height y, as the X server holds them.
+    auto inked = [&](int y) {
+        const wxImage image = testsupport::Grab(window.Window());
+        int n = 0;
+        for (int line = y + 3; line < y + 10; ++line)
+            for (int x = 30; x < 150; ++x)
+                if (!testsupport::SameRgb(testsupport::PixelAt(image, x, line), g_colourScheme.Cbg)) ++n;
+        return n;
+    };
+    const struct
+    {
+        const char* what;
+        int y;
+        std::function<void()> name;
+    } steps[] = {
+        {"Load Original", 40, [&] { window.Loading(); }},
+        {"Generate Thumb", 70, [&] { window.Generating(STEP_ICON); }},
+        {"Generate Background", 85, [&] { window.Generating(STEP_BACKGROUND); }},
+        {"Generate Enviroment", 100, [&] { window.Generating(STEP_ENVIRONMENT); }},
+        {"Generate Reflection", 115, [&] { window.Generating(STEP_REFLECTION); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        // A look before the first line would give the new window its turn.
+        if (&step != steps) EXPECT_EQ(inked(step.y), 0) << "drawn before it was named";
+        step.name();
+        EXPECT_GT(inked(step.y), 20) << "not on the screen when named";
+        wxMilliSleep(100); // the step's work
+    }
+}
+
+// The bar of the "importing" window follows the read of a big panorama: it
+// moves while only the loading line is shown.
+TEST_F(ImportDialogDesktop, TheBarFollowsTheReadOfABigPanorama)
+{
+    testsupport::TempDir dir;
+    const ImagePtr big = SunPanorama(4096, 2048, 1024, 1024);
+    const wxString path = WriteImageFile(dir, "big.hdr", big.get(), FIF_HDR);
+    // Every size the bar takes while only the loading line is shown.
+    struct BarSizes : wxEventFilter
+    {
+        std::set<int> widths;
+        int FilterEvent(wxEvent& event) override
+        {
+            auto* bar = event.GetEventType() == wxEVT_SIZE ? dynamic_cast<WaitButton*>(event.GetEventObject()) : nullptr;
+            wxWindow* window = bar ? bar->GetParent() : nullptr;
+            if (!window || window->GetLabel() != "importing") return Event_Skip;
+            int lines = 0;
+            for (wxWindow* child : window->GetChildren()) lines += dynamic_cast<wxStaticText*>(child) != nullptr;
+            const int width = static_cast<wxSizeEvent&>(event).GetSize().x;
+            if (lines == 2 && width > 0) widths.insert(width);
+            return Event_Skip;
+        }
+    } sizes;
+    wxEvtHandler::AddFilter(&sizes);
+    auto dialog = OpenDialog(path, false);
+    wxEvtHandler::RemoveFilter(&sizes);
+    const std::set<int> widths = sizes.widths;
+    ASSERT_TRUE(dialog->m_sourceImage);
+    EXPECT_GE(widths.size(), 2u) << "the bar stood still while the panorama was read";
 }
 
 // Return in a number field takes the value and ends the typing: the dialog

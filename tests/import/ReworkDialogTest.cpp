@@ -5,6 +5,7 @@
 #include "tests/import/ImportTestKit.h"
 #include "tests/support/TestSupport.h"
 
+#include "imaging/Reprojection.h"
 #include "imaging/ToneMapping.h"
 #include "import/ImportRework.h"
 #include "settings/ConfigValues.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 using namespace importtest;
 
@@ -202,6 +204,50 @@ TEST_F(ReworkDialogTest, ReprojectionOnOneTabOrOnAllFourOutputs)
     EXPECT_EQ(d->m_previewShown, 0);
 }
 
+// The environment is blurred as a lat-long map: reprojected from another
+// layout it is made anew from the source, the map the first generation makes
+// for that layout, whether from "Original" or on its own tab; from lat-long the
+// blurred map itself is reprojected.
+TEST_F(ReworkDialogTest, TheEnvironmentIsReprojectedAsALatLongBlur)
+{
+    auto same = [](FIBITMAP* a, FIBITMAP* b) {
+        if (!a || !b || Width(a) != Width(b) || Height(a) != Height(b)) return false;
+        for (int line = 0; line < Height(a); ++line)
+            if (std::memcmp(FreeImage_GetScanLine(a, line), FreeImage_GetScanLine(b, line),
+                            sizeof(FIRGBF) * Width(a)) != 0)
+                return false;
+        return true;
+    };
+    const double radius = g_mapSettings[MAP_ENVIRONMENT].Blur;
+    const ImagePtr blurred = ReprojectImage(d->m_environmentImage.get(), REPROJ_LONGLAT, REPROJ_ANGULAR);
+    Pick(d->m_projectionToPopup, 1);
+    Press(d->m_reprojectButton);
+    EXPECT_TRUE(same(d->m_environmentImage.get(), blurred.get()));
+
+    const ImagePtr disc = ReprojectImage(d->m_sourceImage.get(), REPROJ_LONGLAT, REPROJ_ANGULAR);
+    m_dialog.reset();
+    d = nullptr;
+    const wxString path = WriteImageFile(m_files, "disc.hdr", disc.get(), FIF_HDR);
+    for (int tab : {IMPORT_TAB_SOURCE, IMPORT_TAB_ENVIRONMENT}) {
+        SCOPED_TRACE(tab);
+        m_dialog = OpenDialog(path);
+        d = m_dialog.get();
+        const ImagePtr expected = MakeEnvironmentInLayouts(d->m_sourceImage.get(), 360, 180, radius, REPROJ_ANGULAR,
+                                                           REPROJ_LONGLAT, nullptr);
+        EnterTab(tab);
+        Pick(d->m_projectionFromPopup, 1);
+        Pick(d->m_projectionToPopup, 0);
+        FIBITMAP* before = d->m_environmentImage.get();
+        Press(d->m_reprojectButton, true);
+        EXPECT_EQ(d->m_environmentImage.get(), before);
+        Press(d->m_reprojectButton);
+        EXPECT_TRUE(same(d->m_environmentImage.get(), expected.get()));
+        EXPECT_EQ(Width(d->m_environmentImage.get()), 360);
+        m_dialog.reset();
+        d = nullptr;
+    }
+}
+
 // A real click with Shift held, as under a window manager that takes Alt
 // with a button: the result is shown with its discard button and the image
 // kept; the discard button ends the preview and a plain click keeps the result.
@@ -238,6 +284,50 @@ TEST_F(ReworkDialogTest, DesktopShiftWithAClickOnAnOperationShowsAPreviewOnly)
         testsupport::Pump(60);
         EXPECT_NE(d->ImageOf(row.tab).get(), image);
     }
+}
+
+// A discard button pressed from the keyboard hides itself: the focus goes on
+// to a control of the dialog, so that the keys go on working.
+TEST_F(ReworkDialogTest, TheFocusGoesOnFromAPressedDiscardButton)
+{
+    d->Raise();
+    Pick(d->m_projectionFromPopup, 1);
+    Pick(d->m_projectionToPopup, 0);
+    const struct
+    {
+        const char* what;
+        int tab;
+        ApplyButton* ImportDialog::*button;
+        ApplyButton* ImportDialog::*discard;
+    } rows[] = {
+        {"reprojection", IMPORT_TAB_REFLECTION, &ImportDialog::m_reprojectButton, &ImportDialog::m_discardReprojectButton},
+        {"scaling", IMPORT_TAB_ENVIRONMENT, &ImportDialog::m_scaleButton, &ImportDialog::m_discardScaleButton},
+        {"tone mapping", IMPORT_TAB_BACKGROUND, &ImportDialog::m_toneButton, &ImportDialog::m_discardToneButton},
+    };
+    testsupport::Input input;
+    input.MoveTo(d, 5, 5);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EnterTab(row.tab);
+        Press(d->*row.button, true);
+        ApplyButton* discard = d->*row.discard;
+        ASSERT_TRUE(discard->IsShownOnScreen());
+        discard->SetFocus();
+        testsupport::Pump(50);
+        ASSERT_EQ(wxWindow::FindFocus(), discard);
+        input.Char(' ');
+        testsupport::Pump(50);
+        EXPECT_EQ(d->m_previewShown, 0);
+        EXPECT_FALSE(discard->IsShown());
+        wxWindow* focus = wxWindow::FindFocus();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(wxGetTopLevelParent(focus), d);
+        EXPECT_TRUE(focus->IsShownOnScreen());
+    }
+    // Escape is the close button's.
+    input.Char(WXK_ESCAPE);
+    testsupport::Pump(100);
+    EXPECT_FALSE(d->m_sourceImage);
 }
 
 TEST_F(ReworkDialogTest, BlurRowAndAntiSpot)

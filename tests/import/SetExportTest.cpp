@@ -537,3 +537,68 @@ TEST_F(SetExportTest, AnExportOntoAFullDiskWritesNothing)
     Press(dialog->m_okButton);
     EXPECT_TRUE(m_questions.empty()) << "nothing of the failed try is left to replace";
 }
+
+namespace {
+
+// Records the steps of a progress bar.
+struct StepLog : ProgressSink
+{
+    void Begin() override { ++begun; }
+    void Step(double percent) override { steps.push_back(percent); }
+    void End() override { ++ended; }
+    int begun = 0, ended = 0;
+    std::vector<double> steps;
+};
+
+} // namespace
+
+// The bar moves within each big file as it is written, not once per file.
+TEST_F(SetExportTest, TheBarMovesWhileABigFileIsWritten)
+{
+    auto grain = [](int W, int H) {
+        ImagePtr image = NewImage(FIT_RGBF, W, H);
+        for (int line = 0; line < H; ++line) {
+            FIRGBF* row = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), line));
+            for (int x = 0; x < W; ++x) {
+                unsigned h = unsigned(x) * 2654435761u ^ unsigned(line) * 2246822519u;
+                h ^= h >> 15;
+                const float n = float(h % 1000) / 4000.0f;
+                row[x] = {0.2f + 0.5f * x / W + n, 0.3f + n, 0.6f - n};
+            }
+        }
+        return image;
+    };
+
+    ImportTarget targets[4];
+    const char* const names[4] = {"big_Thumb", "big_Bg", "big_Env", "big_Ref"};
+    for (int i = 0; i < 4; ++i) {
+        targets[i].baseName = names[i];
+        targets[i].exportFlag = 1;
+    }
+    SetExportPlan plan;
+    wxString problem;
+    ASSERT_TRUE(PlanSetExport("big", m_collection.Path(), targets[0], targets[1], targets[2], targets[3], "big_Prev",
+                              2.2, plan, problem))
+        << problem;
+    const ImagePtr icon = grain(128, 128), background = grain(2048, 1024), environment = grain(360, 180),
+                   reflection = grain(1024, 512);
+    SetExportImages images;
+    images.icon = icon.get();
+    images.background = background.get();
+    images.environment = environment.get();
+    images.reflection = reflection.get();
+    StepLog log;
+    wxString failure;
+    ASSERT_TRUE(WriteSetExport(plan, images, failure, nullptr, &log)) << failure;
+    EXPECT_EQ(log.begun, 1);
+    EXPECT_EQ(log.ended, 1);
+    const double share = 100.0 / double(PlannedFiles(plan).size());
+    // The steps inside the share of one file (the background's, the largest).
+    std::vector<int> perFile(PlannedFiles(plan).size() + 1, 0);
+    for (size_t i = 0; i < log.steps.size(); ++i) {
+        if (i) EXPECT_GE(log.steps[i], log.steps[i - 1]);
+        EXPECT_LT(log.steps[i], 100.0);
+        ++perFile[size_t(log.steps[i] / share)];
+    }
+    EXPECT_GE(*std::max_element(perFile.begin(), perFile.end()), 10);
+}

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <fstream>
 
@@ -285,4 +286,68 @@ TEST_F(PluginsTest, TheListHoldsTheFirstHundredPluginsByName)
     ASSERT_EQ(d->m_pluginPopup->count, 100);
     EXPECT_EQ(d->m_pluginPopup->GetString(0), "ablur.exe");
     EXPECT_EQ(d->m_pluginPopup->GetString(99), "p092.exe");
+}
+
+// A slow plug-in shows its window with its name and the seconds gone; Escape
+// there stops it at once and the image stays. The dialog's close box clicked
+// meanwhile is held until the run is over, then done once.
+TEST_F(PluginsTest, ASlowPluginShowsItsRunAndEscapeStopsIt)
+{
+    Script("slow.exe", "sleep 120");
+    ImportDialog* d = Open();
+    EnterTab(IMPORT_TAB_REFLECTION);
+    Choose(d, "slow.exe");
+    FIBITMAP* before = d->m_reflectionImage.get();
+    int closesAfter = 0; // closes asked of the dialog once the run is over
+    d->Bind(wxEVT_CLOSE_WINDOW, [&closesAfter, d](wxCloseEvent& event) {
+        if (!d->m_pluginRunning) ++closesAfter;
+        event.Skip();
+    });
+    // Without a window manager keys go to the window under the pointer: the
+    // run's window opens over the dialog's middle.
+    testsupport::Input().MoveTo(d, d->GetClientSize().x / 2, d->GetClientSize().y / 2);
+    testsupport::ServerInput server;
+    ASSERT_TRUE(server.Ok());
+
+    wxWindow* runWindow = nullptr;
+    wxString shownName, shownSeconds;
+    bool closedDuringRun = false, closeSent = false;
+    wxStopWatch clock;
+    long escapeAt = -1;
+    wxTimer closeBox, escape;
+    closeBox.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { closeSent = testsupport::ClickCloseBox("HDR to Qavel"); });
+    escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window->IsShown() && window->GetLabel() == "importing") runWindow = window;
+        if (runWindow) {
+            wxWindowList& lines = runWindow->GetChildren();
+            if (lines.size() >= 2) {
+                shownName = lines[0]->GetLabel();
+                shownSeconds = lines[1]->GetLabel();
+            }
+        }
+        closedDuringRun = !d->IsShown();
+        escapeAt = clock.Time();
+        server.Key(0xff1b, true);
+        server.Key(0xff1b, false);
+    });
+    closeBox.StartOnce(300);
+    escape.StartOnce(1300);
+    Press(d->m_pluginButton);
+    const long ended = clock.Time();
+
+    ASSERT_TRUE(runWindow) << "no run window";
+    EXPECT_EQ(shownName, "slow.exe");
+    EXPECT_EQ(shownSeconds, "running 1 s");
+    ASSERT_GE(escapeAt, 0);
+    EXPECT_LT(ended - escapeAt, 1000) << "Escape did not stop the plug-in";
+    EXPECT_EQ(d->m_reflectionImage.get(), before);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].Find("stopped"), wxNOT_FOUND) << m_messages[0];
+    EXPECT_TRUE(closeSent);
+    EXPECT_FALSE(closedDuringRun);
+    testsupport::Pump(200);
+    EXPECT_FALSE(d->IsShown()) << "the close was lost";
+    EXPECT_EQ(d->m_closeHeld, false);
+    EXPECT_EQ(closesAfter, 1);
 }

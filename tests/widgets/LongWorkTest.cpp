@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -76,4 +78,42 @@ TEST(LongWorkDesktop, DropsTheInputMadeUntilItsEndAndLetsTheLaterInputArriveAfte
         EXPECT_EQ(ups, c.ups) << c.what;
         EXPECT_EQ(duringWork, 0) << c.what << ": input reached a handler inside the work";
     }
+}
+
+// The menu bar is the toolkit's own: it takes a press before any handler of
+// ours sees it. A click on it during the work opens no menu afterwards; one
+// after the work does.
+TEST(LongWorkDesktop, DropsAClickOnTheMenuBar)
+{
+    ServerInput server;
+    ASSERT_TRUE(server.Ok());
+    TestFrame frame(wxSize(400, 300));
+    auto* menu = new wxMenu;
+    menu->Append(wxID_OPEN, "Open");
+    auto* bar = new wxMenuBar;
+    bar->Append(menu, "File");
+    frame->SetMenuBar(bar);
+    int opened = 0;
+    frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        event.Skip();
+        ++opened;
+    });
+    Pump(200);
+    Input().MoveTo(bar, 15, bar->GetSize().y / 2);
+    {
+        LongWork work;
+        server.LeftButton(true);
+        server.LeftButton(false);
+        wxMilliSleep(20);
+    }
+    Pump(300);
+    EXPECT_EQ(opened, 0) << "the click during the work opened the menu";
+
+    server.LeftButton(true);
+    server.LeftButton(false);
+    Pump(300);
+    EXPECT_EQ(opened, 1) << "a click after the work opened nothing";
+    server.Key(0xff1b, true); // Escape closes the menu
+    server.Key(0xff1b, false);
+    Pump(100);
 }
