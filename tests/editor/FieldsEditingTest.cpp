@@ -525,11 +525,16 @@ TEST_F(FieldsEditing, EveryFieldShowsWhatSaveWritesOnceItsEditEnds)
         int told;  // messages so far
     } rows[] = {
         {ID_TAB_ICON, &MyFrame::m_lonText, "-0", "0.0000000000000000", 1},
-        {ID_TAB_BACKGROUND, &MyFrame::m_northText, "1e30", "0.000000", 1},  // Save keeps the direction in a turn
-        {ID_TAB_BACKGROUND, &MyFrame::m_northText, "370", "10.000000", 1},
-        {ID_TAB_BACKGROUND, &MyFrame::m_mapHeightText, "abc", "0", 2},
-        {ID_TAB_BACKGROUND, &MyFrame::m_shiftVText, "-0", "0.000000", 2},
-        {ID_TAB_BACKGROUND, &MyFrame::m_mapHeightText, "12.7", "12", 2},
+        // Beyond the range a set file holds: told and brought to its end.
+        {ID_TAB_ICON, &MyFrame::m_latText, "1e30", "90.0000000000000000", 2},
+        {ID_TAB_ICON, &MyFrame::m_lonText, "-200", "-180.0000000000000000", 3},
+        {ID_TAB_ICON, &MyFrame::m_lonText, "0", "0", 3},
+        {ID_TAB_BACKGROUND, &MyFrame::m_northText, "1e30", "280.000000", 4},  // 1e9 within a turn
+        {ID_TAB_BACKGROUND, &MyFrame::m_northText, "370", "10.000000", 4},
+        {ID_TAB_BACKGROUND, &MyFrame::m_mapHeightText, "abc", "0", 5},
+        {ID_TAB_BACKGROUND, &MyFrame::m_shiftVText, "-0", "0.000000", 5},
+        {ID_TAB_BACKGROUND, &MyFrame::m_shiftUText, "12,5", "12.000000", 6},
+        {ID_TAB_BACKGROUND, &MyFrame::m_mapHeightText, "12.7", "12", 6},
     };
     Input input;
     // A plate's field, its row open and in view.
@@ -560,7 +565,9 @@ TEST_F(FieldsEditing, EveryFieldShowsWhatSaveWritesOnceItsEditEnds)
         EXPECT_EQ(field->GetValue(), row.shown);
         EXPECT_EQ(ui.Count(FakeUi::ShowError), row.told);
     }
-    EXPECT_EQ(ui.Calls(FakeUi::ShowError).at(1).text, "\"abc\" is not a number the field can hold.\nIt holds 0.");
+    EXPECT_EQ(ui.Calls(FakeUi::ShowError).at(1).text,
+              "\"1e30\" is beyond what the field can hold (-90 to 90).\nIt holds 90.0000000000000000.");
+    EXPECT_EQ(ui.Calls(FakeUi::ShowError).at(4).text, "\"abc\" is not a number the field can hold.\nIt holds 0.");
 
     // Saved from the page the last edit was on.
     input.MoveTo(f, 300, 200);
@@ -568,8 +575,48 @@ TEST_F(FieldsEditing, EveryFieldShowsWhatSaveWritesOnceItsEditEnds)
     const std::string saved = FileBytes(dir.SetFile());
     EXPECT_NE(saved.find("North = 0.027778\r\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("GEOlong"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("GEOlat = 90.0000000000000000\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("BGu = 12.000000\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("BGheight = 12\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("BGv = 0.000000\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("PLATEu = 0.330000\r\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("-0.0"), std::string::npos) << saved;
+}
+
+// A narrow field shows the beginning of its value (the sign and the leading
+// digits) once an edit ends, by Tab or by Return, and once the editor writes
+// it.
+TEST_F(FieldsEditing, NarrowFieldsShowTheBeginningOfTheirValue)
+{
+    SetFolder dir;
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    f->ReadSetFile(dir.SetFile(), dir.Path());
+    PressPage(f, ID_TAB_ICON);
+    Pump(50);
+    EXPECT_EQ(FieldScrollOffset(f->m_latText), 0) << f->m_latText->GetValue();
+
+    const struct
+    {
+        int page;
+        wxTextCtrl* MyFrame::*field;
+        const char* typed;
+        int key;
+    } rows[] = {
+        {ID_TAB_ICON, &MyFrame::m_heightText, "125.123456789", WXK_TAB},
+        {ID_TAB_ICON, &MyFrame::m_latText, "1e30", WXK_TAB},
+        {ID_TAB_ICON, &MyFrame::m_lonText, "-12.123456789012345678", WXK_RETURN},
+        {ID_TAB_BACKGROUND, &MyFrame::m_northText, "355.123456789", WXK_TAB},
+    };
+    Input input;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        PressPage(f, row.page);
+        wxTextCtrl* field = f->*row.field;
+        input.Retype(field, row.typed);
+        input.Char(row.key);
+        Pump(50);
+        EXPECT_EQ(FieldScrollOffset(field), 0) << field->GetValue();
+    }
 }
