@@ -164,7 +164,10 @@ void MyFrame::EndFieldEdit(wxTextCtrl* field)
     if (IsBeingDeleted()) return;
     const int id = field->GetId();
     wxString stored = StoredNumberText(*this, id);
-    if (stored.empty()) return;
+    if (stored.empty()) {
+        ShowFieldStart(field);
+        return;
+    }
     auto* filter = dynamic_cast<NumberFieldValidator*>(field->GetValidator());
     const wxString refused = filter ? filter->TakeRefused() : wxString();
     wxString text = field->GetValue();
@@ -197,6 +200,11 @@ void MyFrame::EndFieldEdit(wxTextCtrl* field)
                                 filter->Kind() == NumberText::Whole ? "whole numbers" : "numbers", stored);
     else
         told = FieldNumberMessage(text, read, limit, stored);
+    // What the message says the field holds, the field shows.
+    if (!told.empty() && field->GetValue() != stored) {
+        field->ChangeValue(stored);
+        ShowFieldStart(field);
+    }
     // Told after the focus has settled: a message box must not open from
     // inside the focus change that ended the edit.
     if (!told.empty()) CallAfter([this, told] { ShowError(this, told, "Qavel"); });

@@ -466,6 +466,7 @@ TEST_F(FieldsEditing, AnEditEndShowsTheStoredValueAsSaveWritesIt)
         {&MyFrame::m_monthText, "-3", WXK_TAB, "-3", 2},
         {&MyFrame::m_heightText, "12.3456789", WXK_TAB, "12.345679", 2},
         {&MyFrame::m_latText, "45.25", WXK_TAB, "45.25", 2},
+        {&MyFrame::m_hourText, " 5 ", WXK_TAB, "05", 3},  // the blanks refused: shown as told
     };
     Input input;
     for (const auto& row : rows) {
@@ -481,8 +482,9 @@ TEST_F(FieldsEditing, AnEditEndShowsTheStoredValueAsSaveWritesIt)
     input.ClickOn(f->m_lonText);
     input.Char(WXK_TAB);
     Pump(50);
-    EXPECT_EQ(ui.Count(FakeUi::ShowError), 2);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 3);
     const std::vector<FakeUi::Call> told = ui.Calls(FakeUi::ShowError);
+    EXPECT_EQ(told[2].text, "\" \" cannot be typed here: the field takes whole numbers only.\nIt holds 05.");
     EXPECT_EQ(told[0].text, "\".\" cannot be typed here: the field takes whole numbers only.\nIt holds 39.");
     EXPECT_EQ(told[1].text, "\"1e400\" is not a number the field can hold.\nIt holds 0.0000000000000000.");
 
