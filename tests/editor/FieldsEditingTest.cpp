@@ -483,6 +483,21 @@ TEST_F(FieldsEditing, AnEditEndShowsTheStoredValueAsSaveWritesIt)
     input.Char(WXK_TAB);
     Pump(50);
     EXPECT_EQ(ui.Count(FakeUi::ShowError), 3);
+    // Letters typed over a selected year are refused and leave it whole.
+    f->m_yearText->SetValue("2017");
+    f->m_yearText->SetFocus();
+    Pump(40);
+    f->m_yearText->SelectAll();
+    Pump(40);
+    input.Type("abc");
+    Pump(40);
+    EXPECT_EQ(f->m_yearText->GetValue(), "2017");
+    input.Char(WXK_TAB);
+    Pump(50);
+    EXPECT_EQ(f->m_yearText->GetValue(), "2017");
+    EXPECT_EQ(f->m_header.year, 2017);
+    ASSERT_EQ(ui.Count(FakeUi::ShowError), 4);
+    EXPECT_EQ(ui.calls.back().text, "\"abc\" cannot be typed here: the field takes whole numbers only.\nIt holds 2017.");
     const std::vector<FakeUi::Call> told = ui.Calls(FakeUi::ShowError);
     EXPECT_EQ(told[2].text, "\" \" cannot be typed here: the field takes whole numbers only.\nIt holds 05.");
     EXPECT_EQ(told[0].text, "\".\" cannot be typed here: the field takes whole numbers only.\nIt holds 39.");
