@@ -565,12 +565,35 @@ TEST_F(FieldsEditing, EveryFieldShowsWhatSaveWritesOnceItsEditEnds)
         Pump(40);
     }
     ASSERT_TRUE(plates->uEdit->IsShown());
+    input.Retype(plates->vEdit, "1e30");
+    input.Char(WXK_TAB);
+    Pump(50);
+    EXPECT_EQ(plates->vEdit->GetValue(), "1000000000.000000");
+    EXPECT_EQ(FieldScrollOffset(plates->vEdit), 0);
+    input.Retype(plates->vEdit, "-0");
+    input.Char(WXK_TAB);
+    Pump(50);
+    EXPECT_EQ(plates->vEdit->GetValue(), "0.000000");
+    // A quote typed into the plate's comment is told at once and kept as a
+    // typographic one.
+    input.Retype(plates->commentEdit, "the \"quay\"");
+    Pump(50);
+    EXPECT_EQ(plates->comments[0], wxString::FromUTF8("the \u201Cquay\u201D"));
+    EXPECT_EQ(ui.Count(FakeUi::ShowInformation), 2);
+    ui.calls.clear();
     input.Retype(plates->uEdit, "0.33abc");
     input.Char(WXK_TAB);
     Pump(50);
     EXPECT_EQ(plates->uEdit->GetValue(), "0.330000");
     ASSERT_EQ(ui.Count(FakeUi::ShowError), 1);
     EXPECT_EQ(ui.calls.back().text, "\"0.33abc\" is not a number the field can hold.\nIt holds 0.330000.");
+    // The set's name, a double quote typed in it by the keys.
+    PressPage(f, ID_TAB_ICON);
+    input.Retype(f->m_nameText, "Harbour \"North\" pier");
+    Pump(50);
+    EXPECT_EQ(f->m_nameText->GetValue(), wxString::FromUTF8("Harbour \u201CNorth\u201D pier"));
+    EXPECT_EQ(f->m_header.Name, f->m_nameText->GetValue());
+    EXPECT_EQ(ui.Count(FakeUi::ShowInformation), 2);
 
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed);
@@ -593,6 +616,9 @@ TEST_F(FieldsEditing, EveryFieldShowsWhatSaveWritesOnceItsEditEnds)
     EXPECT_NE(saved.find("North = 0.027778\r\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("GEOlong"), std::string::npos) << saved;
     EXPECT_NE(saved.find("GEOlat = 90.0000000000000000\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Name = \"Harbour \u201CNorth\u201D pier\"\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("; the \u201Cquay\u201D\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("PLATEv = 0.000000\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("BGu = 12.000000\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("BGheight = 12\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("BGv = 0.000000\r\n"), std::string::npos) << saved;
