@@ -4,10 +4,12 @@
 
 #include "config/ConfigDialogRules.h"
 #include "config/FolderList.h"
+#include "sets/ValueParsers.h"
 #include "widgets/Checkbox.h"
 #include "widgets/ColourSwatch.h"
 #include "widgets/DialogKeys.h"
 #include "widgets/DialogPaint.h"
+#include "widgets/FieldText.h"
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
 #include "widgets/SkinBitmaps.h"
@@ -124,6 +126,14 @@ wxTextCtrl* MyConfigDialog::AddField(wxWindowID id, const wxString& value, const
     field->SetFont(SkinFont(8));
     field->SetForegroundColour(g_colourScheme.Cinputfg);
     field->SetBackgroundColour(g_colourScheme.Cinputbg);
+    field->Bind(wxEVT_KILL_FOCUS, [this, field](wxFocusEvent& event) {
+        event.Skip();
+        EndFieldEdit(field);
+    });
+    field->Bind(wxEVT_TEXT_ENTER, [this, field](wxCommandEvent& event) {
+        event.Skip();
+        EndFieldEdit(field);
+    });
     page.push_back(field);
     return field;
 }
@@ -316,6 +326,48 @@ void MyConfigDialog::OnColourScheme(wxCommandEvent&)
         swatches[i]->Refresh();
     }
     Refresh(true);
+}
+
+bool MyConfigDialog::StoredFieldText(const wxTextCtrl* field, wxString& text) const
+{
+    const MapSettings& bg = mapSettings[MAP_BACKGROUND];
+    if (field == gammaField) text = FourDecimals(gamma);
+    else if (field == lightsMaxField) text = FourDecimals(mapSettings[MAP_ICON].SunMax);
+    else if (field == tone1Field) text = wxString::FromCDouble(bg.Tone1Val, 4);
+    else if (field == tone2Field) text = wxString::FromCDouble(bg.Tone2Val, 4);
+    else if (field == toneGammaField) text = wxString::FromCDouble(bg.ToneGVal, 4);
+    else if (field == blurField) text = wxString::FromCDouble(mapSettings[MAP_ENVIRONMENT].Blur, 6);
+    else {
+        for (int r = 0; r < 4; ++r) {
+            if (field != widthField[r] && field != heightField[r]) continue;
+            // A size code of the popup shows empty fields.
+            const MapSettings& m = mapSettings[r];
+            text = m.SizX > 0 ? wxString::Format("%i", field == widthField[r] ? m.SizX : m.SizY) : wxString();
+            return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+void MyConfigDialog::EndFieldEdit(wxTextCtrl* field)
+{
+    if (IsBeingDeleted()) return;
+    wxString stored;
+    if (!StoredFieldText(field, stored)) return;
+    const wxString text = field->GetValue();
+    if (text == stored) {
+        ShowFieldStart(field);
+        return;
+    }
+    const FieldReading read = ReadFieldNumber(text);
+    double kept = 0.0;
+    // A text that reads as the value kept, in another form, stays as typed.
+    if (read.fault == FieldNumberFault::None && ReadWholeDecimal(stored, kept) && kept == read.value) {
+        ShowFieldStart(field);
+        return;
+    }
+    ShowKeptValue(field, stored, FieldNumberMessage(text, read, kFieldNumberLimit, stored.empty() ? "nothing" : stored));
 }
 
 void MyConfigDialog::OnGammaText(wxCommandEvent&)

@@ -152,6 +152,11 @@ private:
                          std::vector<wxWindow*>& page);
     MyPopup* AddPopup(wxWindowID id, const std::vector<wxString>& items, const wxPoint& pos, const wxSize& size,
                       const wxColour& highlight, std::vector<wxWindow*>& page);
+    // The end of an edit of a number field: it shows what the dialog keeps,
+    // telling what it could not keep; StoredFieldText is that text, or
+    // nothing for a field that is no number field.
+    void EndFieldEdit(wxTextCtrl* field);
+    bool StoredFieldText(const wxTextCtrl* field, wxString& text) const;
     void BuildGeneralPage();
     void BuildMapLists();
     void BuildMapPage();

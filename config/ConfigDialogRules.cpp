@@ -3,6 +3,8 @@
 
 #include "sets/ValueParsers.h"
 
+#include <cmath>
+
 const char* const kSizeEntries[kSizeEntryCount] = {
     "", "full", "1/2", "1/4", "1/8", "1/16", "4096x2048", "2048x1024", "1024x512", "512x256", "360x180", "256x128"};
 
@@ -12,8 +14,8 @@ const char* const kLayoutEntries[kLayoutEntryCount] = {
 bool ParseFieldNumber(const wxString& text, double& value)
 {
     double parsed = 0.0;
-    if (!ReadLeadingDecimal(text, parsed)) return false;
-    value = parsed;
+    if (!ReadLeadingDecimal(text, parsed) || std::fabs(parsed) > kFieldNumberLimit) return false;
+    value = parsed + 0.0;  // -0 is kept as 0
     return true;
 }
 

@@ -5,7 +5,8 @@
 
 // Reads the leading decimal number of a field's text ("." as the decimal
 // point, blanks skipped, optional sign, fraction and exponent; "2.2x" gives
-// 2.2). A text that does not start with a number, or one out of range, leaves
+// 2.2). A text that does not start with a number, or one beyond
+// kFieldNumberLimit, leaves
 // `value` unchanged and returns false. "inf", "nan" and hex are not numbers.
 bool ParseFieldNumber(const wxString& text, double& value);
 // The same, truncated toward zero into an int (12.7 gives 12, -3.9 gives -3).

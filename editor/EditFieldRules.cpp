@@ -61,6 +61,7 @@ DateCarry CarryDateText(const wxString& text, size_t chars, double limit)
 // ---------------------------------------------------------------- the filter
 
 wxBEGIN_EVENT_TABLE(NumberFieldValidator, wxValidator)
+    EVT_KEY_DOWN(NumberFieldValidator::OnKeyDown)
     EVT_CHAR(NumberFieldValidator::OnChar)
     EVT_TEXT_PASTE(wxID_ANY, NumberFieldValidator::OnPaste)
 wxEND_EVENT_TABLE()
@@ -90,6 +91,15 @@ bool NumberFieldValidator::Accepts(const wxString& inserted) const
     return IsNumberFieldText(TextAfterInsert(entry->GetValue(), from, to, inserted), m_kind);
 }
 
+void NumberFieldValidator::OnKeyDown(wxKeyEvent& event)
+{
+    event.Skip();
+    auto* entry = dynamic_cast<wxTextEntry*>(GetWindow());
+    if (!entry) return;
+    m_keyText = entry->GetValue();
+    entry->GetSelection(&m_keyFrom, &m_keyTo);
+}
+
 void NumberFieldValidator::OnChar(wxKeyEvent& event)
 {
     const wxChar key = event.GetUnicodeKey();
@@ -105,6 +115,16 @@ void NumberFieldValidator::OnChar(wxKeyEvent& event)
     }
     if (m_refused.Find(key) == wxNOT_FOUND) m_refused += key;
     if (!wxValidator::IsSilent()) wxBell();
+    // A refused character typed over a selection leaves the text whole; its
+    // handler stores it again. After the event: GTK is still inserting.
+    auto* field = dynamic_cast<wxTextCtrl*>(GetWindow());
+    if (!field || m_keyFrom == m_keyTo) return;
+    const wxString deleted = TextAfterInsert(m_keyText, m_keyFrom, m_keyTo, wxString());
+    field->CallAfter([field, before = m_keyText, deleted, from = m_keyFrom, to = m_keyTo] {
+        if (field->GetValue() != deleted || deleted == before) return;
+        field->SetValue(before);
+        field->SetSelection(from, to);
+    });
 }
 
 wxString NumberFieldValidator::TakeRefused()

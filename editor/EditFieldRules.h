@@ -53,11 +53,16 @@ public:
 
 private:
     bool Accepts(const wxString& inserted) const;
+    void OnKeyDown(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
     void OnPaste(wxClipboardTextEvent& event);
 
     NumberText m_kind;
     wxString m_refused;
+    // The text and selection when the last key went down: GTK deletes the
+    // selection before a typed character reaches the filter.
+    wxString m_keyText;
+    long m_keyFrom = 0, m_keyTo = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

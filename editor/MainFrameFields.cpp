@@ -8,6 +8,7 @@
 #include "lights/LightList.h"
 #include "widgets/BigImageView.h"
 #include "widgets/Checkbox.h"
+#include "widgets/FieldText.h"
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
 #include "widgets/Slider.h"
@@ -109,6 +110,16 @@ void EditCarried(wxTextCtrl* field, wxTextCtrl* next, const wxString& text, size
     next->SetInsertionPointEnd();
 }
 
+// The largest magnitude number field `id` stores.
+double FieldNumberLimit(int id)
+{
+    switch (id) {
+    case ID_TEXT_LAT: return 90.0;
+    case ID_TEXT_LON: return 180.0;
+    default: return kFieldNumberLimit;
+    }
+}
+
 // North as Save keeps it: the direction within one turn, [0, 360).
 float StoredNorth(double degrees)
 {
@@ -153,13 +164,18 @@ void MyFrame::EndFieldEdit(wxTextCtrl* field)
     if (IsBeingDeleted()) return;
     const int id = field->GetId();
     wxString stored = StoredNumberText(*this, id);
-    if (stored.empty()) return;
+    if (stored.empty()) {
+        ShowFieldStart(field);
+        return;
+    }
     auto* filter = dynamic_cast<NumberFieldValidator*>(field->GetValidator());
     const wxString refused = filter ? filter->TakeRefused() : wxString();
     wxString text = field->GetValue();
     text.Trim(true).Trim(false);
+    const double limit = FieldNumberLimit(id);
+    const FieldReading read = ReadFieldNumber(text, limit);
     double typed = 0.0;
-    const bool readable = ReadWholeDecimal(text, typed);
+    const bool readable = ReadWholeDecimal(text, typed) && read.fault != FieldNumberFault::OutOfRange;
     const bool signedZero = readable && typed == 0.0 && std::signbit(typed); // stored and written as 0
 
     // A character carried in from the field before is shown but not yet
@@ -173,17 +189,22 @@ void MyFrame::EndFieldEdit(wxTextCtrl* field)
         double kept = 0.0;
         if (!ReadWholeDecimal(text, kept) || kept != LeadingDecimal(stored) || signedZero) {
             field->ChangeValue(stored);
-            field->SetInsertionPointEnd();
             if (id == ID_TEXT_NORTH) SetSliderValue(m_northSlider, m_header.North);
         }
     }
+    ShowFieldStart(field);
 
     wxString told;
     if (!refused.empty())
         told = wxString::Format("\"%s\" cannot be typed here: the field takes %s only.\nIt holds %s.", refused,
                                 filter->Kind() == NumberText::Whole ? "whole numbers" : "numbers", stored);
-    else if (!readable && !text.empty())
-        told = wxString::Format("\"%s\" is not a number the field can hold.\nIt holds %s.", text, stored);
+    else
+        told = FieldNumberMessage(text, read, limit, stored);
+    // What the message says the field holds, the field shows.
+    if (!told.empty() && field->GetValue() != stored) {
+        field->ChangeValue(stored);
+        ShowFieldStart(field);
+    }
     // Told after the focus has settled: a message box must not open from
     // inside the focus change that ended the edit.
     if (!told.empty()) CallAfter([this, told] { ShowError(this, told, "Qavel"); });
@@ -192,8 +213,17 @@ void MyFrame::EndFieldEdit(wxTextCtrl* field)
 void MyFrame::OnTextEdited(wxCommandEvent& event)
 {
     auto* field = wxDynamicCast(event.GetEventObject(), wxTextCtrl);
-    const wxString text = field ? field->GetValue() : event.GetString();
-    const double v = LeadingDecimal(text) + 0.0; // -0 is stored as 0
+    wxString text = field ? field->GetValue() : event.GetString();
+    switch (event.GetId()) {
+    case ID_TEXT_NAME: case ID_TEXT_FILE: case ID_TEXT_COMMENT: case ID_TEXT_AUTHOR: case ID_TEXT_LOCATION:
+    case ID_TEXT_LINK: case ID_TEXT_OBJECT: case ID_TEXT_PREVIEW:
+        if (field) text = KeepSetFileTextIn(field);
+        break;
+    default: break;
+    }
+    // -0 is stored as 0; a number beyond the field's range as its end.
+    const double limit = FieldNumberLimit(event.GetId());
+    const double v = std::clamp(LeadingDecimal(text), -limit, limit) + 0.0;
     const bool iconPage = m_currentTab == TAB_ICON;
     MapRecord* map = PageMap(*this);
 

@@ -156,6 +156,15 @@ void MyFrame::ExportAreaLights(FIBITMAP* image, double, int mode, int kind)
     if (chosen.empty()) return;
 
     const AreaLightFiles files = AreaLightFileNames(chosen);
+    // The OBJ file names its material file on a line that ends at a blank.
+    if (files.mtlName.empty() || HoldsBlankOrQuote(files.mtlName)) {
+        ShowError(this,
+                  wxString::Format("\"%s\" holds a blank or a double quote, which the object file cannot name its "
+                                   "material file by: choose a name without them (an underscore for a blank).",
+                                   files.mtlName),
+                  "Export ObjectLights");
+        return;
+    }
     const std::vector<wxString> existing = ExistingAreaLightFiles(files, std::max(m_lightCanvas->count, 0));
     if (!existing.empty() &&
         !AskAreYouSure(this, wxString::Format("%d files of the export already exist and will be replaced, %s "

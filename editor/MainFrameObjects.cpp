@@ -92,6 +92,16 @@ void LoadObject(MyFrame& f, const wxString& chosen)
                   "Load Object");
         return;
     }
+    // Brought without its material library, the object would point at a file
+    // the set's folder does not have.
+    if (!plan.librariesLeft.empty()) {
+        ShowError(&f,
+                  "The object's material libraries cannot all be brought into the set's folder (missing, no "
+                  "file, named with a path or like a set file):" +
+                      NameLines(plan.librariesLeft) + "\nNothing was copied.",
+                  "Load Object");
+        return;
+    }
     if (!plan.replaced.empty() &&
         !AskAreYouSure(&f, "These files already exist in the set's folder and will be replaced:" +
                                NameLines(plan.replaced)))
@@ -112,6 +122,8 @@ void LoadObject(MyFrame& f, const wxString& chosen)
         skipped += "\n\nNamed with a path (only files beside the object are brought):" + NameLines(plan.withPath);
     if (!plan.setFileNames.empty())
         skipped += "\n\nNamed like a set file, they would replace or join the set's own:" + NameLines(plan.setFileNames);
+    if (!plan.missing.empty())
+        skipped += "\n\nMissing beside the object, or no file (a folder, a FIFO):" + NameLines(plan.missing);
     if (!skipped.empty())
         ShowInformation(&f, "These files of the object's materials were not brought into the set's folder." + skipped,
                         "Load Object");

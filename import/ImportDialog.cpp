@@ -6,9 +6,11 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/Plugins.h"
 #include "imaging/ToneOperators.h"
+#include "sets/ValueParsers.h"
 #include "widgets/Checkbox.h"
 #include "widgets/DialogKeys.h"
 #include "widgets/DisplayBitmap.h"
+#include "widgets/FieldText.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/LongWork.h"
 #include "widgets/PopupList.h"
@@ -250,7 +252,34 @@ wxTextCtrl* ImportDialog::AddField(wxWindowID id, const wxString& text, const wx
     // Each value is taken as it is typed: Return ends the typing, and the
     // set is written by OK alone.
     CommitsOnReturn(field);
+    field->Bind(wxEVT_KILL_FOCUS, [this, field](wxFocusEvent& event) {
+        event.Skip();
+        EndFieldEdit(field);
+    });
     return field;
+}
+
+void ImportDialog::EndFieldEdit(wxTextCtrl* field)
+{
+    if (IsBeingDeleted()) return;
+    const wxString text = field->GetValue();
+    const bool whole = field == m_widthText || field == m_heightText;
+    const bool number = whole || field == m_gammaText || field == m_tone1Text || field == m_tone2Text ||
+                        field == m_toneGammaText || field == m_blurRadiusText;
+    const FieldReading read = ReadFieldNumber(text);
+    if (!number || read.fault == FieldNumberFault::None || text.empty()) {
+        ShowFieldStart(field);
+        return;
+    }
+    // What the dialog reads from the text, within the range a field holds.
+    const double limit = kFieldNumberLimit;
+    const double kept = std::clamp(whole ? double(FieldInteger(text)) : FieldNumber(text), -limit, limit) + 0.0;
+    const wxString stored = whole                       ? wxString::Format("%i", int(kept))
+                            : field == m_blurRadiusText ? FixedDecimalPrefix(kept, 5)
+                                                        : FixedText(kept, 3);
+    // SetValue: the field's own handler takes the kept value.
+    field->SetValue(stored);
+    ShowKeptValue(field, stored, FieldNumberMessage(text, read, limit, stored));
 }
 
 MyPopup* ImportDialog::AddPopup(wxWindowID id, const wxString* items, int count, const wxPoint& pos,
@@ -382,6 +411,11 @@ void ImportDialog::BuildControls()
                               c.Cinputbg);
     m_setNameText = AddField(ID_IMPORT_SET_NAME, m_setName, wxPoint(160, 0), wxSize(300, 25), 12,
                              c.Cinputfg, c.COk, true);
+    // The name goes into the set file.
+    m_setNameText->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        event.Skip();
+        KeepSetFileTextIn(m_setNameText);
+    });
     m_widthText = AddField(wxID_ANY, wxString::Format("%i", m_sourceTarget.width), wxPoint(x1, 414), wxSize(51, 15), 8,
                            c.Cinputfg, c.Cinputbg);
     m_heightText = AddField(wxID_ANY, wxString::Format("%i", m_sourceTarget.height), wxPoint(306, 414),

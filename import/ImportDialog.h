@@ -292,6 +292,10 @@ private:
                            const wxColour& bg, bool bold = false);
     wxTextCtrl* AddField(wxWindowID id, const wxString& text, const wxPoint& pos, const wxSize& size, int points,
                          const wxColour& fg, const wxColour& bg, bool bold = false);
+    // The end of an edit of a field: a number field shows the number the
+    // dialog reads from it, telling what it could not read; every field
+    // then shows the beginning of its text.
+    void EndFieldEdit(wxTextCtrl* field);
     MyPopup* AddPopup(wxWindowID id, const wxString* items, int count, const wxPoint& pos, const wxSize& size,
                       int fontSize, bool windowFont);
     MyCheckbox* AddCheckbox(wxWindowID id, const wxString& text, const wxPoint& pos, const wxSize& size, int kind,

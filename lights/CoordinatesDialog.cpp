@@ -9,6 +9,7 @@
 #include "widgets/CommandIds.h"
 #include "widgets/DialogKeys.h"
 #include "widgets/DialogPaint.h"
+#include "widgets/FieldText.h"
 #include "widgets/IconButton.h"
 #include "widgets/PushButtons.h"
 #include "widgets/SkinnedControl.h"
@@ -104,6 +105,15 @@ wxTextCtrl* MyDegreeDiag::AddField(wxWindowID id, const wxPoint& pos, int width,
     field->SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     field->SetForegroundColour(g_colourScheme.Cinputfg);
     field->SetBackgroundColour(g_colourScheme.Cinputbg);
+    field->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        m_editStartLat = m_lat;
+        m_editStartLon = m_lon;
+    });
+    field->Bind(wxEVT_KILL_FOCUS, [this, field](wxFocusEvent& event) {
+        event.Skip();
+        EndFieldEdit(field);
+    });
     return field;
 }
 
@@ -158,7 +168,9 @@ void MyDegreeDiag::OnFieldText(wxCommandEvent& event)
 {
     auto* field = wxDynamicCast(event.GetEventObject(), wxTextCtrl);
     if (!field) return;
+    // A number beyond any angle is refused: the field keeps its last value.
     const double value = LeadingDecimal(field->GetValue());
+    if (std::fabs(value) > kFieldNumberLimit) return;
     switch (event.GetId()) {
     case ID_DEG_LON_DEGREES: m_lonDegrees = value; break;
     case ID_DEG_LON_MINUTES: m_lonMinutes = value; break;
@@ -169,6 +181,44 @@ void MyDegreeDiag::OnFieldText(wxCommandEvent& event)
     default: return;
     }
     DegreesToDecimal();
+}
+
+void MyDegreeDiag::EndFieldEdit(wxTextCtrl* field)
+{
+    if (IsBeingDeleted()) return;
+    const wxString text = field->GetValue();
+    const FieldReading read = ReadFieldNumber(text);
+    const bool latitude = field == m_latDegreesEdit || field == m_latMinutesEdit || field == m_latSecondsEdit;
+    const double raw = latitude ? DmsToDecimal(DmsAngle{m_latDegrees, m_latMinutes, m_latSeconds})
+                                : DmsToDecimal(DmsAngle{m_lonDegrees, m_lonMinutes, m_lonSeconds});
+    const double range = latitude ? 90.0 : 180.0;
+    // A number beyond any angle is refused whole: the place before the edit.
+    if (read.fault == FieldNumberFault::OutOfRange) {
+        m_lat = m_editStartLat;
+        m_lon = m_editStartLon;
+    }
+    const double kept = latitude ? m_lat : m_lon;
+    const char* what = latitude ? "latitude" : "longitude";
+    const wxString typed = wxString(text).Trim(true).Trim(false);
+    wxString told;
+    if (read.fault == FieldNumberFault::Unreadable && !typed.empty())
+        told = wxString::Format("\"%s\" is not a number the field can hold.", typed);
+    else if (read.fault == FieldNumberFault::OutOfRange)
+        told = wxString::Format("\"%s\" is beyond what the field can hold.", typed);
+    else if (!(std::fabs(raw) <= range))
+        told = wxString::Format("\"%s\" gives a %s beyond what a set file holds (-%g to %g).", typed, what, range,
+                                range);
+    if (!told.empty()) told += wxString::Format("\nThe %s is %s.", what, FixedText(kept, 6));
+    if (told.empty()) {
+        ShowFieldStart(field);
+        return;
+    }
+    // The fields show the kept place, split as the dialog splits it.
+    DecimalToDegrees();
+    for (wxTextCtrl* f : {m_lonDegreesEdit, m_lonMinutesEdit, m_lonSecondsEdit, m_latDegreesEdit, m_latMinutesEdit,
+                          m_latSecondsEdit})
+        ShowFieldStart(f);
+    CallAfter([this, told] { ShowError(this, told, "Qavel"); });
 }
 
 void MyDegreeDiag::OnOk(wxCommandEvent&)
@@ -214,13 +264,18 @@ void MyDegreeDiag::OnImportExif(wxCommandEvent&)
                         "Import from image");
         return;
     }
-    DmsAngle lon{m_lonDegrees, m_lonMinutes, m_lonSeconds};
-    DmsAngle lat{m_latDegrees, m_latMinutes, m_latSeconds};
-    if (gps.longitude.present)
-        lon = DmsAngle{gps.West() ? -gps.longitude.degrees : gps.longitude.degrees, gps.longitude.minutes,
+    // A place is both coordinates of one photo: half of one would mix two places.
+    if (!gps.longitude.present || !gps.latitude.present) {
+        ShowInformation(this,
+                        wxString::Format("The image\n%s\nholds a %s but no %s.\nThe place is kept.", path,
+                                         gps.latitude.present ? "latitude" : "longitude",
+                                         gps.latitude.present ? "longitude" : "latitude"),
+                        "Import from image");
+        return;
+    }
+    const DmsAngle lon{gps.West() ? -gps.longitude.degrees : gps.longitude.degrees, gps.longitude.minutes,
                        gps.longitude.seconds};
-    if (gps.latitude.present)
-        lat = DmsAngle{gps.South() ? -gps.latitude.degrees : gps.latitude.degrees, gps.latitude.minutes,
+    const DmsAngle lat{gps.South() ? -gps.latitude.degrees : gps.latitude.degrees, gps.latitude.minutes,
                        gps.latitude.seconds};
     // The fields show the photo's degrees, so fields, labels and OK agree.
     ShowDegrees(lon, lat);

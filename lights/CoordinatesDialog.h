@@ -75,6 +75,11 @@ public:
     void OnImportExif(wxCommandEvent& event);
     void OnRowPicked(wxCommandEvent& event);
     void OnFieldText(wxCommandEvent& event);
+    // The end of an edit of a degree field: a text the field cannot read
+    // whole, or a place beyond what a set file holds, is told and the fields
+    // then show the place the dialog keeps.
+    void EndFieldEdit(wxTextCtrl* field);
+    double m_editStartLat = 0.0, m_editStartLon = 0.0;  // the place when a field took the focus
     void OnPaint(wxPaintEvent& event);
 
 private:

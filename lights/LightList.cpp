@@ -7,6 +7,7 @@
 #include "widgets/BigImageView.h"
 #include "widgets/CommandIds.h"
 #include "widgets/EventPassing.h"
+#include "widgets/FieldText.h"
 #include "widgets/SkinBitmaps.h"
 #include "widgets/SkinnedControl.h"
 #include "widgets/UiServices.h"
@@ -134,6 +135,16 @@ void MyLightCanvas::CreateEditors()
     vEdit = make(ID_LIGHT_V, "", kVPlace);
     commentEdit = make(ID_LIGHT_COMMENT, "", kCommentPlace);
     for (wxTextCtrl* field : {nameEdit, colourEdit, multiplyEdit, uEdit, vEdit, commentEdit}) TakeRowKeysOf(field, true);
+    for (wxTextCtrl* field : {colourEdit, multiplyEdit, uEdit, vEdit}) {
+        field->Bind(wxEVT_KILL_FOCUS, [this, field](wxFocusEvent& event) {
+            event.Skip();
+            EndFieldEdit(field);
+        });
+        field->Bind(wxEVT_TEXT_ENTER, [this, field](wxCommandEvent& event) {
+            event.Skip();
+            EndFieldEdit(field);
+        });
+    }
     TakeFocusItself();
 }
 
@@ -436,9 +447,9 @@ void MyLightCanvas::OnMouse(wxMouseEvent& event)
     }
 }
 
-void MyLightCanvas::OnNameText(wxCommandEvent& event)
+void MyLightCanvas::OnNameText(wxCommandEvent&)
 {
-    if (HasSelectedLight()) names[selection] = event.GetString();
+    if (HasSelectedLight()) names[selection] = KeepSetFileTextIn(nameEdit);
 }
 
 void MyLightCanvas::OnColourText(wxCommandEvent& event)
@@ -449,29 +460,47 @@ void MyLightCanvas::OnColourText(wxCommandEvent& event)
 
 void MyLightCanvas::OnMultiplyText(wxCommandEvent& event)
 {
-    double value = 0.0;
-    if (HasSelectedLight() && ReadWholeDecimal(event.GetString(), value)) multiply[selection] = value;
+    const FieldReading read = ReadFieldNumber(event.GetString());
+    if (HasSelectedLight() && read.fault != FieldNumberFault::Unreadable) multiply[selection] = read.value;
 }
 
 void MyLightCanvas::OnUText(wxCommandEvent& event)
 {
-    double value = 0.0;
-    if (!HasSelectedLight() || !ReadWholeDecimal(event.GetString(), value)) return;
-    u[selection] = value;
+    const FieldReading read = ReadFieldNumber(event.GetString());
+    if (!HasSelectedLight() || read.fault == FieldNumberFault::Unreadable) return;
+    u[selection] = read.value;
     MoveBigViewMarker(selection, true);
 }
 
 void MyLightCanvas::OnVText(wxCommandEvent& event)
 {
-    double value = 0.0;
-    if (!HasSelectedLight() || !ReadWholeDecimal(event.GetString(), value)) return;
-    v[selection] = value;
+    const FieldReading read = ReadFieldNumber(event.GetString());
+    if (!HasSelectedLight() || read.fault == FieldNumberFault::Unreadable) return;
+    v[selection] = read.value;
     MoveBigViewMarker(selection, false);
 }
 
-void MyLightCanvas::OnCommentText(wxCommandEvent& event)
+void MyLightCanvas::OnCommentText(wxCommandEvent&)
 {
-    if (HasSelectedLight()) comments[selection] = event.GetString();
+    if (HasSelectedLight()) comments[selection] = KeepSetFileTextIn(commentEdit);
+}
+
+void MyLightCanvas::EndFieldEdit(wxTextCtrl* field)
+{
+    if (!HasSelectedLight() || IsBeingDeleted()) return;
+    const int i = selection;
+    if (field == colourEdit) {
+        ShowKeptValue(field, ColourText(red[i], green[i], blue[i]));
+        return;
+    }
+    const double value = field == multiplyEdit ? multiply[i] : field == uEdit ? u[i] : v[i];
+    const wxString stored = DecimalText(value);
+    const wxString text = field->GetValue();
+    if (text == stored) {
+        ShowFieldStart(field);
+        return;
+    }
+    ShowKeptValue(field, stored, FieldNumberMessage(text, ReadFieldNumber(text), kFieldNumberLimit, stored));
 }
 
 void MyLightCanvas::OnPickPosition(wxCommandEvent& event)

@@ -91,6 +91,9 @@ private:
     void OnUText(wxCommandEvent& event);
     void OnVText(wxCommandEvent& event);
     void OnCommentText(wxCommandEvent& event);
+    // The end of an edit of a number or colour field: it shows what the
+    // light keeps, telling what it could not keep.
+    void EndFieldEdit(wxTextCtrl* field);
     void OnPickPosition(wxCommandEvent& event);
     void OnChildFocus(wxChildFocusEvent& event);
     // The list keys (ListCanvas::OnRowKeys): the row fields move to another

@@ -14,6 +14,7 @@
 #include "widgets/CommandIds.h"
 #include "widgets/DisplayBitmap.h"
 #include "widgets/EventPassing.h"
+#include "widgets/FieldText.h"
 #include "widgets/PushButtons.h"
 #include "widgets/SetFolderCopy.h"
 #include "widgets/SkinBitmaps.h"
@@ -575,7 +576,9 @@ void MyPlateCanvas::HideEditFields()
 
 void MyPlateCanvas::HideEditors()
 {
-    for (wxWindow* control : Fields(true, true)) Close(control);
+    // Every control of the row, its two boxes too.
+    for (wxWindow* control : m_editors)
+        if (control) Close(control);
     selection = -1;
     Refresh();
 }
@@ -819,7 +822,8 @@ void MyPlateCanvas::OnTextField(wxCommandEvent& event)
 {
     if (!HasSelectedPlate()) return;
     const size_t s = size_t(selection);
-    const wxString text = event.GetString();
+    auto* field = wxDynamicCast(event.GetEventObject(), wxTextCtrl);
+    const wxString text = field ? KeepSetFileTextIn(field) : event.GetString();
     bool posts = false;
     switch (event.GetId()) {
     case ID_PLATE_FILE: files[s] = text; posts = true; break;
@@ -838,10 +842,10 @@ void MyPlateCanvas::OnTextField(wxCommandEvent& event)
 void MyPlateCanvas::OnNumberField(wxCommandEvent& event)
 {
     const NumberField* field = NumberFieldOf(EditorOfId(event.GetId()));
-    double value = 0.0;
-    if (!field || !HasSelectedPlate() || !ReadWholeDecimal(event.GetString(), value)) return;
+    const FieldReading read = ReadFieldNumber(event.GetString());
+    if (!field || !HasSelectedPlate() || read.fault == FieldNumberFault::Unreadable) return;
     const int s = selection;
-    value += 0.0; // -0 is kept as 0
+    const double value = read.value;
     (this->*field->array)[size_t(s)] = value;
     if (!plateView) return;
     plateView->currentPlate = s;
@@ -855,15 +859,10 @@ void MyPlateCanvas::EndNumberEdit(int which)
     if (!number || !HasSelectedPlate() || IsBeingDeleted()) return;
     auto* field = static_cast<wxTextCtrl*>(Editor(which));
     const wxString stored = DecimalText((this->*number->array)[size_t(selection)]);
-    wxString text = field->GetValue();
-    if (text == stored) return;
-    field->ChangeValue(stored);
-    text.Trim(true).Trim(false);
-    double typed = 0.0;
-    if (text.empty() || ReadWholeDecimal(text, typed)) return;
+    const wxString text = field->GetValue();
     // Told once the focus has settled, never from inside its change.
-    const wxString told = wxString::Format("\"%s\" is not a number the field can hold.\nIt holds %s.", text, stored);
-    CallAfter([this, told] { ShowError(this, told, "Qavel"); });
+    ShowKeptValue(field, stored,
+                  text == stored ? wxString() : FieldNumberMessage(text, ReadFieldNumber(text), kFieldNumberLimit, stored));
 }
 
 // ---------------------------------------------------------------- commands

@@ -164,17 +164,20 @@ ObjectBringPlan PlanObjectBring(const wxString& objectPath, const wxString& setF
     const wxFileName object(objectPath);
     const wxString from = object.GetPath();
     auto isSetFileName = [&](const wxString& name) { return name == setFileName || HasSetFileExtension(name); };
-    // A name beside the object that exists joins the plan once.
+    // A name beside the object that is a regular file joins the plan once.
+    enum class Taken { Yes, Again, Missing, SetFile };
     auto take = [&](const wxString& name) {
         const wxString source = JoinPath(from, name);
-        if (!wxFileName::FileExists(source) ||
-            std::find(plan.names.begin(), plan.names.end(), name) != plan.names.end())
-            return false;
+        if (std::find(plan.names.begin(), plan.names.end(), name) != plan.names.end()) return Taken::Again;
+        if (!wxFileName::FileExists(source)) {
+            AddOnce(name, plan.missing);
+            return Taken::Missing;
+        }
         const wxString target = JoinPath(setFolder, name);
-        if (IsSameFile(source, target)) return true; // already in the set's folder: nothing to write
+        if (IsSameFile(source, target)) return Taken::Yes; // already in the set's folder: nothing to write
         if (isSetFileName(name)) {
             AddOnce(name, plan.setFileNames);
-            return false;
+            return Taken::SetFile;
         }
         for (const SetOwnFile& own : ownFiles)
             if (own.name == name) {
@@ -184,7 +187,7 @@ ObjectBringPlan PlanObjectBring(const wxString& objectPath, const wxString& setF
         plan.sources.push_back(source);
         plan.names.push_back(name);
         if (wxFileName::Exists(target, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW)) plan.replaced.push_back(name);
-        return true;
+        return Taken::Yes;
     };
 
     const wxString objectName = object.GetFullName();
@@ -196,10 +199,17 @@ ObjectBringPlan PlanObjectBring(const wxString& objectPath, const wxString& setF
     TextLines objLines;
     if (!ReadObjMaterialLines(objectPath, objLines)) return plan;
     std::vector<wxString> textures;
-    for (const wxString& library : ObjMaterialLibraries(objLines, &plan.withPath)) {
+    std::vector<wxString> librariesWithPath;
+    for (const wxString& library : ObjMaterialLibraries(objLines, &librariesWithPath)) {
+        const Taken taken = take(library);
+        if (taken == Taken::Missing || taken == Taken::SetFile) AddOnce(library, plan.librariesLeft);
         TextLines mtlLines;
-        if (!take(library) || !ReadTextFile(JoinPath(from, library), mtlLines)) continue;
+        if (taken != Taken::Yes || !ReadTextFile(JoinPath(from, library), mtlLines)) continue;
         for (const wxString& texture : MtlTextureFiles(mtlLines, &plan.withPath)) AddOnce(texture, textures);
+    }
+    for (const wxString& library : librariesWithPath) {
+        AddOnce(library, plan.withPath);
+        AddOnce(library, plan.librariesLeft);
     }
     for (const wxString& texture : textures) take(texture);
     return plan;

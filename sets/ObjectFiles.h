@@ -44,6 +44,13 @@ struct ObjectBringPlan
     // which no object may replace or add beside the set's own.
     std::vector<wxString> withPath;
     std::vector<wxString> setFileNames;
+    // Libraries and textures named that are no file beside the object (none
+    // there, a folder, a FIFO or another special file).
+    std::vector<wxString> missing;
+    // Material libraries the object names that are not brought (missing, with
+    // a path, or named like a set file): the object would point at a file the
+    // set's folder does not have, so it may not be brought at all.
+    std::vector<wxString> librariesLeft;
     bool objectIsSetFile = false; // the object's own name is such a name: nothing may be brought
     // Files of the plan named like a file the set itself names (its maps,
     // icon, preview, plates, objects): the object may not be brought at all.

@@ -31,6 +31,15 @@ bool IsSinglePathComponent(const wxString& name)
     return n.find(L'\0') == std::wstring_view::npos;
 }
 
+bool HoldsBlankOrQuote(const wxString& name)
+{
+    for (const wchar_t c : WideView(name))
+        if (c == L'"' || c == L' ' || (c >= L'\t' && c <= L'\r') || c == 0x85 || c == 0xA0 || c == 0x2007 ||
+            c == 0x202F || c == 0x3000 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029)
+            return true;
+    return false;
+}
+
 bool IsInnerRelativePath(const wxString& name)
 {
     if (name.empty()) return false;

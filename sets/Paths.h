@@ -15,6 +15,11 @@ wxString JoinPath(const wxString& folder, const wxString& name);
 // A name read from a set file that is to become a path: not empty, no
 // separator, no NUL, not "." or "..".
 bool IsSinglePathComponent(const wxString& name);
+// True when a name holds a blank (white space) or a double quote: the lines of
+// an OBJ or MTL file that name another file end at a blank, and a set file
+// keeps no double quote in a text, so such a name cannot be a file the set's
+// objects point at.
+bool HoldsBlankOrQuote(const wxString& name);
 // A name from a set file that may lead into sub-folders of the set folder:
 // "/"-separated parts that are each one path component, not absolute.
 bool IsInnerRelativePath(const wxString& name);

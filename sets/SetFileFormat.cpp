@@ -160,7 +160,13 @@ wxString CommentText(std::wstring_view line, size_t begin)
 }
 
 // Stores a string that is not needed any more without copying it.
-void Take(wxString& target, wxString value) { target.swap(value); }
+// Texts are kept as the writer keeps them, so the open set holds what Save
+// writes.
+void Take(wxString& target, wxString value)
+{
+    if (HoldsUnkeepableSetText(value)) value = KeepableSetText(value);
+    target.swap(value);
+}
 
 void ApplyKey(Key key, int mapIndex, std::wstring_view line, SetFileData& data)
 {
@@ -331,6 +337,14 @@ void AddMap(SetFileWriter& out, MapRecord& map, int index, bool withMultiGamma)
 
 } // namespace
 
+// `text`, or in `scratch` the text as every reader keeps it whole.
+static const wxString& Keepable(const wxString& text, wxString& scratch)
+{
+    if (!HoldsUnkeepableSetText(text)) return text;
+    scratch = KeepableSetText(text);
+    return scratch;
+}
+
 void SetFileWriter::Marker(SetFileSection section, int number)
 {
     TextLine line(m_out);
@@ -341,7 +355,8 @@ void SetFileWriter::Marker(SetFileSection section, int number)
 
 void SetFileWriter::Comment(const wxString& text)
 {
-    if (!text.empty()) TextLine(m_out).Ascii("; ").Text(text).End();
+    wxString scratch;
+    if (!text.empty()) TextLine(m_out).Ascii("; ").Text(Keepable(text, scratch)).End();
 }
 
 void SetFileWriter::EndSection() { m_out.Add({}); }
@@ -351,7 +366,8 @@ TextLine& SetFileWriter::Key(TextLine& line, SetFileKey key, int map) { return l
 void SetFileWriter::Text(SetFileKey key, const wxString& value, int map)
 {
     TextLine line(m_out);
-    Key(line, key, map).Char('"').Text(value).Char('"').End();
+    wxString scratch;
+    Key(line, key, map).Char('"').Text(Keepable(value, scratch)).Char('"').End();
 }
 
 void SetFileWriter::Number(SetFileKey key, double value, int decimals, int map)
@@ -522,6 +538,7 @@ void WriteSetFileText(const SetHeader& header, MapRecords& maps, const std::vect
         if (written(maps[m])) AddMap(out, maps[m], m, m != MAP_INDEX_BACKGROUND);
 
     const bool sunFirst = firstLightIsSun != 0;
+    wxString scratch;
     for (size_t i = 0; i < lights.size(); ++i) {
         const LightRecord& l = lights[i];
         const bool sun = i == 0 && sunFirst;
@@ -536,7 +553,7 @@ void WriteSetFileText(const SetHeader& header, MapRecords& maps, const std::vect
             if (l.name.empty())
                 name.Ascii("Light ").Int(static_cast<int>(i));
             else
-                name.Text(l.name);
+                name.Text(Keepable(l.name, scratch));
             name.Char('"').End();
         }
         TextLine colour(lines);

@@ -126,13 +126,74 @@ wxString ParseTextValue(std::wstring_view line)
 {
     constexpr size_t npos = std::wstring_view::npos;
     if (line.size() > 1 && line.find(L'"', 1) != npos) {
+        // To the line's last quote: a text an older writer stored with quotes
+        // inside reads whole.
         const size_t open = line.find(L'"');
-        const size_t close = line.find(L'"', open + 1);
+        size_t close = line.rfind(L'"');
+        if (close == open) close = npos;
         return FromWideView(close == npos ? line.substr(open + 1) : line.substr(open + 1, close - open - 1));
     }
     size_t start = AfterEqualsIndex(line);
     while (start < line.size() && (line[start] == L' ' || line[start] == L'\t')) ++start;
     return FromWideView(line.substr(start));
+}
+
+bool HoldsUnkeepableSetText(const wxString& text)
+{
+    return WideView(text).find_first_of(L"\"\r\n") != std::wstring_view::npos;
+}
+
+wxString KeepableSetText(const wxString& text)
+{
+    const std::wstring_view v = WideView(text);
+    if (v.find_first_of(L"\"\r\n") == std::wstring_view::npos) return text;
+    std::wstring out;
+    out.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        const wchar_t c = v[i];
+        if (c == L'"') {
+            const bool opens = i == 0 || v[i - 1] == L' ' || v[i - 1] == L'\t' || v[i - 1] == L'(' ||
+                               v[i - 1] == L'[' || v[i - 1] == L'\u201C' || v[i - 1] == L'\r' || v[i - 1] == L'\n';
+            out += opens ? L'\u201C' : L'\u201D';
+        } else if (c == L'\r' || c == L'\n') {
+            if (c == L'\r' && i + 1 < v.size() && v[i + 1] == L'\n') continue;  // CR LF is one break
+            out += L' ';
+        } else {
+            out += c;
+        }
+    }
+    return wxString(out.data(), out.size());
+}
+
+FieldReading ReadFieldNumber(const wxString& text, double limit)
+{
+    wxString trimmed = text;
+    trimmed.Trim(true).Trim(false);
+    FieldReading read;
+    double value = 0.0;
+    if (!ReadWholeDecimal(trimmed, value)) {
+        read.fault = FieldNumberFault::Unreadable;
+        return read;
+    }
+    if (std::fabs(value) > limit) {
+        read.fault = FieldNumberFault::OutOfRange;
+        value = value < 0.0 ? -limit : limit;
+    }
+    read.value = value + 0.0;
+    return read;
+}
+
+wxString FieldNumberMessage(const wxString& typed, const FieldReading& read, double limit, const wxString& stored)
+{
+    wxString text = typed;
+    text.Trim(true).Trim(false);
+    if (text.empty()) return wxString();
+    if (read.fault == FieldNumberFault::Unreadable)
+        return wxString::Format("\"%s\" is not a number the field can hold.\nIt holds %s.", text, stored);
+    if (read.fault == FieldNumberFault::OutOfRange)
+        return wxString::Format("\"%s\" is beyond what the field can hold (-%s to %s).\nIt holds %s.", text,
+                                FixedText(limit, 0), FixedText(limit, 0), stored);
+    return wxString();
 }
 
 bool ReadLeadingDecimal(const wxString& text, double& value)

@@ -28,10 +28,36 @@ const wxMBConv& Latin1Converter();
 // Each reader below also reads a line in place, as a view of its characters.
 
 // Text value: when a double quote stands after the first character, the text
-// after the first quote up to the next one (or to the end); otherwise the text
-// after the first "=" (the whole line without one) less its leading blanks.
+// after the first quote up to the line's last one (or to the end); otherwise
+// the text after the first "=" (the whole line without one) less its leading
+// blanks.
 wxString ParseTextValue(const wxString& line);
 wxString ParseTextValue(std::wstring_view line);
+
+// A text as a set file keeps it whole for every reader: readers cut a quoted
+// text at its next double quote and a line ends at a line break, so each
+// double quote becomes a typographic one (an opening one at the start of a
+// word, a closing one elsewhere) and each line break a blank. Texts without
+// either come back as they are.
+wxString KeepableSetText(const wxString& text);
+// True when KeepableSetText would change the text.
+bool HoldsUnkeepableSetText(const wxString& text);
+
+// The largest magnitude a number field stores: a set or configuration file
+// writes it in plain digits, so 1e30 would be 31 of them.
+constexpr double kFieldNumberLimit = 1e9;
+
+// What a number field makes of its whole text (blanks around it allowed).
+enum class FieldNumberFault { None, Unreadable, OutOfRange };
+struct FieldReading
+{
+    FieldNumberFault fault = FieldNumberFault::None;
+    double value = 0.0;  // the number, -0 as 0; out of range: brought to +-limit
+};
+FieldReading ReadFieldNumber(const wxString& text, double limit = kFieldNumberLimit);
+// What the user is told after a commit of `typed` that the field could not
+// keep as typed; `stored` is what the field holds and shows. Empty for none.
+wxString FieldNumberMessage(const wxString& typed, const FieldReading& read, double limit, const wxString& stored);
 
 // Number value: the text after the first "=" (the whole line without one),
 // leading white space skipped, the longest leading decimal number taken.

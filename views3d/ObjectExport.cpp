@@ -76,6 +76,7 @@ ObjectNameCheck CheckObjectName(const wxString& objectName, const std::vector<wx
     const wxString material = MaterialFileName(objectName);
     if (!IsSinglePathComponent(objectName) || !IsSinglePathComponent(material))
         return ObjectNameCheck::NotOneComponent;
+    if (HoldsBlankOrQuote(objectName)) return ObjectNameCheck::BlankOrQuote;
     if (material == objectName) return ObjectNameCheck::SameAsMaterial;
     for (const wxString& file : setFiles)
         if (!file.empty() && (file == objectName || file == material)) return ObjectNameCheck::SetFile;
@@ -94,6 +95,10 @@ wxString ObjectNameMessage(ObjectNameCheck check, const wxString& objectName)
         return wxString::Format("The object \"%s\" and its material \"%s\" must not replace one of the set's own "
                                 "files: choose another object name.",
                                 objectName, MaterialFileName(objectName));
+    case ObjectNameCheck::BlankOrQuote:
+        return wxString::Format("\"%s\" holds a blank or a double quote, which the object's files cannot name it "
+                                "by: choose a name without them (an underscore for a blank).",
+                                objectName);
     case ObjectNameCheck::SameAsMaterial:
         return wxString::Format("The object \"%s\" would be its own material file: choose another object name.",
                                 objectName);

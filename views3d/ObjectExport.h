@@ -48,6 +48,7 @@ enum class ObjectNameCheck {
     NotOneComponent, // empty, a folder part, "." or ".."
     SetFile,         // the object or its material would replace one of `setFiles`
     SameAsMaterial,  // the object and its material would be one file
+    BlankOrQuote,    // a blank or double quote, which OBJ lines and set files cannot hold in a name
 };
 ObjectNameCheck CheckObjectName(const wxString& objectName, const std::vector<wxString>& setFiles);
 // The message that tells the user about a check that failed.

@@ -8,11 +8,13 @@
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
 #include "widgets/UiServices.h"
+#include "tests/support/FakeUi.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/stattext.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace testsupport;
@@ -281,4 +283,48 @@ TEST_F(ConfigDialogGeneral, RealClicksToggleTheCheckBoxAndTypeIntoTheGammaField)
     input.Type("1.8");
     EXPECT_EQ(dialog->gammaField->GetValue(), "1.8");
     EXPECT_DOUBLE_EQ(dialog->gamma, 1.8);
+}
+
+// Each number field typed for real and left by Tab: a text it cannot keep is
+// told once and the field then shows what OK stores.
+TEST_F(ConfigDialogGeneral, NumberFieldsShowWhatTheyKeepOnceTheirEditEnds)
+{
+    FakeUi ui;
+    auto dialog = MakeDialog(true);
+    Input input;
+    const struct
+    {
+        wxTextCtrl* MyConfigDialog::*field;
+        const char* typed;
+        const char* shown;
+        int told;  // messages so far
+    } rows[] = {
+        {&MyConfigDialog::gammaField, "abc", "2.1235", 1},
+        {&MyConfigDialog::gammaField, "12,5", "12.0000", 2},
+        {&MyConfigDialog::gammaField, "2.2x", "2.2000", 3},
+        {&MyConfigDialog::lightsMaxField, "1e30", "1000.0000", 4},  // 1e3 was kept on the way
+        {&MyConfigDialog::lightsMaxField, "-0", "-0", 4},
+        {&MyConfigDialog::gammaField, "1.5", "1.5", 4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        wxTextCtrl* field = (*dialog).*row.field;
+        field->SetFocus();
+        field->SelectAll();
+        Pump(40);
+        input.Type(row.typed);
+        input.Char(WXK_TAB);
+        Pump(60);
+        EXPECT_EQ(field->GetValue(), row.shown);
+        EXPECT_EQ(ui.Count(FakeUi::ShowError), row.told);
+        EXPECT_EQ(FieldScrollOffset(field), 0);
+    }
+    ASSERT_EQ(ui.Count(FakeUi::ShowError), 4);
+    EXPECT_EQ(ui.Calls(FakeUi::ShowError)[1].text, "\"12,5\" is not a number the field can hold.\nIt holds 12.0000.");
+    EXPECT_EQ(ui.Calls(FakeUi::ShowError)[3].text,
+              "\"1e30\" is beyond what the field can hold (-1000000000 to 1000000000).\nIt holds 1000.0000.");
+    Press(dialog.get(), ID_CFG_OK);
+    EXPECT_EQ(g_globalGamma, 1.5);
+    EXPECT_EQ(g_mapSettings[MAP_ICON].SunMax, 0.0);
+    EXPECT_FALSE(std::signbit(g_mapSettings[MAP_ICON].SunMax));
 }

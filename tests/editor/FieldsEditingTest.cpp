@@ -466,6 +466,7 @@ TEST_F(FieldsEditing, AnEditEndShowsTheStoredValueAsSaveWritesIt)
         {&MyFrame::m_monthText, "-3", WXK_TAB, "-3", 2},
         {&MyFrame::m_heightText, "12.3456789", WXK_TAB, "12.345679", 2},
         {&MyFrame::m_latText, "45.25", WXK_TAB, "45.25", 2},
+        {&MyFrame::m_hourText, " 5 ", WXK_TAB, "05", 3},  // the blanks refused: shown as told
     };
     Input input;
     for (const auto& row : rows) {
@@ -481,8 +482,24 @@ TEST_F(FieldsEditing, AnEditEndShowsTheStoredValueAsSaveWritesIt)
     input.ClickOn(f->m_lonText);
     input.Char(WXK_TAB);
     Pump(50);
-    EXPECT_EQ(ui.Count(FakeUi::ShowError), 2);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 3);
+    // Letters typed over a selected year are refused and leave it whole.
+    f->m_yearText->SetValue("2017");
+    f->m_yearText->SetFocus();
+    Pump(40);
+    f->m_yearText->SelectAll();
+    Pump(40);
+    input.Type("abc");
+    Pump(40);
+    EXPECT_EQ(f->m_yearText->GetValue(), "2017");
+    input.Char(WXK_TAB);
+    Pump(50);
+    EXPECT_EQ(f->m_yearText->GetValue(), "2017");
+    EXPECT_EQ(f->m_header.year, 2017);
+    ASSERT_EQ(ui.Count(FakeUi::ShowError), 4);
+    EXPECT_EQ(ui.calls.back().text, "\"abc\" cannot be typed here: the field takes whole numbers only.\nIt holds 2017.");
     const std::vector<FakeUi::Call> told = ui.Calls(FakeUi::ShowError);
+    EXPECT_EQ(told[2].text, "\" \" cannot be typed here: the field takes whole numbers only.\nIt holds 05.");
     EXPECT_EQ(told[0].text, "\".\" cannot be typed here: the field takes whole numbers only.\nIt holds 39.");
     EXPECT_EQ(told[1].text, "\"1e400\" is not a number the field can hold.\nIt holds 0.0000000000000000.");
 
@@ -525,11 +542,16 @@ TEST_F(FieldsEditing, EveryFieldShowsWhatSaveWritesOnceItsEditEnds)
         int told;  // messages so far
     } rows[] = {
         {ID_TAB_ICON, &MyFrame::m_lonText, "-0", "0.0000000000000000", 1},
-        {ID_TAB_BACKGROUND, &MyFrame::m_northText, "1e30", "0.000000", 1},  // Save keeps the direction in a turn
-        {ID_TAB_BACKGROUND, &MyFrame::m_northText, "370", "10.000000", 1},
-        {ID_TAB_BACKGROUND, &MyFrame::m_mapHeightText, "abc", "0", 2},
-        {ID_TAB_BACKGROUND, &MyFrame::m_shiftVText, "-0", "0.000000", 2},
-        {ID_TAB_BACKGROUND, &MyFrame::m_mapHeightText, "12.7", "12", 2},
+        // Beyond the range a set file holds: told and brought to its end.
+        {ID_TAB_ICON, &MyFrame::m_latText, "1e30", "90.0000000000000000", 2},
+        {ID_TAB_ICON, &MyFrame::m_lonText, "-200", "-180.0000000000000000", 3},
+        {ID_TAB_ICON, &MyFrame::m_lonText, "0", "0", 3},
+        {ID_TAB_BACKGROUND, &MyFrame::m_northText, "1e30", "280.000000", 4},  // 1e9 within a turn
+        {ID_TAB_BACKGROUND, &MyFrame::m_northText, "370", "10.000000", 4},
+        {ID_TAB_BACKGROUND, &MyFrame::m_mapHeightText, "abc", "0", 5},
+        {ID_TAB_BACKGROUND, &MyFrame::m_shiftVText, "-0", "0.000000", 5},
+        {ID_TAB_BACKGROUND, &MyFrame::m_shiftUText, "12,5", "12.000000", 6},
+        {ID_TAB_BACKGROUND, &MyFrame::m_mapHeightText, "12.7", "12", 6},
     };
     Input input;
     // A plate's field, its row open and in view.
@@ -543,12 +565,35 @@ TEST_F(FieldsEditing, EveryFieldShowsWhatSaveWritesOnceItsEditEnds)
         Pump(40);
     }
     ASSERT_TRUE(plates->uEdit->IsShown());
+    input.Retype(plates->vEdit, "1e30");
+    input.Char(WXK_TAB);
+    Pump(50);
+    EXPECT_EQ(plates->vEdit->GetValue(), "1000000000.000000");
+    EXPECT_EQ(FieldScrollOffset(plates->vEdit), 0);
+    input.Retype(plates->vEdit, "-0");
+    input.Char(WXK_TAB);
+    Pump(50);
+    EXPECT_EQ(plates->vEdit->GetValue(), "0.000000");
+    // A quote typed into the plate's comment is told at once and kept as a
+    // typographic one.
+    input.Retype(plates->commentEdit, "the \"quay\"");
+    Pump(50);
+    EXPECT_EQ(plates->comments[0], wxString::FromUTF8("the \u201Cquay\u201D"));
+    EXPECT_EQ(ui.Count(FakeUi::ShowInformation), 2);
+    ui.calls.clear();
     input.Retype(plates->uEdit, "0.33abc");
     input.Char(WXK_TAB);
     Pump(50);
     EXPECT_EQ(plates->uEdit->GetValue(), "0.330000");
     ASSERT_EQ(ui.Count(FakeUi::ShowError), 1);
     EXPECT_EQ(ui.calls.back().text, "\"0.33abc\" is not a number the field can hold.\nIt holds 0.330000.");
+    // The set's name, a double quote typed in it by the keys.
+    PressPage(f, ID_TAB_ICON);
+    input.Retype(f->m_nameText, "Harbour \"North\" pier");
+    Pump(50);
+    EXPECT_EQ(f->m_nameText->GetValue(), wxString::FromUTF8("Harbour \u201CNorth\u201D pier"));
+    EXPECT_EQ(f->m_header.Name, f->m_nameText->GetValue());
+    EXPECT_EQ(ui.Count(FakeUi::ShowInformation), 2);
 
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed);
@@ -560,7 +605,9 @@ TEST_F(FieldsEditing, EveryFieldShowsWhatSaveWritesOnceItsEditEnds)
         EXPECT_EQ(field->GetValue(), row.shown);
         EXPECT_EQ(ui.Count(FakeUi::ShowError), row.told);
     }
-    EXPECT_EQ(ui.Calls(FakeUi::ShowError).at(1).text, "\"abc\" is not a number the field can hold.\nIt holds 0.");
+    EXPECT_EQ(ui.Calls(FakeUi::ShowError).at(1).text,
+              "\"1e30\" is beyond what the field can hold (-90 to 90).\nIt holds 90.0000000000000000.");
+    EXPECT_EQ(ui.Calls(FakeUi::ShowError).at(4).text, "\"abc\" is not a number the field can hold.\nIt holds 0.");
 
     // Saved from the page the last edit was on.
     input.MoveTo(f, 300, 200);
@@ -568,8 +615,51 @@ TEST_F(FieldsEditing, EveryFieldShowsWhatSaveWritesOnceItsEditEnds)
     const std::string saved = FileBytes(dir.SetFile());
     EXPECT_NE(saved.find("North = 0.027778\r\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("GEOlong"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("GEOlat = 90.0000000000000000\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Name = \"Harbour \u201CNorth\u201D pier\"\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("; the \u201Cquay\u201D\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("PLATEv = 0.000000\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("BGu = 12.000000\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("BGheight = 12\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("BGv = 0.000000\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("PLATEu = 0.330000\r\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("-0.0"), std::string::npos) << saved;
+}
+
+// A narrow field shows the beginning of its value (the sign and the leading
+// digits) once an edit ends, by Tab or by Return, and once the editor writes
+// it.
+TEST_F(FieldsEditing, NarrowFieldsShowTheBeginningOfTheirValue)
+{
+    SetFolder dir;
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    f->ReadSetFile(dir.SetFile(), dir.Path());
+    PressPage(f, ID_TAB_ICON);
+    Pump(50);
+    EXPECT_EQ(FieldScrollOffset(f->m_latText), 0) << f->m_latText->GetValue();
+
+    const struct
+    {
+        int page;
+        wxTextCtrl* MyFrame::*field;
+        const char* typed;
+        int key;
+    } rows[] = {
+        {ID_TAB_ICON, &MyFrame::m_heightText, "125.123456789", WXK_TAB},
+        {ID_TAB_ICON, &MyFrame::m_latText, "1e30", WXK_TAB},
+        {ID_TAB_ICON, &MyFrame::m_lonText, "-12.123456789012345678", WXK_RETURN},
+        {ID_TAB_BACKGROUND, &MyFrame::m_northText, "355.123456789", WXK_TAB},
+    };
+    Input input;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        PressPage(f, row.page);
+        wxTextCtrl* field = f->*row.field;
+        input.Retype(field, row.typed);
+        input.Char(row.key);
+        Pump(50);
+        EXPECT_EQ(FieldScrollOffset(field), 0) << field->GetValue();
+    }
 }

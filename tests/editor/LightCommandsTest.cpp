@@ -173,11 +173,20 @@ TEST_F(LightCommands, AreaLightExportWritesAsksBeforeReplacingAndTellsAFailure)
     exportLights();
     EXPECT_EQ(ui.Count(FakeUi::ShowError), 1);
 
+    // A name the OBJ file's material line cannot hold: told, nothing written.
+    for (const char* name : {"my lights.obj", "   .obj"}) {
+        ui.file = dir.File(name);
+        exportLights();
+        EXPECT_FALSE(wxFileExists(dir.File(name))) << name;
+    }
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 3);
+    EXPECT_FALSE(wxFileExists(dir.File("my lights.mtl")));
+
     // Cancel writes nothing and tells nothing.
     ui.file.clear();
     exportLights();
-    EXPECT_EQ(ui.Count(FakeUi::ChooseFile), 5);
-    EXPECT_EQ(ui.Count(FakeUi::ShowError), 1);
+    EXPECT_EQ(ui.Count(FakeUi::ChooseFile), 7);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 3);
 }
 
 TEST_F(LightCommands, AddMultipleLightsThroughTheDialog)

@@ -238,7 +238,7 @@ TEST_F(ObjectCommands, LoadObjectBringsItsMaterialsAndTexturesAllOrNone)
     TempDir elsewhere;
     const wxString from = elsewhere.File("boat");
     ASSERT_TRUE(wxFileName::Mkdir(from + "/sub", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    PutFile(from + "/boat.obj", "mtllib boat.mtl missing.mtl\r\nv 0 0 0\r\nmtllib ../hidden.mtl\r\n");
+    PutFile(from + "/boat.obj", "mtllib boat.mtl\r\nv 0 0 0\r\n");
     // The library names itself too, and a texture named like the set file.
     PutFile(from + "/boat.mtl", "newmtl hull\r\nmap_Kd -s 2 2 wood.png\r\nbump sky.hdr\r\n"
                                 "map_Ks ../outside-the-set.png\r\nmap_d sub/alpha.png\r\nmap_Ke boat.mtl\r\n"
@@ -289,7 +289,7 @@ TEST_F(ObjectCommands, LoadObjectBringsItsMaterialsAndTexturesAllOrNone)
     // Without it, a file of the folder the set does not name is asked about.
     PutFile(from + "/boat.mtl", "newmtl hull\r\nmap_Kd -s 2 2 wood.png\r\n"
                                 "map_Ks ../outside-the-set.png\r\nmap_d sub/alpha.png\r\nmap_Ke boat.mtl\r\n"
-                                "decal harbour.ibl\r\n");
+                                "decal harbour.ibl\r\nmap_bump gone.png\r\nmap_Ns sub\r\n");
     PutFile(set.File("wood.png"), "old wood");
     before = contents();
     told.clear();
@@ -317,17 +317,30 @@ TEST_F(ObjectCommands, LoadObjectBringsItsMaterialsAndTexturesAllOrNone)
     EXPECT_EQ(FileBytes(set.File("wood.png")), "wood");
     EXPECT_EQ(FileBytes(set.File("sky.hdr")), sky);
     EXPECT_EQ(FileBytes(set.File("harbour.ibl")), setFile);
-    // Nothing outside the folder or named by a path; what was left out is told
-    // once, what is missing not at all.
+    // Nothing outside the folder or named by a path; every texture left out
+    // is told once, a missing one and a folder too.
     EXPECT_FALSE(wxFileName::Exists(aboveSet));
     if (wxFileName::Exists(aboveSet)) wxRemoveFile(aboveSet);
-    EXPECT_FALSE(wxFileName::Exists(set.File("hidden.mtl")));
     EXPECT_FALSE(wxFileName::Exists(set.File("alpha.png")));
     EXPECT_FALSE(wxFileName::DirExists(set.File("sub")));
     ASSERT_EQ(told.size(), 1u);
-    for (const char* name : {"../hidden.mtl", "../outside-the-set.png", "sub/alpha.png", "harbour.ibl"})
+    for (const char* name : {"../outside-the-set.png", "sub/alpha.png", "harbour.ibl", "gone.png", "\nsub"})
         EXPECT_TRUE(told[0].Contains(name)) << name << " in " << told[0];
-    EXPECT_FALSE(told[0].Contains("missing.mtl")) << told[0];
+
+    // A material library that would not come along: the object is refused.
+    for (const char* libraries : {"boat.mtl missing.mtl", "../hidden.mtl", "harbour.ibl", "boat.mtl sub"}) {
+        SCOPED_TRACE(libraries);
+        f->m_maps[0].object.clear();
+        PutFile(from + "/boat.obj", std::string("mtllib ") + libraries + "\r\n");
+        before = contents();
+        told.clear();
+        Press(f, ID_LOAD_OBJECT);
+        EXPECT_EQ(asked.size(), 2u);
+        EXPECT_EQ(contents(), before);
+        EXPECT_TRUE(f->m_maps[0].object.empty());
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].Contains("Nothing was copied")) << told[0];
+    }
 }
 
 TEST_F(ObjectCommands, LoadObjectFailingHalfWayLeavesEveryFileOfTheSet)

@@ -17,6 +17,8 @@
 #include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/Widgets.h"
+
 #include <wx/bmpbuttn.h>
 #include <wx/eventfilter.h>
 #include <wx/stattext.h>
@@ -608,4 +610,51 @@ TEST_F(ImportDialogTest, ReturnInANumberFieldTakesTheValueAndLeavesTheSetUnwritt
     Pump(200);
     EXPECT_EQ(d->m_done, 1);
     EXPECT_GT(testsupport::EntriesIn(m_collection.Path()), 0u);
+}
+
+// A number field left by Tab shows the number the dialog reads from it, told
+// when that is not what was typed, and from the beginning of its text, also
+// when Tab only passed it.
+TEST_F(ImportDialogTest, NumberFieldsShowWhatTheyKeepFromTheirBeginning)
+{
+    ImportDialog* d = Open();
+    EnterTab(IMPORT_TAB_BACKGROUND);
+    Pump(100);
+    ASSERT_TRUE(d->m_tone1Text->IsShownOnScreen());
+    const struct
+    {
+        wxTextCtrl* ImportDialog::*field;
+        const char* typed;
+        const char* shown;
+        size_t told;  // messages so far
+    } rows[] = {
+        {&ImportDialog::m_tone1Text, "abc", "0.000", 1},
+        {&ImportDialog::m_tone2Text, "12,5", "12.000", 2},
+        {&ImportDialog::m_toneGammaText, "1e30", "1000000000.000", 3},
+        {&ImportDialog::m_tone2Text, "0.25", "0.25", 3},
+    };
+    testsupport::Input input;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        wxTextCtrl* field = d->*row.field;
+        field->SetFocus();
+        field->SelectAll();
+        Pump(40);
+        input.Type(row.typed);
+        input.Char(WXK_TAB);
+        Pump(60);
+        EXPECT_EQ(field->GetValue(), row.shown);
+        EXPECT_EQ(m_messages.size(), row.told);
+        EXPECT_EQ(testsupport::FieldScrollOffset(field), 0);
+    }
+    // Tab through the three without typing.
+    d->m_tone1Text->SetFocus();
+    Pump(40);
+    for (int i = 0; i < 3; ++i) {
+        input.Char(WXK_TAB);
+        Pump(40);
+    }
+    for (wxTextCtrl* field : {d->m_tone1Text, d->m_tone2Text, d->m_toneGammaText})
+        EXPECT_EQ(testsupport::FieldScrollOffset(field), 0) << field->GetValue();
+    EXPECT_EQ(m_messages.size(), 3u);
 }

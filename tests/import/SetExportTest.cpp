@@ -135,7 +135,7 @@ TEST(SetFileLines, BytesOfATableOfSets)
         const WrittenSet& set;
         const char* bytes;
     } cases[] = {
-        {accents, "[Header]\r\nICOfile = \"\xC3\x8Ele_Thumb.png\"\r\nName = \"Str\xC3\xA4nde \"am\" Meer\"\r\n"
+        {accents, "[Header]\r\nICOfile = \"\xC3\x8Ele_Thumb.png\"\r\nName = \"Str\xC3\xA4nde \xE2\x80\x9C" "am\xE2\x80\x9D Meer\"\r\n"
                   "PREVIEWfile = \"_Prev.png\"\r\n[Background]\r\nBGfile = \"a b.tif\"\r\nBGheight = 2147483647\r\n"
                   "[Enviroment]\r\nEVfile = \"e%s.pfm\"\r\nEVheight = 0\r\nEVgamma  = -0.000000\r\n"
                   "[Reflection]\r\nREFfile = \"r.exr\"\r\nREFheight = -1\r\nREFgamma  = -0.000000\r\n\r\n"},

@@ -137,16 +137,16 @@ TEST_F(CoordinatesDialog, FieldsReadTheNumberAtTheirStart)
     d->m_lonDegreesEdit->SetValue("200");
     EXPECT_EQ(d->m_lon, -160.0) << "wrapped";
     EXPECT_EQ(d->m_lonLabel->GetLabel(), "lo -160.000000");
-    d->m_latDegreesEdit->SetValue("1e308");
-    d->m_latMinutesEdit->SetValue("1e308");
+    d->m_latDegreesEdit->SetValue("95");
     EXPECT_EQ(d->m_lat, 90.0) << "held";
-    // A sum beyond the doubles keeps the place it had.
+    // A number beyond any angle is refused: the place stays.
+    d->m_latDegreesEdit->SetValue("1e308");
+    d->m_latMinutesEdit->SetValue("1e30");
+    EXPECT_EQ(d->m_lat, 90.0);
     d->m_lonDegreesEdit->SetValue("1.79e308");
-    const double wrapped = d->m_lon;
-    EXPECT_TRUE(wrapped >= -180.0 && wrapped <= 180.0);
-    d->m_lonMinutesEdit->SetValue("1e308");
-    EXPECT_EQ(d->m_lon, wrapped);
-    EXPECT_EQ(d->m_lonLabel->GetLabel(), PlaceLabel("lo", wrapped));
+    d->m_lonMinutesEdit->SetValue("1e30");
+    EXPECT_EQ(d->m_lon, -160.0);
+    EXPECT_EQ(d->m_lonLabel->GetLabel(), "lo -160.000000");
 
     // Typed for real: the minus zero of 0 degrees 30 minutes.
     Open(0.5, 0.0);
@@ -159,12 +159,64 @@ TEST_F(CoordinatesDialog, FieldsReadTheNumberAtTheirStart)
     EXPECT_EQ(m_dialog->m_latLabel->GetLabel(), "la  -0.500000");
 }
 
+// Typed for real and left by Tab: a text a field cannot read whole, or a
+// place beyond what a set file holds, is told once and the fields then show
+// the place OK gives.
+TEST_F(CoordinatesDialog, FieldsShowThePlaceTheyKeepOnceAnEditEnds)
+{
+    MyDegreeDiag* d = Open(10.5, 20.25);
+    FakeUi ui;
+    Input keys;
+    const struct
+    {
+        wxTextCtrl* MyDegreeDiag::*field;
+        const char* typed;
+        double lat, lon;
+        Texts shown;
+        size_t told;  // messages so far
+    } rows[] = {
+        {&MyDegreeDiag::m_latDegreesEdit, "95", 90.0, 20.25,
+         {"20.000000", "15.000000", "0.000000", "90.000000", "0.000000", "0.000000"}, 1},
+        {&MyDegreeDiag::m_lonMinutesEdit, "1e30", 90.0, 20.25,
+         {"20.000000", "15.000000", "0.000000", "90.000000", "0.000000", "0.000000"}, 2},
+        {&MyDegreeDiag::m_latDegreesEdit, "12,5", 12.0, 20.25,
+         {"20.000000", "15.000000", "0.000000", "12.000000", "0.000000", "0.000000"}, 3},
+        {&MyDegreeDiag::m_latMinutesEdit, "30", 12.5, 20.25,
+         {"20.000000", "15.000000", "0.000000", "12.000000", "30", "0.000000"}, 3},
+        {&MyDegreeDiag::m_lonDegreesEdit, "-0", 12.5, -0.25,
+         {"-0", "15.000000", "0.000000", "12.000000", "30", "0.000000"}, 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        wxTextCtrl* field = d->*row.field;
+        field->SetFocus();
+        field->SelectAll();
+        Pump(40);
+        keys.Type(row.typed);
+        keys.Char(WXK_TAB);
+        Pump(60);
+        EXPECT_EQ(d->m_lat, row.lat);
+        EXPECT_EQ(d->m_lon, row.lon);
+        EXPECT_EQ(Fields(d), row.shown);
+        EXPECT_EQ(Messages(ui).size(), row.told);
+    }
+    EXPECT_EQ(ui.Calls(FakeUi::ShowError).at(0).text,
+              "\"95\" gives a latitude beyond what a set file holds (-90 to 90).\nThe latitude is 90.000000.");
+    EXPECT_EQ(ui.Calls(FakeUi::ShowError).at(2).text,
+              "\"12,5\" is not a number the field can hold.\nThe latitude is 12.000000.");
+}
+
 TEST_F(CoordinatesDialog, FromImageShowsThePhotosPlaceInTheFields)
 {
     gpsfiles::WriteGpsJpeg(m_dir.File("sydney.jpg").ToStdString(), gpsfiles::SydneyTags());
     gpsfiles::WriteGpsTiff(m_dir.File("seattle.tif").ToStdString(),
                            gpsfiles::GpsTags{"N", {48, 1, 30, 1, 0, 1}, "W", {122, 1, 15, 1, 0, 1}});
     gpsfiles::WriteGpsJpeg(m_dir.File("north.jpg").ToStdString(), gpsfiles::GpsTags{"N", {10, 1, 0, 1, 0, 1}, "", {}});
+    gpsfiles::WriteGpsJpeg(m_dir.File("east.jpg").ToStdString(), gpsfiles::GpsTags{"", {}, "E", {20, 1, 0, 1, 0, 1}});
+    gpsfiles::WriteGpsJpeg(m_dir.File("zero-latitude.jpg").ToStdString(),
+                           gpsfiles::GpsTags{"N", {10, 0, 0, 0, 0, 0}, "E", {20, 1, 0, 1, 0, 1}});
+    gpsfiles::WriteGpsJpeg(m_dir.File("tokyo.jpg").ToStdString(),
+                           gpsfiles::GpsTags{"N", {10, 1, 0, 1, 0, 1}, "E", {139, 1, 0, 1, 0, 1}});
     ImagePtr plain(FreeImage_Allocate(4, 4, 24));
     FreeImage_Save(FIF_JPEG, plain.get(), m_dir.File("plain.jpg").fn_str(), 0);
     gpsfiles::WriteGpsJpeg(m_dir.File("past.jpg").ToStdString(),
@@ -194,12 +246,24 @@ TEST_F(CoordinatesDialog, FromImageShowsThePhotosPlaceInTheFields)
     EXPECT_EQ(d->m_lon, -122.25);
     EXPECT_EQ(d->m_lonDegreesEdit->GetValue(), "-122.000000");
 
-    // Only a latitude: the longitude stays.
-    ui.file = m_dir.File("north.jpg");
+    // Only one coordinate: told, and the place stays whole.
+    const Texts seattle = Fields(d);
+    for (const char* half : {"north.jpg", "east.jpg", "zero-latitude.jpg"}) {
+        ui.calls.clear();
+        ui.file = m_dir.File(half);
+        Press(d, ID_DEG_EXIF);
+        EXPECT_EQ(d->m_lat, 48.5) << half;
+        EXPECT_EQ(d->m_lon, -122.25) << half;
+        EXPECT_EQ(Fields(d), seattle) << half;
+        ASSERT_EQ(Messages(ui).size(), 1u) << half;
+        EXPECT_EQ(Messages(ui)[0], MessageKind::Information) << half;
+    }
+    EXPECT_NE(ui.Calls(FakeUi::ShowInformation).at(0).text.find("holds a longitude but no latitude"),
+              wxString::npos);
+
+    ui.file = m_dir.File("tokyo.jpg");
     Press(d, ID_DEG_EXIF);
     EXPECT_EQ(d->m_lat, 10.0);
-    EXPECT_EQ(d->m_lon, -122.25);
-    EXPECT_TRUE(Messages(ui).empty());
 
     // No place, no image, no choice: nothing changes; the first two say so once.
     const Texts before = Fields(d);

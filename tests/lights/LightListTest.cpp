@@ -3,6 +3,7 @@
 #include "lights/LightList.h"
 #include "sets/ValueParsers.h"
 #include "settings/ConfigValues.h"
+#include "tests/support/FakeUi.h"
 #include "tests/support/Widgets.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/BigImageView.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <vector>
 
 using namespace testsupport;
 
@@ -710,4 +713,60 @@ TEST_F(LightListTest, InsertAndDeleteOnTheListAddAndRemoveLights)
     for (int key : {WXK_INSERT, WXK_DELETE}) mouse.Char(key);
     Pump(60);
     EXPECT_EQ(list->count, 2);
+}
+
+// Each number field of an open row, typed for real and left by Tab: a text
+// it cannot keep is told once and the field then shows what the light keeps;
+// a double quote typed into the name is told at once and kept as a
+// typographic one.
+TEST_F(LightListTest, EveryFieldShowsWhatTheLightKeeps)
+{
+    FakeUi ui;
+    AddThree();
+    mouse.MoveTo(list, 120, 130 + 60);
+    ASSERT_EQ(list->selection, 1);
+    const struct
+    {
+        wxTextCtrl* MyLightCanvas::*field;
+        std::vector<double> MyLightCanvas::*values;
+        const char* typed;
+        double kept;
+        int told;  // messages so far
+    } rows[] = {
+        {&MyLightCanvas::multiplyEdit, &MyLightCanvas::multiply, "abc", 2.0, 1},
+        {&MyLightCanvas::multiplyEdit, &MyLightCanvas::multiply, "12,5", 12.0, 2},
+        {&MyLightCanvas::uEdit, &MyLightCanvas::u, "1e30", 1e9, 3},
+        {&MyLightCanvas::vEdit, &MyLightCanvas::v, "-0", 0.0, 3},
+        {&MyLightCanvas::vEdit, &MyLightCanvas::v, "0.5", 0.5, 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        wxTextCtrl* field = list->*row.field;
+        field->SetFocus();
+        field->SelectAll();
+        Pump(40);
+        mouse.Type(row.typed);
+        mouse.Char(WXK_TAB);
+        Pump(60);
+        const double kept = (list->*row.values)[1];
+        EXPECT_EQ(kept, row.kept);
+        EXPECT_FALSE(std::signbit(kept));
+        EXPECT_EQ(field->GetValue(), DecimalText(row.kept));
+        EXPECT_EQ(ui.Count(FakeUi::ShowError), row.told);
+        EXPECT_EQ(FieldScrollOffset(field), 0);
+    }
+    ASSERT_GE(ui.Calls(FakeUi::ShowError).size(), 3u);
+    EXPECT_EQ(ui.Calls(FakeUi::ShowError)[1].text, "\"12,5\" is not a number the field can hold.\nIt holds 12.000000.");
+    EXPECT_EQ(ui.Calls(FakeUi::ShowError)[2].text,
+              "\"1e30\" is beyond what the field can hold (-1000000000 to 1000000000).\nIt holds 1000000000.000000.");
+
+    list->nameEdit->SetFocus();
+    list->nameEdit->SelectAll();
+    Pump(40);
+    mouse.Type("Harbour \"North\" pier");
+    Pump(60);
+    const wxString kept = wxString::FromUTF8("Harbour \u201CNorth\u201D pier");
+    EXPECT_EQ(list->nameEdit->GetValue(), kept);
+    EXPECT_EQ(list->names[1], kept);
+    EXPECT_EQ(ui.Count(FakeUi::ShowInformation), 2);  // one for each quote typed
 }

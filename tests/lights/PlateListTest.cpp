@@ -672,6 +672,21 @@ TEST_F(PlateEditingTest, RemovingAPlateTakesTheBoxesOfItsRowAtOnce)
         for (int x : {30, 60, 100}) EXPECT_EQ(PixelAt(shown, x, y), g_colourScheme.Cbg) << x << "," << y;
 }
 
+// The owner closes the open row when another set opens: every control of it
+// goes, the two boxes too.
+TEST_F(PlateEditingTest, ClosingTheOpenRowHidesEveryControlOfIt)
+{
+    MakePlates(1);
+    OpenRow(0);
+    ASSERT_TRUE(list->applyToMapsBox->IsShown());
+    list->HideEditors();
+    list->ClearPlates();
+    Pump(60);
+    for (wxWindow* child : list->GetChildren()) EXPECT_FALSE(child->IsShown()) << child->GetClassInfo()->GetClassName();
+    EXPECT_FALSE(list->applyToMapsBox->IsShown());
+    EXPECT_FALSE(list->applyToPlateBox->IsShown());
+}
+
 TEST_F(PlateEditingTest, AFileButtonGoesOutWhenThePointerLeftItDuringItsChooser)
 {
     MakePlates(1);

@@ -227,7 +227,9 @@ TEST(SetFileReader, KeysCountOnlyAsTheLinesOwnKey)
     EXPECT_TRUE(d.header.Author.empty());
     EXPECT_TRUE(d.header.Location.empty());
     EXPECT_EQ(U8(d.header.Comment), "Best Location; BGfile and [Sun] here");
-    EXPECT_EQ(U8(d.header.Link), "x");
+    // A quoted text reads to the line's last quote, the quotes inside it kept
+    // as the writer keeps them.
+    EXPECT_EQ(U8(d.header.Link), "x\u201D Author = \u201Cy");
     EXPECT_TRUE(d.maps[0].file.empty());
     EXPECT_TRUE(d.maps[2].file.empty());
     EXPECT_TRUE(d.lights.empty());

@@ -17,7 +17,9 @@ TEST(SetFileValueParsers, TextValue)
 {
     struct Case { const char* line; const char* expected; } cases[] = {
         {"Name = \"abc\"", "abc"},
-        {"Name = \"ab\"c\"", "ab"},           // cut at the second quote
+        {"Name = \"ab\"c\"", "ab\"c"},        // to the line's last quote
+        {"Name = \"\"ab\"\"", "\"ab\""},
+        {"Name = \"\"", ""},
         {"Name = \"abc", "abc"},              // no closing quote: to the end
         {"\"abc", "\"abc"},                    // a quote at position 0 alone does not count
         {"\"abc\"", "abc"},

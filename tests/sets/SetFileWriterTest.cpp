@@ -257,9 +257,6 @@ TEST(SetFileWriter, AnyReadSetWritesStably)
         }
         for (int sunFirst = 0; sunFirst <= 1; ++sunFirst) {
             SetFileData first = ParseSetFileLines(lines);
-            // Texts are written unescaped, so a quote that a header comment line
-            // brought in would cut the text on reading; no key value holds one.
-            first.header.Comment.Replace("\"", "");
             const std::string once = Bytes(BuildSetFileLines(first, sunFirst));
             std::vector<wxString> decoded;
             ASSERT_TRUE(DecodeTextLines(once.data(), once.size(), decoded));
@@ -302,6 +299,74 @@ TEST(SetFileWriter, WriteReadWriteIsByteIdentical)
         EXPECT_NE(a.substr(0, 3), "\xEF\xBB\xBF");
         EXPECT_EQ(a.find("\n"), a.find("\r\n") + 1);
     }
+}
+
+// A reader that stops a quoted text at its next double quote, as the
+// format's other readers do.
+wxString CutAtNextQuote(const wxString& line)
+{
+    const size_t open = line.find('"');
+    if (open == wxString::npos) return wxString();
+    const size_t close = line.find('"', open + 1);
+    return close == wxString::npos ? line.Mid(open + 1) : line.Mid(open + 1, close - open - 1);
+}
+
+// Texts with quotes and other characters come back as written, to this
+// reader and to one that cuts at the next quote; the open set then holds what
+// was written.
+TEST(SetFileWriter, TextsWithQuotesReadBackWholeEverywhere)
+{
+    struct Case { const char* typed; const char* kept; } cases[] = {
+        {"Harbour \"North\" pier", "Harbour \u201CNorth\u201D pier"},
+        {"\"quoted\"", "\u201Cquoted\u201D"},
+        {"two \"\" in a row", "two \u201C\u201D in a row"},
+        {"12\" inch", "12\u201D inch"},
+        {"a; b = c", "a; b = c"},
+        {"caf\u00E9 \u00FCber", "caf\u00E9 \u00FCber"},
+        {"two\r\nlines\nand\rmore", "two lines and more"},
+    };
+    for (const Case& c : cases) {
+        const wxString typed = wxString::FromUTF8(c.typed), kept = wxString::FromUTF8(c.kept);
+        EXPECT_EQ(U8(KeepableSetText(typed)), c.kept);
+        SetFileData s = KnownSet();
+        s.header.Name = s.header.Author = s.header.Location = s.header.Comment = s.header.Link = typed;
+        s.lights[1].name = s.lights[2].name = s.lights[1].comment = s.plates[0].comment = s.plates[0].file = typed;
+        s.maps[MAP_INDEX_BACKGROUND].object = typed;
+        std::vector<wxString> decoded;
+        const std::string bytes = Bytes(BuildSetFileLines(s, 1));
+        ASSERT_TRUE(DecodeTextLines(bytes.data(), bytes.size(), decoded));
+        for (const wxString& line : decoded) {
+            if (line.StartsWith("Name") || line.StartsWith("LIGHTname") || line.StartsWith("PLATEfile") ||
+                line.StartsWith("BGobject"))
+                EXPECT_EQ(U8(CutAtNextQuote(line)), c.kept) << U8(line);
+        }
+        const SetFileData back = ParseSetFileLines(decoded);
+        for (const wxString& text : {back.header.Name, back.header.Author, back.header.Location, back.header.Comment,
+                                     back.header.Link, back.lights[1].name, back.lights[1].comment,
+                                     back.plates[0].comment, back.plates[0].file,
+                                     back.maps[MAP_INDEX_BACKGROUND].object})
+            EXPECT_EQ(U8(text), c.kept) << c.typed;
+    }
+}
+
+// A file an older writer made with quotes inside its values loses nothing on
+// opening and saving again.
+TEST(SetFileWriter, OldFileWithQuotesInsideValuesKeepsEveryCharacter)
+{
+    const std::vector<wxString> old = {"[Header]", "Name = \"Harbour \"North\" pier\"", "Author = \"\"Ann\"\"",
+                                       "Location = \"a\"\"b\"", "", "[Light1]", "LIGHTname = \"lamp \"2\"\""};
+    SetFileData first = ParseSetFileLines(old);
+    EXPECT_EQ(U8(first.header.Name), "Harbour \u201CNorth\u201D pier");
+    EXPECT_EQ(U8(first.header.Author), "\u201CAnn\u201D");
+    EXPECT_EQ(U8(first.header.Location), "a\u201D\u201Db");
+    ASSERT_EQ(first.lights.size(), 1u);
+    EXPECT_EQ(U8(first.lights[0].name), "lamp \u201C2\u201D");
+    const std::string once = Bytes(BuildSetFileLines(first, 0));
+    std::vector<wxString> decoded;
+    ASSERT_TRUE(DecodeTextLines(once.data(), once.size(), decoded));
+    SetFileData second = ParseSetFileLines(decoded);
+    EXPECT_EQ(Bytes(BuildSetFileLines(second, 0)), once);
+    EXPECT_NE(once.find("Name = \"Harbour \u201CNorth\u201D pier\"\r\n"), std::string::npos);
 }
 
 TEST(SetFileWriter, WritingIntoAListReplacesWhatItHeld)

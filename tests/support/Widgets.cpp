@@ -8,6 +8,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/filename.h>
+#include <wx/textctrl.h>
 
 #include <vector>
 
@@ -41,6 +42,16 @@ bool UseBuiltSkins()
 void SetSolidSkin(const char* name, const wxColour& colour, int width, int height)
 {
     SkinBitmaps::SetForTest(name, SolidBitmap(width, height, colour));
+}
+
+extern "C" void g_object_get(void* object, const char* firstProperty, ...);
+
+int FieldScrollOffset(wxTextCtrl* field)
+{
+    // A one-line field is a GTK entry, which scrolls to keep its cursor shown.
+    int offset = -1;
+    g_object_get(field->GetHandle(), "scroll-offset", &offset, nullptr);
+    return offset;
 }
 
 void Pick(MyPopup* popup, int entry)

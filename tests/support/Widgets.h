@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 class MyPopup;
+class wxTextCtrl;
 
 namespace testsupport {
 
@@ -24,6 +25,10 @@ void SetSolidSkin(const char* name, const wxColour& colour, int width = 15, int 
 
 // What the popup does on a pick: the selection, then its combo-box event.
 void Pick(MyPopup* popup, int entry);
+
+// How many pixels of a one-line field's text are scrolled off its left edge:
+// 0 when it shows the beginning of its text.
+int FieldScrollOffset(wxTextCtrl* field);
 
 // Default colours and configuration values, as start-up sets them.
 void ResetConfiguration();

@@ -150,7 +150,11 @@ TEST(ObjectExport, NamesFromTheMapAndTheirChecks)
         ObjectNameCheck want;
     } checks[] = {
         {"sky_OBJ.obj", ObjectNameCheck::Usable},
-        {"my object", ObjectNameCheck::Usable},
+        {"my_object", ObjectNameCheck::Usable},
+        {"a b.obj", ObjectNameCheck::BlankOrQuote},
+        {"   ", ObjectNameCheck::BlankOrQuote},
+        {"tab\tname.obj", ObjectNameCheck::BlankOrQuote},
+        {"say \"hi\".obj", ObjectNameCheck::BlankOrQuote},
         {"", ObjectNameCheck::NotOneComponent},
         {"../sky_OBJ.obj", ObjectNameCheck::NotOneComponent},
         {"sub/sky.obj", ObjectNameCheck::NotOneComponent},
