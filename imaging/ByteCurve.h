@@ -12,6 +12,20 @@
 #include <cstring>
 #include <vector>
 
+// A float's bits and back, for tables indexed by the bits of their input.
+inline uint32_t FloatBits(float x)
+{
+    uint32_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return u;
+}
+inline float FloatOfBits(uint32_t u)
+{
+    float x;
+    std::memcpy(&x, &u, sizeof x);
+    return x;
+}
+
 // The curve f maps floats from `low` (>= 0) up to 65536 to bytes and never
 // decreases there (above, where products may overflow, values are computed
 // directly). The table holds, for each byte b, the first input giving b or
@@ -36,25 +50,13 @@ public:
     unsigned char operator()(float x) const
     {
         // Without its sign bit -0.0 is the run of +0.0, not one past the table.
-        int b = m_base[(Bits(x) & 0x7fffffffu) >> 16];
+        int b = m_base[(FloatBits(x) & 0x7fffffffu) >> 16];
         while (b < 255 && x >= m_start[b + 1]) ++b;
         return static_cast<unsigned char>(b);
     }
 
 private:
     static constexpr float kTop = 65536.0f;
-    static uint32_t Bits(float x)
-    {
-        uint32_t u;
-        std::memcpy(&u, &x, sizeof u);
-        return u;
-    }
-    static float Value(uint32_t u)
-    {
-        float x;
-        std::memcpy(&x, &u, sizeof x);
-        return x;
-    }
 
     float m_low;
     float m_start[256];
@@ -66,36 +68,36 @@ template <typename F>
 ByteCurve::ByteCurve(float low, F f) : m_low(low)
 {
     // Non-negative floats are ordered as their bit patterns.
-    const uint32_t first = Bits(low), last = Bits(kTop);
+    const uint32_t first = FloatBits(low), last = FloatBits(kTop);
     uint32_t from = first;
     m_start[0] = low;
     for (int b = 1; b < 256; ++b) {
-        if (f(Value(last)) < b) {
-            for (int rest = b; rest < 256; ++rest) m_start[rest] = Value(0x7f800000u); // never reached
+        if (f(FloatOfBits(last)) < b) {
+            for (int rest = b; rest < 256; ++rest) m_start[rest] = FloatOfBits(0x7f800000u); // never reached
             break;
         }
         uint32_t lo = from, hi = last;
         while (lo < hi) {
             const uint32_t mid = lo + (hi - lo) / 2;
-            if (f(Value(mid)) >= b) hi = mid;
+            if (f(FloatOfBits(mid)) >= b) hi = mid;
             else lo = mid + 1;
         }
-        m_start[b] = Value(lo);
+        m_start[b] = FloatOfBits(lo);
         from = lo;
     }
     m_base.assign((last >> 16) + 1, 0);
     int b = 0;
     for (uint32_t run = 0; run < m_base.size(); ++run) {
-        const float start = run == 0 ? 0.0f : Value(run << 16);
+        const float start = run == 0 ? 0.0f : FloatOfBits(run << 16);
         while (b < 255 && start >= m_start[b + 1]) ++b;
         m_base[run] = static_cast<unsigned char>(b);
     }
     for (int s = 1; s < 256 && m_usable; ++s) {
-        const uint32_t at = Bits(m_start[s]);
+        const uint32_t at = FloatBits(m_start[s]);
         if (at > last) break;
         for (int64_t u = static_cast<int64_t>(at) - 32; u <= static_cast<int64_t>(at) + 32; ++u) {
             if (u < first || u > last) continue;
-            const float x = Value(static_cast<uint32_t>(u));
+            const float x = FloatOfBits(static_cast<uint32_t>(u));
             if ((*this)(x) != f(x)) {
                 m_usable = false;
                 break;
@@ -122,21 +124,9 @@ public:
 
     bool Usable() const { return !m_bytes.empty(); }
     bool In(float x) const { return x >= kLow && x <= m_top; }
-    unsigned char operator()(float x) const { return m_bytes[(Bits(x) >> m_shift) - m_first]; }
+    unsigned char operator()(float x) const { return m_bytes[(FloatBits(x) >> m_shift) - m_first]; }
 
 private:
-    static uint32_t Bits(float x)
-    {
-        uint32_t u;
-        std::memcpy(&u, &x, sizeof u);
-        return u;
-    }
-    static float Value(uint32_t u)
-    {
-        float x;
-        std::memcpy(&x, &u, sizeof x);
-        return x;
-    }
     template <typename F>
     bool Fill(int shift, F& f);
 
@@ -152,7 +142,7 @@ StepByteCurve::StepByteCurve(float top, long pixels, F f) : m_top(top)
     if (!(top >= kLow) || !(top <= 3.4e38f)) return;
     // A table costs about three curve values a step; it must pay for itself.
     for (const int shift : {14, 12}) {
-        const long steps = static_cast<long>((Bits(top) >> shift) - (Bits(kLow) >> shift)) + 1;
+        const long steps = static_cast<long>((FloatBits(top) >> shift) - (FloatBits(kLow) >> shift)) + 1;
         if (steps * 8 > pixels) return;
         if (Fill(shift, f)) return;
     }
@@ -163,17 +153,17 @@ template <typename F>
 bool StepByteCurve::Fill(int shift, F& f)
 {
     m_shift = shift;
-    m_first = Bits(kLow) >> shift;
-    const uint32_t last = Bits(m_top) >> shift;
+    m_first = FloatBits(kLow) >> shift;
+    const uint32_t last = FloatBits(m_top) >> shift;
     const int steps = static_cast<int>(last - m_first) + 1;
     m_bytes.assign(static_cast<size_t>(steps), 0);
     std::atomic<bool> fits{true};
-    auto level = [&](uint32_t bits) { return static_cast<int>(f(Value(bits))); };
+    auto level = [&](uint32_t bits) { return static_cast<int>(f(FloatOfBits(bits))); };
     ParallelRanges(0, steps, 1024, [&](int lo, int hi) {
         for (int i = lo; i < hi && fits.load(std::memory_order_relaxed); ++i) {
             const uint32_t start = (m_first + static_cast<uint32_t>(i)) << shift;
-            const uint32_t begin = std::max(start, Bits(kLow));
-            const uint32_t end = std::min(start + ((1u << shift) - 1), Bits(m_top));
+            const uint32_t begin = std::max(start, FloatBits(kLow));
+            const uint32_t end = std::min(start + ((1u << shift) - 1), FloatBits(m_top));
             const int b = level(begin);
             m_bytes[static_cast<size_t>(i)] = static_cast<unsigned char>(b);
             const int mid = level(begin + (end - begin) / 2), next = level(end);
@@ -198,45 +188,32 @@ public:
         if (!(low > 0.0f) || !(top >= low) || !(top <= 3.4e38f)) return;
         m_low = low;
         m_top = top;
-        m_first = Bits(low) >> kShift;
-        const int points = static_cast<int>((Bits(top) >> kShift) - m_first) + 2;
+        m_first = FloatBits(low) >> kShift;
+        const int points = static_cast<int>((FloatBits(top) >> kShift) - m_first) + 2;
         m_values.assign(static_cast<size_t>(points), 0.0f);
         ParallelRanges(0, points, 1024, [&](int lo, int hi) {
             for (int i = lo; i < hi; ++i)
-                m_values[static_cast<size_t>(i)] = f(Value((m_first + static_cast<uint32_t>(i)) << kShift));
+                m_values[static_cast<size_t>(i)] = f(FloatOfBits((m_first + static_cast<uint32_t>(i)) << kShift));
         });
     }
     // Points the table holds: about 2048 for each octave of its range.
     static long Points(float low, float top)
     {
         if (!(low > 0.0f) || !(top >= low) || !(top <= 3.4e38f)) return 0;
-        return static_cast<long>((Bits(top) >> kShift) - (Bits(low) >> kShift)) + 2;
+        return static_cast<long>((FloatBits(top) >> kShift) - (FloatBits(low) >> kShift)) + 2;
     }
 
     bool Usable() const { return !m_values.empty(); }
     bool In(float x) const { return x >= m_low && x <= m_top; }
     float operator()(float x) const
     {
-        const uint32_t b = Bits(x);
+        const uint32_t b = FloatBits(x);
         const float* v = m_values.data() + ((b >> kShift) - m_first);
         const float t = static_cast<float>(b & ((1u << kShift) - 1)) * (1.0f / (1u << kShift));
         return v[0] + (v[1] - v[0]) * t;
     }
 
 private:
-    static uint32_t Bits(float x)
-    {
-        uint32_t u;
-        std::memcpy(&u, &x, sizeof u);
-        return u;
-    }
-    static float Value(uint32_t u)
-    {
-        float x;
-        std::memcpy(&x, &u, sizeof x);
-        return x;
-    }
-
     float m_low = 1.0f, m_top = 0.0f;
     uint32_t m_first = 0;
     std::vector<float> m_values;
