@@ -7,6 +7,7 @@
 #include "widgets/FocusMark.h"
 
 #include <wx/dc.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -62,6 +63,34 @@ ListCanvas::ListCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     TakeFocusItself();
     Bind(wxEVT_SET_FOCUS, &ListCanvas::OnFocusChange, this);
     Bind(wxEVT_KILL_FOCUS, &ListCanvas::OnFocusChange, this);
+    if (wxWindow* top = wxGetTopLevelParent(this)) top->Bind(wxEVT_CHAR_HOOK, &ListCanvas::OnWindowKey, this);
+}
+
+void ListCanvas::OnWindowKey(wxKeyEvent& event)
+{
+    event.Skip();
+    wxWindow* focused = FindFocus();
+    const bool outside = focused && focused != this && focused->GetParent() != this;
+    m_backTabPending = outside && event.GetKeyCode() == WXK_TAB && event.GetModifiers() == wxMOD_SHIFT;
+    if (m_backTabPending) CallAfter([this] { m_backTabPending = false; });
+}
+
+std::vector<wxWindow*> ListCanvas::TabStopsOfRow() const
+{
+    std::vector<wxWindow*> stops;
+    for (wxWindow* control : RowControls())
+        if ((control->IsShown() || HiddenByScroll(control)) && control->IsEnabled() &&
+            control->AcceptsFocusFromKeyboard())
+            stops.push_back(control);
+    return stops;
+}
+
+void ListCanvas::EnterRowFromBelow()
+{
+    const std::vector<wxWindow*> stops = TabStopsOfRow();
+    if (stops.empty() || FindFocus() != this) return;
+    RevealRowControl(stops.back());
+    stops.back()->SetFocus();
 }
 
 void ListCanvas::OnFocusChange(wxFocusEvent& event)
@@ -71,6 +100,10 @@ void ListCanvas::OnFocusChange(wxFocusEvent& event)
     if (event.GetEventType() == wxEVT_SET_FOCUS) {
         m_keysSteer = true;
         m_pointerAtKeys = wxGetMousePosition();
+        if (m_backTabPending) {
+            m_backTabPending = false;
+            CallAfter([this] { EnterRowFromBelow(); });
+        }
     }
     Refresh();
     event.Skip();
@@ -194,10 +227,7 @@ bool ListCanvas::TabThroughRow(const wxKeyEvent& event)
 {
     if (event.GetKeyCode() != WXK_TAB || (event.GetModifiers() & ~wxMOD_SHIFT) != 0) return false;
     std::vector<wxWindow*> ring{this};
-    for (wxWindow* control : RowControls())
-        if ((control->IsShown() || HiddenByScroll(control)) && control->IsEnabled() &&
-            control->AcceptsFocusFromKeyboard())
-            ring.push_back(control);
+    for (wxWindow* control : TabStopsOfRow()) ring.push_back(control);
     const auto at = std::find(ring.begin(), ring.end(), FindFocus());
     if (at == ring.end()) return false;
     const bool back = event.ShiftDown();

@@ -174,6 +174,12 @@ protected:
 
 private:
     void OnFocusChange(wxFocusEvent& event);
+    // Shift-Tab from a control after the list enters the open row at its
+    // last control, as Tab from the one before enters it at the list.
+    void OnWindowKey(wxKeyEvent& event);
+    void EnterRowFromBelow();
+    // The row's controls that take the focus from the keyboard now.
+    std::vector<wxWindow*> TabStopsOfRow() const;
     // Tab and Shift-Tab of OnRowKeys; false for another key, and for
     // Shift-Tab on the list itself, which the toolkit's Tab takes out.
     bool TabThroughRow(const wxKeyEvent& event);
@@ -186,6 +192,7 @@ private:
 
     wxSize m_virtualSize = wxDefaultSize;
     wxWindow* m_rowFocus = nullptr; // the row control that had the focus last, while no other window took it
+    bool m_backTabPending = false;   // Shift-Tab is moving the focus from outside the list
     bool m_keysSteer = false;        // keys used since the pointer last moved or pressed
     wxPoint m_pointerAtKeys;         // the pointer's screen position at the last key
 
