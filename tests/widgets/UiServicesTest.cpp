@@ -275,7 +275,12 @@ TEST(UiServices, TabInAQuestionGoesBetweenYesAndNoAlone)
         std::vector<wxWindow*> seen;
         testsupport::DuringModal keys([&] {
             wxDialog* dialog = testsupport::RunningModalDialog();
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog) {
+                // The toolkit's own box, which no step can close but its keys.
+                ADD_FAILURE() << "not the program's question dialog";
+                testsupport::Input().Char(WXK_ESCAPE);
+                return;
+            }
             wxWindow* yes = dialog->FindWindow(wxID_YES);
             wxWindow* no = dialog->FindWindow(wxID_NO);
             ASSERT_TRUE(yes && no);
