@@ -766,19 +766,18 @@ TEST_F(LightListTest, KeysActOnTheMarkedRowWhileThePointerRestsOnAnother)
     EXPECT_EQ(list->selection, 2);
 }
 
-// Tab through the fields of a row that reaches below the list scrolls each
-// field into view as it takes the focus.
+// Tab through the fields of a row that reaches below the list (opened by the
+// pointer on its top) scrolls each field into view as it takes the focus.
 TEST_F(LightListTest, TabScrollsEachFieldOfTheRowIntoView)
 {
     Make(wxSize(180, 200));
     AddThree();
     list->AddLight(Light("Bulb", 1, 2, 3, 1.0, 0.7, 0.8, ""));
+    mouse.MoveTo(list, 30, 140);
+    mouse.MoveTo(list, 31, 141);
+    ASSERT_EQ(list->selection, 1);
     list->SetFocusIgnoringChildren();
     Pump(60);
-    mouse.Char(WXK_DOWN);
-    mouse.Char(WXK_DOWN);
-    Pump(60);
-    ASSERT_EQ(list->selection, 1);
     for (wxTextCtrl* field : {list->nameEdit, list->colourEdit, list->multiplyEdit, list->uEdit, list->vEdit,
                               list->commentEdit}) {
         mouse.Char(WXK_TAB);
