@@ -257,15 +257,23 @@ void MyBD::BindBrowserKeys()
         else
             listKeys(event);
     });
+    // BackSpace and Delete edit the filter too, at the end of its text;
+    // Space stays the focused control's (a blank would match no set).
     const auto typeIntoFilter = [this](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
         const wxChar c = event.GetUnicodeKey();
-        if (c < 32 || c == 127 || event.ControlDown() || event.AltDown()) {
+        const bool erase = key == WXK_BACK || key == WXK_DELETE || key == WXK_NUMPAD_DELETE;
+        if (event.ControlDown() || event.AltDown() || (!erase && (c <= 32 || c == 127))) {
             event.Skip();
             return;
         }
         filterField->SetFocus();
         filterField->SetInsertionPointEnd();
-        filterField->WriteText(wxString(c));
+        const long end = filterField->GetLastPosition();
+        if (!erase)
+            filterField->WriteText(wxString(c));
+        else if (key == WXK_BACK && end > 0)
+            filterField->Remove(end - 1, end);
     };
     for (wxWindow* child : GetChildren())
         if (child != filterField) child->Bind(wxEVT_CHAR, typeIntoFilter);

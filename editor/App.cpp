@@ -276,11 +276,12 @@ MyFrame* RunStartup(const wxString& programFolder, const std::vector<wxString>& 
 
     frame->Refresh();
     frame->Show();
-    // Typing goes somewhere visible: into the set's name unless a field of
-    // the window has the focus (a set read from the command line leaves it
-    // nowhere or on the first button, where typed keys are lost).
-    wxWindow* focus = wxWindow::FindFocus();
-    if (!dynamic_cast<wxTextCtrl*>(focus) || wxGetTopLevelParent(focus) != frame) frame->m_nameText->SetFocus();
+    // Typing goes somewhere visible and replaces the set's name: a set read
+    // from the command line leaves the focus nowhere, on the first button,
+    // or (a slow read, whose refresh ran meanwhile) in the name with the
+    // caret before it, where typed keys would go in front of the name.
+    frame->m_nameText->SetFocus();
+    frame->m_nameText->SelectAll();
     after(StartupStep::SHOW_WINDOW);
     return frame;
 }

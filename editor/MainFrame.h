@@ -30,6 +30,7 @@ class MyLightCanvas;
 class MyPlateCanvas;
 class MyPopup;
 class MySlider;
+class PageButton;
 class WaitButton;
 
 // Smallest outer size of the main window.
@@ -48,7 +49,7 @@ wxIconBundle LoadWindowIcons(const wxString& folder);
 
 // Shows `picture` on a page button, or leaves the button bare when there is
 // none: handed an empty bitmap the toolkit keeps showing the old picture.
-void ShowPagePicture(wxBitmapButton* page, const wxBitmap& picture);
+void ShowPagePicture(PageButton* page, const wxBitmap& picture);
 
 class MyFrame : public wxFrame
 {
@@ -353,11 +354,11 @@ public:
     MyCheckbox* m_applyToLightCheck = nullptr;
 
     // Page buttons.
-    wxBitmapButton* m_iconTab = nullptr;
-    wxBitmapButton* m_backgroundTab = nullptr;
-    wxBitmapButton* m_environmentTab = nullptr;
-    wxBitmapButton* m_reflectionTab = nullptr;
-    wxBitmapButton* m_platesTab = nullptr;
+    PageButton* m_iconTab = nullptr;
+    PageButton* m_backgroundTab = nullptr;
+    PageButton* m_environmentTab = nullptr;
+    PageButton* m_reflectionTab = nullptr;
+    PageButton* m_platesTab = nullptr;
 
     // Titles, statistic values and the colour bar.
     wxStaticText* m_pageTitle = nullptr;
@@ -402,7 +403,7 @@ private:
                            const wxSize& size, const wxColour& fg, const wxColour& bg);
     ApplySwitchButton* AddSwitch(wxWindowID id, const char* picture, const char* litPicture, const wxPoint& pos,
                                  const wxSize& size, const wxColour& fg, const wxColour& bg);
-    wxBitmapButton* AddPageButton(wxWindowID id, const wxBitmap& picture, const wxPoint& pos);
+    PageButton* AddPageButton(wxWindowID id, const wxBitmap& picture, const wxPoint& pos);
     MyPopup* AddPopup(wxWindowID id, const wxPoint& pos, const wxSize& size, int count, const wxString* items);
     MyCheckbox* AddCheckbox(wxWindowID id, const wxString& text, const wxPoint& pos, int kind);
 

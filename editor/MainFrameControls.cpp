@@ -131,7 +131,7 @@ ApplySwitchButton* MyFrame::AddSwitch(wxWindowID id, const char* picture, const 
     return button;
 }
 
-wxBitmapButton* MyFrame::AddPageButton(wxWindowID id, const wxBitmap& picture, const wxPoint& pos)
+PageButton* MyFrame::AddPageButton(wxWindowID id, const wxBitmap& picture, const wxPoint& pos)
 {
     return NewPageButton(this, id, picture, pos);
 }
@@ -380,6 +380,8 @@ void MyFrame::CreateControls()
     m_colourBarBitmap = wxBitmap(150, 10, 32);
     m_colourBar = new wxBitmapButton(this, wxID_ANY, m_colourBarBitmap, wxPoint(610, 145), wxSize(150, 10),
                                      wxBORDER_NONE, wxDefaultValidator, "button");
+    // A picture, no button: Tab passes over it.
+    m_colourBar->DisableFocusFromKeyboard();
 }
 
 void MyFrame::CreateSunColourField()

@@ -248,7 +248,7 @@ void MyFrame::OnLoadMapImage(wxCommandEvent&)
         m_header.iconLoaded = shown ? 1 : 0;
     } else {
         MapRecord& map = m_maps[size_t(MapIndexOfTab(m_currentTab))];
-        wxBitmapButton* const buttons[] = {m_backgroundTab, m_environmentTab, m_reflectionTab};
+        PageButton* const buttons[] = {m_backgroundTab, m_environmentTab, m_reflectionTab};
         ShowPagePicture(buttons[tab - 1], m_tabThumbnails[tab]);
         if (!preview) DropFloatCopy(*this, tab);
         map.file = name;

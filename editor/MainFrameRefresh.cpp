@@ -13,6 +13,7 @@
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
 #include "widgets/Slider.h"
+#include "widgets/TabOrder.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/dcmemory.h>
@@ -330,6 +331,8 @@ void MyFrame::RefreshEditor()
     ShowLightControls(*this, lights);
     RefreshPickSwitches();
     m_lightCanvas->Refresh();
+    // The pages move, show and hide controls: Tab follows where they stand.
+    OrderTabByPlace(this);
 }
 
 void MyFrame::OnTab(wxCommandEvent& event)

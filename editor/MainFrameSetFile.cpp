@@ -71,7 +71,7 @@ void MyFrame::StartEmptySet()
     m_sunSwatch = BlankBitmap(15, 15);
 }
 
-void ShowPagePicture(wxBitmapButton* page, const wxBitmap& picture)
+void ShowPagePicture(PageButton* page, const wxBitmap& picture)
 {
     if (picture.IsOk()) {
         page->SetBitmapLabel(picture);
@@ -107,7 +107,7 @@ void MyFrame::ResetSet()
     m_bgImage.reset();
     m_bgImageLoaded = 0;
 
-    wxBitmapButton* const pages[] = {m_iconTab, m_backgroundTab, m_environmentTab, m_reflectionTab};
+    PageButton* const pages[] = {m_iconTab, m_backgroundTab, m_environmentTab, m_reflectionTab};
     for (int i = 0; i < 4; ++i) {
         m_tabThumbnails[i] = wxBitmap();
         ShowPagePicture(pages[i], m_tabThumbnails[i]);
@@ -233,7 +233,7 @@ void LoadSetPreviewImage(MyFrame& f, const SetImages& images)
 // size and statistics of each.
 void LoadMapImages(MyFrame& f, const SetImages& images)
 {
-    wxBitmapButton* const mapPages[] = {f.m_backgroundTab, f.m_environmentTab, f.m_reflectionTab};
+    PageButton* const mapPages[] = {f.m_backgroundTab, f.m_environmentTab, f.m_reflectionTab};
     for (int i = 0; i < 3; ++i) {
         MapRecord& map = f.m_maps[size_t(i)];
         const int kind = i + 1;

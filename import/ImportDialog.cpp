@@ -447,6 +447,8 @@ void ImportDialog::BuildControls()
     m_tabButtonReflection = NewPageButton(this, ID_IMPORT_TAB_REFLECTION, m_thumbReflection, wxPoint(280, 28));
     m_iconView = new wxBitmapButton(this, ID_IMPORT_ICON_VIEW, m_viewIcon, wxPoint(20, 390), wxSize(128, 128),
                                     wxBORDER_NONE, wxDefaultValidator, "button");
+    // A picture, no button: Tab passes over it.
+    m_iconView->DisableFocusFromKeyboard();
     m_iconView->Hide();
     m_thumbFrame = new MyThumbFrame(this, ID_IMPORT_THUMB_FRAME, m_viewSource, wxPoint(20, 100),
                                     m_viewSource.GetSize(), wxBORDER_NONE, wxDefaultValidator, "button");

@@ -21,6 +21,7 @@ class MyCheckbox;
 class MyPopup;
 class MySlider;
 class MyThumbFrame;
+class PageButton;
 class WaitButton;
 
 // Ids of the dialog's controls; each is bound in the event table.
@@ -216,11 +217,11 @@ public:
     int m_iconCropSide = 128;
     WaitButton* m_progressBar = nullptr;
 
-    wxBitmapButton* m_tabButtonSource = nullptr;
-    wxBitmapButton* m_tabButtonIcon = nullptr;
-    wxBitmapButton* m_tabButtonBackground = nullptr;
-    wxBitmapButton* m_tabButtonEnvironment = nullptr;
-    wxBitmapButton* m_tabButtonReflection = nullptr;
+    PageButton* m_tabButtonSource = nullptr;
+    PageButton* m_tabButtonIcon = nullptr;
+    PageButton* m_tabButtonBackground = nullptr;
+    PageButton* m_tabButtonEnvironment = nullptr;
+    PageButton* m_tabButtonReflection = nullptr;
     wxBitmapButton* m_iconView = nullptr;
     ApplyButton* m_exportSingleButton = nullptr;
     ApplyButton* m_loadSingleButton = nullptr;
@@ -306,7 +307,7 @@ private:
     // Tab displays (ImportDialogTabs.cpp).
     wxBitmap& ThumbOf(int tab);
     wxBitmap& ViewOf(int tab);
-    wxBitmapButton* TabButtonOf(int tab) const;
+    PageButton* TabButtonOf(int tab) const;
     wxStaticText* TabLabelOf(int tab) const;
     MyPopup* FormatPopupOf(int tab) const;
     void RemakeTabButton(int tab);

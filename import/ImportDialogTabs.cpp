@@ -78,9 +78,9 @@ wxBitmap& ImportDialog::ViewOf(int tab)
     }
 }
 
-wxBitmapButton* ImportDialog::TabButtonOf(int tab) const
+PageButton* ImportDialog::TabButtonOf(int tab) const
 {
-    wxBitmapButton* const buttons[kImportTabCount] = {m_tabButtonSource, m_tabButtonIcon, m_tabButtonBackground,
+    PageButton* const buttons[kImportTabCount] = {m_tabButtonSource, m_tabButtonIcon, m_tabButtonBackground,
                                                       m_tabButtonEnvironment, m_tabButtonReflection};
     return tab >= 0 && tab < kImportTabCount ? buttons[tab] : nullptr;
 }
@@ -201,7 +201,7 @@ void ImportDialog::RemakeTabButton(int tab)
 {
     wxBitmap& thumb = ThumbOf(tab);
     MakeTargetDisplay(ImageOf(tab).get(), &thumb, 50, 50);
-    wxBitmapButton* button = TabButtonOf(tab);
+    PageButton* button = TabButtonOf(tab);
     button->SetBitmapLabel(thumb);
     button->SetSize(kTabButtonPlaces[tab].x, kTabButtonPlaces[tab].y, thumb.GetWidth(), thumb.GetHeight());
     button->Show();

@@ -390,6 +390,7 @@ void MyLightCanvas::OnPaint(wxPaintEvent&)
         PlaceEditors(selection);
         relayout = 0;
     }
+    if (OpenRow() >= 0) PaintOpenRowMark(dc, wxRect(0, OpenRow() * kRowHeight, 165, 127), cs.CE1bg);
     PaintFocusMark(dc);
 }
 
@@ -421,7 +422,11 @@ void MyLightCanvas::OnMouse(wxMouseEvent& event)
             PropagateToParent(event);
             return;
         }
-        if (row != selection) ShowEditorsOn(row);
+        // A pointer resting while keys are used opens no other row.
+        if (row != selection && !PointerRestsSinceKeys(event)) {
+            ShowEditorsOn(row);
+            Refresh();
+        }
     }
 
     if (!acts) return;

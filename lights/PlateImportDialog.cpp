@@ -94,6 +94,8 @@ MyPlateImportDialog::MyPlateImportDialog(wxWindow* parent, wxWindowID id, const 
 
     m_thumbView = new wxBitmapButton(this, wxID_ANY, GreyPicture(kThumbSide), wxPoint(10, 290),
                                      wxSize(kThumbSide, kThumbSide), wxBORDER_NONE);
+    // A picture, no button: Tab passes over it.
+    m_thumbView->DisableFocusFromKeyboard();
 
     m_makeThumbBox = new MyCheckbox(this, ID_PLATE_IMPORT_MAKE_THUMB, wxNullBitmap, "Generate Thumb",
                                     wxPoint(150, 270), wxSize(48, 15));

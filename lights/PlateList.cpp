@@ -700,6 +700,7 @@ void MyPlateCanvas::OnPaint(wxPaintEvent&)
         PlaceEditors(selection, false);
         relayout = 0;
     }
+    if (OpenRow() >= 0) PaintOpenRowMark(dc, wxRect(0, OpenRow() * rowHeight, w - 20, 290), cs.CE1bg);
     PaintFocusMark(dc);
     // A scroll repaints: the open row's controls follow it into and out of view,
     // once the paint is over.
@@ -742,8 +743,14 @@ void MyPlateCanvas::OnMouse(wxMouseEvent& event)
             PropagateToParent(event);
             return;
         }
-        // Rows open under the pointer on anything but a left press.
-        if (row != selection && !event.LeftDown()) ShowEditorsOn(row);
+        // Rows open under the pointer on anything but a left press, which
+        // acts on the row the pointer opened, unless keys opened another
+        // since. A pointer resting while keys are used opens none.
+        const bool afterKeys = KeysSteerRows();
+        if (row != selection && !PointerRestsSinceKeys(event) && (!event.LeftDown() || afterKeys)) {
+            ShowEditorsOn(row);
+            Refresh();
+        }
     }
 
     if (!acts) return;
@@ -798,6 +805,35 @@ int MyPlateCanvas::OpenRow() const
 }
 
 int MyPlateCanvas::RowsAPage() const { return std::max(1, GetClientSize().y / rowHeight); }
+
+std::vector<wxWindow*> MyPlateCanvas::RowControls() const
+{
+    // The boxes stand left of the fields of their lines.
+    static const int kShownOrder[PE_COUNT] = {
+        PE_FILE,          PE_FILE_BUTTON,       PE_THUMB,          PE_THUMB_BUTTON,     PE_PREVIEW,
+        PE_PREVIEW_BUTTON, PE_COMMENT,          PE_U,              PE_U_SLIDER,         PE_V,
+        PE_V_SLIDER,      PE_ROLL,              PE_ROLL_SLIDER,    PE_HFOV,             PE_HFOV_SLIDER,
+        PE_APPLY_TO_MAPS, PE_REAL_HFOV,         PE_REAL_HFOV_SLIDER, PE_APPLY_TO_PLATE, PE_CAM_HEIGHT,
+        PE_CAM_HEIGHT_SLIDER, PE_MULTIPLY,      PE_MULTIPLY_SLIDER, PE_GAMMA,           PE_GAMMA_SLIDER,
+        PE_DISTANCE,
+    };
+    std::vector<wxWindow*> controls;
+    for (int which : kShownOrder) controls.push_back(Editor(which));
+    return controls;
+}
+
+bool MyPlateCanvas::HiddenByScroll(const wxWindow* control) const
+{
+    const auto at = std::find(m_editors.begin(), m_editors.end(), control);
+    return at != m_editors.end() && m_clipped[size_t(at - m_editors.begin())];
+}
+
+void MyPlateCanvas::RevealRowControl(wxWindow* control)
+{
+    ListCanvas::RevealRowControl(control);
+    // At once, not after the scroll's paint: a hidden control takes no focus.
+    ClipEditorsToView();
+}
 
 void MyPlateCanvas::OpenRowByKey(int row, wxWindow* focused)
 {

@@ -186,7 +186,9 @@ private:
     int OpenRow() const override;
     int RowsAPage() const override;
     bool RowsMayOpen() const override { return moveMode == 0; }
-    std::vector<wxWindow*> RowControls() const override { return m_editors; }
+    std::vector<wxWindow*> RowControls() const override;
+    bool HiddenByScroll(const wxWindow* control) const override;
+    void RevealRowControl(wxWindow* control) override;
     // Opens row `row`, scrolled so that `focused` (an editor, else the
     // row's top) is in view, and gives `focused` the focus back.
     void OpenRowByKey(int row, wxWindow* focused) override;

@@ -71,6 +71,10 @@ public:
 
     // Draws and presents the view now when GL can run (see MakeCurrent).
     void Render();
+
+    // A view has no keys of its own: Tab passes over it. The pointer may
+    // still give it the focus, for the wheel.
+    bool AcceptsFocusFromKeyboard() const override { return false; }
     // True once the first paint while shown has set up the GL state.
     bool IsGLReady() const { return m_glReady; }
 

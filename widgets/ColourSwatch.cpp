@@ -7,6 +7,7 @@
 
 wxBEGIN_EVENT_TABLE(MyColorButton, SkinnedControl)
     EVT_MOUSE_EVENTS(MyColorButton::OnMouse)
+    EVT_KEY_DOWN(MyColorButton::OnKeyDown)
 wxEND_EVENT_TABLE()
 
 MyColorButton::MyColorButton(wxWindow* parent, wxWindowID id, int red, int green, int blue, const wxBitmap&,
@@ -16,6 +17,28 @@ MyColorButton::MyColorButton(wxWindow* parent, wxWindowID id, int red, int green
       colour(red & 255, green & 255, blue & 255, 255)
 {
     SetClickable(false); // the owner reads `colour`; the swatch sends nothing
+    SetKeyboardFocus(true);
+}
+
+void MyColorButton::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_SPACE && event.GetModifiers() == wxMOD_NONE)
+        Choose();
+    else
+        event.Skip();
+}
+
+void MyColorButton::Choose()
+{
+    // busy turns away a press or key that arrives while the chooser is still open.
+    if (busy == 3) return;
+    busy = 3;
+    wxColour chosen = colour;
+    if (ChooseColour(nullptr, "Choose Color", chosen)) {
+        colour = wxColour(chosen.Red(), chosen.Green(), chosen.Blue(), 255);
+        Refresh();
+    }
+    busy = 0;
 }
 
 void MyColorButton::OnMouse(wxMouseEvent& event)
@@ -29,16 +52,8 @@ void MyColorButton::OnMouse(wxMouseEvent& event)
         Refresh();
     }
     if (event.GetEventType() == wxEVT_LEFT_DOWN) {
-        // Consumed; busy turns away a press that arrives while the chooser
-        // is still open.
-        if (busy == 3) return;
-        busy = 3;
-        wxColour chosen = colour;
-        if (ChooseColour(nullptr, "Choose Color", chosen)) {
-            colour = wxColour(chosen.Red(), chosen.Green(), chosen.Blue(), 255);
-            Refresh();
-        }
-        busy = 0;
+        // Consumed: the press takes no focus of the base's.
+        Choose();
         return;
     }
     PropagateToParent(event);

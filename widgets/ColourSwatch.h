@@ -1,5 +1,5 @@
-// The colour swatch: a framed rectangle of one colour; a left press lets the
-// user choose a new colour.
+// The colour swatch: a framed rectangle of one colour; a left press, or Space
+// while it has the focus (Tab reaches it), lets the user choose a new colour.
 #pragma once
 #include "widgets/SkinnedControl.h"
 
@@ -21,6 +21,10 @@ public:
 
 protected:
     void Draw(wxDC& dc) override;
+
+private:
+    void OnKeyDown(wxKeyEvent& event);
+    void Choose();
 
     wxDECLARE_EVENT_TABLE();
 };

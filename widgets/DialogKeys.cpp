@@ -3,6 +3,7 @@
 
 #include "widgets/PopupList.h"
 #include "widgets/SkinnedControl.h"
+#include "widgets/TabOrder.h"
 
 #include <wx/dialog.h>
 #include <wx/weakref.h>
@@ -52,9 +53,15 @@ void InstallDialogKeys(wxDialog* dialog, wxWindow* ok, wxWindow* cancel)
     // children take no focus (the about box, an import dialog without a
     // panorama) takes the focus itself once it is on screen, once a showing.
     auto looked = std::make_shared<bool>(false);
-    dialog->Bind(wxEVT_SHOW, [looked](wxShowEvent& event) {
+    dialog->Bind(wxEVT_SHOW, [dialog, looked](wxShowEvent& event) {
         event.Skip();
         if (!event.IsShown()) *looked = false;
+        else OrderTabByPlace(dialog);
+    });
+    // A size change lays the controls out again, after this handler.
+    dialog->Bind(wxEVT_SIZE, [dialog](wxSizeEvent& event) {
+        event.Skip();
+        dialog->CallAfter([dialog] { OrderTabByPlace(dialog); });
     });
     dialog->Bind(wxEVT_IDLE, [dialog, looked](wxIdleEvent& event) {
         event.Skip();

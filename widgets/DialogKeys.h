@@ -13,7 +13,8 @@ class wxWindow;
 //  * Return does what a click on `ok` does, whatever control has the focus,
 //    except in a field marked with CommitsOnReturn, which takes its own
 //    Return; with `ok` null Return does nothing.
-// A button that is hidden or disabled is not clicked.
+// A button that is hidden or disabled is not clicked. Tab follows the places
+// of the dialog's controls (OrderTabByPlace) from each showing and size on.
 void InstallDialogKeys(wxDialog* dialog, wxWindow* ok, wxWindow* cancel);
 
 // Return in `field` commits its value (its text-enter handler runs) and does

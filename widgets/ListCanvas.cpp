@@ -4,8 +4,11 @@
 
 #include "settings/ConfigValues.h"
 #include "widgets/EventPassing.h"
+#include "widgets/FocusMark.h"
 
 #include <wx/dc.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -60,10 +63,48 @@ ListCanvas::ListCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     TakeFocusItself();
     Bind(wxEVT_SET_FOCUS, &ListCanvas::OnFocusChange, this);
     Bind(wxEVT_KILL_FOCUS, &ListCanvas::OnFocusChange, this);
+    if (wxWindow* top = wxGetTopLevelParent(this)) top->Bind(wxEVT_CHAR_HOOK, &ListCanvas::OnWindowKey, this);
+}
+
+void ListCanvas::OnWindowKey(wxKeyEvent& event)
+{
+    event.Skip();
+    wxWindow* focused = FindFocus();
+    const bool outside = focused && focused != this && focused->GetParent() != this;
+    m_backTabPending = outside && event.GetKeyCode() == WXK_TAB && event.GetModifiers() == wxMOD_SHIFT;
+    if (m_backTabPending) CallAfter([this] { m_backTabPending = false; });
+}
+
+std::vector<wxWindow*> ListCanvas::TabStopsOfRow() const
+{
+    std::vector<wxWindow*> stops;
+    for (wxWindow* control : RowControls())
+        if ((control->IsShown() || HiddenByScroll(control)) && control->IsEnabled() &&
+            control->AcceptsFocusFromKeyboard())
+            stops.push_back(control);
+    return stops;
+}
+
+void ListCanvas::EnterRowFromBelow()
+{
+    const std::vector<wxWindow*> stops = TabStopsOfRow();
+    if (stops.empty() || FindFocus() != this) return;
+    RevealRowControl(stops.back());
+    stops.back()->SetFocus();
 }
 
 void ListCanvas::OnFocusChange(wxFocusEvent& event)
 {
+    // Tab into the list is a key of the list's too: the resting pointer
+    // opens no row.
+    if (event.GetEventType() == wxEVT_SET_FOCUS) {
+        m_keysSteer = true;
+        m_pointerAtKeys = wxGetMousePosition();
+        if (m_backTabPending) {
+            m_backTabPending = false;
+            CallAfter([this] { EnterRowFromBelow(); });
+        }
+    }
     Refresh();
     event.Skip();
 }
@@ -73,9 +114,7 @@ void ListCanvas::PaintFocusMark(wxDC& dc)
     // The toolkit repaints a scrolled list whole, so the mark never moves
     // with the rows.
     if (!HasFocus()) return;
-    dc.SetPen(wxPen(g_colourScheme.Cinputsel, 1));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(wxRect(CalcUnscrolledPosition(wxPoint(0, 0)), GetClientSize()));
+    DrawFocusMark(dc, wxRect(CalcUnscrolledPosition(wxPoint(0, 0)), GetClientSize()), GetBackgroundColour());
 }
 
 void ListCanvas::TakeFocusItself()
@@ -85,8 +124,26 @@ void ListCanvas::TakeFocusItself()
     SetCanFocus(true);
 }
 
+void ListCanvas::PaintOpenRowMark(wxDC& dc, const wxRect& row, const wxColour& background)
+{
+    DrawFocusMark(dc, row, background);
+    DrawFocusMark(dc, wxRect(row).Deflate(1), background);
+}
+
+bool ListCanvas::PointerRestsSinceKeys(const wxMouseEvent& event)
+{
+    if (!m_keysSteer) return false;
+    const wxEventType type = event.GetEventType();
+    const bool resting = (type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW) &&
+                         wxGetMousePosition() == m_pointerAtKeys;
+    if (!resting) m_keysSteer = false;
+    return resting;
+}
+
 void ListCanvas::OnRowKeys(wxKeyEvent& event)
 {
+    m_keysSteer = true;
+    m_pointerAtKeys = wxGetMousePosition();
     if (TabThroughRow(event)) return;
     if (event.GetModifiers() != wxMOD_NONE || !RowsMayOpen()) {
         event.Skip();
@@ -170,8 +227,7 @@ bool ListCanvas::TabThroughRow(const wxKeyEvent& event)
 {
     if (event.GetKeyCode() != WXK_TAB || (event.GetModifiers() & ~wxMOD_SHIFT) != 0) return false;
     std::vector<wxWindow*> ring{this};
-    for (wxWindow* control : RowControls())
-        if (control->IsShown() && control->IsEnabled() && control->AcceptsFocusFromKeyboard()) ring.push_back(control);
+    for (wxWindow* control : TabStopsOfRow()) ring.push_back(control);
     const auto at = std::find(ring.begin(), ring.end(), FindFocus());
     if (at == ring.end()) return false;
     const bool back = event.ShiftDown();
@@ -183,10 +239,12 @@ bool ListCanvas::TabThroughRow(const wxKeyEvent& event)
         return true;
     }
     wxWindow* next = back ? *(at - 1) : *(at + 1);
-    if (next == this)
+    if (next == this) {
         SetFocusIgnoringChildren();
-    else
+    } else {
+        RevealRowControl(next);
         next->SetFocus();
+    }
     return true;
 }
 
@@ -207,6 +265,13 @@ void ListCanvas::ScrollIntoView(int top, int bottom)
         Scroll(-1, top / unitY);
     else if (bottom > viewTop + height)
         Scroll(-1, (bottom - height + unitY - 1) / unitY);
+}
+
+void ListCanvas::RevealRowControl(wxWindow* control)
+{
+    const wxRect place = control->GetRect();
+    const int top = CalcUnscrolledPosition(place.GetPosition()).y;
+    ScrollIntoView(top, top + place.height);
 }
 
 void ListCanvas::ScrollToEnd(int height)

@@ -63,6 +63,9 @@ public:
 
     // Scrolls the least that brings content lines top .. bottom - 1 into view.
     void ScrollIntoView(int top, int bottom);
+    // Scrolls the least that brings child `control` whole into view, and
+    // shows it again where the list hid it for lying outside the view.
+    virtual void RevealRowControl(wxWindow* control);
     // Scrolls to the end of content `height` pixels high (the top when it
     // fits), as after an add: the new row with the "Add" bar under it.
     void ScrollToEnd(int height);
@@ -72,6 +75,19 @@ protected:
     // selection colour, while the list itself has the focus (a field of the
     // list shows its own caret). The last step of a paint, on its prepared DC.
     void PaintFocusMark(wxDC& dc);
+    // The open row's mark, a frame round the row's rectangle `row` (content
+    // coordinates) drawn on `background`, so that the user sees which row
+    // the keys act on.
+    static void PaintOpenRowMark(wxDC& dc, const wxRect& row, const wxColour& background);
+
+    // Whether mouse event `event` comes from a pointer that rests where it
+    // was at the last key: the toolkit sends motion and enter events when
+    // the rows or their controls move under a resting pointer, and those
+    // must not open another row while the keyboard is used. A press, a wheel
+    // turn or a move hands the rows back to the pointer.
+    bool PointerRestsSinceKeys(const wxMouseEvent& event);
+    // Whether keys were used since the pointer last moved or pressed.
+    bool KeysSteerRows() const { return m_keysSteer; }
 
     // The keys of a list whose open row carries edit controls (lights,
     // plates), for the key-down handlers of the list and of those controls;
@@ -79,7 +95,8 @@ protected:
     //  * Tab and Shift-Tab go through the list itself and then the open row's
     //    controls (RowControls) that take the focus, in that order, and on
     //    out of the list after the last: the toolkit's own Tab stops at a
-    //    list that takes the focus and never enters its children.
+    //    list that takes the focus and never enters its children. Each
+    //    control is scrolled into view as it takes the focus.
     //  * Up, Down, Page Up, Page Down, Home and End open another row
     //    (OpenRowByKey, with the control whose focus it keeps), from no row
     //    when none is open.
@@ -92,7 +109,11 @@ protected:
     virtual int OpenRow() const { return -1; }  // -1 when no row is open
     virtual int RowsAPage() const { return 1; }
     virtual bool RowsMayOpen() const { return true; }
+    // The open row's controls in the order the row shows them (top to
+    // bottom, left to right), shown or hidden by the scroll.
     virtual std::vector<wxWindow*> RowControls() const { return {}; }
+    // Whether row control `control` is hidden only for lying outside the view.
+    virtual bool HiddenByScroll(const wxWindow* /*control*/) const { return false; }
     virtual void OpenRowByKey(int /*row*/, wxWindow* /*focused*/) {}
     virtual void AddRowAtEnd() {}
     virtual void RemoveOpenRow() {}
@@ -153,6 +174,12 @@ protected:
 
 private:
     void OnFocusChange(wxFocusEvent& event);
+    // Shift-Tab from a control after the list enters the open row at its
+    // last control, as Tab from the one before enters it at the list.
+    void OnWindowKey(wxKeyEvent& event);
+    void EnterRowFromBelow();
+    // The row's controls that take the focus from the keyboard now.
+    std::vector<wxWindow*> TabStopsOfRow() const;
     // Tab and Shift-Tab of OnRowKeys; false for another key, and for
     // Shift-Tab on the list itself, which the toolkit's Tab takes out.
     bool TabThroughRow(const wxKeyEvent& event);
@@ -165,6 +192,9 @@ private:
 
     wxSize m_virtualSize = wxDefaultSize;
     wxWindow* m_rowFocus = nullptr; // the row control that had the focus last, while no other window took it
+    bool m_backTabPending = false;   // Shift-Tab is moving the focus from outside the list
+    bool m_keysSteer = false;        // keys used since the pointer last moved or pressed
+    wxPoint m_pointerAtKeys;         // the pointer's screen position at the last key
 
     wxDECLARE_ABSTRACT_CLASS(ListCanvas);
 };

@@ -422,6 +422,12 @@ void MyPopup::SetHover(bool on)
 
 void MyPopup::ListClosed()
 {
+    // The keyboard comes back from the list: the toolkit tells no window of
+    // it (the window's focus never moved off the popup), so the popup takes
+    // it itself, and shows its mark again.
+    wxWindow* focus = FindFocus();
+    if ((!focus || focus == list || focus->GetParent() == list) && IsShownOnScreen()) SetFocus();
+    Refresh();
     m_openingPress = false;
     m_openedByKey = false;
     if (g_openPopup == this) g_openPopup = nullptr;

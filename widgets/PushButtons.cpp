@@ -5,7 +5,6 @@
 #include "widgets/MouseModifiers.h"
 #include "widgets/SkinBitmaps.h"
 
-#include <wx/bmpbuttn.h>
 #include <wx/dc.h>
 #include <wx/utils.h>
 
@@ -19,10 +18,30 @@ void DrawPicture(wxDC& dc, const wxWindow& window, const wxBitmap& picture)
 }
 } // namespace
 
-wxBitmapButton* NewPageButton(wxWindow* parent, wxWindowID id, const wxBitmap& picture, const wxPoint& pos)
+PageButton::PageButton(wxWindow* parent, wxWindowID id, const wxBitmap& picture, const wxPoint& pos,
+                       const wxSize& size)
+    : SkinnedControl(parent, id, pos, size, wxBORDER_NONE, wxDefaultValidator, "button"), m_picture(picture)
 {
-    auto* button =
-        new wxBitmapButton(parent, id, picture, pos, wxSize(50, 50), wxBORDER_NONE, wxDefaultValidator, "button");
+}
+
+void PageButton::SetBitmapLabel(const wxBitmap& picture)
+{
+    m_picture = picture;
+    Refresh();
+}
+
+void PageButton::Draw(wxDC& dc)
+{
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    if (!m_picture.IsOk()) return;
+    const wxSize size = GetClientSize();
+    dc.DrawBitmap(m_picture, (size.x - m_picture.GetWidth()) / 2, (size.y - m_picture.GetHeight()) / 2, true);
+}
+
+PageButton* NewPageButton(wxWindow* parent, wxWindowID id, const wxBitmap& picture, const wxPoint& pos)
+{
+    auto* button = new PageButton(parent, id, picture, pos);
     button->SetBackgroundColour(g_colourScheme.Cbut);
     return button;
 }

@@ -3,8 +3,6 @@
 #pragma once
 #include "widgets/SkinnedControl.h"
 
-class wxBitmapButton;
-
 // Push button drawn from a normal and a mouse-over picture. It keeps the Alt
 // (Alt or Shift, see MouseModifiers.h) and Control state of the last mouse
 // event over it, the release included, for the owner's click handler.
@@ -62,9 +60,26 @@ protected:
     wxDECLARE_EVENT_TABLE();
 };
 
-// A page button: the toolkit's picture button, 50 x 50, borderless, on Cbut,
-// showing a thumbnail of its page.
-wxBitmapButton* NewPageButton(wxWindow* parent, wxWindowID id, const wxBitmap& picture, const wxPoint& pos);
+// A page button: a picture button, 50 x 50, borderless, on Cbut, showing a
+// thumbnail of its page in the middle. Skinned rather than the toolkit's, so
+// that it draws the focus mark every Tab stop draws.
+class PageButton : public SkinnedControl
+{
+public:
+    PageButton(wxWindow* parent, wxWindowID id, const wxBitmap& picture, const wxPoint& pos,
+               const wxSize& size = wxSize(50, 50));
+
+    void SetBitmapLabel(const wxBitmap& picture);
+    const wxBitmap& GetBitmapLabel() const { return m_picture; }
+
+protected:
+    void Draw(wxDC& dc) override;
+
+private:
+    wxBitmap m_picture;
+};
+
+PageButton* NewPageButton(wxWindow* parent, wxWindowID id, const wxBitmap& picture, const wxPoint& pos);
 
 // Name of the projection skin a kind-3 button draws for `mapIcon`, or null.
 const char* MapIconSkin(int mapIcon);

@@ -2,6 +2,7 @@
 #include "widgets/SkinnedControl.h"
 
 #include "settings/ConfigValues.h"
+#include "widgets/FocusMark.h"
 
 #include <wx/weakref.h>
 #include <wx/dcbuffer.h>
@@ -99,9 +100,7 @@ void SkinnedControl::OnPaint(wxPaintEvent&)
     Draw(dc);
     if (m_keyboardFocus && HasFocus()) {
         dc.DestroyClippingRegion();
-        dc.SetPen(wxPen(g_colourScheme.Cinputsel, 1));
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(wxRect(GetClientSize()));
+        DrawFocusMark(dc, wxRect(GetClientSize()), GetBackgroundColour());
     }
 }
 

@@ -42,8 +42,10 @@ wxSize SizeOrBitmap(const wxSize& size, const wxBitmap& bitmap);
 //    dialog's (its OK), never a click of the focused control.
 //  * Keyboard: a control that acts on a click (a button, or a popup that
 //    says so with SetKeyboardFocus) takes the focus with Tab and Shift-Tab
-//    in the order the controls were created, and shows a focus mark, a
-//    one-pixel frame in the scheme's selection colour, while it has it.
+//    in the order its window shows the controls (OrderTabByPlace), and shows
+//    a focus mark, a one-pixel frame in the scheme's selection colour (black
+//    or white where that colour is near the control's own, FocusMark.h),
+//    while it has it.
 //  * The button behaviour sits in this class's static event table, which the
 //    toolkit searches after the derived class's table. A derived mouse handler
 //    therefore runs first and decides, exactly as with a native button:

@@ -7,6 +7,8 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+// After the message dialog base it derives from.
+#include <wx/generic/msgdlgg.h>
 #include <wx/utils.h>
 
 namespace {
@@ -110,7 +112,9 @@ bool ChooseColour(wxWindow* parent, const wxString& title, wxColour& colour)
 bool AskYesNo(wxWindow* parent, const wxString& question)
 {
     if (const auto fake = Installed(&UiServices::askYesNo)) return fake(parent, question);
-    wxMessageDialog dialog(parent, question, "Lanterra", wxYES_NO);
+    // The toolkit's own question box makes its text selectable, a Tab stop
+    // between Yes and No; the generic one has two stops, the buttons.
+    wxGenericMessageDialog dialog(parent, question, "Lanterra", wxYES_NO);
     return dialog.ShowModal() == wxID_YES;
 }
 
@@ -118,7 +122,7 @@ bool AskAreYouSure(wxWindow* parent, const wxString& statement)
 {
     if (const auto fake = Installed(&UiServices::askAreYouSure)) return fake(parent, statement);
     const wxString text = statement.empty() ? wxString("Are you sure ?") : statement + "\nAre you sure ?";
-    wxMessageDialog dialog(parent, text, "Lanterra", wxYES_NO | wxNO_DEFAULT);
+    wxGenericMessageDialog dialog(parent, text, "Lanterra", wxYES_NO | wxNO_DEFAULT);
     return dialog.ShowModal() == wxID_YES;
 }
 

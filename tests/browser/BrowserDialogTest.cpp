@@ -493,6 +493,16 @@ TEST_F(Browser, ArrowsSelectTypingFiltersAndReturnOpensTheSelectedSet)
             m_input.Type("ce");
             EXPECT_EQ(b->filterField->GetValue(), "ce");
             EXPECT_EQ(b->list->ListedFlags(), (std::vector<bool>{false, false, true, false}));
+            // BackSpace on the list edits the filter as well; Space types no blank.
+            for (const auto& key : {std::make_pair(WXK_BACK, "c"), std::make_pair(WXK_SPACE, "c")}) {
+                b->list->SetFocus();
+                Pump(40);
+                ASSERT_EQ(wxWindow::FindFocus(), b->list);
+                m_input.Char(key.first);
+                EXPECT_EQ(b->filterField->GetValue(), key.second) << "key " << key.first;
+            }
+            m_input.Type("e");
+            EXPECT_EQ(b->filterField->GetValue(), "ce");
             m_input.Char(WXK_DOWN);
             EXPECT_EQ(b->m_selectedRecord, 2);
             m_input.Char(WXK_RETURN);

@@ -2,8 +2,13 @@
 // shown control inside the client area.
 #include "config/AboutDialog.h"
 #include "tests/config/ConfigDialogFixture.h"
+#include "widgets/ColourSwatch.h"
+#include "widgets/FocusMark.h"
+#include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace testsupport;
 
@@ -35,6 +40,70 @@ TEST(ConfigDesktop, EveryPageAndTheAboutBoxKeepTheirControlsInside)
     EXPECT_GE(client.y, 450);
     about->Destroy();
     Pump(30);
+}
+
+// Tab and Shift-Tab walk every control of each page in the order the page
+// shows them, from the top left; the colour swatches are among them, show
+// the focus mark and open their chooser on Space.
+TEST(ConfigDesktop, TabWalksEachPageInTheOrderItShows)
+{
+    auto dialog = MakeDialog(true);
+    if (UnderWindowManager()) {
+        ASSERT_TRUE(GiveKeyboardTo(dialog->GetTitle()));
+    }
+    Input keys;
+    keys.MoveTo(dialog.get(), 2, 2);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page == 0 ? "general page" : "map page");
+        if (page == 0)
+            dialog->ShowGeneralPage();
+        else
+            dialog->ShowMapPage();
+        Pump(200);
+        wxWindow* first = nullptr;
+        for (wxWindow* child : dialog->GetChildren()) {
+            if (!child->IsShownOnScreen() || !child->AcceptsFocusFromKeyboard()) continue;
+            const wxPoint at = child->GetPosition();
+            if (!first || at.y < first->GetPosition().y ||
+                (at.y == first->GetPosition().y && at.x < first->GetPosition().x))
+                first = child;
+        }
+        ASSERT_NE(first, nullptr);
+        first->SetFocus();
+        Pump(60);
+        std::vector<std::string> faults;
+        const std::vector<wxWindow*> walk = TabWalk(keys, dialog.get(), 120, false, &faults);
+        for (const std::string& fault : TabWalkFaults(dialog.get(), walk)) faults.push_back(fault);
+        for (const std::string& fault : faults) ADD_FAILURE() << fault;
+        std::vector<wxWindow*> back = TabWalk(keys, dialog.get(), 120, true);
+        if (!back.empty()) std::reverse(back.begin() + 1, back.end());
+        EXPECT_EQ(back, walk);
+        if (page == 0) {
+            for (MyColorButton* swatch : dialog->swatches)
+                EXPECT_NE(std::find(walk.begin(), walk.end(), swatch), walk.end());
+        }
+    }
+
+    dialog->ShowGeneralPage();
+    Pump(100);
+    MyColorButton* swatch = dialog->swatches[4];
+    int asked = 0;
+    UiServices fakes;
+    fakes.chooseColour = [&](wxWindow*, const wxString& title, wxColour& colour) {
+        ++asked;
+        EXPECT_EQ(title, "Choose Color");
+        colour = wxColour(1, 2, 3);
+        return true;
+    };
+    ScopedUiServices guard(fakes);
+    swatch->SetFocus();
+    Pump(60);
+    ASSERT_EQ(wxWindow::FindFocus(), swatch);
+    EXPECT_TRUE(SameRgb(PixelAt(swatch, 0, 0), FocusMarkColour(swatch->GetBackgroundColour())));
+    keys.Char(WXK_SPACE);
+    Pump(60);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(swatch->colour, wxColour(1, 2, 3));
 }
 
 } // namespace

@@ -477,7 +477,7 @@ TEST_F(MainFrameImages, OpenedSetShowsItsMapsThumbnailsAndHistogram)
     ExpectStats(frame->m_maps[1].stats, ExpectedStats(set.File("lake_Env.hdr")));
     ExpectStats(frame->m_maps[0].stats, ExpectedStats(set.File("lake_Bg.jpg")));
     EXPECT_EQ(FreeImage_GetWidth(frame->m_envImage.get()), 500u);
-    for (wxBitmapButton* tab : {frame->m_iconTab, frame->m_backgroundTab, frame->m_environmentTab}) {
+    for (PageButton* tab : {frame->m_iconTab, frame->m_backgroundTab, frame->m_environmentTab}) {
         const wxImage thumb = tab->GetBitmapLabel().ConvertToImage();
         ASSERT_EQ(thumb.GetSize(), wxSize(50, 50));
         EXPECT_FALSE(IsBlack(thumb, 45, 10));

@@ -9,6 +9,7 @@
 #include "tests/support/Widgets.h"
 #include "views3d/PlateView.h"
 #include "widgets/BigImageView.h"
+#include "widgets/PushButtons.h"
 
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
@@ -74,7 +75,7 @@ TEST_F(MainFrameLook, EachPageShowsItsPictureAndControls)
         frame->m_maps[map].loaded = 1;
         frame->m_previewBitmaps[map + 2] = LandscapePicture(500, 250, 20 * map);
     }
-    wxBitmapButton* tabs[] = {frame->m_iconTab, frame->m_backgroundTab, frame->m_environmentTab,
+    PageButton* tabs[] = {frame->m_iconTab, frame->m_backgroundTab, frame->m_environmentTab,
                               frame->m_reflectionTab, frame->m_platesTab};
     for (int k = 0; k < 5; ++k) tabs[k]->SetBitmapLabel(LandscapePicture(50, 50, 15 * k));
     frame->m_hasSun = 1;

@@ -236,7 +236,8 @@ TEST_F(PlateWindow, AMoveEndsWithAPageChangeThePickSwitchOrALightsPickIcon)
     GLCanvasPlate& view = *f->m_plateView;
     ApplySwitchButton& pickSwitch = *f->m_pickSwitch;
     Input input;
-    const wxRect icon(125, 0, 20, 20);
+    // Below the open row's mark along the row's top.
+    const wxRect icon(125, 2, 20, 18);
     auto iconLook = [&] { return Grab(&list).GetSubImage(icon); };
     auto sameLook = [](const wxImage& a, const wxImage& b) {
         return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
@@ -328,10 +329,10 @@ TEST_F(PlateWindow, DesktopThePlatesPageByTheKeyboardAlone)
     }
     Input keys;
     keys.MoveTo(f.get(), 5, 5);
-    f->m_lightCanvas->SetFocus();
+    f->m_nameText->SetFocus();
     Pump(60);
 
-    keys.Char(WXK_TAB);
+    for (int tabs = 0; tabs < 60 && wxWindow::FindFocus() != list; ++tabs) keys.Char(WXK_TAB);
     ASSERT_EQ(wxWindow::FindFocus(), list);
     keys.Char(WXK_DOWN);
     Pump(100);
@@ -388,14 +389,71 @@ TEST_F(PlateWindow, DesktopThePlatesPageByTheKeyboardAlone)
     keys.Char(WXK_DOWN);
     Pump(60);
 
-    // Tab goes through the row's controls in view and on out of the list to
-    // the plate view, the control made after it.
+    // Tab goes through the row's controls in view and on out of the list,
+    // past the plate view, which has no keys; Shift-Tab comes back into the
+    // row at its last control.
     int tabs = 0;
     do {
         keys.Char(WXK_TAB);
     } while (++tabs < 40 && (wxWindow::FindFocus() == list || wxWindow::FindFocus()->GetParent() == list));
-    EXPECT_EQ(wxWindow::FindFocus(), static_cast<wxWindow*>(f->m_plateView));
+    EXPECT_NE(wxWindow::FindFocus(), static_cast<wxWindow*>(f->m_plateView));
+    EXPECT_EQ(wxWindow::FindFocus()->GetParent(), f.get());
     EXPECT_GT(tabs, 10);
     keys.Char(WXK_TAB, wxMOD_SHIFT);
-    EXPECT_EQ(wxWindow::FindFocus(), list);
+    Pump(40);
+    EXPECT_EQ(wxWindow::FindFocus(), list->distanceEdit);
+}
+
+// Tab and Shift-Tab walk every control of the main window in the order it
+// shows them, each in view: the plates page with a plate row open (its
+// controls inside the list's turn) and a map page with six lights.
+TEST_F(PlateWindow, DesktopTabWalksTheWindowInTheOrderItShows)
+{
+    dir.MakeImages();
+    ShownFrame f;
+    Open(f.get());
+    if (UnderWindowManager()) {
+        ASSERT_TRUE(GiveKeyboardTo(f->GetTitle()));
+    }
+    Input keys;
+    keys.MoveTo(f.get(), 5, 5);
+    auto walkFrom = [&](wxWindow* first, const char* page) {
+        SCOPED_TRACE(page);
+        first->SetFocus();
+        Pump(60);
+        std::vector<std::string> faults;
+        const std::vector<wxWindow*> walk = TabWalk(keys, f.get(), 150, false, &faults);
+        for (const std::string& fault : TabWalkFaults(f.get(), walk)) faults.push_back(fault);
+        for (const std::string& fault : faults) ADD_FAILURE() << fault;
+        // Back the same way.
+        std::vector<wxWindow*> back = TabWalk(keys, f.get(), 150, true);
+        if (!back.empty()) std::reverse(back.begin() + 1, back.end());
+        EXPECT_EQ(back, walk);
+        return walk;
+    };
+    MyPlateCanvas* plates = f->m_plateCanvas;
+    plates->SetFocusIgnoringChildren();
+    Pump(40);
+    keys.Char(WXK_DOWN);
+    Pump(100);
+    ASSERT_TRUE(plates->fileEdit->IsShown());
+    const std::vector<wxWindow*> platesWalk = walkFrom(f->m_nameText, "plates page");
+    const auto at = [&](const std::vector<wxWindow*>& walk, wxWindow* w) {
+        return std::find(walk.begin(), walk.end(), w) - walk.begin();
+    };
+    EXPECT_LT(at(platesWalk, plates), at(platesWalk, plates->distanceEdit));
+    EXPECT_LT(at(platesWalk, plates->distanceEdit), long(platesWalk.size()));
+
+    MyLightCanvas* lights = f->m_lightCanvas;
+    while (lights->count < 6) {
+        lights->SetFocusIgnoringChildren();
+        Pump(20);
+        keys.Char(WXK_INSERT);
+        Pump(60);
+    }
+    PressPage(f.get(), ID_TAB_ENVIRONMENT);
+    Pump(100);
+    const std::vector<wxWindow*> lightsWalk = walkFrom(f->m_nameText, "environment page");
+    EXPECT_LT(at(lightsWalk, lights), at(lightsWalk, lights->commentEdit));
+    EXPECT_LT(at(lightsWalk, lights->commentEdit), long(lightsWalk.size()));
 }

@@ -523,7 +523,7 @@ TEST_F(SetFileWindow, TheSetsImagesLoadIntoThePages)
 TEST_F(SetFileWindow, ASetWithoutPicturesShowsNoneOfTheSetBefore)
 {
     ShownFrame f;
-    wxBitmapButton* const pages[] = {f->m_iconTab, f->m_backgroundTab};
+    PageButton* const pages[] = {f->m_iconTab, f->m_backgroundTab};
     auto look = [&](int i) {
         const wxImage shot = Grab(f.get());
         const wxRect place = pages[i]->GetRect();

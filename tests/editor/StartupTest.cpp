@@ -295,3 +295,37 @@ TEST(ReportLogTest, ErrorsAreToldEachTimeAboveTheModalDialogThatRuns)
 }
 
 } // namespace
+
+// After start-up with a set the name field has the focus with its text
+// selected, so typing replaces the name, also when the read's refresh had
+// already put the focus into the field with the caret before the name.
+TEST_F(Startup, TheSetsNameHoldsTheFocusSelectedWhateverTheReadLeft)
+{
+    wxFileName::Mkdir(m_dir.File("harbour"));
+    const wxString set = m_dir.File("harbour/harbour.ibl");
+    wxFFile(set, "w").Write("[Header]\r\nName = \"Harbour\"\r\n");
+    for (const bool caretAtStart : {false, true}) {
+        SCOPED_TRACE(caretAtStart ? "the caret put before the name" : "a fast read");
+        Recorder rec;
+        rec.at = [caretAtStart](StartupStep step, MyFrame* frame) {
+            if (step != StartupStep::COMMAND_LINE || !caretAtStart) return;
+            frame->m_nameText->SetFocus();
+            frame->m_nameText->SetInsertionPoint(0);
+        };
+        {
+            wxLogNull quiet;
+            Start({set}, &rec);
+        }
+        ASSERT_NE(m_frame, nullptr);
+        Pump(100);
+        EXPECT_EQ(m_frame->m_nameText->GetValue(), "Harbour");
+        EXPECT_EQ(wxWindow::FindFocus(), m_frame->m_nameText);
+        long from = -1, to = -1;
+        m_frame->m_nameText->GetSelection(&from, &to);
+        EXPECT_EQ(from, 0);
+        EXPECT_EQ(to, 7);
+        m_frame->Destroy();
+        m_frame = nullptr;
+        Pump(20);
+    }
+}

@@ -463,6 +463,35 @@ TEST_F(ImportDialogDesktop, EveryTabFitsTheClientAreaAndTheCloseButtonAnswersACl
     EXPECT_FALSE(d->IsShown());
 }
 
+// Tab and Shift-Tab walk every control of each tab in the order the tab
+// shows them, from the tab buttons at the top to the set's name at the bottom.
+TEST_F(ImportDialogDesktop, TabWalksEachTabInTheOrderItShows)
+{
+    ImportDialog* d = Open();
+    Pump(300);
+    if (testsupport::UnderWindowManager()) {
+        ASSERT_TRUE(testsupport::GiveKeyboardTo(d->GetTitle()));
+    }
+    testsupport::Input keys;
+    keys.MoveTo(d, 2, 2);
+    for (int tab : {IMPORT_TAB_SOURCE, IMPORT_TAB_ICON, IMPORT_TAB_BACKGROUND}) {
+        SCOPED_TRACE(tab);
+        EnterTab(tab);
+        Pump(100);
+        d->m_tabButtonSource->SetFocus();
+        Pump(60);
+        ASSERT_EQ(wxWindow::FindFocus(), d->m_tabButtonSource);
+        std::vector<std::string> faults;
+        const std::vector<wxWindow*> walk = testsupport::TabWalk(keys, d, 120, false, &faults);
+        for (const std::string& fault : testsupport::TabWalkFaults(d, walk)) faults.push_back(fault);
+        for (const std::string& fault : faults) ADD_FAILURE() << fault;
+        EXPECT_EQ(walk.back(), static_cast<wxWindow*>(d->m_okButton));
+        std::vector<wxWindow*> back = testsupport::TabWalk(keys, d, 120, true);
+        if (!back.empty()) std::reverse(back.begin() + 1, back.end());
+        EXPECT_EQ(back, walk);
+    }
+}
+
 TEST_F(ImportDialogDesktop, TheRunnersDialogAnswersARealClick)
 {
     testsupport::TestFrame frame;

@@ -707,12 +707,97 @@ TEST_F(LightListTest, InsertAndDeleteOnTheListAddAndRemoveLights)
     mouse.Char(WXK_UP);
     EXPECT_EQ(list->selection, 0);
 
+    // In a field with its text selected the keys edit the text alone.
     mouse.ClickOn(list->commentEdit);
     mouse.MoveTo(frame.get(), 590, 690);
     ASSERT_EQ(wxWindow::FindFocus(), list->commentEdit);
-    for (int key : {WXK_INSERT, WXK_DELETE}) mouse.Char(key);
+    list->commentEdit->SelectAll();
+    const wxString comment = list->commentEdit->GetValue();
+    ASSERT_FALSE(comment.empty());
+    mouse.Char(WXK_INSERT);
     Pump(60);
     EXPECT_EQ(list->count, 2);
+    EXPECT_EQ(list->commentEdit->GetValue(), comment);
+    mouse.Char(WXK_DELETE);
+    Pump(60);
+    EXPECT_EQ(list->count, 2);
+    EXPECT_EQ(list->selection, 0);
+    EXPECT_EQ(list->commentEdit->GetValue(), "");
+    EXPECT_EQ(list->comments[0], "");
+}
+
+// The row the keys act on is the one marked, whatever row the resting
+// pointer lies over: the fields moving away from under it (which the toolkit
+// reports as the pointer entering the list) open no row, Delete removes the
+// marked light. A real move hands the rows back to the pointer.
+TEST_F(LightListTest, KeysActOnTheMarkedRowWhileThePointerRestsOnAnother)
+{
+    AddThree();
+    list->AddLight(Light("Bulb", 1, 2, 3, 1.0, 0.7, 0.8, ""));
+    const wxColour mark = g_colourScheme.Cinputsel;
+    auto marked = [&](int row) {
+        const wxImage seen = Grab(list);
+        const int top = row * MyLightCanvas::kRowHeight - list->CalcUnscrolledPosition(wxPoint(0, 0)).y;
+        return SameRgb(PixelAt(seen, 80, top), mark) && SameRgb(PixelAt(seen, 164, top + 60), mark);
+    };
+    // The pointer on row 1's name field, which the keys take away from under it.
+    mouse.MoveTo(list, 30, 130 + 60);
+    mouse.MoveTo(list, 110, 130 + 32);
+    ASSERT_EQ(list->selection, 1);
+    EXPECT_TRUE(marked(1));
+    EXPECT_FALSE(marked(0));
+    list->SetFocusIgnoringChildren();
+    Pump(60);
+    mouse.Char(WXK_UP);
+    Pump(100);
+    ASSERT_EQ(list->selection, 0);
+    EXPECT_TRUE(marked(0));
+    EXPECT_FALSE(marked(1));
+    // Into row 0's fields and back: the fields hide and show under the pointer.
+    mouse.Char(WXK_TAB);
+    mouse.Char(WXK_TAB, wxMOD_SHIFT);
+    Pump(100);
+    EXPECT_EQ(list->selection, 0);
+    frame.ClearLog();
+    mouse.Char(WXK_DELETE);
+    Pump(100);
+    ASSERT_EQ(list->count, 3);
+    EXPECT_EQ(list->names[0], "Lamp");
+    EXPECT_EQ(list->names[1], "Spot");
+
+    mouse.MoveTo(list, 30, 2 * 130 + 60);
+    EXPECT_EQ(list->selection, 2);
+}
+
+// Tab through the fields of a row that reaches below the list (opened by the
+// pointer on its top) scrolls each field into view as it takes the focus.
+TEST_F(LightListTest, TabScrollsEachFieldOfTheRowIntoView)
+{
+    Make(wxSize(180, 200));
+    AddThree();
+    list->AddLight(Light("Bulb", 1, 2, 3, 1.0, 0.7, 0.8, ""));
+    mouse.MoveTo(list, 30, 140);
+    mouse.MoveTo(list, 31, 141);
+    ASSERT_EQ(list->selection, 1);
+    list->SetFocusIgnoringChildren();
+    Pump(60);
+    for (wxTextCtrl* field : {list->nameEdit, list->colourEdit, list->multiplyEdit, list->uEdit, list->vEdit,
+                              list->commentEdit}) {
+        mouse.Char(WXK_TAB);
+        Pump(40);
+        ASSERT_EQ(wxWindow::FindFocus(), field);
+        EXPECT_TRUE(wxRect(list->GetClientSize()).Contains(field->GetRect())) << field->GetRect().y;
+    }
+    for (int back = 0; back < 6; ++back) {
+        mouse.Char(WXK_TAB, wxMOD_SHIFT);
+        Pump(40);
+        wxWindow* focused = wxWindow::FindFocus();
+        ASSERT_TRUE(focused == list || focused->GetParent() == list);
+        if (focused != list) {
+            EXPECT_TRUE(wxRect(list->GetClientSize()).Contains(focused->GetRect()));
+        }
+    }
+    EXPECT_TRUE(list->HasFocus());
 }
 
 // Each number field of an open row, typed for real and left by Tab: a text

@@ -930,10 +930,103 @@ TEST_F(PlateEditingTest, InsertAndDeleteOnTheListAddAndRemovePlates)
     EXPECT_EQ(list->fileEdit->GetValue(), "");
     EXPECT_TRUE(list->HasFocus());
 
+    // In a field with its text selected the keys edit the text alone.
     list->commentEdit->SetFocus();
     Pump(40);
     ASSERT_EQ(wxWindow::FindFocus(), list->commentEdit);
-    for (int key : {WXK_INSERT, WXK_DELETE}) mouse.Char(key);
+    list->commentEdit->SetValue("note");
+    list->commentEdit->SelectAll();
+    mouse.Char(WXK_INSERT);
     Pump(60);
     EXPECT_EQ(list->count, 2);
+    EXPECT_EQ(list->commentEdit->GetValue(), "note");
+    mouse.Char(WXK_DELETE);
+    Pump(60);
+    EXPECT_EQ(list->count, 2);
+    EXPECT_EQ(list->selection, 1);
+    EXPECT_EQ(list->commentEdit->GetValue(), "");
+    EXPECT_EQ(list->comments[1], "");
+}
+
+// In a list lower than a row, Tab reaches every control of the open row in
+// the order the row shows them (a box before the fields of its line), each
+// scrolled into view and shown as it takes the focus, so that the values low
+// in the row are edited by the keyboard alone.
+TEST_F(PlateEditingTest, TabReachesEveryControlOfTheRowInViewInTheOrderShown)
+{
+    list->SetSize(450, 200);
+    MakePlates(2);
+    mouse.MoveTo(frame.get(), 590, 100);
+    list->SetFocusIgnoringChildren();
+    Pump(60);
+    mouse.Char(WXK_DOWN);
+    Pump(60);
+    ASSERT_EQ(list->selection, 0);
+
+    const int shown[] = {PE_FILE,  PE_FILE_BUTTON, PE_THUMB, PE_THUMB_BUTTON, PE_PREVIEW, PE_PREVIEW_BUTTON,
+                         PE_COMMENT, PE_U, PE_U_SLIDER, PE_V, PE_V_SLIDER, PE_ROLL, PE_ROLL_SLIDER, PE_HFOV,
+                         PE_HFOV_SLIDER, PE_APPLY_TO_MAPS, PE_REAL_HFOV, PE_REAL_HFOV_SLIDER, PE_APPLY_TO_PLATE,
+                         PE_CAM_HEIGHT, PE_CAM_HEIGHT_SLIDER, PE_MULTIPLY, PE_MULTIPLY_SLIDER, PE_GAMMA,
+                         PE_GAMMA_SLIDER, PE_DISTANCE};
+    std::vector<wxWindow*> expected;
+    for (int which : shown)
+        if (list->Editor(which)->AcceptsFocusFromKeyboard()) expected.push_back(list->Editor(which));
+    ASSERT_GT(expected.size(), 15u);
+    std::vector<wxWindow*> reached;
+    for (int tabs = 0; tabs < 40; ++tabs) {
+        mouse.Char(WXK_TAB);
+        Pump(40);
+        wxWindow* focused = wxWindow::FindFocus();
+        if (!focused || focused->GetParent() != list) break;
+        reached.push_back(focused);
+        EXPECT_TRUE(focused->IsShown()) << reached.size();
+        EXPECT_TRUE(wxRect(list->GetClientSize()).Contains(focused->GetRect()))
+            << reached.size() << " at " << focused->GetRect().y;
+        if (focused == list->gammaEdit) mouse.Type("2.5");
+        if (focused == list->distanceEdit) mouse.Type("7");
+    }
+    EXPECT_EQ(reached, expected);
+    EXPECT_DOUBLE_EQ(list->gamma[0], 2.5);
+    EXPECT_DOUBLE_EQ(list->distance[0], 7.0);
+
+    // Shift-Tab walks back up the row to the list.
+    for (int tabs = 0; tabs < 40 && !list->HasFocus(); ++tabs) {
+        mouse.Char(WXK_TAB, wxMOD_SHIFT);
+        Pump(40);
+        wxWindow* focused = wxWindow::FindFocus();
+        ASSERT_TRUE(focused == list || focused->GetParent() == list);
+        if (focused != list) {
+            EXPECT_TRUE(wxRect(list->GetClientSize()).Contains(focused->GetRect()));
+        }
+    }
+    EXPECT_TRUE(list->HasFocus());
+}
+
+// The keys act on the marked row while the pointer rests over another, also
+// when the controls the keys move leave it over the list.
+TEST_F(PlateEditingTest, KeysActOnTheMarkedRowWhileThePointerRestsOnAnother)
+{
+    MakePlates(3);
+    const wxColour mark = g_colourScheme.Cinputsel;
+    auto marked = [&](int row) {
+        const wxImage seen = Grab(list);
+        const int top = row * 293 - list->CalcUnscrolledPosition(wxPoint(0, 0)).y;
+        return top >= 0 && SameRgb(PixelAt(seen, 200, top), mark);
+    };
+    // On row 0's Pos U field.
+    mouse.MoveTo(list, 160, 100);
+    mouse.MoveTo(list, 250, 100);
+    ASSERT_EQ(list->selection, 0);
+    EXPECT_TRUE(marked(0));
+    list->SetFocusIgnoringChildren();
+    Pump(60);
+    mouse.Char(WXK_DOWN);
+    Pump(100);
+    ASSERT_EQ(list->selection, 1);
+    EXPECT_TRUE(marked(1));
+    mouse.Char(WXK_DELETE);
+    Pump(100);
+    ASSERT_EQ(list->count, 2);
+    EXPECT_EQ(list->files[0], "plate0.jpg");
+    EXPECT_EQ(list->files[1], "plate2.jpg");
 }

@@ -440,3 +440,63 @@ void ServerInput::Key(unsigned long keysym, bool press, unsigned long delayMs)
 }
 
 } // namespace testsupport
+
+namespace testsupport {
+
+namespace {
+std::string Described(const wxWindow* w)
+{
+    return std::string(wxString(w->GetClassInfo()->GetClassName()).utf8_str()) + " " +
+           std::string(w->GetName().utf8_str()) + " at " + std::to_string(w->GetPosition().x) + "," +
+           std::to_string(w->GetPosition().y);
+}
+} // namespace
+
+std::vector<wxWindow*> TabWalk(Input& keys, wxWindow* top, int most, bool back, std::vector<std::string>* faults)
+{
+    std::vector<wxWindow*> walk;
+    wxWindow* start = wxWindow::FindFocus();
+    if (!start) return walk;
+    walk.push_back(start);
+    for (int step = 0; step < most; ++step) {
+        keys.Char(WXK_TAB, back ? wxMOD_SHIFT : wxMOD_NONE);
+        Pump(30);
+        wxWindow* focused = wxWindow::FindFocus();
+        if (!focused || focused == start || wxGetTopLevelParent(focused) != top) break;
+        walk.push_back(focused);
+        if (faults && !wxRect(focused->GetParent()->GetClientSize()).Contains(focused->GetRect()))
+            faults->push_back("out of view: " + Described(focused));
+    }
+    return walk;
+}
+
+std::vector<std::string> TabWalkFaults(wxWindow* top, const std::vector<wxWindow*>& walk)
+{
+    std::vector<std::string> faults;
+    const auto name = Described;
+    auto stopOf = [top](wxWindow* w) {
+        while (w && w->GetParent() != top) w = w->GetParent();
+        return w;
+    };
+    std::vector<wxWindow*> stops;
+    for (wxWindow* w : walk) {
+        wxWindow* stop = stopOf(w);
+        if (stop && (stops.empty() || stops.back() != stop)) stops.push_back(stop);
+    }
+    for (size_t i = 1; i < stops.size(); ++i) {
+        const wxRect a = stops[i - 1]->GetRect(), b = stops[i]->GetRect();
+        const int lower = std::max(1, std::min(a.height, b.height));
+        const int rise = (2 * a.y + a.height) - (2 * b.y + b.height);
+        if (rise >= lower || (std::abs(rise) < lower && b.x < a.x))
+            faults.push_back("before the one it came from: " + name(stops[i]) + " after " + name(stops[i - 1]));
+    }
+    for (wxWindow* child : top->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShownOnScreen() || !child->IsEnabled() ||
+            !child->AcceptsFocusFromKeyboard())
+            continue;
+        if (std::find(stops.begin(), stops.end(), child) == stops.end()) faults.push_back("never reached: " + name(child));
+    }
+    return faults;
+}
+
+} // namespace testsupport

@@ -199,6 +199,23 @@ void Press(wxWindow* window, int id);
 // object; true when a handler took it.
 bool SendCommand(wxWindow* window, wxEventType type, int id);
 
+// ---- the keyboard ----------------------------------------------------------------------
+
+// Presses Tab (Shift-Tab with `back`) from where the focus is, up to `most`
+// times, until the focus comes back to the window it started in or leaves
+// `top`; each window that had the focus, from the start, in turn (the start
+// not repeated). Each that was not wholly inside its parent's client area
+// when it took the focus is told in `faults`.
+std::vector<wxWindow*> TabWalk(Input& keys, wxWindow* top, int most, bool back = false,
+                               std::vector<std::string>* faults = nullptr);
+// What a Tab walk through `top` did wrong, one line each (empty when
+// nothing): a step to a child of `top` that stands before the one it came
+// from (on a line above, or further left on the same line), and a shown
+// control of `top` that takes the focus from the keyboard the walk never
+// reached.
+// A control inside a child (a list's row) counts as that child.
+std::vector<std::string> TabWalkFaults(wxWindow* top, const std::vector<wxWindow*>& walk);
+
 // ---- modal dialogs ----------------------------------------------------------------------
 
 // Runs `step` once from inside the next modal loop (a timer fires there,

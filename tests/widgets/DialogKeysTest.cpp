@@ -8,6 +8,7 @@
 #include "settings/ConfigValues.h"
 #include "widgets/Checkbox.h"
 #include "widgets/DialogKeys.h"
+#include "widgets/FocusMark.h"
 #include "widgets/DialogPaint.h"
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
@@ -211,6 +212,12 @@ TEST_F(DialogKeyHook, AnOpenPopupListTakesTheKeysBeforeTheDialog)
                 for (int key : row.keys) input.Char(key);
                 Pump(100);
                 shownAfterKeys = dialog.popup->list->IsShown();
+                // A list closed by the keys leaves them, and the mark, with the popup.
+                if (!shownAfterKeys) {
+                    EXPECT_EQ(wxWindow::FindFocus(), dialog.popup);
+                    EXPECT_TRUE(SameRgb(PixelAt(dialog.popup, 0, 0),
+                                        FocusMarkColour(dialog.popup->GetBackgroundColour())));
+                }
                 dialog.popup->list->Hide();
             },
             300);

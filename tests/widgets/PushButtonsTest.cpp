@@ -1,5 +1,6 @@
 // Push and switch buttons on the skinned-control base: clicks, pointer-over
 // pictures, Alt and Control at the release, latching, propagation.
+#include "settings/ConfigValues.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
 #include "widgets/PushButtons.h"
@@ -256,4 +257,44 @@ TEST(SwitchButton, KindOneRecordsAltAndPassesEventsOn)
     EXPECT_EQ(parentMotions, 1);
     SendMouse(sw, wxEVT_MOTION, 4, 3, false, false);
     EXPECT_EQ(sw->altDown, 0);
+}
+
+// A page button shows its picture in the middle on its own colour, clicks by
+// the mouse and by Space, and draws the focus mark while it has the focus:
+// in the selection colour, in black or white where that colour is its own.
+TEST(PageButtons, PictureClicksAndAFocusMarkSeenOnAnyScheme)
+{
+    ResetConfiguration();
+    TestFrame frame;
+    const wxColour picture(200, 40, 40);
+    PageButton* page = NewPageButton(frame.get(), 407, SolidBitmap(30, 30, picture), wxPoint(20, 20));
+    auto* other = new ApplyButton(frame.get(), 408, SolidBitmap(20, 20, kNormal), SolidBitmap(20, 20, kOver), 0,
+                                  wxPoint(100, 20));
+    int clicks = 0;
+    frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 407; });
+    Pump(80);
+    EXPECT_EQ(page->GetSize(), wxSize(50, 50));
+    EXPECT_TRUE(SameRgb(PixelAt(page, 25, 25), picture));
+    EXPECT_TRUE(SameRgb(PixelAt(page, 5, 5), g_colourScheme.Cbut));
+    Input().ClickOn(page);
+    EXPECT_EQ(clicks, 1);
+    SendKey(page, WXK_SPACE);
+    EXPECT_EQ(clicks, 2);
+
+    const wxColour schemes[] = {g_colourScheme.Cinputsel, g_colourScheme.Cbut};
+    for (const wxColour& selection : schemes) {
+        g_colourScheme.Cinputsel = selection;
+        other->SetFocus();
+        Pump(40);
+        EXPECT_TRUE(SameRgb(PixelAt(page, 0, 0), g_colourScheme.Cbut));
+        page->SetFocus();
+        Pump(40);
+        const wxColour mark = PixelAt(page, 0, 0);
+        EXPECT_FALSE(SameRgb(mark, g_colourScheme.Cbut)) << "the mark is seen";
+        EXPECT_TRUE(SameRgb(mark, PixelAt(page, 49, 49)));
+        if (selection != g_colourScheme.Cbut) {
+            EXPECT_TRUE(SameRgb(mark, selection));
+        }
+    }
+    ResetConfiguration();
 }

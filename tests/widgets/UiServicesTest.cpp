@@ -3,6 +3,8 @@
 // requests handed on as one argument.
 #include "widgets/UiServices.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <wx/colordlg.h>
 #include <wx/dirdlg.h>
@@ -216,7 +218,7 @@ TEST(UiServices, QuestionsAndMessagesSayTheirTextInTheProgramsBoxes)
         SCOPED_TRACE(row.what);
         Seen seen;
         DialogAnswer answer(row.answer, [&](wxDialog* dialog) {
-            auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+            auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
             ASSERT_NE(box, nullptr);
             seen.message = box->GetMessage();
             seen.caption = box->GetCaption();
@@ -255,4 +257,47 @@ TEST(UiServices, AFolderForTheFileManagerIsOneAbsoluteArgument)
     EXPECT_TRUE(LaunchOnDesktop(FolderLaunch("/sets/two words")));
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0].target, "/sets/two words");
+}
+
+// The real questions by the keyboard: Tab goes between Yes and No alone
+// (never to the question's text), so Tab then Return from Yes answers No.
+TEST(UiServices, TabInAQuestionGoesBetweenYesAndNoAlone)
+{
+    InstallUiServices(UiServices());
+    const struct
+    {
+        const char* what;
+        std::function<bool()> ask;
+    } rows[] = {{"yes/no", [] { return AskYesNo(nullptr, "Really Quit ?"); }},
+                {"are you sure", [] { return AskAreYouSure(nullptr, "sky.jpg will be replaced."); }}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<wxWindow*> seen;
+        testsupport::DuringModal keys([&] {
+            wxDialog* dialog = testsupport::RunningModalDialog();
+            if (!dialog) {
+                // The toolkit's own box, which no step can close but its keys.
+                ADD_FAILURE() << "not the program's question dialog";
+                testsupport::Input().Char(WXK_ESCAPE);
+                return;
+            }
+            wxWindow* yes = dialog->FindWindow(wxID_YES);
+            wxWindow* no = dialog->FindWindow(wxID_NO);
+            ASSERT_TRUE(yes && no);
+            testsupport::GiveKeyboardTo(dialog->GetTitle());
+            yes->SetFocus();
+            testsupport::Pump(60);
+            testsupport::Input input;
+            for (int step = 0; step < 3; ++step) {
+                input.Char(WXK_TAB);
+                seen.push_back(wxWindow::FindFocus());
+            }
+            EXPECT_EQ(seen, (std::vector<wxWindow*>{no, yes, no}));
+            input.Char(WXK_RETURN);
+            testsupport::Pump(60);
+        });
+        EXPECT_FALSE(row.ask());
+        EXPECT_TRUE(keys.Ran());
+        EXPECT_FALSE(keys.Forced());
+    }
 }
