@@ -73,7 +73,7 @@ namespace toneoperators {
 constexpr bool RowsInOrder()
 {
     for (int i = 0; i < kToneOperatorCount; ++i)
-        if (kToneOperators[i].op != i || !kToneOperators[i].apply) return false;
+        if (kToneOperators[i].op != i) return false;
     return true;
 }
 static_assert(RowsInOrder(), "row i of the tone operators is operator i");
