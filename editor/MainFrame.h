@@ -382,6 +382,16 @@ private:
     void TieToSetFile(const wxString& path, const wxString& folder);
 
     void CreateControls();
+    // The steps of CreateControls, in creation order.
+    void CreateFieldLabels();
+    void CreateTextFields();
+    void CreateHistogramAndSideButtons();
+    void CreatePageButtons();
+    void CreateViews();
+    void CreateCollectionPopup();
+    void CreateFileAndLightButtons();
+    void CreateTitles();
+    void CreateStatistics();
     void CreateMenus();
     void CreateSunColourField();
     void SetWindowIcons();

@@ -163,8 +163,19 @@ MyCheckbox* MyFrame::AddCheckbox(wxWindowID id, const wxString& text, const wxPo
 
 void MyFrame::CreateControls()
 {
-    const ColourScheme& c = g_colourScheme;
+    CreateFieldLabels();
+    CreateTextFields();
+    CreateHistogramAndSideButtons();
+    CreatePageButtons();
+    CreateViews();
+    CreateCollectionPopup();
+    CreateFileAndLightButtons();
+    CreateTitles();
+    CreateStatistics();
+}
 
+void MyFrame::CreateFieldLabels()
+{
     // Projection popup; the window icon comes right after it.
     const wxString projections[] = {"spherical", "cylindrical", "angular map", "rectangular", "object"};
     m_projectionPopup = AddPopup(ID_PROJECTION_POPUP, wxPoint(180, 418), wxSize(200, 15), 5, projections);
@@ -199,7 +210,10 @@ void MyFrame::CreateControls()
     m_linkLabel = AddLabel("Link", wxPoint(120, 503));
     m_objectLabel = AddLabel("Object", wxPoint(120, 503));
     m_objectLabel->Hide();
+}
 
+void MyFrame::CreateTextFields()
+{
     // Text fields.
     m_nameText = AddField(ID_TEXT_NAME, wxPoint(250, 10), wxSize(300, 19));
     m_nameText->SetFont(TitleFont());
@@ -247,6 +261,11 @@ void MyFrame::CreateControls()
     m_pickUText->Hide();
     m_pickVText = AddField(ID_TEXT_PICK_V, wxPoint(kLightColumnX + 620, 401), wxSize(60, 15), "0");
     m_pickVText->Hide();
+}
+
+void MyFrame::CreateHistogramAndSideButtons()
+{
+    const ColourScheme& c = g_colourScheme;
 
     // Histogram and the buttons beside the fields.
     m_histogram = new MyHistoFrame(this, wxID_ANY, m_placeholderBitmap, wxPoint(401, 418), wxSize(351, 110),
@@ -265,13 +284,21 @@ void MyFrame::CreateControls()
         AddButton(ID_COORDINATES, "butdegree", "butdegree_mo", wxPoint(385, 456), wxSize(21, 8), c.Cinputfg, c.Cbg);
     m_dateTimeNowButton =
         AddButton(ID_DATE_TIME_NOW, "buttime", "buttime_mo", wxPoint(385, 486), wxSize(15, 15), c.Cinputfg, c.Cbg);
+}
 
+void MyFrame::CreatePageButtons()
+{
     // Page buttons, every 80 pixels from y 70.
     m_iconTab = AddPageButton(ID_TAB_ICON, m_tabThumbnails[0], wxPoint(10, 70));
     m_backgroundTab = AddPageButton(ID_TAB_BACKGROUND, m_tabThumbnails[1], wxPoint(10, 150));
     m_environmentTab = AddPageButton(ID_TAB_ENVIRONMENT, m_tabThumbnails[2], wxPoint(10, 230));
     m_reflectionTab = AddPageButton(ID_TAB_REFLECTION, m_tabThumbnails[3], wxPoint(10, 310));
     m_platesTab = AddPageButton(ID_TAB_PLATES, m_tabThumbnails[4], wxPoint(10, 390));
+}
+
+void MyFrame::CreateViews()
+{
+    const ColourScheme& c = g_colourScheme;
 
     // Image views and lists.
     m_bigView = new MyBigFrame(this, ID_BIG_VIEW, m_tabThumbnails[3], wxPoint(80, 40), wxSize(500, 250),
@@ -307,7 +334,10 @@ void MyFrame::CreateControls()
     m_plateView->SetForegroundColour(c.Cfg);
     m_plateView->SetBackgroundColour(c.Cbg);
     m_plateCanvas->plateView = m_plateView;
+}
 
+void MyFrame::CreateCollectionPopup()
+{
     // Collection popup, with the id its handler is bound to. At construction
     // the configuration is not read yet, so the list is normally empty.
     const wxString noCollection;
@@ -323,6 +353,11 @@ void MyFrame::CreateControls()
         m_collectionPopup->label->SetLabel(wxEmptyString);
     }
     m_collectionPopup->Hide();
+}
+
+void MyFrame::CreateFileAndLightButtons()
+{
+    const ColourScheme& c = g_colourScheme;
 
     // Buttons of the map and preview fields.
     const wxSize small(15, 15);
@@ -350,6 +385,11 @@ void MyFrame::CreateControls()
     m_detectLightsButton->Hide();
     m_pickSwitch = AddSwitch(ID_PICK_POSITION, "llbuttonmouseon", "llbuttonmouseoff",
                              wxPoint(kLightColumnX + 668, 326), lightButton, c.Cfg, c.Cbg);
+}
+
+void MyFrame::CreateTitles()
+{
+    const ColourScheme& c = g_colourScheme;
 
     // Titles.
     m_pageTitle = AddTitle("Icon", wxPoint(100, 10));
@@ -368,7 +408,10 @@ void MyFrame::CreateControls()
     m_applyToLightCheck = AddCheckbox(ID_APPLY_TO_LIGHT, "Apply to Light", wxPoint(385, 401), 2);
     m_applyToLightCheck->SetSize(m_applyToAllMapsCheck->GetSize());
     m_applyToLightCheck->Hide();
+}
 
+void MyFrame::CreateStatistics()
+{
     // Statistic values.
     m_sizeXValue = AddLabel("0", wxPoint(690, 40));
     m_sizeYValue = AddLabel("0", wxPoint(690, 57));

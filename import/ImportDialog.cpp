@@ -321,9 +321,17 @@ ApplyButton* ImportDialog::AddApplyButton(wxWindowID id, const char* picture, in
 
 void ImportDialog::BuildControls()
 {
+    BuildProgressBarAndPopups();
+    BuildLabelsAndChecks();
+    BuildButtons();
+    BuildFields();
+    BuildViews();
+}
+
+void ImportDialog::BuildProgressBarAndPopups()
+{
     const ColourScheme& c = g_colourScheme;
     const MapSettings& bg = g_mapSettings[MAP_BACKGROUND];
-    const MapSettings& ev = g_mapSettings[MAP_ENVIRONMENT];
     wxString toneNames[kToneOperatorCount], layoutNames[5];
     for (int i = 0; i < kToneOperatorCount; ++i) toneNames[i] = kToneOperators[i].name;
     for (int i = 0; i < 5; ++i) layoutNames[i] = kReprojectionNames[i];
@@ -355,6 +363,11 @@ void ImportDialog::BuildControls()
     m_tonePopup =
         AddPopup(ID_IMPORT_TONE_POPUP, toneNames, kToneOperatorCount, wxPoint(x1, 468), wxSize(115, 15), 7, true);
     m_tonePopup->SetSelection(bg.ToneTMO);
+}
+
+void ImportDialog::BuildLabelsAndChecks()
+{
+    const ColourScheme& c = g_colourScheme;
 
     m_reprojectLabel = AddLabel("Reproject", wxPoint(170, 432), 8, c.CE1fg, c.CE1bg);
     m_reprojectToLabel = AddLabel("to", wxPoint(340, 432), 8, c.CE1fg, c.CE1bg);
@@ -362,7 +375,7 @@ void ImportDialog::BuildControls()
     m_saturationCheck = AddCheckbox(ID_IMPORT_SATURATION, "Saturation", wxPoint(355, 504), wxSize(128, 15), 0, 1);
     m_hueCheck = AddCheckbox(ID_IMPORT_HUE, "Hue", wxPoint(292, 504), wxSize(48, 15), 0, 1);
     m_columns = ImportColumnsFor(m_toneMappingLabel->GetSize().x, m_bloomCheck->GetSize().x);
-    const int x2 = m_columns.x2, x3 = m_columns.x3;
+    const int x1 = m_columns.x1;
 
     m_titleLabel = AddLabel("Import", wxPoint(10, 0), 14, c.Cfg, c.Cbg);
     m_fileNameLabel = AddLabel("Filename", wxPoint(170, 380), 8, c.CE1fg, c.CE1bg);
@@ -381,6 +394,12 @@ void ImportDialog::BuildControls()
         m_sourceTarget.formatIndex >= 0 ? FreeImage_GetFIFExtensionList(FREE_IMAGE_FORMAT(m_sourceTarget.formatIndex))
                                         : nullptr;
     m_sourceFormatLabel = AddLabel(extensions ? extensions : "", wxPoint(x1, 399), 8, c.CE1fg, c.CE1bg);
+}
+
+void ImportDialog::BuildButtons()
+{
+    const ColourScheme& c = g_colourScheme;
+    const int x2 = m_columns.x2, x3 = m_columns.x3;
 
     m_toneButton = AddApplyButton(ID_IMPORT_TONE, "apply", 1, wxPoint(x2, 468), c.CE1bg);
     m_pluginButton = AddApplyButton(ID_IMPORT_PLUGIN, "apply", 1, wxPoint(x2, 450), c.CE1bg);
@@ -404,6 +423,14 @@ void ImportDialog::BuildControls()
     m_discardReprojectButton = AddApplyButton(ID_IMPORT_DISCARD_REPROJECT, "preveye", 0, wxPoint(x3, 432), c.Cbg);
     m_discardScaleButton = AddApplyButton(ID_IMPORT_DISCARD_SCALE, "preveye", 0, wxPoint(x3, 414), c.Cbg);
     HideDiscardButtons();
+}
+
+void ImportDialog::BuildFields()
+{
+    const ColourScheme& c = g_colourScheme;
+    const MapSettings& bg = g_mapSettings[MAP_BACKGROUND];
+    const MapSettings& ev = g_mapSettings[MAP_ENVIRONMENT];
+    const int x1 = m_columns.x1;
 
     m_gammaText = AddField(ID_IMPORT_GAMMA, wxString::Format("%.3f", m_gamma), wxPoint(x1, 450), wxSize(40, 15), 8,
                            c.Cinputfg, c.Cinputbg);
@@ -438,6 +465,11 @@ void ImportDialog::BuildControls()
     m_blurSlider->value = ev.Blur;
     // Blur uses the radius the field shows from the start.
     m_blurRadius = FieldNumber(m_blurRadiusText->GetValue());
+}
+
+void ImportDialog::BuildViews()
+{
+    const ColourScheme& c = g_colourScheme;
 
     MakeDisplays();
     m_tabButtonSource = NewPageButton(this, ID_IMPORT_TAB_SOURCE, m_thumbSource, wxPoint(20, 28));

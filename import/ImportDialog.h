@@ -285,6 +285,12 @@ private:
     void BuildLists();
     bool LoadAndGenerate(wxString& failure);
     void BuildControls();
+    // The steps of BuildControls, in creation order.
+    void BuildProgressBarAndPopups();
+    void BuildLabelsAndChecks();
+    void BuildButtons();
+    void BuildFields();
+    void BuildViews();
     // The rows placed from the client area: OK, close, the set name, the discard buttons.
     void LayOutToClientArea();
     void MakeDisplays();
