@@ -104,7 +104,7 @@ MyConfigDialog::MyConfigDialog(wxWindow* parent, wxWindowID id, const wxString& 
     ready = true;
 }
 
-MyConfigDialog::~MyConfigDialog() {}
+MyConfigDialog::~MyConfigDialog() { *m_alive = false; }
 
 wxStaticText* MyConfigDialog::AddLabel(const wxString& text, const wxPoint& pos, std::vector<wxWindow*>& page)
 {
@@ -126,14 +126,7 @@ wxTextCtrl* MyConfigDialog::AddField(wxWindowID id, const wxString& value, const
     field->SetFont(SkinFont(8));
     field->SetForegroundColour(g_colourScheme.Cinputfg);
     field->SetBackgroundColour(g_colourScheme.Cinputbg);
-    field->Bind(wxEVT_KILL_FOCUS, [this, field](wxFocusEvent& event) {
-        event.Skip();
-        EndFieldEdit(field);
-    });
-    field->Bind(wxEVT_TEXT_ENTER, [this, field](wxCommandEvent& event) {
-        event.Skip();
-        EndFieldEdit(field);
-    });
+    OnFieldEditEnd(field, m_alive, [this, field] { EndFieldEdit(field); }, true);
     page.push_back(field);
     return field;
 }

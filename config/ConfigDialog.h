@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <memory>
 #include <vector>
 
 class ApplyButton;
@@ -156,6 +157,8 @@ private:
     // telling what it could not keep; StoredFieldText is that text, or
     // nothing for a field that is no number field.
     void EndFieldEdit(wxTextCtrl* field);
+    // Cleared by the destructor: the fields' edit ends then reach nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool StoredFieldText(const wxTextCtrl* field, wxString& text) const;
     void BuildGeneralPage();
     void BuildMapLists();

@@ -25,12 +25,12 @@ constexpr long kPaintWaitMs = 500;
 // So the passes go on until the window has painted, or for a while at most.
 void GenerationWindow::PaintNow()
 {
-    const int before = m_paints;
+    const int before = *m_paints;
     m_window->Refresh();
     wxStopWatch waited;
     for (;;) {
         PaintPendingWindows();
-        if (m_paints != before || waited.Time() >= kPaintWaitMs) return;
+        if (*m_paints != before || waited.Time() >= kPaintWaitMs) return;
         wxMilliSleep(2);
     }
 }
@@ -48,9 +48,9 @@ GenerationWindow::GenerationWindow(wxWindow* parent)
     m_window->Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) {
         if (event.CanVeto()) event.Veto();
     });
-    m_window->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+    m_window->Bind(wxEVT_PAINT, [paints = m_paints](wxPaintEvent& event) {
         event.Skip();
-        ++m_paints;
+        ++*paints;
     });
     m_window->Show();
     PaintNow();

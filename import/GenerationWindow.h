@@ -7,6 +7,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <memory>
+
 class wxDialog;
 class wxStaticText;
 class wxWindow;
@@ -34,7 +36,9 @@ private:
 
     wxDialog* m_window = nullptr;
     WaitButton* m_bar = nullptr;
-    int m_paints = 0;
+    // Shared with the paint handler, which may run after this object is gone
+    // (the window is destroyed when the toolkit is next idle).
+    std::shared_ptr<int> m_paints = std::make_shared<int>(0);
     // From before the window shows to after it has gone: the main window
     // stays enabled, so that its close box is held, not lost, and input is dropped.
     LongWork m_working;

@@ -133,7 +133,7 @@ ImportDialog::ImportDialog(wxWindow* parent, wxWindowID id, const wxString& sour
     }
 }
 
-ImportDialog::~ImportDialog() = default;
+ImportDialog::~ImportDialog() { *m_alive = false; }
 
 wxString ImportDialog::AskSourcePath()
 {
@@ -252,10 +252,7 @@ wxTextCtrl* ImportDialog::AddField(wxWindowID id, const wxString& text, const wx
     // Each value is taken as it is typed: Return ends the typing, and the
     // set is written by OK alone.
     CommitsOnReturn(field);
-    field->Bind(wxEVT_KILL_FOCUS, [this, field](wxFocusEvent& event) {
-        event.Skip();
-        EndFieldEdit(field);
-    });
+    OnFieldEditEnd(field, m_alive, [this, field] { EndFieldEdit(field); });
     return field;
 }
 

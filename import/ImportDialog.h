@@ -11,6 +11,7 @@
 #include <wx/dialog.h>
 #include <wx/utils.h>
 
+#include <memory>
 #include <vector>
 
 class wxBitmapButton;
@@ -303,6 +304,8 @@ private:
     // dialog reads from it, telling what it could not read; every field
     // then shows the beginning of its text.
     void EndFieldEdit(wxTextCtrl* field);
+    // Cleared by the destructor: the fields' edit ends then reach nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     MyPopup* AddPopup(wxWindowID id, const wxString* items, int count, const wxPoint& pos, const wxSize& size,
                       int fontSize, bool windowFont);
     MyCheckbox* AddCheckbox(wxWindowID id, const wxString& text, const wxPoint& pos, const wxSize& size, int kind,

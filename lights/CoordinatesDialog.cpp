@@ -86,7 +86,7 @@ MyDegreeDiag::MyDegreeDiag(wxWindow* parent, wxWindowID id, double latitude, dou
     DecimalToDegrees();
 }
 
-MyDegreeDiag::~MyDegreeDiag() {}
+MyDegreeDiag::~MyDegreeDiag() { *m_alive = false; }
 
 wxStaticText* MyDegreeDiag::AddText(const wxString& text, const wxPoint& pos, int points, bool bold)
 {
@@ -110,10 +110,7 @@ wxTextCtrl* MyDegreeDiag::AddField(wxWindowID id, const wxPoint& pos, int width,
         m_editStartLat = m_lat;
         m_editStartLon = m_lon;
     });
-    field->Bind(wxEVT_KILL_FOCUS, [this, field](wxFocusEvent& event) {
-        event.Skip();
-        EndFieldEdit(field);
-    });
+    OnFieldEditEnd(field, m_alive, [this, field] { EndFieldEdit(field); });
     return field;
 }
 

@@ -8,6 +8,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <memory>
+
 class ApplyButton;
 class MyIcns;
 class MyKltCanvas;
@@ -79,6 +81,8 @@ public:
     // whole, or a place beyond what a set file holds, is told and the fields
     // then show the place the dialog keeps.
     void EndFieldEdit(wxTextCtrl* field);
+    // Cleared by the destructor: the fields' edit ends then reach nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     double m_editStartLat = 0.0, m_editStartLon = 0.0;  // the place when a field took the focus
     void OnPaint(wxPaintEvent& event);
 

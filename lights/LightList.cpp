@@ -111,6 +111,7 @@ MyLightCanvas::~MyLightCanvas()
 {
     for (wxTextCtrl* field : {nameEdit, colourEdit, multiplyEdit, uEdit, vEdit, commentEdit})
         if (field) field->Hide();
+    *m_alive = false;
     count = 0;
 }
 
@@ -136,14 +137,7 @@ void MyLightCanvas::CreateEditors()
     commentEdit = make(ID_LIGHT_COMMENT, "", kCommentPlace);
     for (wxTextCtrl* field : {nameEdit, colourEdit, multiplyEdit, uEdit, vEdit, commentEdit}) TakeRowKeysOf(field, true);
     for (wxTextCtrl* field : {colourEdit, multiplyEdit, uEdit, vEdit}) {
-        field->Bind(wxEVT_KILL_FOCUS, [this, field](wxFocusEvent& event) {
-            event.Skip();
-            EndFieldEdit(field);
-        });
-        field->Bind(wxEVT_TEXT_ENTER, [this, field](wxCommandEvent& event) {
-            event.Skip();
-            EndFieldEdit(field);
-        });
+        OnFieldEditEnd(field, m_alive, [this, field] { EndFieldEdit(field); }, true);
     }
     TakeFocusItself();
 }

@@ -6,6 +6,7 @@
 
 #include <wx/textctrl.h>
 
+#include <memory>
 #include <vector>
 
 class MyBigFrame;
@@ -94,6 +95,8 @@ private:
     // The end of an edit of a number or colour field: it shows what the
     // light keeps, telling what it could not keep.
     void EndFieldEdit(wxTextCtrl* field);
+    // Cleared by the destructor: the fields' edit ends then reach nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     void OnPickPosition(wxCommandEvent& event);
     void OnChildFocus(wxChildFocusEvent& event);
     // The list keys (ListCanvas::OnRowKeys): the row fields move to another

@@ -37,3 +37,16 @@ void ShowKeptValue(wxTextCtrl* field, const wxString& stored, const wxString& me
     if (message.empty()) return;
     field->CallAfter([field, message] { ShowError(wxGetTopLevelParent(field), message, "Qavel"); });
 }
+
+void OnFieldEditEnd(wxTextCtrl* field, std::shared_ptr<const bool> alive, std::function<void()> end, bool onReturn)
+{
+    field->Bind(wxEVT_KILL_FOCUS, [alive, end](wxFocusEvent& event) {
+        event.Skip();
+        if (*alive) end();
+    });
+    if (!onReturn) return;
+    field->Bind(wxEVT_TEXT_ENTER, [alive, end](wxCommandEvent& event) {
+        event.Skip();
+        if (*alive) end();
+    });
+}

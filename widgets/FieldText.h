@@ -4,6 +4,9 @@
 #pragma once
 #include <wx/string.h>
 
+#include <functional>
+#include <memory>
+
 class wxTextCtrl;
 
 // For a field whose text goes into a set file: a double quote or line break
@@ -16,6 +19,12 @@ wxString KeepSetFileTextIn(wxTextCtrl* field);
 // (the sign and leading digits of a number in a narrow field), and tells
 // `message` once the focus has settled when it is not empty.
 void ShowKeptValue(wxTextCtrl* field, const wxString& stored, const wxString& message = wxString());
+
+// Calls `end` when the field loses the focus, and on Return when `onReturn`,
+// while `alive` holds true. A window's fields lose the focus while it is
+// destroyed, after its own destructor has run: its owner clears `alive` there.
+void OnFieldEditEnd(wxTextCtrl* field, std::shared_ptr<const bool> alive, std::function<void()> end,
+                    bool onReturn = false);
 
 // Scrolls a field to the beginning of its text.
 void ShowFieldStart(wxTextCtrl* field);
