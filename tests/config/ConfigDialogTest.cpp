@@ -309,12 +309,7 @@ TEST_F(ConfigDialogGeneral, NumberFieldsShowWhatTheyKeepOnceTheirEditEnds)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed);
         wxTextCtrl* field = (*dialog).*row.field;
-        field->SetFocus();
-        field->SelectAll();
-        Pump(40);
-        input.Type(row.typed);
-        input.Char(WXK_TAB);
-        Pump(60);
+        input.TypeOverAndTab(field, row.typed);
         EXPECT_EQ(field->GetValue(), row.shown);
         EXPECT_EQ(ui.Count(FakeUi::ShowError), row.told);
         EXPECT_EQ(FieldScrollOffset(field), 0);

@@ -666,12 +666,7 @@ TEST_F(ImportDialogTest, NumberFieldsShowWhatTheyKeepFromTheirBeginning)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed);
         wxTextCtrl* field = d->*row.field;
-        field->SetFocus();
-        field->SelectAll();
-        Pump(40);
-        input.Type(row.typed);
-        input.Char(WXK_TAB);
-        Pump(60);
+        input.TypeOverAndTab(field, row.typed);
         EXPECT_EQ(field->GetValue(), row.shown);
         EXPECT_EQ(m_messages.size(), row.told);
         EXPECT_EQ(testsupport::FieldScrollOffset(field), 0);

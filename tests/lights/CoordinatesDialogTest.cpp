@@ -189,12 +189,7 @@ TEST_F(CoordinatesDialog, FieldsShowThePlaceTheyKeepOnceAnEditEnds)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed);
         wxTextCtrl* field = d->*row.field;
-        field->SetFocus();
-        field->SelectAll();
-        Pump(40);
-        keys.Type(row.typed);
-        keys.Char(WXK_TAB);
-        Pump(60);
+        keys.TypeOverAndTab(field, row.typed);
         EXPECT_EQ(d->m_lat, row.lat);
         EXPECT_EQ(d->m_lon, row.lon);
         EXPECT_EQ(Fields(d), row.shown);

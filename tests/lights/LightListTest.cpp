@@ -827,12 +827,7 @@ TEST_F(LightListTest, EveryFieldShowsWhatTheLightKeeps)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed);
         wxTextCtrl* field = list->*row.field;
-        field->SetFocus();
-        field->SelectAll();
-        Pump(40);
-        mouse.Type(row.typed);
-        mouse.Char(WXK_TAB);
-        Pump(60);
+        mouse.TypeOverAndTab(field, row.typed);
         const double kept = (list->*row.values)[1];
         EXPECT_EQ(kept, row.kept);
         EXPECT_FALSE(std::signbit(kept));

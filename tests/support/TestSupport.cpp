@@ -311,6 +311,16 @@ void Input::Retype(wxTextCtrl* field, const char* text)
     TypeInto(field, text);
 }
 
+void Input::TypeOverAndTab(wxTextCtrl* field, const char* text)
+{
+    field->SetFocus();
+    field->SelectAll();
+    Pump(40);
+    Type(text);
+    Char(WXK_TAB);
+    Pump(60);
+}
+
 void SendMouse(wxWindow* window, wxEventType type, int x, int y, bool leftHeld, bool alt)
 {
     wxMouseEvent event(type);

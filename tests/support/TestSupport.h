@@ -151,6 +151,9 @@ public:
     // The same into the field emptied first (through SetValue, so its
     // handler sees the empty text too).
     void Retype(wxTextCtrl* field, const char* text);
+    // Focuses the field, types `text` over its selected text and leaves it by
+    // Tab, so that its edit ends as a user's does.
+    void TypeOverAndTab(wxTextCtrl* field, const char* text);
 
 private:
     wxUIActionSimulator m_sim;
