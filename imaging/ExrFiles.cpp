@@ -158,6 +158,22 @@ ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPix
         CallbackStream stream(io, handle);
         if (Imf::isMultiPart(version) || Imf::isNonImage(version)) return ReadPartOfFile(stream, maxPixels, image);
 
+        {
+            // The reader sizes its line buffers (up to 256 lines) and its
+            // offset table from the header's window before any check of the
+            // picture's size: a small file naming a vast side would take
+            // gigabytes. No panorama is this wide or high.
+            constexpr int64_t kMaxSide = 262144;
+            stream.seekg(sizeof start);
+            Imf::Header header;
+            int readVersion = version;
+            header.readFrom(stream, readVersion);
+            const Imath::Box2i& window = header.dataWindow();
+            const int64_t width = static_cast<int64_t>(window.max.x) - window.min.x + 1;
+            const int64_t height = static_cast<int64_t>(window.max.y) - window.min.y + 1;
+            if (width > kMaxSide || height > kMaxSide) return ExrRead::kTooLarge;
+            stream.seekg(0);
+        }
         Imf::InputFile file(stream);
         const char* names[4] = {};
         int count = 0;
