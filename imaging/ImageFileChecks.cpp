@@ -1,6 +1,8 @@
 // The length checks of the image formats: headers and packets walked over a
 // buffered read of the file, nothing decoded.
 #include "imaging/ImageFileChecks.h"
+#include "imaging/FileByteReader.h"
+#include "imaging/RadianceBands.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,78 +15,12 @@
 
 namespace {
 
-// The file read forward through a buffer of its own, from its start.
-class FileBytes
-{
-public:
-    explicit FileBytes(std::FILE* fp) : m_fp(fp), m_buffer(1 << 16) { m_ok = std::fseek(fp, 0, SEEK_SET) == 0; }
-
-    // The next byte, or -1 at the end of the file.
-    int Get()
-    {
-        if (m_at == m_end && !Fill()) return -1;
-        return m_buffer[m_at++];
-    }
-    // Moves n bytes on (past the end of the file too: Pos() then tells).
-    void Skip(long long n) { SeekTo(Pos() + n); }
-    void SeekTo(long long pos)
-    {
-        if (pos >= m_base && pos <= m_base + static_cast<long long>(m_end)) {
-            m_at = static_cast<size_t>(pos - m_base);
-            return;
-        }
-        m_base = pos;
-        m_at = m_end = 0;
-        m_ok = m_ok && pos >= 0 && std::fseek(m_fp, static_cast<long>(pos), SEEK_SET) == 0;
-    }
-    // Moves to the next 0xFF byte and past it; false at the end of the file.
-    bool PastNextFF()
-    {
-        for (;;) {
-            if (m_at == m_end && !Fill()) return false;
-            const unsigned char* data = m_buffer.data();
-            const void* ff = std::memchr(data + m_at, 0xFF, m_end - m_at);
-            if (ff) {
-                m_at = static_cast<size_t>(static_cast<const unsigned char*>(ff) - data) + 1;
-                return true;
-            }
-            m_at = m_end;
-        }
-    }
-    // Offset of the next byte to read.
-    long long Pos() const { return m_base + static_cast<long long>(m_at); }
-    bool Ok() const { return m_ok; }
-
-    // Big- and little-endian fields; -1 past the end.
-    long long Be16()
-    {
-        const int a = Get(), b = Get();
-        return a < 0 || b < 0 ? -1 : (a << 8) | b;
-    }
-
-private:
-    bool Fill()
-    {
-        if (!m_ok) return false;
-        m_base += static_cast<long long>(m_end);
-        m_at = 0;
-        m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_fp);
-        return m_end > 0;
-    }
-
-    std::FILE* m_fp;
-    bool m_ok = true;
-    std::vector<unsigned char> m_buffer;
-    size_t m_at = 0, m_end = 0;
-    long long m_base = 0;  // file offset of m_buffer[0]
-};
-
 uint32_t Le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 uint32_t Le32(const unsigned char* p) { return Le16(p) | (Le16(p + 2) << 16); }
 
 // Reads a NUL-terminated OpenEXR name; false at the end of the file or for a
 // name longer than the format allows.
-bool ReadExrName(FileBytes& in, bool& empty, std::string* name = nullptr)
+bool ReadExrName(FileByteReader& in, bool& empty, std::string* name = nullptr)
 {
     int length = 0;
     if (name) name->clear();
@@ -96,7 +32,7 @@ bool ReadExrName(FileBytes& in, bool& empty, std::string* name = nullptr)
     return true;
 }
 
-bool ReadBytes(FileBytes& in, unsigned char* out, int n)
+bool ReadBytes(FileByteReader& in, unsigned char* out, int n)
 {
     for (int i = 0; i < n; ++i) {
         const int c = in.Get();
@@ -132,7 +68,7 @@ int ExrFixedSize(const std::string& type)
 // rest by the declared size. A declared size the library would not end at is
 // damage: the library would read on from another place than the next
 // attribute.
-ImageProblem WalkExrValue(FileBytes& in, const std::string& type, long long length)
+ImageProblem WalkExrValue(FileByteReader& in, const std::string& type, long long length)
 {
     const long long end = in.Pos() + length;
     if (const int fixed = ExrFixedSize(type)) {
@@ -169,7 +105,7 @@ ImageProblem WalkExrValue(FileBytes& in, const std::string& type, long long leng
 
 // A line of a text header without its line end; false at the end of the
 // file or past `most` bytes.
-bool ReadLine(FileBytes& in, std::string& line, size_t most = 4096)
+bool ReadLine(FileByteReader& in, std::string& line, size_t most = 4096)
 {
     line.clear();
     for (int c = in.Get(); c != '\n'; c = in.Get()) {
@@ -181,7 +117,7 @@ bool ReadLine(FileBytes& in, std::string& line, size_t most = 4096)
 
 // The next whitespace-separated word of a Netpbm header, '#' comments to the
 // line end skipped; `after` is the byte that ended it.
-bool NetpbmWord(FileBytes& in, std::string& word, int& after)
+bool NetpbmWord(FileByteReader& in, std::string& word, int& after)
 {
     word.clear();
     int c = in.Get();
@@ -245,7 +181,7 @@ constexpr int kJpegBadJunk = -2;
 // The next marker code after segments, past fill bytes; -1 at the end of the
 // file. Bytes before it that are no marker are noted in `markers.junk`
 // (kJpegBadJunk when there are too many stretches to note).
-int NextJpegMarker(FileBytes& in, JpegMarkers& markers)
+int NextJpegMarker(FileByteReader& in, JpegMarkers& markers)
 {
     for (;;) {
         const long long from = in.Pos();
@@ -271,7 +207,7 @@ int NextJpegMarker(FileBytes& in, JpegMarkers& markers)
 }
 
 // The frame header after its length: size, components and their sampling.
-bool ReadJpegFrame(FileBytes& in, int marker, JpegFrame& frame)
+bool ReadJpegFrame(FileByteReader& in, int marker, JpegFrame& frame)
 {
     const int precision = in.Get();
     frame.height = in.Be16();
@@ -299,7 +235,7 @@ bool ReadJpegFrame(FileBytes& in, int marker, JpegFrame& frame)
 
 // A scan header after its length: marks what the scan sends of each of its
 // components and gives its count of minimum coded units.
-bool ReadJpegScanHeader(FileBytes& in, JpegFrame& frame, long long& units)
+bool ReadJpegScanHeader(FileByteReader& in, JpegFrame& frame, long long& units)
 {
     const int count = in.Get();
     if (count <= 0 || count > 4) return false;
@@ -335,7 +271,7 @@ bool ReadJpegScanHeader(FileBytes& in, JpegFrame& frame, long long& units)
 // byte nor a restart: that marker's code and offset (`markerAt`), or -1 when
 // the data runs to the end of the file. `restarts` counts the restart markers
 // on the way.
-int SkipJpegScanData(FileBytes& in, long long& restarts, long long& markerAt)
+int SkipJpegScanData(FileByteReader& in, long long& restarts, long long& markerAt)
 {
     while (in.PastNextFF()) {
         markerAt = in.Pos() - 1;
@@ -390,7 +326,7 @@ bool JpegEndsInZeros(std::FILE* fp, long long fileSize)
 
 ImageProblem ExrHeaderComplete(std::FILE* fp, long long fileSize)
 {
-    FileBytes in(fp);
+    FileByteReader in(fp);
     unsigned char start[8];
     if (!ReadBytes(in, start, sizeof start)) return ImageProblem::kDataMissing;
     const bool multipart = (start[5] & 0x10) != 0;  // version flag bit 12
@@ -431,7 +367,7 @@ ImageProblem TargaDataComplete(std::FILE* fp, long long fileSize)
     if (!rle) return Within(start + pixels * bytes, fileSize);
     if (bytes == 0 || start > fileSize) return Within(start, fileSize);
     // Packets: a count byte, then one pixel repeated or count raw pixels.
-    FileBytes in(fp);
+    FileByteReader in(fp);
     in.Skip(start);
     for (long long covered = 0; covered < pixels;) {
         const int packet = in.Get();
@@ -476,7 +412,7 @@ ImageProblem BmpDataComplete(std::FILE* fp, long long fileSize)
 
 ImageProblem RadianceDataComplete(std::FILE* fp, long long fileSize)
 {
-    FileBytes in(fp);
+    FileByteReader in(fp);
     std::string line;
     // The header's lines up to an empty one, then the size line.
     if (!ReadLine(in, line) || line.compare(0, 2, "#?") != 0) return ImageProblem::kNone;
@@ -491,38 +427,17 @@ ImageProblem RadianceDataComplete(std::FILE* fp, long long fileSize)
     // Larger than the loader takes: refused here, as its header cannot be
     // asked for its size.
     if (static_cast<long long>(width) * height > static_cast<long long>(kMaxLoadPixels)) return ImageProblem::kTooLarge;
-    const long long flat = 4LL * width * height;  // what a file without run-length lines holds
-    if (width < 8 || width > 0x7FFF) return Within(in.Pos() + flat, fileSize);
-    for (int y = 0; y < height; ++y) {
-        unsigned char start[4];
-        for (unsigned char& b : start) {
-            const int c = in.Get();
-            if (c < 0) return ImageProblem::kDataMissing;
-            b = static_cast<unsigned char>(c);
-        }
-        // A line that does not start run-length coded makes the rest flat.
-        if (start[0] != 2 || start[1] != 2 || (start[2] & 0x80))
-            return Within(in.Pos() + 4LL * (static_cast<long long>(width) * (height - y) - 1), fileSize);
-        if (((start[2] << 8) | start[3]) != width) return ImageProblem::kNone;
-        // Four components, each in runs and literal stretches.
-        for (int component = 0; component < 4; ++component) {
-            for (int covered = 0; covered < width;) {
-                const int count = in.Get();
-                if (count < 0) return ImageProblem::kDataMissing;
-                const int n = count > 128 ? count - 128 : count;
-                if (n == 0 || n > width - covered) return ImageProblem::kNone;
-                in.Skip(count > 128 ? 1 : n);
-                if (in.Pos() > fileSize) return ImageProblem::kDataMissing;
-                covered += n;
-            }
-        }
+    RadianceScanLines lines(in, fileSize, width, height);
+    for (int y = 0; y < height && !lines.RestInFile(); ++y) {
+        const ImageProblem line = lines.Next(nullptr);
+        if (line != ImageProblem::kNone) return line;
     }
     return in.Ok() ? ImageProblem::kNone : ImageProblem::kDataMissing;
 }
 
 ImageProblem NetpbmDataComplete(std::FILE* fp, long long fileSize)
 {
-    FileBytes in(fp);
+    FileByteReader in(fp);
     const int p = in.Get(), kind = in.Get();
     if (p != 'P' || (kind != '4' && kind != '5' && kind != '6' && kind != 'F' && kind != 'f')) return ImageProblem::kNone;
     std::string word;
@@ -552,7 +467,7 @@ ImageProblem NetpbmDataComplete(std::FILE* fp, long long fileSize)
 
 ImageProblem PngChunksComplete(std::FILE* fp, long long fileSize)
 {
-    FileBytes in(fp);
+    FileByteReader in(fp);
     in.Skip(8);  // the signature
     for (;;) {
         unsigned char head[8];  // length and type
@@ -570,7 +485,7 @@ ImageProblem PngChunksComplete(std::FILE* fp, long long fileSize)
 JpegMarkers CheckJpegMarkers(std::FILE* fp, long long fileSize)
 {
     JpegMarkers result;
-    FileBytes in(fp);
+    FileByteReader in(fp);
     if (in.Get() != 0xFF || in.Get() != 0xD8) return result;
     JpegFrame frame;
     long long restartInterval = 0;

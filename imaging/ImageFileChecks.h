@@ -40,8 +40,10 @@ ImageProblem TargaDataComplete(std::FILE* fp, long long fileSize);
 // BMP: an uncompressed file's rows (the last row's padding may be missing).
 ImageProblem BmpDataComplete(std::FILE* fp, long long fileSize);
 
-// Radiance: every scan line, run-length or flat as FreeImage reads them. The
-// size, which FreeImage cannot read without the pixels, at most kMaxLoadPixels.
+// Radiance: every scan line, run-length or flat as FreeImage reads them
+// (RadianceScanLines, imaging/RadianceBands.h), lines FreeImage refuses as
+// damaged refused here too. The size, which FreeImage cannot read without the
+// pixels, at most kMaxLoadPixels.
 ImageProblem RadianceDataComplete(std::FILE* fp, long long fileSize);
 
 // Binary PBM, PGM, PPM and PFM: the samples the header's size gives, of at
