@@ -21,16 +21,17 @@ namespace {
 
 const char kHeader[] = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n";
 
-// Pixels (RGBE bytes, row after row) with stretches of equal bytes for runs,
-// every exponent from 0 up, and mantissas of 0 and 255.
-std::vector<unsigned char> Pixels(int width, int height)
+// Pixels (RGBE bytes, row after row): noise, and with `stretches` nine equal
+// pixels after every eighteen (runs between literal stretches shorter than
+// 128).
+std::vector<unsigned char> Pixels(int width, int height, bool stretches = true)
 {
     std::vector<unsigned char> p(4 * static_cast<size_t>(width) * height);
     unsigned state = 12345u + static_cast<unsigned>(width) * 31u + static_cast<unsigned>(height);
     for (size_t i = 0; i < p.size(); ++i) {
         state = state * 1103515245u + 12345u;
         const size_t pixel = i / 4;
-        const bool stretch = (pixel / 9) % 3 == 0;  // nine equal pixels, then eighteen varied
+        const bool stretch = stretches && (pixel / 9) % 3 == 0;
         p[i] = static_cast<unsigned char>(stretch ? (pixel / 9) * 37 + i % 4 : state >> 16);
     }
     return p;
@@ -79,9 +80,9 @@ enum class Lines
     kRunsThenFlat,  // run-length lines, then flat from the middle line on
 };
 
-std::string Body(int width, int height, Lines lines)
+std::string Body(int width, int height, Lines lines, bool stretches = true)
 {
-    const std::vector<unsigned char> p = Pixels(width, height);
+    const std::vector<unsigned char> p = Pixels(width, height, stretches);
     std::string out;
     for (int y = 0; y < height; ++y) {
         const unsigned char* row = p.data() + 4 * static_cast<size_t>(width) * y;
@@ -173,9 +174,11 @@ TEST(RadianceBands, RowsEqualFreeImagesLoadBitForBit)
         std::string header;
         int width, height;
         Lines lines;
+        bool stretches = true;
     } files[] = {
         {"run-length", kHeader, 40, 9, Lines::kRuns},
-        {"run-length, odd size, literals of 128", kHeader, 301, 13, Lines::kRuns},
+        {"run-length, odd size", kHeader, 301, 13, Lines::kRuns},
+        {"run-length, literal stretches of 128", kHeader, 300, 3, Lines::kRuns, false},
         {"run-length at the widest", kHeader, 32767, 2, Lines::kRuns},
         {"flat", kHeader, 37, 11, Lines::kFlat},
         {"run-length, then flat lines", kHeader, 45, 10, Lines::kRunsThenFlat},
@@ -190,7 +193,7 @@ TEST(RadianceBands, RowsEqualFreeImagesLoadBitForBit)
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
-        WriteBytes(path, file.header + SizeLine(file.width, file.height) + Body(file.width, file.height, file.lines));
+        WriteBytes(path, file.header + SizeLine(file.width, file.height) + Body(file.width, file.height, file.lines, file.stretches));
         ASSERT_TRUE(LoadImageFile(path));
         int width = 0, height = 0;
         const std::vector<FIRGBF> expected = FreeImageRows(path, width, height);
