@@ -1,13 +1,20 @@
 // Fuzzes LoadImageFile on raw file bytes of every format the program reads:
 // no crash, hang or sanitizer report, and an image only of a size the loader
-// allows, with pixels to read.
+// allows, with pixels to read. A Radiance file is read by the band reader as
+// well: it takes a file the load refuses never to its end, and gives the
+// load's floats for one it takes.
 #include "imaging/ImageFileChecks.h"
 #include "imaging/ImageFiles.h"
+#include "imaging/RadianceBands.h"
+#include "imaging/RegularFiles.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +40,42 @@ void Require(bool holds, const char* what)
     std::abort();
 }
 
+// The band reader over the file, three rows a call, against the whole
+// load's image (null: refused).
+void CompareBands(const std::string& path, size_t size, FIBITMAP* image)
+{
+    if (FreeImage_GetFileType(path.c_str(), 0) != FIF_HDR) return;
+    FilePtr fp = OpenRegularFile(path);
+    if (!fp) std::abort();
+    RadianceBandReader reader;
+    if (!reader.Open(fp.get(), static_cast<long long>(size))) return;
+    const int width = reader.Width(), height = reader.Height();
+    Require(width > 0 && height > 0 && static_cast<unsigned long long>(width) * height <= kMaxLoadPixels,
+            "the band reader takes sizes the loader allows");
+    if (image) {
+        Require(FreeImage_GetImageType(image) == FIT_RGBF && static_cast<int>(FreeImage_GetWidth(image)) == width &&
+                    static_cast<int>(FreeImage_GetHeight(image)) == height,
+                "the band reader's size is the load's");
+    }
+    std::vector<FIRGBF> rows(static_cast<size_t>(width) * 3);
+    for (int row = 0; row < height;) {
+        const int count = std::min(3, height - row);
+        const bool read = reader.ReadRows(count, rows.data(), static_cast<size_t>(width));
+        if (!read) {
+            Require(!image, "the band reader reads every row of a file the load takes");
+            Require(reader.Problem() != ImageProblem::kNone, "the band reader tells why it stopped");
+            return;
+        }
+        for (int i = 0; i < count && image; ++i) {
+            const void* loaded = FreeImage_GetScanLine(image, height - 1 - row - i);
+            Require(std::memcmp(loaded, rows.data() + static_cast<size_t>(width) * i, sizeof(FIRGBF) * width) == 0,
+                    "the band reader's rows are the load's, bit for bit");
+        }
+        row += count;
+    }
+    Require(image != nullptr, "the band reader does not read to its end a file the load refuses");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -43,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 0 && std::fwrite(data, 1, size, fp) != size) std::abort();
     std::fclose(fp);
     ImagePtr image = LoadImageFile(path);
+    CompareBands(path, size, image.get());
     if (!image) return 0;
     const unsigned long long w = FreeImage_GetWidth(image.get()), h = FreeImage_GetHeight(image.get());
     Require(w > 0 && h > 0 && w * h <= kMaxLoadPixels, "a loaded image has a size the loader allows");

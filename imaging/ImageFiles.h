@@ -79,6 +79,7 @@ public:
 private:
     friend ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch, ImageProblem* problem);
     friend ImagePtr LoadOpenImageFile(std::FILE* fp, FileReadWatch* watch, ImageProblem& problem);
+    friend class WatchedRead;
     void Open(std::FILE* fp, long long size);
     void Close();
 
@@ -87,6 +88,28 @@ private:
     long long m_size = 0;
     mutable double m_furthest = 0.0;
     bool m_closed = false;
+};
+
+// `watch` (when not null) following the reads through `fp`, a file of `size`
+// bytes, while the object lives, as it follows LoadImageFile: for a file read
+// outside it (the Radiance band reader, imaging/RadianceBands.h). Its end
+// tells the watch the read is over; it must end before fp is closed.
+class WatchedRead
+{
+public:
+    WatchedRead(FileReadWatch* watch, std::FILE* fp, long long size) : m_watch(watch)
+    {
+        if (m_watch) m_watch->Open(fp, size);
+    }
+    ~WatchedRead()
+    {
+        if (m_watch) m_watch->Close();
+    }
+    WatchedRead(const WatchedRead&) = delete;
+    WatchedRead& operator=(const WatchedRead&) = delete;
+
+private:
+    FileReadWatch* m_watch;
 };
 
 // LoadImageFile, telling `watch` (when not null) where it reads and

@@ -323,7 +323,7 @@ TEST(RadianceBands, HeadersInDoubtAreLeftToTheWholeLoad)
 
 // The reader moves the FILE on as it goes, so a watch of its position sees
 // the progress of a band read.
-TEST(RadianceBands, FilePositionFollowsTheRowsRead)
+TEST(RadianceBands, AWatchSeesTheBandReadAdvance)
 {
     ScratchDir dir;
     const std::string path = dir.File("big.hdr");
@@ -333,17 +333,23 @@ TEST(RadianceBands, FilePositionFollowsTheRowsRead)
     ASSERT_TRUE(fp);
     struct stat st;
     ::fstat(::fileno(fp.get()), &st);
-    RadianceBandReader reader;
-    ASSERT_TRUE(reader.Open(fp.get(), st.st_size));
-    std::vector<FIRGBF> rows(static_cast<size_t>(width) * 100);
-    long previous = std::ftell(fp.get());
-    for (int band = 0; band < 4; ++band) {
-        ASSERT_TRUE(reader.ReadRows(100, rows.data(), width));
-        const long at = std::ftell(fp.get());
-        EXPECT_GT(at, previous);
-        EXPECT_GE(at, 4L * width * 100 * (band + 1));
-        previous = at;
+    FileReadWatch watch;
+    {
+        const WatchedRead watched(&watch, fp.get(), st.st_size);
+        RadianceBandReader reader;
+        ASSERT_TRUE(reader.Open(fp.get(), st.st_size));
+        std::vector<FIRGBF> rows(static_cast<size_t>(width) * 100);
+        double previous = watch.Fraction();
+        EXPECT_LT(previous, 0.25);
+        for (int band = 0; band < 4; ++band) {
+            ASSERT_TRUE(reader.ReadRows(100, rows.data(), width));
+            const double at = watch.Fraction();
+            EXPECT_GT(at, previous);
+            EXPECT_GE(at, (band + 1) * 0.25 - 0.01);
+            previous = at;
+        }
+        EXPECT_EQ(1.0, previous);
+        EXPECT_FALSE(reader.ReadRows(1, rows.data(), width));  // past the last row
     }
-    EXPECT_EQ(st.st_size, previous);
-    EXPECT_FALSE(reader.ReadRows(1, rows.data(), width));  // past the last row
+    EXPECT_EQ(1.0, watch.Fraction());
 }

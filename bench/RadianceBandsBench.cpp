@@ -1,0 +1,89 @@
+// Reading a Radiance panorama (LANTERRA_BENCH_WIDTH wide, 8192 by default, as
+// the program saves it): in bands of 64 rows by the band reader (arg 0), the
+// program's whole load (arg 1) and FreeImage's load alone (arg 2), each
+// beside the memory floor of an image of the same size. Counter "peak" is the
+// memory the read takes at its height, in float copies of the panorama.
+#include "imaging/ImageFiles.h"
+#include "imaging/RadianceBands.h"
+#include "imaging/RegularFiles.h"
+#include "bench/BenchPanorama.h"
+#include "bench/BesideFloor.h"
+#include "bench/ProcessMemory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int PanoramaWidth()
+{
+    const char* width = std::getenv("LANTERRA_BENCH_WIDTH");
+    return width && std::atoi(width) >= 64 ? std::atoi(width) : 8192;
+}
+
+const std::string& RadianceFile()
+{
+    static const std::string path = [] {
+        const int W = PanoramaWidth();
+        const std::string file = "/tmp/lanterra-hdr-bands-" + std::to_string(::getpid()) + ".hdr";
+        ImagePtr pano = MakeBenchPanorama(W, W / 2);
+        SaveImage(pano.get(), file, FIF_HDR);
+        std::atexit([] { std::remove(RadianceFile().c_str()); });
+        return file;
+    }();
+    return path;
+}
+
+// The whole file in bands; the sum of its red samples, so that nothing is
+// left out.
+double ReadInBands(const std::string& path)
+{
+    FilePtr fp = OpenRegularFile(path);
+    struct stat st;
+    if (!fp || ::fstat(::fileno(fp.get()), &st) != 0) return -1;
+    RadianceBandReader reader;
+    if (!reader.Open(fp.get(), st.st_size)) return -1;
+    const int band = 64, width = reader.Width();
+    std::vector<FIRGBF> rows(static_cast<size_t>(width) * band);
+    double sum = 0;
+    for (int row = 0; row < reader.Height(); row += band) {
+        const int count = std::min(band, reader.Height() - row);
+        if (!reader.ReadRows(count, rows.data(), static_cast<size_t>(width))) return -1;
+        for (int i = 0; i < count; ++i) sum += rows[static_cast<size_t>(i) * width].red;
+    }
+    return sum;
+}
+
+void BM_ReadRadiance(benchmark::State& state)
+{
+    const std::string& path = RadianceFile();
+    InitImageFileIO();
+    const int W = PanoramaWidth(), H = W / 2;
+    const auto read = [&] {
+        switch (state.range(0)) {
+        case 0: return ReadInBands(path) >= 0;
+        case 1: return LoadImageFile(path) != nullptr;
+        default: return ImagePtr(FreeImage_Load(FIF_HDR, path.c_str(), 0)) != nullptr;
+        }
+    };
+    // The peak, from one read before the timing.
+    ResetPeak();
+    const long before = StatusBytes("VmRSS");
+    if (!read()) {
+        state.SkipWithError("the panorama could not be read");
+        return;
+    }
+    const double peak = static_cast<double>(StatusBytes("VmHWM") - before) / (12.0 * W * H);
+    ImagePtr sizeOfFloor = NewImage(FIT_RGBF, W, H);
+    TimeBesideFloor(state, sizeOfFloor.get(), read);
+    state.counters["peak"] = peak;
+}
+BENCHMARK(BM_ReadRadiance)->Arg(0)->Arg(1)->Arg(2)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
