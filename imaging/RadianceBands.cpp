@@ -8,72 +8,71 @@
 #include <string>
 
 RadianceScanLines::RadianceScanLines(FileByteReader& in, long long fileSize, int width, int height)
-    : m_in(in), m_fileSize(fileSize), m_width(width), m_height(height)
+    : m_in(in), m_fileSize(fileSize), m_width(width), m_height(height), m_allFlat(width < 8 || width > 0x7FFF)
 {
-    m_flat = width < 8 || width > 0x7FFF;
 }
 
-ImageProblem RadianceScanLines::StartFlat(long long lineStart)
+ImageProblem RadianceScanLines::Missing() const
 {
-    m_flat = true;
-    const long long end = lineStart + 4LL * m_width * (m_height - m_line);
-    if (end > m_fileSize) return ImageProblem::kDataMissing;
-    m_flatFits = true;
-    return ImageProblem::kNone;
+    return m_fitChecked && !m_allFlat ? ImageProblem::kDamaged : ImageProblem::kDataMissing;
 }
 
 ImageProblem RadianceScanLines::Next(unsigned char* rgbe)
 {
     if (m_line >= m_height) return ImageProblem::kDataMissing;
-    if (m_flat && !m_flatFits) {
-        const ImageProblem fits = StartFlat(m_in.Pos());
-        if (fits != ImageProblem::kNone) return fits;
+    const long long lineStart = m_in.Pos();
+    const auto fits = [&] {
+        if (m_fitChecked) return true;
+        m_fitChecked = true;
+        return lineStart + 4LL * m_width * (m_height - m_line) <= m_fileSize;
+    };
+    if (m_allFlat) return fits() ? FlatLine(rgbe, nullptr) : ImageProblem::kDataMissing;
+    unsigned char start[4];
+    if (!m_in.Read(start, 4)) return Missing();
+    if (start[0] != 2 || start[1] != 2 || (start[2] & 0x80)) return fits() ? FlatLine(rgbe, start) : ImageProblem::kDataMissing;
+    if (((start[2] << 8) | start[3]) != m_width) return ImageProblem::kDamaged;
+    return RunLine(rgbe);
+}
+
+// One flat line; `first` (when not null) its first pixel, already read.
+ImageProblem RadianceScanLines::FlatLine(unsigned char* rgbe, const unsigned char* first)
+{
+    const size_t had = first ? 4 : 0;
+    const size_t bytes = 4 * static_cast<size_t>(m_width) - had;
+    if (rgbe) {
+        if (first) std::memcpy(rgbe, first, 4);
+        if (!m_in.Read(rgbe + had, bytes)) return Missing();
+    } else {
+        m_in.Skip(static_cast<long long>(bytes));
+        if (m_in.Pos() > m_fileSize) return Missing();
     }
-    if (!m_flat) {
-        unsigned char start[4];
-        if (!m_in.Read(start, 4)) return ImageProblem::kDataMissing;
-        if (start[0] != 2 || start[1] != 2 || (start[2] & 0x80)) {
-            const ImageProblem fits = StartFlat(m_in.Pos() - 4);
-            if (fits != ImageProblem::kNone) return fits;
-            std::memcpy(m_pending, start, 4);
-            m_hasPending = true;
-        } else if (((start[2] << 8) | start[3]) != m_width) {
-            return ImageProblem::kDamaged;
-        }
-    }
-    if (m_flat) {
-        const size_t had = m_hasPending ? 4 : 0;
-        const size_t bytes = 4 * static_cast<size_t>(m_width) - had;
-        if (rgbe) {
-            std::memcpy(rgbe, m_pending, had);
-            if (!m_in.Read(rgbe + had, bytes)) return ImageProblem::kDataMissing;
-        } else {
-            m_in.Skip(static_cast<long long>(bytes));
-        }
-        m_hasPending = false;
-        ++m_line;
-        return ImageProblem::kNone;
-    }
-    // Four components, each in runs and literal stretches of at most 127.
+    ++m_line;
+    return ImageProblem::kNone;
+}
+
+// One run-length line after its start: four components, each in runs and
+// literal stretches.
+ImageProblem RadianceScanLines::RunLine(unsigned char* rgbe)
+{
     unsigned char literal[128];
     for (int component = 0; component < 4; ++component) {
         unsigned char* out = rgbe ? rgbe + component : nullptr;
         for (int covered = 0; covered < m_width;) {
             const int count = m_in.Get();
-            if (count < 0) return ImageProblem::kDataMissing;
+            if (count < 0) return Missing();
             const bool run = count > 128;
             const int n = run ? count - 128 : count;
             if (n == 0 || n > m_width - covered) return ImageProblem::kDamaged;
             if (!out) {
                 m_in.Skip(run ? 1 : n);
-                if (m_in.Pos() > m_fileSize) return ImageProblem::kDataMissing;
+                if (m_in.Pos() > m_fileSize) return Missing();
             } else if (run) {
                 const int value = m_in.Get();
-                if (value < 0) return ImageProblem::kDataMissing;
+                if (value < 0) return Missing();
                 unsigned char* to = out + 4 * static_cast<size_t>(covered);
                 for (int i = 0; i < n; ++i) to[4 * i] = static_cast<unsigned char>(value);
             } else {
-                if (!m_in.Read(literal, static_cast<size_t>(n))) return ImageProblem::kDataMissing;
+                if (!m_in.Read(literal, static_cast<size_t>(n))) return Missing();
                 unsigned char* to = out + 4 * static_cast<size_t>(covered);
                 for (int i = 0; i < n; ++i) to[4 * i] = literal[i];
             }

@@ -12,16 +12,19 @@
 
 class FileByteReader;
 
-// The scan lines after a Radiance header, walked as FreeImage reads them: a
-// width below 8 or above 32767 is flat (four bytes a pixel); otherwise each
-// line starts 2, 2 and its width in 15 bits, then holds its four components
-// one after the other, each in runs (count above 128) and literal stretches.
-// A line that starts otherwise makes it and every line after it flat, its
-// four bytes the first pixel. Damage FreeImage refuses ("wrong scanline
-// width", "bad scanline data": a marker of another width, an empty run or
-// stretch, or one past the line's end) is kDamaged; data that ends early is
-// kDataMissing, told for flat lines as soon as they start: the check refuses
-// the file when they do not all fit in it.
+// The scan lines after a Radiance header, walked as the program's load reads
+// them. A width below 8 or above 32767 is flat (four bytes a pixel), and the
+// check refuses the file when those lines do not all fit in it (FreeImage
+// would read a cut one silently). Otherwise each line starts 2, 2 and its
+// width in 15 bits, then holds its four components one after the other, each
+// in runs (count above 128) and literal stretches. A line that starts
+// otherwise is one flat line, those four bytes its first pixel, and the next
+// line may be run-length coded again: so FreeImage reads it. At the first
+// such line the check asks that the lines left fit in the file read flat
+// (kDataMissing otherwise); past that test FreeImage's own refusals decide,
+// which the load reports as damage, a cut too. Damage FreeImage refuses
+// ("wrong scanline width", "bad scanline data": a marker of another width,
+// an empty run or stretch, or one past the line's end) is kDamaged.
 class RadianceScanLines
 {
 public:
@@ -32,19 +35,19 @@ public:
     // when not null, else over it. kNone for a whole line.
     ImageProblem Next(unsigned char* rgbe);
     // Every line after those walked is flat and in the file.
-    bool RestInFile() const { return m_flat && m_flatFits; }
+    bool RestInFile() const { return m_allFlat && m_fitChecked; }
 
 private:
-    ImageProblem StartFlat(long long lineStart);
+    ImageProblem FlatLine(unsigned char* rgbe, const unsigned char* first);
+    ImageProblem RunLine(unsigned char* rgbe);
+    ImageProblem Missing() const;
 
     FileByteReader& m_in;
     long long m_fileSize;
     int m_width, m_height;
-    int m_line = 0;           // lines walked
-    bool m_flat = false;      // the lines from here on are flat
-    bool m_flatFits = false;  // and were found to fit in the file
-    unsigned char m_pending[4] = {};  // a flat line's first pixel, already read
-    bool m_hasPending = false;
+    int m_line = 0;             // lines walked
+    bool m_allFlat;             // the width allows no run-length lines
+    bool m_fitChecked = false;  // the lines left were found to fit, read flat
 };
 
 // A Radiance file's rows, top first, decoded one run-length scan line at a

@@ -78,6 +78,7 @@ enum class Lines
     kFlat,      // every line flat
     kRuns,      // every line run-length coded
     kRunsThenFlat,  // run-length lines, then flat from the middle line on
+    kOneFlatLine,   // run-length lines but the middle one, flat
 };
 
 std::string Body(int width, int height, Lines lines, bool stretches = true)
@@ -86,7 +87,8 @@ std::string Body(int width, int height, Lines lines, bool stretches = true)
     std::string out;
     for (int y = 0; y < height; ++y) {
         const unsigned char* row = p.data() + 4 * static_cast<size_t>(width) * y;
-        const bool flat = lines == Lines::kFlat || (lines == Lines::kRunsThenFlat && y >= height / 2);
+        const bool flat = lines == Lines::kFlat || (lines == Lines::kRunsThenFlat && y >= height / 2) ||
+                          (lines == Lines::kOneFlatLine && y == height / 2);
         out += flat ? FlatLine(row, width) : RunLine(row, width);
     }
     return out;
@@ -182,6 +184,7 @@ TEST(RadianceBands, RowsEqualFreeImagesLoadBitForBit)
         {"run-length at the widest", kHeader, 32767, 2, Lines::kRuns},
         {"flat", kHeader, 37, 11, Lines::kFlat},
         {"run-length, then flat lines", kHeader, 45, 10, Lines::kRunsThenFlat},
+        {"a flat line between run-length lines", kHeader, 45, 10, Lines::kOneFlatLine, false},
         {"narrower than 8: flat", kHeader, 7, 5, Lines::kFlat},
         {"one pixel", kHeader, 1, 1, Lines::kFlat},
         {"wider than 32767: flat", kHeader, 32768, 2, Lines::kFlat},
@@ -237,10 +240,11 @@ TEST(RadianceBands, DamagedFilesStopWithTheLoadsProblem)
     const std::string path = dir.File("bad.hdr");
     const int width = 30, height = 6;
     const std::string size = SizeLine(width, height);
-    const std::vector<unsigned char> p = Pixels(width, height);
+    const std::vector<unsigned char> p = Pixels(width, height, false);  // lines longer run-length coded than flat
     const auto row = [&](int y) { return p.data() + 4 * static_cast<size_t>(width) * y; };
     std::string runs;
     for (int y = 0; y < height; ++y) runs += RunLine(row(y), width);
+    const std::string oneFlat = Body(width, height, Lines::kOneFlatLine, false);
     const size_t line = RunLine(row(0), width).size();
     const size_t third = line + RunLine(row(1), width).size();  // where the third line starts
     std::string wrongWidth = runs, emptyRun = runs, runPast = runs, literalPast = runs, badMarker = runs;
@@ -260,12 +264,15 @@ TEST(RadianceBands, DamagedFilesStopWithTheLoadsProblem)
         {"cut in the size line", kHeader + size.substr(0, 6), 0},
         {"cut in a scan line", kHeader + size + runs.substr(0, third + 20), 2},
         {"cut between scan lines", kHeader + size + runs.substr(0, third), 2},
-        {"flat, cut in a line", kHeader + size + Body(width, height, Lines::kFlat).substr(0, 4 * width * 3 + 5), 0},
+        {"flat, cut in a line", kHeader + size + Body(width, height, Lines::kFlat, false).substr(0, 4 * width * 3 + 5), 0},
         {"a marker of another width", kHeader + size + wrongWidth, 2},
         {"an empty run", kHeader + size + emptyRun, 2},
         {"a run past the line's end", kHeader + size + runPast, 2},
         {"a literal stretch past the line's end", kHeader + size + literalPast, 2},
         {"a bad scan-line marker", kHeader + size + badMarker, 2},
+        // Past the first flat line FreeImage's decoder, not the check, finds
+        // the cut (the lines left would fit read flat): the load says damaged.
+        {"cut after a flat line", kHeader + size + oneFlat.substr(0, oneFlat.size() - 10), 5},
         {"a size of 0", kHeader + SizeLine(width, 0) + runs, 0},
         {"more pixels than the load takes", kHeader + SizeLine(1 << 15, 1 << 14) + runs, 0},
     };
