@@ -233,7 +233,8 @@ TEST(RadianceBands, EveryExponentAndMantissaGivesFreeImagesFloat)
 }
 
 // Damaged files: the reader stops with the kind of problem the program's
-// load refuses them for, and the rows it gave before are the file's own.
+// load refuses them for, which the table states as well (a walk shared by
+// the two could change both), and the rows it gave before are the file's own.
 TEST(RadianceBands, DamagedFilesStopWithTheLoadsProblem)
 {
     ScratchDir dir;
@@ -259,22 +260,23 @@ TEST(RadianceBands, DamagedFilesStopWithTheLoadsProblem)
         const char* name;
         std::string bytes;
         int goodRows;  // rows given before the damage
+        ImageProblem kind;  // what the load says
     } files[] = {
-        {"cut in the header", std::string(kHeader).substr(0, 20), 0},
-        {"cut in the size line", kHeader + size.substr(0, 6), 0},
-        {"cut in a scan line", kHeader + size + runs.substr(0, third + 20), 2},
-        {"cut between scan lines", kHeader + size + runs.substr(0, third), 2},
-        {"flat, cut in a line", kHeader + size + Body(width, height, Lines::kFlat, false).substr(0, 4 * width * 3 + 5), 0},
-        {"a marker of another width", kHeader + size + wrongWidth, 2},
-        {"an empty run", kHeader + size + emptyRun, 2},
-        {"a run past the line's end", kHeader + size + runPast, 2},
-        {"a literal stretch past the line's end", kHeader + size + literalPast, 2},
-        {"a bad scan-line marker", kHeader + size + badMarker, 2},
+        {"cut in the header", std::string(kHeader).substr(0, 20), 0, ImageProblem::kDataMissing},
+        {"cut in the size line", kHeader + size.substr(0, 6), 0, ImageProblem::kDataMissing},
+        {"cut in a scan line", kHeader + size + runs.substr(0, third + 20), 2, ImageProblem::kDataMissing},
+        {"cut between scan lines", kHeader + size + runs.substr(0, third), 2, ImageProblem::kDataMissing},
+        {"flat, cut in a line", kHeader + size + Body(width, height, Lines::kFlat, false).substr(0, 4 * width * 3 + 5), 0, ImageProblem::kDataMissing},
+        {"a marker of another width", kHeader + size + wrongWidth, 2, ImageProblem::kDamaged},
+        {"an empty run", kHeader + size + emptyRun, 2, ImageProblem::kDamaged},
+        {"a run past the line's end", kHeader + size + runPast, 2, ImageProblem::kDamaged},
+        {"a literal stretch past the line's end", kHeader + size + literalPast, 2, ImageProblem::kDamaged},
+        {"a bad scan-line marker", kHeader + size + badMarker, 2, ImageProblem::kDataMissing},
         // Past the first flat line FreeImage's decoder, not the check, finds
         // the cut (the lines left would fit read flat): the load says damaged.
-        {"cut after a flat line", kHeader + size + oneFlat.substr(0, oneFlat.size() - 10), 5},
-        {"a size of 0", kHeader + SizeLine(width, 0) + runs, 0},
-        {"more pixels than the load takes", kHeader + SizeLine(1 << 15, 1 << 14) + runs, 0},
+        {"cut after a flat line", kHeader + size + oneFlat.substr(0, oneFlat.size() - 10), 5, ImageProblem::kDamaged},
+        {"a size of 0", kHeader + SizeLine(width, 0) + runs, 0, ImageProblem::kDamaged},
+        {"more pixels than the load takes", kHeader + SizeLine(1 << 15, 1 << 14) + runs, 0, ImageProblem::kTooLarge},
     };
     WriteBytes(path, kHeader + size + runs);
     const BandRead whole = ReadInBands(path, height);
@@ -284,6 +286,7 @@ TEST(RadianceBands, DamagedFilesStopWithTheLoadsProblem)
         WriteBytes(path, file.bytes);
         ImageProblem loadProblem = ImageProblem::kNone;
         ASSERT_FALSE(LoadImageFile(path, nullptr, &loadProblem));
+        EXPECT_EQ(file.kind, loadProblem);
         for (int band : {1, 4, height}) {
             SCOPED_TRACE(band);
             const BandRead read = ReadInBands(path, band);
