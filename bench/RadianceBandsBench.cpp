@@ -1,8 +1,9 @@
 // Reading a Radiance panorama (LANTERRA_BENCH_WIDTH wide, 8192 by default, as
-// the program saves it): in bands of 64 rows by the band reader (arg 0), the
-// program's whole load (arg 1) and FreeImage's load alone (arg 2), each
-// beside the memory floor of an image of the same size. Counter "peak" is the
-// memory the read takes at its height, in float copies of the panorama.
+// the program saves it): in bands of 64 rows by the band reader (first arg 0),
+// the program's whole load (1) and FreeImage's load alone (2), each beside
+// the memory floor of an image of the same size; second arg 1: a noisy
+// panorama. Counter "peak" is the memory the read takes at its height, in
+// float copies of the panorama.
 #include "imaging/ImageFiles.h"
 #include "imaging/RadianceBands.h"
 #include "imaging/RegularFiles.h"
@@ -27,17 +28,37 @@ int PanoramaWidth()
     return width && std::atoi(width) >= 64 ? std::atoi(width) : 8192;
 }
 
-const std::string& RadianceFile()
+// A file removed when the program ends.
+struct ScratchFile
 {
-    static const std::string path = [] {
-        const int W = PanoramaWidth();
-        const std::string file = "/tmp/lanterra-hdr-bands-" + std::to_string(::getpid()) + ".hdr";
-        ImagePtr pano = MakeBenchPanorama(W, W / 2);
-        SaveImage(pano.get(), file, FIF_HDR);
-        std::atexit([] { std::remove(RadianceFile().c_str()); });
-        return file;
-    }();
-    return path;
+    std::string path;
+    ~ScratchFile() { std::remove(path.c_str()); }
+};
+
+// The benchmarks' smooth sky (mostly runs once coded), or with `noisy` each
+// pixel scaled by up to 5 % (mostly literal stretches, as in a photograph).
+const std::string& RadianceFile(bool noisy)
+{
+    static ScratchFile files[2];
+    ScratchFile& file = files[noisy ? 1 : 0];
+    if (file.path.empty()) {
+        const int W = PanoramaWidth(), H = W / 2;
+        file.path = "/tmp/lanterra-hdr-bands-" + std::to_string(::getpid()) + (noisy ? "-noisy" : "") + ".hdr";
+        ImagePtr pano = MakeBenchPanorama(W, H);
+        if (noisy) {
+            unsigned state = 1;
+            for (int y = 0; y < H; ++y) {
+                FIRGBF* line = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(pano.get(), y));
+                for (int x = 0; x < W; ++x) {
+                    state = state * 1103515245u + 12345u;
+                    const float scale = 1.0f + 0.05f * static_cast<float>(state >> 16) / 65536.0f;
+                    line[x] = FIRGBF{line[x].red * scale, line[x].green * scale, line[x].blue * scale};
+                }
+            }
+        }
+        SaveImage(pano.get(), file.path, FIF_HDR);
+    }
+    return file.path;
 }
 
 // The whole file in bands; the sum of its red samples, so that nothing is
@@ -62,7 +83,7 @@ double ReadInBands(const std::string& path)
 
 void BM_ReadRadiance(benchmark::State& state)
 {
-    const std::string& path = RadianceFile();
+    const std::string& path = RadianceFile(state.range(1) != 0);
     InitImageFileIO();
     const int W = PanoramaWidth(), H = W / 2;
     const auto read = [&] {
@@ -84,6 +105,6 @@ void BM_ReadRadiance(benchmark::State& state)
     TimeBesideFloor(state, sizeOfFloor.get(), read);
     state.counters["peak"] = peak;
 }
-BENCHMARK(BM_ReadRadiance)->Arg(0)->Arg(1)->Arg(2)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadRadiance)->ArgsProduct({{0, 1, 2}, {0, 1}})->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

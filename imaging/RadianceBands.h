@@ -69,7 +69,7 @@ public:
 
     // Reads the header at fp's position (a file FreeImage tells as FIF_HDR,
     // of fileSize bytes). False for a file this reader does not stream: the
-    // caller then loads it whole, which gives today's outcome and message.
+    // caller then loads it whole, which gives the load's outcome and message.
     // Problem() then says why: kDataMissing for a header cut short,
     // kDamaged for a size below 1, kTooLarge beyond kMaxLoadPixels,
     // kUnknownFormat for a header form the reader leaves to the whole load.
@@ -99,6 +99,6 @@ private:
 // header lines into a buffer of its own, and splits longer ones.
 constexpr int kMaxRadianceLine = 200;
 
-// The float of one RGBE pixel's component as FreeImage gives it: byte x
+// The floats of `pixels` RGBE pixels as FreeImage gives them: each byte x
 // 2^(exponent - 136), 0 for exponent 0; exact in float.
 void RgbeToFloats(const unsigned char* rgbe, int pixels, FIRGBF* out);
