@@ -1,6 +1,5 @@
-// A FILE read forward through a buffer of its own: the byte walks of the
-// format checks and the Radiance band reader. The FILE's position moves with
-// the buffer, so a watch of that position sees the read advance.
+// A FILE read forward through a buffer of its own, for the format checks and
+// the Radiance band reader; the FILE's position moves on with the buffer.
 #pragma once
 
 #include <cstdio>

@@ -1,6 +1,5 @@
-// Radiance (RGBE) files read a band of rows at a time: the scan-line walk the
-// load's data check shares, and a reader that gives float rows in memory of
-// the order of one row, the same floats as the whole load.
+// Radiance (RGBE) files a band of rows at a time, in memory of one row: the
+// scan-line walk the load's data check shares, and the band reader over it.
 #pragma once
 #include "imaging/FreeImageInclude.h"
 #include "imaging/ImageProblem.h"
