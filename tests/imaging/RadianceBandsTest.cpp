@@ -34,6 +34,12 @@ std::vector<unsigned char> Pixels(int width, int height, bool stretches = true)
         const bool stretch = stretches && (pixel / 9) % 3 == 0;
         p[i] = static_cast<unsigned char>(stretch ? (pixel / 9) * 37 + i % 4 : state >> 16);
     }
+    // The middle row's first pixel reads as the start of a run-length line of
+    // the image's width but for the high bit, which makes a flat line flat.
+    unsigned char* middle = p.data() + 4 * static_cast<size_t>(width) * (height / 2);
+    const unsigned char start[4] = {2, 2, static_cast<unsigned char>(0x80 | ((width >> 8) & 0x7F)),
+                                    static_cast<unsigned char>(width & 0xFF)};
+    std::memcpy(middle, start, 4);
     return p;
 }
 
