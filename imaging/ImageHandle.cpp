@@ -27,6 +27,9 @@ unsigned BitsPerPixel(FREE_IMAGE_TYPE type, int bpp)
 {
     switch (type) {
     case FIT_BITMAP: return bpp == 24 || bpp == 32 ? static_cast<unsigned>(bpp) : 0;
+    case FIT_UINT16: return 16;
+    case FIT_RGB16: return 48;
+    case FIT_RGBA16: return 64;
     case FIT_FLOAT: return 32;
     case FIT_RGBF: return 96;
     case FIT_RGBAF: return 128;

@@ -18,8 +18,8 @@ using ImagePtr = std::unique_ptr<FIBITMAP, FreeImageDeleter>;
 
 inline ImagePtr WrapImage(FIBITMAP* dib) { return ImagePtr(dib); }
 
-// A new bitmap of `type` (bits per pixel `bpp` for FIT_BITMAP, 24 or 32)
-// with every pixel 0, laid out as FreeImage lays out its own, for an engine
+// A new bitmap of `type` (a 16-bit or float type, or FIT_BITMAP with `bpp`
+// 24 or 32) with every pixel 0, laid out as FreeImage lays out its own, for an engine
 // routine that fills it. FreeImage clears a new image on the calling thread,
 // which for a panorama costs more than the routine: a large image here gets
 // fresh zero pages, on huge pages where the system has them, that are first
