@@ -52,6 +52,19 @@ void RowToFloatRGB(FREE_IMAGE_TYPE type, unsigned bpp, const BYTE* in, float* o,
         for (int x = 0; x < w; ++x, o += 3) o[0] = o[1] = o[2] = p[x];
         return;
     }
+    case FIT_UINT16: {
+        const WORD* p = reinterpret_cast<const WORD*>(in);
+        for (int x = 0; x < w; ++x, o += 3) o[0] = o[1] = o[2] = static_cast<float>(p[x]) / 65535.0f;
+        return;
+    }
+    case FIT_RGB16:
+    case FIT_RGBA16: {
+        const int step = type == FIT_RGB16 ? 3 : 4;
+        const WORD* p = reinterpret_cast<const WORD*>(in);
+        for (int x = 0; x < w; ++x, p += step, o += 3)
+            for (int c = 0; c < 3; ++c) o[c] = static_cast<float>(p[c]) / 65535.0f;
+        return;
+    }
     default: {
         const int step = static_cast<int>(bpp / 8);
         for (int x = 0; x < w; ++x, in += step, o += 3) {
@@ -117,8 +130,8 @@ ImagePtr NewImage(FREE_IMAGE_TYPE type, int width, int height, int bpp)
 
 bool CopiesLinesAsFloatRGB(FREE_IMAGE_TYPE type, unsigned bpp)
 {
-    return type == FIT_RGBF || type == FIT_RGBAF || type == FIT_FLOAT ||
-           (type == FIT_BITMAP && (bpp == 24 || bpp == 32));
+    return type == FIT_RGBF || type == FIT_RGBAF || type == FIT_FLOAT || type == FIT_UINT16 || type == FIT_RGB16 ||
+           type == FIT_RGBA16 || (type == FIT_BITMAP && (bpp == 24 || bpp == 32));
 }
 
 bool CopyLinesAsFloatRGB(FIBITMAP* dib, int first, FIBITMAP* band)

@@ -28,8 +28,8 @@ ImagePtr NewImage(FREE_IMAGE_TYPE type, int width, int height, int bpp = 0);
 
 // A new float RGB copy of any image FreeImage can convert (every per-pixel
 // float routine works on one), by FreeImage's rules (bytes / 255, 16-bit
-// values / 65535, alpha dropped, grey into all three); float, 24- and 32-bit
-// sources are copied on the program's threads into a NewImage. Metadata and
+// values / 65535, alpha dropped, grey into all three); float, 16-bit, 24- and
+// 32-bit sources are copied on the program's threads into a NewImage. Metadata and
 // resolution come along. Null when the image cannot be converted.
 ImagePtr CopyAsFloatRGB(FIBITMAP* dib);
 
@@ -40,7 +40,7 @@ ImagePtr CopyAsFloatRGB(FIBITMAP* dib);
 // to FreeImage (see CopiesLinesAsFloatRGB) or a band that does not fit.
 bool CopyLinesAsFloatRGB(FIBITMAP* dib, int first, FIBITMAP* band);
 // The pixel types CopyAsFloatRGB converts itself, a row at a time: float
-// RGB, RGBA and grey, 24- and 32-bit.
+// RGB, RGBA and grey, 16-bit RGB, RGBA and grey, 24- and 32-bit.
 bool CopiesLinesAsFloatRGB(FREE_IMAGE_TYPE type, unsigned bpp);
 
 // Float RGB pixels of an image for reading only: the image itself when it
