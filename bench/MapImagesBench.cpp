@@ -81,8 +81,9 @@ void BM_TabThumbnail16(benchmark::State& state)
 BENCHMARK(BM_TabThumbnail16)->Args({4096, 0})->Args({4096, 1})->Args({16384, 0})->Args({16384, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// ReadMapFile of an uncompressed 16-bit TIFF background (arg: its width) on
-// a thread while the caller polls its watch, as the set read's bar does.
+// ReadMapFile of a 16-bit TIFF background (arg 0: its width; arg 1: 0
+// uncompressed, 1 LZW) on a thread while the caller polls its watch, as the
+// set read's bar does.
 // Counters: the read's seconds, the longest stretch the fraction stood
 // still and the fraction it then moved from, and how many times it moved
 // after the decode's share.
@@ -92,7 +93,7 @@ void BM_ReadMapFile16(benchmark::State& state)
     const std::string path = "/tmp/lanterra-bench-read16-" + std::to_string(::getpid()) + ".tif";
     {
         ImagePtr image = Background16(W);
-        if (!FreeImage_Save(FIF_TIFF, image.get(), path.c_str(), TIFF_NONE)) {
+        if (!FreeImage_Save(FIF_TIFF, image.get(), path.c_str(), state.range(1) ? TIFF_LZW : TIFF_NONE)) {
             state.SkipWithError("the TIFF could not be written");
             return;
         }
@@ -136,7 +137,8 @@ void BM_ReadMapFile16(benchmark::State& state)
     state.counters["still_at"] = stillAt;
     state.counters["moves_after_decode"] = moves;
 }
-BENCHMARK(BM_ReadMapFile16)->Arg(4096)->Arg(16384)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ReadMapFile16)->Args({4096, 0})->Args({16384, 0})->Args({16384, 1})->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 void BM_FittedPreviewAndRetone(benchmark::State& state)
 {

@@ -291,7 +291,7 @@ TEST(MapFileImages, WatchMovesWithinTheStepsAfterTheDecodeOfA16BitImage)
     std::vector<double> afterDecode;  // each new value past the decode's share, before the end
     for (double last = 0.0;;) {
         const double f = watch.Fraction();
-        ASSERT_GE(f, last);
+        EXPECT_GE(f, last);
         if (f >= 1.0) break;
         if (f > 0.8 && f != last) afterDecode.push_back(f);
         last = f;
