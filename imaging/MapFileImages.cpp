@@ -77,7 +77,8 @@ double MapReadWatch::Fraction() const
 {
     const int steps = std::min(kStepsAfterDecode, stepsDone.load());
     const double passes = 0.5 * (thumbnail.Fraction() + preview.Fraction());
-    const double after = steps == kStepsAfterDecode ? 1.0 : std::max(passes, static_cast<double>(steps) / kStepsAfterDecode);
+    const double after =
+        steps == kStepsAfterDecode ? 1.0 : std::max(passes, static_cast<double>(steps) / kStepsAfterDecode);
     return kDecodeShare * file.Fraction() + (1.0 - kDecodeShare) * after;
 }
 
@@ -136,7 +137,8 @@ MapFileImages ReadMapFile(const std::string& path, int parts, MapReadWatch* watc
     else if (parts & MAP_THUMBNAIL)
         out.thumbnail = thumbnail();
     stepDone();
-    if (parts & MAP_PREVIEW) out.hasStats = MakePreviewAndStats(decoded, out.preview, out.stats, watch ? &watch->preview : nullptr);
+    if (parts & MAP_PREVIEW)
+        out.hasStats = MakePreviewAndStats(decoded, out.preview, out.stats, watch ? &watch->preview : nullptr);
     stepDone();
     if (beside.valid()) out.thumbnail = beside.get();
     return out;

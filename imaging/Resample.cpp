@@ -405,7 +405,8 @@ ImagePtr RescaleFloatRGB(FIBITMAP* floatRgb, int width, int height, FREE_IMAGE_F
     if (!floatRgb || FreeImage_GetImageType(floatRgb) != FIT_RGBF || width < 1 || height < 1) return nullptr;
     if (!OwnFilter(filter))
         return ImagePtr(FreeImage_Rescale(floatRgb, width, height, filter));
-    if (static_cast<int>(FreeImage_GetWidth(floatRgb)) == width && static_cast<int>(FreeImage_GetHeight(floatRgb)) == height)
+    if (static_cast<int>(FreeImage_GetWidth(floatRgb)) == width &&
+        static_cast<int>(FreeImage_GetHeight(floatRgb)) == height)
         return CopyAsFiniteFloatRGB(floatRgb);
     auto fresh = [](int w, int h) { return NewImage(FIT_RGBF, w, h); };
     return TwoPasses(floatRgb, width, height, filter, fresh, HorizontalPass, VerticalPass, progress);
