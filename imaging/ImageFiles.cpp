@@ -10,6 +10,7 @@
 #include "imaging/RowThreads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
@@ -70,9 +71,18 @@ void FlipRows(FIBITMAP* dib)
     });
 }
 
+// The watches of the streams being decoded, so that the read procedure can
+// count each one's bytes; the count of them spares every other read the lock.
+std::mutex g_watchesLock;
+std::vector<std::pair<std::FILE*, FileReadWatch*>> g_watches;
+std::atomic<int> g_watchCount{0};
+
 unsigned DLL_CALLCONV FileReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
 {
-    return static_cast<unsigned>(std::fread(buffer, size, count, static_cast<FILE*>(handle)));
+    const size_t got = std::fread(buffer, size, count, static_cast<FILE*>(handle));
+    if (g_watchCount.load(std::memory_order_relaxed) > 0)
+        FileReadWatch::CountRead(static_cast<FILE*>(handle), static_cast<long long>(got) * size);
+    return static_cast<unsigned>(got);
 }
 
 unsigned DLL_CALLCONV FileWriteProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
@@ -461,6 +471,7 @@ double FileReadWatch::Fraction() const
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_closed) return 1.0;
     if (!m_file || m_size <= 0) return 0.0;
+    if (m_read > 0) return std::min(1.0, static_cast<double>(m_read) / static_cast<double>(m_size));
     // ftell takes the stream's own lock, so it waits for a read under way.
     // A decoder may seek back (to an offset table); what it read stays read.
     const long at = std::ftell(m_file);
@@ -470,18 +481,42 @@ double FileReadWatch::Fraction() const
 
 void FileReadWatch::Open(std::FILE* fp, long long size)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_file = fp;
-    m_size = size;
-    m_furthest = 0.0;
-    m_closed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_file = fp;
+        m_size = size;
+        m_furthest = 0.0;
+        m_read = 0;
+        m_closed = false;
+    }
+    std::lock_guard<std::mutex> hold(g_watchesLock);
+    g_watches.emplace_back(fp, this);
+    ++g_watchCount;
 }
 
 void FileReadWatch::Close()
 {
+    {
+        std::lock_guard<std::mutex> hold(g_watchesLock);
+        const auto mine = std::find(g_watches.begin(), g_watches.end(), std::make_pair(m_file, this));
+        if (mine != g_watches.end()) {
+            g_watches.erase(mine);
+            --g_watchCount;
+        }
+    }
     std::lock_guard<std::mutex> lock(m_lock);
     m_file = nullptr;
     m_closed = true;
+}
+
+void FileReadWatch::CountRead(std::FILE* fp, long long bytes)
+{
+    std::lock_guard<std::mutex> hold(g_watchesLock);
+    for (const auto& watched : g_watches)
+        if (watched.first == fp) {
+            std::lock_guard<std::mutex> lock(watched.second->m_lock);
+            watched.second->m_read += bytes;
+        }
 }
 
 ImageProblem ReportedProblem(const std::string& message)

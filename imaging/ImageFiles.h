@@ -72,9 +72,16 @@ ImagePtr LoadImageFile(const std::string& path);
 class FileReadWatch
 {
 public:
-    // The furthest position the decode has read in the file over its size,
-    // in [0, 1]: 0 before the decode starts, 1 once the file is closed.
+    // How far the decode has read the file, in [0, 1]: 0 before the decode
+    // starts, 1 once the file is closed. A decoder reading through the
+    // engine's I/O procedures is followed by the bytes it has read (a TIFF
+    // whose directory lies at the end of the file moves as its strips are
+    // read); any other by the furthest position it has reached.
     double Fraction() const;
+
+    // Counts `bytes` read from `fp` into the watch that follows it, if any
+    // (the engine's read procedure calls it).
+    static void CountRead(std::FILE* fp, long long bytes);
 
 private:
     friend ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch, ImageProblem* problem);
@@ -87,6 +94,7 @@ private:
     std::FILE* m_file = nullptr;
     long long m_size = 0;
     mutable double m_furthest = 0.0;
+    long long m_read = 0;  // bytes read through the I/O procedures
     bool m_closed = false;
 };
 

@@ -27,6 +27,9 @@ unsigned BitsPerPixel(FREE_IMAGE_TYPE type, int bpp)
 {
     switch (type) {
     case FIT_BITMAP: return bpp == 24 || bpp == 32 ? static_cast<unsigned>(bpp) : 0;
+    case FIT_UINT16: return 16;
+    case FIT_RGB16: return 48;
+    case FIT_RGBA16: return 64;
     case FIT_FLOAT: return 32;
     case FIT_RGBF: return 96;
     case FIT_RGBAF: return 128;
@@ -47,6 +50,19 @@ void RowToFloatRGB(FREE_IMAGE_TYPE type, unsigned bpp, const BYTE* in, float* o,
     case FIT_FLOAT: {
         const float* p = reinterpret_cast<const float*>(in);
         for (int x = 0; x < w; ++x, o += 3) o[0] = o[1] = o[2] = p[x];
+        return;
+    }
+    case FIT_UINT16: {
+        const WORD* p = reinterpret_cast<const WORD*>(in);
+        for (int x = 0; x < w; ++x, o += 3) o[0] = o[1] = o[2] = static_cast<float>(p[x]) / 65535.0f;
+        return;
+    }
+    case FIT_RGB16:
+    case FIT_RGBA16: {
+        const int step = type == FIT_RGB16 ? 3 : 4;
+        const WORD* p = reinterpret_cast<const WORD*>(in);
+        for (int x = 0; x < w; ++x, p += step, o += 3)
+            for (int c = 0; c < 3; ++c) o[c] = static_cast<float>(p[c]) / 65535.0f;
         return;
     }
     default: {
@@ -114,8 +130,8 @@ ImagePtr NewImage(FREE_IMAGE_TYPE type, int width, int height, int bpp)
 
 bool CopiesLinesAsFloatRGB(FREE_IMAGE_TYPE type, unsigned bpp)
 {
-    return type == FIT_RGBF || type == FIT_RGBAF || type == FIT_FLOAT ||
-           (type == FIT_BITMAP && (bpp == 24 || bpp == 32));
+    return type == FIT_RGBF || type == FIT_RGBAF || type == FIT_FLOAT || type == FIT_UINT16 || type == FIT_RGB16 ||
+           type == FIT_RGBA16 || (type == FIT_BITMAP && (bpp == 24 || bpp == 32));
 }
 
 bool CopyLinesAsFloatRGB(FIBITMAP* dib, int first, FIBITMAP* band)

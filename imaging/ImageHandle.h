@@ -18,8 +18,8 @@ using ImagePtr = std::unique_ptr<FIBITMAP, FreeImageDeleter>;
 
 inline ImagePtr WrapImage(FIBITMAP* dib) { return ImagePtr(dib); }
 
-// A new bitmap of `type` (bits per pixel `bpp` for FIT_BITMAP, 24 or 32)
-// with every pixel 0, laid out as FreeImage lays out its own, for an engine
+// A new bitmap of `type` (a 16-bit or float type, or FIT_BITMAP with `bpp`
+// 24 or 32) with every pixel 0, laid out as FreeImage lays out its own, for an engine
 // routine that fills it. FreeImage clears a new image on the calling thread,
 // which for a panorama costs more than the routine: a large image here gets
 // fresh zero pages, on huge pages where the system has them, that are first
@@ -28,8 +28,8 @@ ImagePtr NewImage(FREE_IMAGE_TYPE type, int width, int height, int bpp = 0);
 
 // A new float RGB copy of any image FreeImage can convert (every per-pixel
 // float routine works on one), by FreeImage's rules (bytes / 255, 16-bit
-// values / 65535, alpha dropped, grey into all three); float, 24- and 32-bit
-// sources are copied on the program's threads into a NewImage. Metadata and
+// values / 65535, alpha dropped, grey into all three); float, 16-bit, 24- and
+// 32-bit sources are copied on the program's threads into a NewImage. Metadata and
 // resolution come along. Null when the image cannot be converted.
 ImagePtr CopyAsFloatRGB(FIBITMAP* dib);
 
@@ -40,7 +40,7 @@ ImagePtr CopyAsFloatRGB(FIBITMAP* dib);
 // to FreeImage (see CopiesLinesAsFloatRGB) or a band that does not fit.
 bool CopyLinesAsFloatRGB(FIBITMAP* dib, int first, FIBITMAP* band);
 // The pixel types CopyAsFloatRGB converts itself, a row at a time: float
-// RGB, RGBA and grey, 24- and 32-bit.
+// RGB, RGBA and grey, 16-bit RGB, RGBA and grey, 24- and 32-bit.
 bool CopiesLinesAsFloatRGB(FREE_IMAGE_TYPE type, unsigned bpp);
 
 // Float RGB pixels of an image for reading only: the image itself when it

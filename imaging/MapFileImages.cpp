@@ -25,7 +25,8 @@ constexpr int kStepsAfterDecode = 3;
 // each row on its own first, so a band of rows made float feeds both the
 // statistics and that pass; only the rows at the preview's width are kept
 // in float until the columns' pass, never the whole image.
-bool BandedPreviewAndStats(FIBITMAP* image, int pw, int ph, ImagePtr& preview, MapStats& stats)
+bool BandedPreviewAndStats(FIBITMAP* image, int pw, int ph, ImagePtr& preview, MapStats& stats,
+                           WorkProgress* progress)
 {
     const int W = static_cast<int>(FreeImage_GetWidth(image));
     const int H = static_cast<int>(FreeImage_GetHeight(image));
@@ -37,6 +38,7 @@ bool BandedPreviewAndStats(FIBITMAP* image, int pw, int ph, ImagePtr& preview, M
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     const int threads = std::min(WorkerThreadCount(), (H + band - 1) / band);
+    if (progress) progress->Begin(H);
     RunOnWorkerThreads(threads, [&] {
         ImagePtr full, last;  // float lines of a whole band and of the shorter last one
         for (;;) {
@@ -59,6 +61,7 @@ bool BandedPreviewAndStats(FIBITMAP* image, int pw, int ph, ImagePtr& preview, M
             for (int i = 0; i < n; ++i)
                 std::memcpy(FreeImage_GetScanLine(across.get(), lo + i), FreeImage_GetScanLine(narrow.get(), i),
                             3 * sizeof(float) * static_cast<size_t>(pw));
+            if (progress) progress->Add(n);
         }
     });
     if (failed) return false;
@@ -73,10 +76,13 @@ bool BandedPreviewAndStats(FIBITMAP* image, int pw, int ph, ImagePtr& preview, M
 double MapReadWatch::Fraction() const
 {
     const int steps = std::min(kStepsAfterDecode, stepsDone.load());
-    return kDecodeShare * file.Fraction() + (1.0 - kDecodeShare) * steps / kStepsAfterDecode;
+    const double passes = 0.5 * (thumbnail.Fraction() + preview.Fraction());
+    const double after =
+        steps == kStepsAfterDecode ? 1.0 : std::max(passes, static_cast<double>(steps) / kStepsAfterDecode);
+    return kDecodeShare * file.Fraction() + (1.0 - kDecodeShare) * after;
 }
 
-bool MakePreviewAndStats(FIBITMAP* image, ImagePtr& preview, MapStats& stats)
+bool MakePreviewAndStats(FIBITMAP* image, ImagePtr& preview, MapStats& stats, WorkProgress* progress)
 {
     if (!image) return false;
     const int W = static_cast<int>(FreeImage_GetWidth(image));
@@ -86,7 +92,7 @@ bool MakePreviewAndStats(FIBITMAP* image, ImagePtr& preview, MapStats& stats)
     // A float panorama is read in place; so is any image whose rows shrink.
     const FREE_IMAGE_TYPE type = FreeImage_GetImageType(image);
     if (type != FIT_RGBF && pw < W && FreeImage_HasPixels(image) && CopiesLinesAsFloatRGB(type, FreeImage_GetBPP(image)))
-        return BandedPreviewAndStats(image, pw, ph, preview, stats);
+        return BandedPreviewAndStats(image, pw, ph, preview, stats, progress);
     const FloatRGBView full(image);
     if (!full) return false;
     ImagePtr fitted = PrepareDisplayImage(full.get(), 0, 0);
@@ -119,19 +125,20 @@ MapFileImages ReadMapFile(const std::string& path, int parts, MapReadWatch* watc
     out.height = static_cast<int>(FreeImage_GetHeight(image.get()));
 
     FIBITMAP* const decoded = image.get();
-    auto thumbnail = [decoded] {
-        ImagePtr thumb = MakeTabThumbnail(decoded, kTabThumbnailSide);
+    auto thumbnail = [decoded, watch] {
+        ImagePtr thumb = MakeTabThumbnail(decoded, kTabThumbnailSide, watch ? &watch->thumbnail : nullptr);
         return PutInTopLeftCorner(thumb.get(), kTabThumbnailSide);
     };
-    // FreeImage makes the thumbnail of any type but float RGB on one thread:
-    // it runs beside the preview's pass on the engine's threads.
+    // A thumbnail FreeImage makes on one thread runs beside the preview's
+    // pass on the engine's threads; one made on them runs first.
     std::future<ImagePtr> beside;
-    if ((parts & MAP_THUMBNAIL) && (parts & MAP_PREVIEW) && FreeImage_GetImageType(decoded) != FIT_RGBF)
+    if ((parts & MAP_THUMBNAIL) && (parts & MAP_PREVIEW) && !TabThumbnailOnThreads(decoded))
         beside = std::async(std::launch::async, thumbnail);
     else if (parts & MAP_THUMBNAIL)
         out.thumbnail = thumbnail();
     stepDone();
-    if (parts & MAP_PREVIEW) out.hasStats = MakePreviewAndStats(decoded, out.preview, out.stats);
+    if (parts & MAP_PREVIEW)
+        out.hasStats = MakePreviewAndStats(decoded, out.preview, out.stats, watch ? &watch->preview : nullptr);
     stepDone();
     if (beside.valid()) out.thumbnail = beside.get();
     return out;

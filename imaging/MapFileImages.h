@@ -4,6 +4,7 @@
 #pragma once
 #include "imaging/ImageFiles.h"
 #include "imaging/MapStats.h"
+#include "imaging/WorkProgress.h"
 
 #include <atomic>
 #include <cstddef>
@@ -33,11 +34,14 @@ class MapReadWatch
 {
 public:
     // Share of the work done, in [0, 1]: the decode counts for most of it,
-    // by how far it has read the file.
+    // by how far it has read the file; the rest by the steps done and the
+    // rows the thumbnail's and the preview's passes have done.
     double Fraction() const;
 
     FileReadWatch file;
     std::atomic<int> stepsDone{0};  // of the three steps after the decode
+    WorkProgress thumbnail;         // the tab thumbnail's rescale
+    WorkProgress preview;           // the preview and statistics pass
 };
 
 // The fitted float preview of `image` (what PrepareDisplayImage(image, 0, 0)
@@ -45,8 +49,9 @@ public:
 // for its float RGB copy), bit for bit, on the engine's threads. An image of
 // another type is read a band of rows at a time in its own type: no float
 // copy of the whole image is made. False (both untouched) without an image
-// or when a step fails.
-bool MakePreviewAndStats(FIBITMAP* image, ImagePtr& preview, MapStats& stats);
+// or when a step fails. The banded pass tells `progress` (when not null) its
+// bands as they are done.
+bool MakePreviewAndStats(FIBITMAP* image, ImagePtr& preview, MapStats& stats, WorkProgress* progress = nullptr);
 
 // Decodes the file at `path` (file-system encoding) once and makes the
 // asked-for parts from that one image; the image itself is let go. Every step

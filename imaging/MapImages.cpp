@@ -42,17 +42,24 @@ ImagePtr ToneMapThumbnail(FIBITMAP* thumb)
 
 } // namespace
 
-ImagePtr MakeTabThumbnail(FIBITMAP* image, int side)
+bool TabThumbnailOnThreads(FIBITMAP* image)
+{
+    return RescalesOnThreads(image, FILTER_BILINEAR);
+}
+
+ImagePtr MakeTabThumbnail(FIBITMAP* image, int side, WorkProgress* progress)
 {
     if (!image || side < 1) return nullptr;
     const FREE_IMAGE_TYPE type = FreeImage_GetImageType(image);
+    const int W = static_cast<int>(FreeImage_GetWidth(image));
+    const int H = static_cast<int>(FreeImage_GetHeight(image));
     ImagePtr thumb;
-    if (type == FIT_RGBF) {
-        // FreeImage's thumbnail of a panorama, on the threads.
+    if ((W >= side || H >= side) && TabThumbnailOnThreads(image)) {
+        // FreeImage's bilinear thumbnail, on the threads (a float RGB one
+        // with its pixels that are not finite black).
         int w = 0, h = 0;
-        ThumbnailSize(static_cast<int>(FreeImage_GetWidth(image)), static_cast<int>(FreeImage_GetHeight(image)), side,
-                      w, h);
-        thumb = RescaleFloatRGB(image, w, h, FILTER_BILINEAR);
+        ThumbnailSize(W, H, side, w, h);
+        thumb = RescaleImage(image, w, h, FILTER_BILINEAR, progress);
     } else {
         thumb.reset(FreeImage_MakeThumbnail(image, side, FALSE));
     }

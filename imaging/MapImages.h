@@ -8,14 +8,22 @@
 #include <cmath>
 #include <vector>
 
+class WorkProgress;
+
 // Side of a page button's thumbnail.
 constexpr int kTabThumbnailSide = 50;
 
 // A 24-bit thumbnail whose longer side is `side` (an image already smaller
 // keeps its size): FreeImage's thumbnail, float images tone mapped, every
 // other type (greyscale, palette, 16-bit) converted to 24 bits. Non-finite
-// float pixels are black. Null without an image or when a step fails.
-ImagePtr MakeTabThumbnail(FIBITMAP* image, int side);
+// float pixels are black. The rescale runs on the engine's threads where
+// RescaleImage can make it (TabThumbnailOnThreads), telling `progress` (when
+// not null) as it goes. Null without an image or when a step fails.
+ImagePtr MakeTabThumbnail(FIBITMAP* image, int side, WorkProgress* progress = nullptr);
+
+// Whether MakeTabThumbnail rescales `image` on the engine's threads rather
+// than on the calling thread.
+bool TabThumbnailOnThreads(FIBITMAP* image);
 
 // Statistics of a float RGB image over every pixel, rows from the top:
 // shares of red, green and blue (black pixels count as share 0), the mean of

@@ -1,9 +1,10 @@
-// Box and bilinear rescaling of float RGB images by FreeImage's resampling
-// rules, rows and columns split over the engine's threads.
+// Box, bilinear and Lanczos rescaling by FreeImage's resampling rules, rows
+// and columns split over the engine's threads.
 #include "imaging/Resample.h"
 
 #include "imaging/FinitePixels.h"
 #include "imaging/RowThreads.h"
+#include "imaging/WorkProgress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,12 +95,26 @@ const float* FiniteRow(const float* in, size_t samples, std::vector<float>& spar
 // again with the rule only when it comes out with a value that is not finite,
 // which a clean image pays for with one scan of each row it writes.
 
+// The work of a pass: samples read, which is what its time follows.
+long long Taps(const std::vector<Contribution>& table)
+{
+    long long taps = 0;
+    for (const Contribution& c : table) taps += static_cast<long long>(c.weights.size());
+    return taps;
+}
+
+void Report(WorkProgress* progress, long long units)
+{
+    if (progress) progress->Add(units);
+}
+
 // Every row of `src` (w x h) resampled to dstW columns into `dst`.
-void HorizontalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table)
+void HorizontalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table, WorkProgress* progress)
 {
     const int h = static_cast<int>(FreeImage_GetHeight(src));
     const int dstW = static_cast<int>(table.size());
     const size_t samples = 3 * static_cast<size_t>(FreeImage_GetWidth(src));
+    const long long rowTaps = Taps(table);
     ParallelRanges(0, h, 8, [&](int lo, int hi) {
         std::vector<float> spare;
         for (int y = lo; y < hi; ++y) {
@@ -125,12 +140,13 @@ void HorizontalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution
                 if (FiniteSamples(line, 3 * static_cast<size_t>(dstW))) break;
             }
         }
+        Report(progress, rowTaps * (hi - lo));
     });
 }
 
 // Every column of `src` resampled to table.size() rows into `dst`: each
 // target row sums its source rows in order, a whole row at a time.
-void VerticalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table)
+void VerticalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table, WorkProgress* progress)
 {
     const int w = static_cast<int>(FreeImage_GetWidth(src));
     const int dstH = static_cast<int>(table.size());
@@ -152,44 +168,58 @@ void VerticalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>&
                 for (size_t k = 0; k < sums.size(); ++k) out[k] = static_cast<float>(sums[k]);
                 if (FiniteSamples(out, sums.size())) break;
             }
+            Report(progress, static_cast<long long>(w) * static_cast<long long>(c.weights.size()));
         }
     });
 }
 
-// A weighted sum of byte samples as FreeImage stores it: rounded, clamped.
-inline BYTE SumToByte(double v)
+// A weighted sum stored as FreeImage stores it in each sample type: integers
+// rounded and clamped to their range, floats as they come (NaN included).
+inline void StoreSum(double v, BYTE& out)
 {
-    return static_cast<BYTE>(std::clamp(static_cast<int>(v + 0.5), 0, 255));
+    out = static_cast<BYTE>(std::clamp(static_cast<int>(v + 0.5), 0, 0xFF));
+}
+inline void StoreSum(double v, WORD& out)
+{
+    out = static_cast<WORD>(std::clamp(static_cast<int>(v + 0.5), 0, 0xFFFF));
+}
+inline void StoreSum(double v, float& out)
+{
+    out = static_cast<float>(v);
 }
 
-// The byte passes of a 24- or 32-bit image (`channels` bytes a pixel), every
-// channel alike.
-template <int channels>
-void HorizontalBytePass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table)
+// The passes of an image of `channels` samples of type T a pixel, every
+// channel alike, as FreeImage does them for bytes, 16-bit and float types.
+template <typename T, int channels>
+void HorizontalSamplePass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table, WorkProgress* progress)
 {
     const int h = static_cast<int>(FreeImage_GetHeight(src));
     const int dstW = static_cast<int>(table.size());
+    const long long rowTaps = Taps(table);
     ParallelRanges(0, h, 8, [&](int lo, int hi) {
         for (int y = lo; y < hi; ++y) {
-            const BYTE* in = FreeImage_GetScanLine(src, y);
-            BYTE* out = FreeImage_GetScanLine(dst, y);
+            const T* in = reinterpret_cast<const T*>(FreeImage_GetScanLine(src, y));
+            T* out = reinterpret_cast<T*>(FreeImage_GetScanLine(dst, y));
             for (int x = 0; x < dstW; ++x, out += channels) {
                 const Contribution& c = table[static_cast<size_t>(x)];
-                const BYTE* p = in + channels * static_cast<size_t>(c.left);
+                const T* p = in + channels * static_cast<size_t>(c.left);
                 double sums[channels] = {};
                 for (const double w : c.weights) {
                     for (int k = 0; k < channels; ++k) sums[k] += w * static_cast<double>(p[k]);
                     p += channels;
                 }
-                for (int k = 0; k < channels; ++k) out[k] = SumToByte(sums[k]);
+                for (int k = 0; k < channels; ++k) StoreSum(sums[k], out[k]);
             }
         }
+        Report(progress, rowTaps * (hi - lo));
     });
 }
 
-void VerticalBytePass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table, int channels)
+template <typename T, int channels>
+void VerticalSamplePass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table, WorkProgress* progress)
 {
-    const size_t samples = static_cast<size_t>(channels) * FreeImage_GetWidth(src);
+    const int w = static_cast<int>(FreeImage_GetWidth(src));
+    const size_t samples = static_cast<size_t>(channels) * static_cast<size_t>(w);
     const int dstH = static_cast<int>(table.size());
     ParallelRanges(0, dstH, 1, [&](int lo, int hi) {
         std::vector<double> sums(samples);
@@ -198,59 +228,160 @@ void VerticalBytePass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contributi
             std::fill(sums.begin(), sums.end(), 0.0);
             for (size_t i = 0; i < c.weights.size(); ++i) {
                 const double weight = c.weights[i];
-                const BYTE* in = FreeImage_GetScanLine(src, c.left + static_cast<int>(i));
+                const T* in = reinterpret_cast<const T*>(FreeImage_GetScanLine(src, c.left + static_cast<int>(i)));
                 for (size_t k = 0; k < samples; ++k) sums[k] += weight * static_cast<double>(in[k]);
             }
-            BYTE* out = FreeImage_GetScanLine(dst, y);
-            for (size_t k = 0; k < samples; ++k) out[k] = SumToByte(sums[k]);
+            T* out = reinterpret_cast<T*>(FreeImage_GetScanLine(dst, y));
+            for (size_t k = 0; k < samples; ++k) StoreSum(sums[k], out[k]);
+            Report(progress, static_cast<long long>(w) * static_cast<long long>(c.weights.size()));
         }
     });
 }
 
-// The byte image through both passes in FreeImage's order, as RescaleFloatRGB
-// does for floats.
-ImagePtr RescaleBytes(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER filter)
+using Pass = void (*)(FIBITMAP*, FIBITMAP*, const std::vector<Contribution>&, WorkProgress*);
+
+// An image of another size through both passes in FreeImage's order: the
+// rows first unless they grow (the order shows in the last bits of floats
+// and in the rounding of integer samples). `fresh` makes an image of the
+// result's type.
+template <typename Fresh>
+ImagePtr TwoPasses(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER filter, Fresh fresh, Pass across,
+                   Pass down, WorkProgress* progress)
 {
-    const int bpp = static_cast<int>(FreeImage_GetBPP(image));
-    const int channels = bpp / 8;
     const int srcW = static_cast<int>(FreeImage_GetWidth(image));
     const int srcH = static_cast<int>(FreeImage_GetHeight(image));
-    auto fresh = [&](int w, int h) { return ImagePtr(FreeImage_Allocate(w, h, bpp)); };
-    auto across = channels == 4 ? HorizontalBytePass<4> : HorizontalBytePass<3>;
+    const bool rowsFirst = !(width > srcW && srcH != height);
+    std::vector<Contribution> columns, rows;
+    if (srcW != width) columns = WeightTable(filter, width, srcW);
+    if (srcH != height) rows = WeightTable(filter, height, srcH);
+    if (progress)
+        progress->Begin(static_cast<long long>(rowsFirst ? srcH : height) * Taps(columns) +
+                        static_cast<long long>(rowsFirst ? width : srcW) * Taps(rows));
     ImagePtr out = fresh(width, height);
     if (!out) return nullptr;
-    if (width > srcW && srcH != height) {
-        ImagePtr down = fresh(srcW, height);
-        if (!down) return nullptr;
-        VerticalBytePass(image, down.get(), WeightTable(filter, height, srcH), channels);
-        across(down.get(), out.get(), WeightTable(filter, width, srcW));
-    } else if (srcW != width && srcH != height) {
-        ImagePtr rows = fresh(width, srcH);
-        if (!rows) return nullptr;
-        across(image, rows.get(), WeightTable(filter, width, srcW));
-        VerticalBytePass(rows.get(), out.get(), WeightTable(filter, height, srcH), channels);
-    } else if (srcW != width) {
-        across(image, out.get(), WeightTable(filter, width, srcW));
-    } else if (srcH != height) {
-        VerticalBytePass(image, out.get(), WeightTable(filter, height, srcH), channels);
+    if (srcW == width) {
+        down(image, out.get(), rows, progress);
+    } else if (srcH == height) {
+        across(image, out.get(), columns, progress);
+    } else if (rowsFirst) {
+        ImagePtr narrow = fresh(width, srcH);
+        if (!narrow) return nullptr;
+        across(image, narrow.get(), columns, progress);
+        down(narrow.get(), out.get(), rows, progress);
     } else {
-        return ImagePtr(FreeImage_Clone(image));
+        ImagePtr low = fresh(srcW, height);
+        if (!low) return nullptr;
+        down(image, low.get(), rows, progress);
+        across(low.get(), out.get(), columns, progress);
     }
     return out;
 }
 
-} // namespace
-
-ImagePtr RescaleImage(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER filter)
+// An image of `channels` samples of T a pixel, keeping its type and depth.
+template <typename T, int channels>
+ImagePtr RescaleSamples(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER filter, WorkProgress* progress)
 {
-    if (!image || width < 1 || height < 1) return nullptr;
+    if (static_cast<int>(FreeImage_GetWidth(image)) == width && static_cast<int>(FreeImage_GetHeight(image)) == height)
+        return ImagePtr(FreeImage_Clone(image));
     const FREE_IMAGE_TYPE type = FreeImage_GetImageType(image);
-    const unsigned bpp = FreeImage_GetBPP(image);
-    if (OwnFilter(filter)) {
-        if (type == FIT_RGBF) return RescaleFloatRGB(image, width, height, filter);
-        if (type == FIT_BITMAP && (bpp == 24 || bpp == 32)) return RescaleBytes(image, width, height, filter);
+    const int bpp = static_cast<int>(FreeImage_GetBPP(image));
+    // FreeImage gives a new 8-bit image its grey ramp.
+    auto fresh = [type, bpp](int w, int h) {
+        return bpp == 8 ? ImagePtr(FreeImage_Allocate(w, h, 8)) : NewImage(type, w, h, bpp);
+    };
+    return TwoPasses(image, width, height, filter, fresh, HorizontalSamplePass<T, channels>,
+                     VerticalSamplePass<T, channels>, progress);
+}
+
+// Whether an 8-bit palette is the plain grey ramp, entry i being grey i.
+bool LinearGreyPalette(FIBITMAP* image)
+{
+    const RGBQUAD* palette = FreeImage_GetPalette(image);
+    if (!palette) return false;
+    for (int i = 0; i < 256; ++i)
+        if (palette[i].rgbRed != i || palette[i].rgbGreen != i || palette[i].rgbBlue != i) return false;
+    return true;
+}
+
+// Whether any entry of an 8-bit palette is not grey.
+bool ColourPalette(FIBITMAP* image)
+{
+    const RGBQUAD* palette = FreeImage_GetPalette(image);
+    if (!palette) return false;
+    for (int i = 0; i < 256; ++i)
+        if (palette[i].rgbRed != palette[i].rgbGreen || palette[i].rgbRed != palette[i].rgbBlue) return true;
+    return false;
+}
+
+// An opaque 8-bit image: a plain grey one is resampled in its indices and
+// stays 8 bits; one with colours in its palette comes out in 24 bits, the
+// entries' colours resampled, which is its 24-bit copy resampled. Other
+// palettes (grey but reordered, or with transparency) are FreeImage's.
+ImagePtr RescalePalette(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER filter, WorkProgress* progress)
+{
+    if (!FreeImage_IsTransparent(image)) {
+        if (LinearGreyPalette(image)) {
+            return RescaleSamples<BYTE, 1>(image, width, height, filter, progress);
+        }
+        if (ColourPalette(image)) {
+            ImagePtr rgb(FreeImage_ConvertTo24Bits(image));
+            if (!rgb) return nullptr;
+            return RescaleSamples<BYTE, 3>(rgb.get(), width, height, filter, progress);
+        }
     }
     return ImagePtr(FreeImage_Rescale(image, width, height, filter));
+}
+
+} // namespace
+
+bool RescalesOnThreads(FIBITMAP* image, FREE_IMAGE_FILTER filter)
+{
+    if (!image || !FreeImage_HasPixels(image) || !OwnFilter(filter)) return false;
+    const unsigned bpp = FreeImage_GetBPP(image);
+    switch (FreeImage_GetImageType(image)) {
+    case FIT_BITMAP:
+        if (bpp == 8) return !FreeImage_IsTransparent(image) && (LinearGreyPalette(image) || ColourPalette(image));
+        return bpp == 24 || bpp == 32;
+    case FIT_UINT16:
+    case FIT_RGB16:
+    case FIT_RGBA16:
+    case FIT_FLOAT:
+    case FIT_RGBF:
+    case FIT_RGBAF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ImagePtr RescaleImage(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER filter, WorkProgress* progress)
+{
+    if (!image || width < 1 || height < 1) return nullptr;
+    if (!RescalesOnThreads(image, filter)) return ImagePtr(FreeImage_Rescale(image, width, height, filter));
+    switch (FreeImage_GetImageType(image)) {
+    case FIT_RGBF:
+        return RescaleFloatRGB(image, width, height, filter, progress);
+    case FIT_UINT16:
+        return RescaleSamples<WORD, 1>(image, width, height, filter, progress);
+    case FIT_RGB16:
+        return RescaleSamples<WORD, 3>(image, width, height, filter, progress);
+    case FIT_RGBA16:
+        return RescaleSamples<WORD, 4>(image, width, height, filter, progress);
+    case FIT_FLOAT:
+        return RescaleSamples<float, 1>(image, width, height, filter, progress);
+    case FIT_RGBAF:
+        return RescaleSamples<float, 4>(image, width, height, filter, progress);
+    default:
+        break;
+    }
+    switch (FreeImage_GetBPP(image)) {
+    case 8:
+        return RescalePalette(image, width, height, filter, progress);
+    case 24:
+        return RescaleSamples<BYTE, 3>(image, width, height, filter, progress);
+    default:
+        return RescaleSamples<BYTE, 4>(image, width, height, filter, progress);
+    }
 }
 
 ImagePtr CopyAsFiniteFloatRGB(FIBITMAP* image)
@@ -268,39 +399,17 @@ ImagePtr CopyAsFiniteFloatRGB(FIBITMAP* image)
     return out;
 }
 
-ImagePtr RescaleFloatRGB(FIBITMAP* floatRgb, int width, int height, FREE_IMAGE_FILTER filter)
+ImagePtr RescaleFloatRGB(FIBITMAP* floatRgb, int width, int height, FREE_IMAGE_FILTER filter,
+                         WorkProgress* progress)
 {
     if (!floatRgb || FreeImage_GetImageType(floatRgb) != FIT_RGBF || width < 1 || height < 1) return nullptr;
     if (!OwnFilter(filter))
         return ImagePtr(FreeImage_Rescale(floatRgb, width, height, filter));
-    const int srcW = static_cast<int>(FreeImage_GetWidth(floatRgb));
-    const int srcH = static_cast<int>(FreeImage_GetHeight(floatRgb));
-    if (srcW == width && srcH == height) return CopyAsFiniteFloatRGB(floatRgb);
-
-    // FreeImage resamples the rows first unless they grow; the order shows in
-    // the last bits of the floats.
-    if (width > srcW && srcH != height) {
-        ImagePtr down = NewImage(FIT_RGBF, srcW, height);
-        if (!down) return nullptr;
-        VerticalPass(floatRgb, down.get(), WeightTable(filter, height, srcH));
-        ImagePtr out = NewImage(FIT_RGBF, width, height);
-        if (!out) return nullptr;
-        HorizontalPass(down.get(), out.get(), WeightTable(filter, width, srcW));
-        return out;
-    }
-    ImagePtr across;
-    FIBITMAP* rows = floatRgb;
-    if (srcW != width) {
-        across = NewImage(FIT_RGBF, width, srcH);
-        if (!across) return nullptr;
-        HorizontalPass(floatRgb, across.get(), WeightTable(filter, width, srcW));
-        rows = across.get();
-        if (srcH == height) return across;
-    }
-    ImagePtr out = NewImage(FIT_RGBF, width, height);
-    if (!out) return nullptr;
-    VerticalPass(rows, out.get(), WeightTable(filter, height, srcH));
-    return out;
+    if (static_cast<int>(FreeImage_GetWidth(floatRgb)) == width &&
+        static_cast<int>(FreeImage_GetHeight(floatRgb)) == height)
+        return CopyAsFiniteFloatRGB(floatRgb);
+    auto fresh = [](int w, int h) { return NewImage(FIT_RGBF, w, h); };
+    return TwoPasses(floatRgb, width, height, filter, fresh, HorizontalPass, VerticalPass, progress);
 }
 
 void ThumbnailSize(int w, int h, int side, int& outW, int& outH)

@@ -3,6 +3,8 @@
 #pragma once
 #include "imaging/ImageHandle.h"
 
+class WorkProgress;
+
 // A new float RGB image of `floatRgb` at width x height through FreeImage's
 // resampling rules for `filter` (FILTER_BOX, FILTER_BILINEAR or
 // FILTER_LANCZOS3; any other
@@ -11,15 +13,26 @@
 // order, so the pixels are the same bit for bit. A pixel with a NaN or an
 // infinity in any channel counts as black: the result is FreeImage's for the
 // image with those pixels set to 0, and holds only finite values. Null for
-// another image type, a size below 1 or when memory runs out.
-ImagePtr RescaleFloatRGB(FIBITMAP* floatRgb, int width, int height, FREE_IMAGE_FILTER filter);
+// another image type, a size below 1 or when memory runs out. `progress`
+// (when not null) is begun with the samples both passes read and told as
+// rows are done.
+ImagePtr RescaleFloatRGB(FIBITMAP* floatRgb, int width, int height, FREE_IMAGE_FILTER filter,
+                         WorkProgress* progress = nullptr);
 
-// Any image rescaled to width x height with `filter`, keeping its pixel
-// type: float RGB as RescaleFloatRGB, 24- and 32-bit images by the same
-// rules on bytes (each pass rounded and clamped to a byte, as FreeImage
-// does), on the engine's threads; other types and filters through
-// FreeImage_Rescale. Null for a size below 1 or on failure.
-ImagePtr RescaleImage(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER filter);
+// Whether RescaleImage rescales `image` with `filter` on the engine's
+// threads (otherwise FreeImage_Rescale does it on the calling thread).
+bool RescalesOnThreads(FIBITMAP* image, FREE_IMAGE_FILTER filter);
+
+// Any image rescaled to width x height with `filter`, as FreeImage_Rescale
+// gives it bit for bit: float RGB as RescaleFloatRGB; 24- and 32-bit, 16-bit
+// (grey, RGB, RGBA) and float grey and RGBA images by the same rules on their
+// samples (integer passes each rounded and clamped, as FreeImage does); an
+// opaque 8-bit image with the plain grey palette stays 8 bits, one with a
+// colour palette comes out in 24 bits. These run on the engine's threads and
+// tell `progress` as RescaleFloatRGB does; other types, palettes and filters
+// go through FreeImage_Rescale. Null for a size below 1 or on failure.
+ImagePtr RescaleImage(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER filter,
+                      WorkProgress* progress = nullptr);
 
 // The image rescaled to w x h with the box filter, keeping its pixel type.
 // Null for a size below 1 or when FreeImage cannot rescale it.

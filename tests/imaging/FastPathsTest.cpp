@@ -736,8 +736,20 @@ TEST(FastPaths, FloatCopiesAreFreeImagesConversionInTheEnginesOwnMemory)
                 p32[3] = static_cast<BYTE>(x);
             }
         ImagePtr rgbaf(FreeImage_ConvertToRGBAF(rgbf.get())), grey(FreeImage_ConvertToFloat(rgbf.get()));
-        ImagePtr rgb16(FreeImage_ConvertToRGB16(bytes24.get()));
-        for (FIBITMAP* source : {rgbf.get(), bytes24.get(), bytes32.get(), rgbaf.get(), grey.get(), rgb16.get()}) {
+        // 16-bit samples of every value, alpha and grey unlike the colours.
+        ImagePtr rgb16(FreeImage_AllocateT(FIT_RGB16, w, h)), rgba16(FreeImage_AllocateT(FIT_RGBA16, w, h)),
+            grey16(FreeImage_AllocateT(FIT_UINT16, w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                WORD* p48 = reinterpret_cast<WORD*>(FreeImage_GetScanLine(rgb16.get(), y)) + 3 * x;
+                WORD* p64 = reinterpret_cast<WORD*>(FreeImage_GetScanLine(rgba16.get(), y)) + 4 * x;
+                for (int c = 0; c < 4; ++c) p64[c] = static_cast<WORD>(x * 977 + y * 131 + c * 20011);
+                std::copy_n(p64, 3, p48);
+                reinterpret_cast<WORD*>(FreeImage_GetScanLine(grey16.get(), y))[x] = p64[3];
+            }
+        ImagePtr palette(FreeImage_ConvertTo8Bits(bytes24.get()));
+        for (FIBITMAP* source : {rgbf.get(), bytes24.get(), bytes32.get(), rgbaf.get(), grey.get(), rgb16.get(),
+                                 rgba16.get(), grey16.get(), palette.get()}) {
             ASSERT_TRUE(source);
             ImagePtr ours = CopyAsFloatRGB(source);
             ImagePtr theirs(FreeImage_ConvertToRGBF(source));

@@ -221,6 +221,48 @@ TEST(ImageFiles, ASaveReportsItsProgressWithinTheFile)
     }
 }
 
+// A load's watch moves while the file is decoded, in many steps that only go
+// up and end at 1, whether the decoder reads the file from start to end or,
+// as in a TIFF FreeImage writes, first reads its directory at the end.
+TEST(ImageFiles, ALoadsWatchMovesWithinTheFile)
+{
+    ImagePtr rgb16(FreeImage_AllocateT(FIT_RGB16, 2048, 1024));
+    for (int y = 0; y < 1024; ++y) {
+        FIRGB16* p = reinterpret_cast<FIRGB16*>(FreeImage_GetScanLine(rgb16.get(), y));
+        for (int x = 0; x < 2048; ++x) p[x] = {WORD(x * 32), WORD(y * 64), WORD((x ^ y) * 16)};
+    }
+    ImagePtr bytes(FreeImage_ConvertTo24Bits(rgb16.get()));
+    ScratchDir dir;
+    const struct
+    {
+        const char* name;
+        FIBITMAP* image;
+        FREE_IMAGE_FORMAT fif;
+        int flags;
+    } files[] = {{"plain.tif", rgb16.get(), FIF_TIFF, TIFF_NONE},
+                 {"lzw.tif", rgb16.get(), FIF_TIFF, TIFF_LZW},
+                 {"photo.jpg", bytes.get(), FIF_JPEG, JPEG_QUALITYSUPERB}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = dir.File(f.name);
+        ASSERT_TRUE(FreeImage_Save(f.fif, f.image, path.c_str(), f.flags));
+        FileReadWatch watch;
+        ImagePtr loaded;
+        std::thread reader([&] { loaded = LoadImageFile(path, &watch); });
+        std::vector<double> within;  // each new value short of the end
+        for (double last = 0.0;;) {
+            const double f = watch.Fraction();
+            EXPECT_GE(f, last);
+            if (f >= 1.0) break;
+            if (f != last && f < 0.99) within.push_back(f);
+            last = f;
+        }
+        reader.join();
+        EXPECT_TRUE(loaded);
+        EXPECT_GE(within.size(), 10u);
+    }
+}
+
 TEST(ImageFiles, FloatRgbIsSavedWithoutACopyAsTheCopyWas)
 {
     // A small image and one large enough for the engine's own pixel memory:

@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -142,6 +143,18 @@ ImagePtr ByteSky(int w, int h, unsigned bpp)
     return img;
 }
 
+// The byte sky in 16-bit RGB, its low bits noisy too.
+ImagePtr WordSky(int w, int h)
+{
+    ImagePtr img(FreeImage_ConvertToRGB16(ByteSky(w, h, 24).get()));
+    std::mt19937 rng(w + h);
+    for (int y = 0; y < h; ++y) {
+        WORD* p = reinterpret_cast<WORD*>(FreeImage_GetScanLine(img.get(), y));
+        for (int i = 0; i < 3 * w; ++i) p[i] = static_cast<WORD>(p[i] ^ (rng() & 0xff));
+    }
+    return img;
+}
+
 void ExpectSameStats(const MapStats& got, const MapStats& want)
 {
     EXPECT_EQ(got.redShare, want.redShare);
@@ -158,9 +171,10 @@ void ExpectSameStats(const MapStats& got, const MapStats& want)
     EXPECT_EQ(got.peakBlue, want.peakBlue);
 }
 
-// A byte image keeps its type through the preview and the statistics; they
-// equal, bit for bit, those of a float RGB copy of the whole image, on one
-// thread and split into single rows, in memory and read from a file.
+// A byte or 16-bit image keeps its type through the preview and the
+// statistics; they equal, bit for bit, those of FreeImage's float RGB copy of
+// the whole image, on one thread and split into single rows, in memory and
+// read from a file.
 TEST(MapFileImages, ByteImagePreviewAndStatsEqualThoseOfItsFloatCopy)
 {
     struct Case
@@ -169,12 +183,13 @@ TEST(MapFileImages, ByteImagePreviewAndStatsEqualThoseOfItsFloatCopy)
         unsigned bpp;
     };
     testfiles::ScratchDir dir;
-    for (const Case c : {Case{701, 350, 24}, Case{640, 480, 32}, Case{1203, 97, 24}, Case{300, 600, 24}})
+    for (const Case c : {Case{701, 350, 24}, Case{640, 480, 32}, Case{1203, 97, 24}, Case{300, 600, 24},
+                         Case{901, 451, 48}})
         for (const bool finest : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at " << c.bpp << (finest ? ", finest" : ""));
             SetFinestSplits(finest);
-            ImagePtr bytes = ByteSky(c.w, c.h, c.bpp);
-            ImagePtr floats = CopyAsFloatRGB(bytes.get());
+            ImagePtr bytes = c.bpp == 48 ? WordSky(c.w, c.h) : ByteSky(c.w, c.h, c.bpp);
+            ImagePtr floats(FreeImage_ConvertToRGBF(bytes.get()));
             ImagePtr want = PrepareDisplayImage(floats.get(), 0, 0);
             MapStats wantStats;
             ASSERT_TRUE(want && ComputeMapStats(floats.get(), wantStats));
@@ -252,6 +267,43 @@ TEST(MapFileImages, WatchFollowsAReadFromAnotherThreadToItsEnd)
     EXPECT_TRUE(got.decoded);
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
     EXPECT_DOUBLE_EQ(seen.back(), 1.0);
+}
+
+TEST(MapFileImages, WatchMovesWithinTheStepsAfterTheDecodeOfA16BitImage)
+{
+    // A 16-bit TIFF background: its thumbnail and its preview pass tell the
+    // watch their rows, so the fraction takes many values between the end
+    // of the decode and the end of the read, not one per step.
+    testfiles::ScratchDir dir;
+    const std::string tif = dir.File("sky16.tif");
+    {
+        ImagePtr rgb16(FreeImage_AllocateT(FIT_RGB16, 2048, 1024));
+        for (int y = 0; y < 1024; ++y) {
+            FIRGB16* p = reinterpret_cast<FIRGB16*>(FreeImage_GetScanLine(rgb16.get(), y));
+            for (int x = 0; x < 2048; ++x) p[x] = {WORD(x * 32), WORD(y * 64), WORD((x ^ y) * 16)};
+        }
+        ASSERT_TRUE(FreeImage_Save(FIF_TIFF, rgb16.get(), tif.c_str(), TIFF_NONE));
+    }
+    SetFinestSplits(true);
+    MapReadWatch watch;
+    MapFileImages got;
+    std::thread reader([&] { got = ReadMapFile(tif, MAP_ALL, &watch); });
+    std::vector<double> afterDecode;  // each new value past the decode's share, before the end
+    for (double last = 0.0;;) {
+        const double f = watch.Fraction();
+        EXPECT_GE(f, last);
+        if (f >= 1.0) break;
+        if (f > 0.8 && f != last) afterDecode.push_back(f);
+        last = f;
+    }
+    reader.join();
+    SetFinestSplits(false);
+    EXPECT_TRUE(got.thumbnail && got.preview && got.hasStats);
+    // The thumbnail runs first, in the first half of what is left, then the
+    // preview pass.
+    const auto half = std::partition_point(afterDecode.begin(), afterDecode.end(), [](double f) { return f < 0.9; });
+    EXPECT_GE(half - afterDecode.begin(), 10);
+    EXPECT_GE(afterDecode.end() - half, 10);
 }
 
 } // namespace

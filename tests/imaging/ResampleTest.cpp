@@ -1,14 +1,20 @@
 // Threaded box and bilinear rescaling against FreeImage's own rescale and
 // thumbnail, bit for bit.
 #include "imaging/Resample.h"
+#include "imaging/MapImages.h"
 #include "imaging/RowThreads.h"
+#include "imaging/WorkProgress.h"
 #include "tests/imaging/FloatImageFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -108,6 +114,169 @@ TEST(RescaleImage, LanczosOnTheThreadsGivesFreeImagesResultBitForBit)
     }
     SetFinestSplits(false);
     EXPECT_EQ(RescaleImage(nullptr, 600, 300, FILTER_LANCZOS3), nullptr);
+}
+
+// An image of any type whose samples are often at the ends of their range,
+// so that the filters' overshoot meets the clamps, and otherwise anywhere
+// in it (floats over many magnitudes). Palettes: the grey ramp, a reversed
+// one, or colours.
+enum class Palette { kGrey, kReversedGrey, kColours };
+
+struct ImageKind
+{
+    const char* name;
+    FREE_IMAGE_TYPE type;
+    int bpp;
+    Palette palette;
+};
+
+const ImageKind kKinds[] = {
+    {"8-bit grey", FIT_BITMAP, 8, Palette::kGrey},
+    {"8-bit reversed grey", FIT_BITMAP, 8, Palette::kReversedGrey},
+    {"8-bit colours", FIT_BITMAP, 8, Palette::kColours},
+    {"24-bit", FIT_BITMAP, 24, Palette::kGrey},
+    {"32-bit", FIT_BITMAP, 32, Palette::kGrey},
+    {"16-bit grey", FIT_UINT16, 16, Palette::kGrey},
+    {"48-bit RGB", FIT_RGB16, 48, Palette::kGrey},
+    {"64-bit RGBA", FIT_RGBA16, 64, Palette::kGrey},
+    {"float grey", FIT_FLOAT, 32, Palette::kGrey},
+    {"float RGB", FIT_RGBF, 96, Palette::kGrey},
+    {"float RGBA", FIT_RGBAF, 128, Palette::kGrey},
+};
+
+ImagePtr NoisySamples(const ImageKind& kind, int w, int h, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    ImagePtr image(kind.type == FIT_BITMAP ? FreeImage_Allocate(w, h, kind.bpp) : FreeImage_AllocateT(kind.type, w, h));
+    if (kind.bpp == 8) {
+        RGBQUAD* palette = FreeImage_GetPalette(image.get());
+        for (int i = 0; i < 256; ++i) {
+            const BYTE v = BYTE(kind.palette == Palette::kReversedGrey ? 255 - i : i);
+            palette[i] = kind.palette == Palette::kColours ? RGBQUAD{BYTE(i), BYTE(rng()), BYTE(255 - i), 0}
+                                                           : RGBQUAD{v, v, v, 0};
+        }
+    }
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int y = 0; y < h; ++y) {
+        BYTE* line = FreeImage_GetScanLine(image.get(), y);
+        if (kind.type == FIT_FLOAT || kind.type == FIT_RGBF || kind.type == FIT_RGBAF) {
+            float* p = reinterpret_cast<float*>(line);
+            for (int i = 0; i < w * kind.bpp / 32; ++i) p[i] = unit(rng) * std::pow(10.0f, 4.0f * unit(rng) - 2.0f);
+        } else if (kind.type != FIT_BITMAP) {
+            WORD* p = reinterpret_cast<WORD*>(line);
+            for (int i = 0; i < w * kind.bpp / 16; ++i) p[i] = (rng() % 3) ? WORD(rng() & 1 ? 65535 : 0) : WORD(rng());
+        } else {
+            for (int i = 0; i < w * kind.bpp / 8; ++i) line[i] = (rng() % 3) ? BYTE(rng() & 1 ? 255 : 0) : BYTE(rng());
+        }
+    }
+    return image;
+}
+
+// Whether two images have the same type, depth, size, samples and palette.
+bool SameImage(FIBITMAP* a, FIBITMAP* b)
+{
+    if (!a || !b || FreeImage_GetImageType(a) != FreeImage_GetImageType(b) || FreeImage_GetBPP(a) != FreeImage_GetBPP(b) ||
+        FreeImage_GetWidth(a) != FreeImage_GetWidth(b) || FreeImage_GetHeight(a) != FreeImage_GetHeight(b))
+        return false;
+    for (unsigned y = 0; y < FreeImage_GetHeight(a); ++y)
+        if (std::memcmp(FreeImage_GetScanLine(a, y), FreeImage_GetScanLine(b, y), FreeImage_GetLine(a)) != 0) return false;
+    const unsigned colours = FreeImage_GetColorsUsed(a);
+    return colours == FreeImage_GetColorsUsed(b) &&
+           (colours == 0 ||
+            std::memcmp(FreeImage_GetPalette(a), FreeImage_GetPalette(b), colours * sizeof(RGBQUAD)) == 0);
+}
+
+TEST(RescaleImage, GivesFreeImagesResultForEveryTypeBitForBit)
+{
+    // Odd reductions (a thumbnail of a panorama), one axis alone, to one
+    // pixel, enlargements in either order of the passes, and the same size.
+    const Case cases[] = {{1001, 333, 50, 17}, {257, 999, 13, 50}, {513, 257, 513, 128}, {513, 257, 100, 257},
+                          {97, 61, 1, 1},      {40, 20, 123, 77},  {31, 17, 50, 9},      {23, 19, 23, 19}};
+    SetFinestSplits(true);
+    for (const ImageKind& kind : kKinds)
+        for (const Case& c : cases) {
+            ImagePtr source = NoisySamples(kind, c.srcW, c.srcH, unsigned(c.srcW * 5 + c.dstH));
+            for (const FREE_IMAGE_FILTER filter : {FILTER_BOX, FILTER_BILINEAR, FILTER_LANCZOS3}) {
+                ImagePtr want(FreeImage_Rescale(source.get(), c.dstW, c.dstH, filter));
+                ImagePtr got = RescaleImage(source.get(), c.dstW, c.dstH, filter);
+                EXPECT_TRUE(SameImage(got.get(), want.get())) << kind.name << " " << c.srcW << "x" << c.srcH << " to "
+                                                              << c.dstW << "x" << c.dstH << " filter " << int(filter);
+            }
+        }
+    SetFinestSplits(false);
+}
+
+// FreeImage's own thumbnail in 24 bits, by the tab's conversions: floats
+// made float RGB by the engine and tone mapped, single-channel 16-bit scaled
+// to 8 bits first.
+ImagePtr FreeImagesTabThumbnail(FIBITMAP* image, int side)
+{
+    ImagePtr thumb(FreeImage_MakeThumbnail(image, side, FALSE));
+    if (!thumb) return nullptr;
+    switch (FreeImage_GetImageType(image)) {
+    case FIT_FLOAT:
+    case FIT_RGBF:
+    case FIT_RGBAF: {
+        ImagePtr rgbf = CopyAsFloatRGB(thumb.get());
+        return ImagePtr(FreeImage_ToneMapping(rgbf.get(), FITMO_DRAGO03));
+    }
+    case FIT_UINT16: {
+        ImagePtr bytes(FreeImage_ConvertToStandardType(thumb.get(), TRUE));
+        return ImagePtr(FreeImage_ConvertTo24Bits(bytes.get()));
+    }
+    default:
+        return FreeImage_GetBPP(thumb.get()) == 24 ? std::move(thumb) : ImagePtr(FreeImage_ConvertTo24Bits(thumb.get()));
+    }
+}
+
+TEST(TabThumbnail, IsFreeImagesThumbnailForEveryTypeBitForBit)
+{
+    // Wide, tall, exactly the side, one side below it, both below it (a
+    // copy), and a height that rounds to nothing.
+    const Case sizes[] = {{1001, 333, 0, 0}, {257, 999, 0, 0}, {50, 50, 0, 0},
+                          {73, 49, 0, 0},    {49, 20, 0, 0},   {5000, 3, 0, 0}};
+    SetFinestSplits(true);
+    for (const ImageKind& kind : kKinds)
+        for (const Case& c : sizes) {
+            ImagePtr source = NoisySamples(kind, c.srcW, c.srcH, unsigned(c.srcH * 3 + kind.bpp));
+            ImagePtr want = FreeImagesTabThumbnail(source.get(), kTabThumbnailSide);
+            ImagePtr got = MakeTabThumbnail(source.get(), kTabThumbnailSide);
+            EXPECT_TRUE(SameImage(got.get(), want.get())) << kind.name << " " << c.srcW << "x" << c.srcH;
+        }
+    SetFinestSplits(false);
+}
+
+// Every fraction a pass reports, in the order the reports came.
+struct ReportedProgress : WorkProgress
+{
+    void Add(long long units) override
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        WorkProgress::Add(units);
+        seen.push_back(Fraction());
+    }
+    std::mutex lock;
+    std::vector<double> seen;
+};
+
+TEST(RescaleImage, TellsItsProgressAsItsRowsAreDone)
+{
+    // Both orders of the passes, a single pass, and the float RGB and 16-bit
+    // passes: the whole is reached in many steps, each further on.
+    const Case cases[] = {{1001, 333, 50, 17}, {40, 20, 123, 77}, {513, 257, 100, 257}};
+    SetFinestSplits(true);
+    for (const int kind : {6, 9})
+        for (const Case& c : cases) {
+            ImagePtr source = NoisySamples(kKinds[kind], c.srcW, c.srcH, 9);
+            ReportedProgress progress;
+            ASSERT_TRUE(RescaleImage(source.get(), c.dstW, c.dstH, FILTER_BILINEAR, &progress));
+            const std::vector<double>& seen = progress.seen;
+            EXPECT_GE(seen.size(), size_t(std::min(c.srcH, c.dstH))) << kKinds[kind].name << " " << c.srcW;
+            EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+            EXPECT_GT(seen.front(), 0.0);
+            EXPECT_DOUBLE_EQ(seen.back(), 1.0) << kKinds[kind].name << " " << c.srcW;
+        }
+    SetFinestSplits(false);
 }
 
 TEST(RescaleFloatRGB, PixelsThatAreNotFiniteCountAsBlack)

@@ -1,0 +1,27 @@
+// How far a pass that runs on several threads has got, for a watcher on
+// another thread.
+#pragma once
+#include <algorithm>
+#include <atomic>
+
+// Units of work (rows, or samples read) expected and done. The pass sets the
+// whole once, before any of it is done, then adds what each thread finishes
+// (a range of rows at a time, from any thread).
+class WorkProgress
+{
+public:
+    virtual ~WorkProgress() = default;
+    void Begin(long long total) { m_total = std::max(0LL, total); }
+    virtual void Add(long long units) { m_done += units; }
+    // Done over the whole, in [0, 1]: 0 until the pass begins.
+    double Fraction() const
+    {
+        const long long total = m_total.load();
+        if (total <= 0) return 0.0;
+        return std::min(1.0, static_cast<double>(m_done.load()) / static_cast<double>(total));
+    }
+
+private:
+    std::atomic<long long> m_total{0};
+    std::atomic<long long> m_done{0};
+};
