@@ -76,12 +76,14 @@ public:
     // in [0, 1]: 0 before the decode starts, 1 once the file is closed.
     double Fraction() const;
 
-private:
-    friend ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch, ImageProblem* problem);
-    friend ImagePtr LoadOpenImageFile(std::FILE* fp, FileReadWatch* watch, ImageProblem& problem);
+    // A read of `fp`, `size` bytes long, starts: Fraction() follows its
+    // position from 0 again. A reader of its own (a band read) calls these
+    // as the load does.
     void Open(std::FILE* fp, long long size);
+    // The read is over (the stream is about to be closed): Fraction() is 1.
     void Close();
 
+private:
     mutable std::mutex m_lock;
     std::FILE* m_file = nullptr;
     long long m_size = 0;

@@ -10,9 +10,14 @@
 #include "imaging/RowThreads.h"
 #include "imaging/Thumbnails.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -68,7 +73,112 @@ bool BandedPreviewAndStats(FIBITMAP* image, int pw, int ph, ImagePtr& preview, M
     return true;
 }
 
+// The preview's and thumbnail's sizes for a W x H picture, and whether both
+// rescales shrink its rows (then each resamples the rows first, a row at a
+// time, whatever their height does).
+bool BandsFit(int W, int H, int& pw, int& ph, int& tw, int& th)
+{
+    if (W < 1 || H < 1) return false;
+    DisplayFitSize(W, H, pw, ph);
+    ThumbnailSize(W, H, kTabThumbnailSide, tw, th);
+    return pw < W && tw < W;
+}
+
+// The column pass of a rescale whose rows were resampled into `across`.
+ImagePtr Columns(ImagePtr across, int height, FREE_IMAGE_FILTER filter, bool blackNonFinite)
+{
+    if (!across || static_cast<int>(FreeImage_GetHeight(across.get())) == height) return across;
+    return RescaleColumnsFloatRGB(across.get(), height, filter, blackNonFinite);
+}
+
+// ReadMapFile by bands for an OpenEXR file the band reader takes, with the
+// whole load's checks first. False for any other file and on failure.
+bool ReadByBands(const std::string& path, int parts, MapReadWatch* watch, MapFileImages& out)
+{
+    FilePtr fp = OpenRegularFile(path);
+    struct stat st;
+    if (!fp || ::fstat(::fileno(fp.get()), &st) != 0) return false;
+    if (FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0) != FIF_EXR) return false;
+    if (ImageDataComplete(FIF_EXR, fp.get(), st.st_size) != ImageProblem::kNone ||
+        std::fseek(fp.get(), 0, SEEK_SET) != 0)
+        return false;
+    struct Watching
+    {
+        FileReadWatch* file;
+        ~Watching()
+        {
+            if (file) file->Close();
+        }
+    } watching{watch ? &watch->file : nullptr};
+    if (watching.file) watching.file->Open(fp.get(), st.st_size);
+    std::unique_ptr<FloatRowSource> source = OpenExrBands(&g_imageFileIO, fp.get(), kMaxLoadPixels);
+    return source && MakeMapImagesByBands(*source, parts, out);
+}
+
 } // namespace
+
+bool MakeMapImagesByBands(FloatRowSource& source, int parts, MapFileImages& out)
+{
+    const int W = source.Width(), H = source.Height();
+    int pw = 0, ph = 0, tw = 0, th = 0;
+    if (!BandsFit(W, H, pw, ph, tw, th) || !(parts & MAP_ALL)) return false;
+    const bool wantPreview = (parts & MAP_PREVIEW) != 0, wantThumb = (parts & MAP_THUMBNAIL) != 0;
+    // FreeImage's own thumbnail of float RGBA and grey carries a non-finite
+    // value in its channel; the engine's of float RGB makes its pixel black.
+    const bool thumbBlack = source.DecodedType() == FIT_RGBF;
+    const FloatRowRescale previewRows(W, wantPreview ? pw : 0, FILTER_BOX);
+    const FloatRowRescale thumbRows(W, wantThumb ? tw : 0, FILTER_BILINEAR);
+    ImagePtr previewAcross, thumbAcross;
+    if (wantPreview && !(previewAcross = NewImage(FIT_RGBF, pw, H))) return false;
+    if (wantThumb && !(thumbAcross = NewImage(FIT_RGBF, tw, H))) return false;
+    MapStatsRows stats(wantPreview ? W : 0, H);
+
+    const int band = std::clamp(source.BandLines(), 1, H);
+    std::vector<FIRGBF> rows;
+    try {
+        rows.resize(static_cast<size_t>(W) * band);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int top = 0; top < H; top += band) {
+        const int n = std::min(band, H - top);
+        if (!source.ReadRows(n, rows.data(), static_cast<size_t>(W))) return false;
+        ParallelRanges(0, n, 1, [&](int lo, int hi) {
+            std::vector<float> spare;
+            for (int i = lo; i < hi; ++i) {
+                const float* row = &rows[static_cast<size_t>(i) * W].red;
+                // The row `top + i` from the top is scan line H - 1 - (top + i).
+                const int line = H - 1 - (top + i);
+                if (wantPreview) {
+                    stats.AddRow(top + i, row);
+                    previewRows.Row(row, reinterpret_cast<float*>(FreeImage_GetScanLine(previewAcross.get(), line)),
+                                    true, spare);
+                }
+                if (wantThumb)
+                    thumbRows.Row(row, reinterpret_cast<float*>(FreeImage_GetScanLine(thumbAcross.get(), line)),
+                                  thumbBlack, spare);
+            }
+        });
+    }
+    rows = std::vector<FIRGBF>();
+
+    MapFileImages made;
+    if (wantThumb) {
+        ImagePtr small = Columns(std::move(thumbAcross), th, FILTER_BILINEAR, thumbBlack);
+        ImagePtr toned = ToneMapTabThumbnail(small.get());
+        made.thumbnail = PutInTopLeftCorner(toned.get(), kTabThumbnailSide);
+    }
+    if (wantPreview) {
+        made.preview = Columns(std::move(previewAcross), ph, FILTER_BOX, true);
+        made.hasStats = made.preview && stats.Finish(made.stats);
+        if (!made.hasStats) made.preview.reset();
+    }
+    made.decoded = true;
+    made.width = W;
+    made.height = H;
+    out = std::move(made);
+    return true;
+}
 
 double MapReadWatch::Fraction() const
 {
@@ -112,6 +222,7 @@ MapFileImages ReadMapFile(const std::string& path, int parts, MapReadWatch* watc
             if (watch) watch->stepsDone = kStepsAfterDecode;
         }
     } finish{watch};
+    if (ReadByBands(path, parts, watch, out)) return out;
     ImagePtr image = LoadImageFile(path, watch ? &watch->file : nullptr);
     if (!image) return out;
     out.decoded = true;
@@ -149,12 +260,17 @@ long long MapFileReadBytes(const std::string& path)
     if (fif == FIF_EXR) {
         FREE_IMAGE_TYPE type = FIT_UNKNOWN;
         int w = 0, h = 0;
-        if (!ReadExrHeader(&g_imageFileIO, fp.get(), kMaxLoadPixels, type, w, h)) return -1;
+        ExrBandPlan plan;
+        if (!ReadExrHeader(&g_imageFileIO, fp.get(), kMaxLoadPixels, type, w, h, &plan)) return -1;
         const long long pixels = static_cast<long long>(w) * h;
+        const long long rgb = static_cast<long long>(sizeof(FIRGBF));
+        int pw = 0, ph = 0, tw = 0, th = 0;
+        if (BandsFit(w, h, pw, ph, tw, th))
+            return rgb * (static_cast<long long>(plan.lines) * w + static_cast<long long>(pw + tw) * h) +
+                   static_cast<long long>(sizeof(MapStatsRows::Row)) * h + plan.decoderBytes;
         const long long channels = type == FIT_RGBAF ? 4 : type == FIT_RGBF ? 3 : 1;
         long long bytes = pixels * channels * static_cast<long long>(sizeof(float));
-        if (!CopiesLinesAsFloatRGB(type, static_cast<unsigned>(channels * 32)))
-            bytes += pixels * static_cast<long long>(sizeof(FIRGBF));
+        if (!CopiesLinesAsFloatRGB(type, static_cast<unsigned>(channels * 32))) bytes += pixels * rgb;
         return bytes;
     }
     if (!FreeImage_FIFSupportsNoPixels(fif)) return -1;

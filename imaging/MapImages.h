@@ -16,6 +16,9 @@ constexpr int kTabThumbnailSide = 50;
 // other type (greyscale, palette, 16-bit) converted to 24 bits. Non-finite
 // float pixels are black. Null without an image or when a step fails.
 ImagePtr MakeTabThumbnail(FIBITMAP* image, int side);
+// The last step of MakeTabThumbnail for a float image: the float thumbnail
+// already at its size, tone mapped to 24 bits.
+ImagePtr ToneMapTabThumbnail(FIBITMAP* floatThumb);
 
 // Statistics of a float RGB image over every pixel, rows from the top:
 // shares of red, green and blue (black pixels count as share 0), the mean of
