@@ -169,8 +169,8 @@ int ChunkLines(Imf::Compression compression)
     }
 }
 
-// Bands of about 64 lines that start where the file's chunks (or rows of
-// tiles) start, so that none is decoded twice.
+// Bands that start where the file's chunks (or rows of tiles) start, so
+// that none is decoded twice.
 ExrBandPlan PlanBands(const Imf::Header& header, bool tiled, int64_t width)
 {
     int64_t fileBytes = 0;  // of one pixel in the file
@@ -188,10 +188,15 @@ ExrBandPlan PlanBands(const Imf::Header& header, bool tiled, int64_t width)
                             4 * threads * static_cast<int64_t>(std::max(1u, tiles.xSize)) * block * fileBytes;
     } else {
         block = ChunkLines(header.compression());
-        // Two line buffers a thread, each a chunk packed and unpacked.
-        plan.decoderBytes = 4 * threads * block * width * fileBytes;
+        // Two line buffers a thread, each a chunk as read, unpacked and in
+        // the codec's scratch: at 8192 wide in float about a fifth of the
+        // picture, which a whole read holds beside it too.
+        plan.decoderBytes = 8 * threads * block * width * fileBytes;
     }
-    plan.lines = static_cast<int>(std::min<int64_t>(((63 + block) / block) * block, 1 << 20));
+    // The library decodes the chunks of one read on its threads: a band
+    // gives them at least four chunks each, and about 256 lines.
+    const int64_t chunks = std::max<int64_t>(4, (255 + block) / block);
+    plan.lines = static_cast<int>(std::min<int64_t>(chunks * block, 1 << 20));
     return plan;
 }
 

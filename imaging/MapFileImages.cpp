@@ -17,6 +17,7 @@
 #include <future>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -133,17 +134,33 @@ bool MakeMapImagesByBands(FloatRowSource& source, int parts, MapFileImages& out)
     if (wantThumb && !(thumbAcross = NewImage(FIT_RGBF, tw, H))) return false;
     MapStatsRows stats(wantPreview ? W : 0, H);
 
+    // The next band is decoded while the threads work on this one.
     const int band = std::clamp(source.BandLines(), 1, H);
-    std::vector<FIRGBF> rows;
+    std::vector<FIRGBF> bands[2];
     try {
-        rows.resize(static_cast<size_t>(W) * band);
+        bands[0].resize(static_cast<size_t>(W) * band);
+        if (band < H) bands[1].resize(bands[0].size());
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (int top = 0; top < H; top += band) {
-        const int n = std::min(band, H - top);
-        if (!source.ReadRows(n, rows.data(), static_cast<size_t>(W))) return false;
-        ParallelRanges(0, n, 1, [&](int lo, int hi) {
+    auto read = [&source, W, H, band](int top, std::vector<FIRGBF>* rows) {
+        return source.ReadRows(std::min(band, H - top), rows->data(), static_cast<size_t>(W));
+    };
+    std::future<bool> next;
+    try {
+        next = std::async(std::launch::async, read, 0, &bands[0]);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    for (int top = 0, k = 0; top < H; top += band, k ^= 1) {
+        if (!next.get()) return false;
+        try {
+            if (top + band < H) next = std::async(std::launch::async, read, top + band, &bands[k ^ 1]);
+        } catch (const std::system_error&) {
+            return false;
+        }
+        const std::vector<FIRGBF>& rows = bands[k];
+        ParallelRanges(0, std::min(band, H - top), 1, [&](int lo, int hi) {
             std::vector<float> spare;
             for (int i = lo; i < hi; ++i) {
                 const float* row = &rows[static_cast<size_t>(i) * W].red;
@@ -160,7 +177,7 @@ bool MakeMapImagesByBands(FloatRowSource& source, int parts, MapFileImages& out)
             }
         });
     }
-    rows = std::vector<FIRGBF>();
+    for (std::vector<FIRGBF>& rows : bands) rows = std::vector<FIRGBF>();
 
     MapFileImages made;
     if (wantThumb) {
@@ -266,7 +283,7 @@ long long MapFileReadBytes(const std::string& path)
         const long long rgb = static_cast<long long>(sizeof(FIRGBF));
         int pw = 0, ph = 0, tw = 0, th = 0;
         if (BandsFit(w, h, pw, ph, tw, th))
-            return rgb * (static_cast<long long>(plan.lines) * w + static_cast<long long>(pw + tw) * h) +
+            return rgb * (2LL * plan.lines * w + static_cast<long long>(pw + tw) * h) +
                    static_cast<long long>(sizeof(MapStatsRows::Row)) * h + plan.decoderBytes;
         const long long channels = type == FIT_RGBAF ? 4 : type == FIT_RGBF ? 3 : 1;
         long long bytes = pixels * channels * static_cast<long long>(sizeof(float));

@@ -206,7 +206,7 @@ TEST(MapBands, ExrMapsReadByBandsGiveTheWholeDecodesPictures)
         {"rgba float uncompressed", 2001, 70, rgba, Imf::FLOAT, Imf::NO_COMPRESSION},
         {"y half rle", 1001, 130, {"Y"}, Imf::HALF, Imf::RLE_COMPRESSION},
         {"y float tiled, odd tiles", 999, 211, {"Y"}, Imf::FLOAT, Imf::ZIPS_COMPRESSION, 37},
-        {"red and green only, dwab", 517, 600, {"R", "G"}, Imf::HALF, Imf::DWAB_COMPRESSION},
+        {"red and green only, dwab", 517, 1100, {"R", "G"}, Imf::HALF, Imf::DWAB_COMPRESSION},
         {"one row", 1000, 1, rgb, Imf::FLOAT, Imf::ZIP_COMPRESSION},
     };
     ScratchDir dir;
@@ -387,22 +387,23 @@ TEST(MapBands, WatchMovesWithTheBands)
         EXPECT_GE(fractions[i], fractions[i - 1]);
         if (fractions[i] > 0.05 && fractions[i] < 0.95 && fractions[i] > fractions[i - 1]) ++between;
     }
-    // Several steps: 700 uncompressed lines in bands of 64.
+    // Several steps: 700 lines, each a chunk of its own, in bands of 256.
     EXPECT_GE(between, 5);
 }
 
-// A set read schedules a map read by bands by what the bands hold: far less
-// than its decoded pixels, more than the rows kept at the rescales' widths.
-// A map the whole road reads is sized by its decode.
-TEST(MapBands, ReadBytesOfAMapReadByBandsAreItsBandsNotItsPixels)
+// A set read schedules a map read by bands by what the bands hold: twice the
+// lines gives only the rows kept at the rescales' widths more, not the
+// pixels. A map the whole road reads is sized by its decode.
+TEST(MapBands, ReadBytesOfAMapReadByBandsGrowWithTheKeptRowsNotThePixels)
 {
     ScratchDir dir;
-    const std::string big = dir.File("big.exr"), small = dir.File("small.exr");
-    WriteExr(big, {"big", 2048, 1024, {"R", "G", "B"}});
+    const std::string low = dir.File("low.exr"), high = dir.File("high.exr"), small = dir.File("small.exr");
+    WriteExr(low, {"low", 4096, 1024, {"R", "G", "B"}, Imf::HALF, Imf::NO_COMPRESSION});
+    WriteExr(high, {"high", 4096, 2048, {"R", "G", "B"}, Imf::HALF, Imf::NO_COMPRESSION});
     WriteExr(small, {"small", 45, 20, {"R", "G", "B"}});
-    const long long pixels = 2048LL * 1024 * 12;
-    const long long kept = (500LL + 50) * 1024 * 12;
-    EXPECT_LT(MapFileReadBytes(big), pixels * 7 / 10);
-    EXPECT_GT(MapFileReadBytes(big), kept);
+    const long long more = MapFileReadBytes(high) - MapFileReadBytes(low);
+    const long long pixelsMore = 4096LL * 1024 * 12;
+    EXPECT_GE(more, (500LL + 50) * 1024 * 12);
+    EXPECT_LT(more, pixelsMore / 4);
     EXPECT_EQ(MapFileReadBytes(small), 45LL * 20 * 12);
 }
