@@ -68,7 +68,8 @@ ImageProblem ReportedProblem(const std::string& message);
 ImagePtr LoadImageFile(const std::string& path);
 
 // How far a load running on another thread has read its file. Fraction() may
-// be called from any thread while LoadImageFile(path, &watch) runs.
+// be called from any thread while LoadImageFile(path, &watch), or another
+// reader that opened the watch on its stream, runs.
 class FileReadWatch
 {
 public:

@@ -85,6 +85,19 @@ bool BandsFit(int W, int H, int& pw, int& ph, int& tw, int& th)
     return pw < W && tw < W;
 }
 
+// What MakeMapImagesByBands holds for a W x H picture read in bands of
+// `lines` by a decoder holding `decoderBytes`: two bands, the rows kept at
+// the rescales' widths and the statistics' rows. -1 for a picture it leaves
+// to the whole road.
+long long BandReadBytes(int W, int H, int lines, long long decoderBytes)
+{
+    int pw = 0, ph = 0, tw = 0, th = 0;
+    if (!BandsFit(W, H, pw, ph, tw, th)) return -1;
+    const long long rgb = static_cast<long long>(sizeof(FIRGBF));
+    return rgb * (2LL * std::min(lines, H) * W + static_cast<long long>(pw + tw) * H) +
+           static_cast<long long>(sizeof(MapStatsRows::Row)) * H + decoderBytes;
+}
+
 // The column pass of a rescale whose rows were resampled into `across`.
 ImagePtr Columns(ImagePtr across, int height, FREE_IMAGE_FILTER filter, bool blackNonFinite)
 {
@@ -99,8 +112,10 @@ bool ReadByBands(const std::string& path, int parts, MapReadWatch* watch, MapFil
     FilePtr fp = OpenRegularFile(path);
     struct stat st;
     if (!fp || ::fstat(::fileno(fp.get()), &st) != 0) return false;
-    if (FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0) != FIF_EXR) return false;
-    if (ImageDataComplete(FIF_EXR, fp.get(), st.st_size) != ImageProblem::kNone ||
+    // The formats with a band reader of their own.
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0);
+    if (fif != FIF_EXR) return false;
+    if (ImageDataComplete(fif, fp.get(), st.st_size) != ImageProblem::kNone ||
         std::fseek(fp.get(), 0, SEEK_SET) != 0)
         return false;
     struct Watching
@@ -112,7 +127,8 @@ bool ReadByBands(const std::string& path, int parts, MapReadWatch* watch, MapFil
         }
     } watching{watch ? &watch->file : nullptr};
     if (watching.file) watching.file->Open(fp.get(), st.st_size);
-    std::unique_ptr<FloatRowSource> source = OpenExrBands(&g_imageFileIO, fp.get(), kMaxLoadPixels);
+    std::unique_ptr<FloatRowSource> source;
+    if (fif == FIF_EXR) source = OpenExrBands(&g_imageFileIO, fp.get(), kMaxLoadPixels);
     return source && MakeMapImagesByBands(*source, parts, out);
 }
 
@@ -281,10 +297,8 @@ long long MapFileReadBytes(const std::string& path)
         if (!ReadExrHeader(&g_imageFileIO, fp.get(), kMaxLoadPixels, type, w, h, &plan)) return -1;
         const long long pixels = static_cast<long long>(w) * h;
         const long long rgb = static_cast<long long>(sizeof(FIRGBF));
-        int pw = 0, ph = 0, tw = 0, th = 0;
-        if (BandsFit(w, h, pw, ph, tw, th))
-            return rgb * (2LL * plan.lines * w + static_cast<long long>(pw + tw) * h) +
-                   static_cast<long long>(sizeof(MapStatsRows::Row)) * h + plan.decoderBytes;
+        const long long bands = BandReadBytes(w, h, plan.lines, plan.decoderBytes);
+        if (bands >= 0) return bands;
         const long long channels = type == FIT_RGBAF ? 4 : type == FIT_RGBF ? 3 : 1;
         long long bytes = pixels * channels * static_cast<long long>(sizeof(float));
         if (!CopiesLinesAsFloatRGB(type, static_cast<unsigned>(channels * 32))) bytes += pixels * rgb;
