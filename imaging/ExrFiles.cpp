@@ -3,8 +3,10 @@
 #include "imaging/ExrFiles.h"
 
 #include "imaging/ExrThreads.h"
+#include "imaging/RowThreads.h"
 
 #include <OpenEXR/ImfChannelList.h>
+#include <OpenEXR/ImfCompression.h>
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfIO.h>
@@ -12,8 +14,10 @@
 #include <OpenEXR/ImfInputPart.h>
 #include <OpenEXR/ImfMultiPartInputFile.h>
 #include <OpenEXR/ImfPartType.h>
+#include <OpenEXR/ImfTileDescription.h>
 #include <OpenEXR/ImfVersion.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -50,6 +54,12 @@ private:
     FreeImageIO* m_io;
     fi_handle m_handle;
 };
+
+// The reader sizes its line buffers (up to 256 lines) and its offset table
+// from the header's window before any check of the picture's size: a small
+// file naming a vast side would take gigabytes. No panorama is this wide or
+// high.
+constexpr int64_t kMaxSide = 262144;
 
 bool FullResolution(const Imf::Channel& c) { return c.xSampling == 1 && c.ySampling == 1; }
 
@@ -144,6 +154,126 @@ ExrRead ReadPartOfFile(Imf::IStream& stream, unsigned long long maxPixels, Image
     return ExrRead::kNoPicture;
 }
 
+// Lines of one compressed chunk of a scan-line file.
+int ChunkLines(Imf::Compression compression)
+{
+    switch (compression) {
+    case Imf::ZIP_COMPRESSION:
+    case Imf::PXR24_COMPRESSION: return 16;
+    case Imf::PIZ_COMPRESSION:
+    case Imf::B44_COMPRESSION:
+    case Imf::B44A_COMPRESSION:
+    case Imf::DWAA_COMPRESSION: return 32;
+    case Imf::DWAB_COMPRESSION: return 256;
+    default: return 1;
+    }
+}
+
+// Bands that start where the file's chunks (or rows of tiles) start, so
+// that none is decoded twice.
+ExrBandPlan PlanBands(const Imf::Header& header, bool tiled, int64_t width)
+{
+    int64_t fileBytes = 0;  // of one pixel in the file
+    for (auto c = header.channels().begin(); c != header.channels().end(); ++c)
+        fileBytes += c.channel().type == Imf::HALF ? 2 : 4;
+    const int64_t threads = std::max(1, WorkerThreadCount());
+    ExrBandPlan plan;
+    int64_t block = 1;
+    if (tiled) {
+        const Imf::TileDescription& tiles = header.tileDescription();
+        block = std::max(1u, tiles.ySize);
+        // The scan-line reader keeps one row of tiles as floats, and each
+        // thread a tile packed and unpacked.
+        plan.decoderBytes = block * width * static_cast<int64_t>(sizeof(FIRGBF)) +
+                            4 * threads * static_cast<int64_t>(std::max(1u, tiles.xSize)) * block * fileBytes;
+    } else {
+        block = ChunkLines(header.compression());
+        // Two line buffers a thread, each a chunk as read, unpacked and in
+        // the codec's scratch: at 8192 wide in float about a fifth of the
+        // picture, which a whole read holds beside it too.
+        plan.decoderBytes = 8 * threads * block * width * fileBytes;
+    }
+    // The library decodes the chunks of one read on its threads: a band
+    // gives them at least four chunks each, and about 256 lines.
+    const int64_t chunks = std::max<int64_t>(4, (255 + block) / block);
+    plan.lines = static_cast<int>(std::min<int64_t>(chunks * block, 1 << 20));
+    return plan;
+}
+
+// A one-part flat file's picture, a band of lines at a time.
+class ExrBandSource : public FloatRowSource
+{
+public:
+    ExrBandSource(FreeImageIO* io, fi_handle handle) : m_stream(io, handle) {}
+
+    // False for a file the band read leaves to the whole read.
+    bool Open(unsigned long long maxPixels)
+    {
+        m_file = std::make_unique<Imf::InputFile>(m_stream);
+        const Imf::Header& header = m_file->header();
+        bool none = false;
+        m_type = Layout(header.channels(), m_names, m_count, none);
+        const Imath::Box2i& window = header.dataWindow();
+        const int64_t w = static_cast<int64_t>(window.max.x) - window.min.x + 1;
+        const int64_t h = static_cast<int64_t>(window.max.y) - window.min.y + 1;
+        if (none || m_type == FIT_UNKNOWN || w <= 0 || h <= 0 || static_cast<unsigned long long>(w) * h > maxPixels)
+            return false;
+        m_width = static_cast<int>(w);
+        m_height = static_cast<int>(h);
+        m_minX = window.min.x;
+        m_nextY = window.min.y;
+        m_lines = PlanBands(header, header.hasTileDescription(), w).lines;
+        return true;
+    }
+
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+    FREE_IMAGE_TYPE DecodedType() const override { return m_type; }
+    int BandLines() const override { return m_lines; }
+
+    bool ReadRows(int count, FIRGBF* rows, size_t stridePixels) override
+    {
+        if (!m_file || count < 1 || count > m_height - m_done) return false;
+        try {
+            // Row m_nextY of the file lands at `rows`; the frame buffer's
+            // origin is where pixel (0, 0) would lie.
+            const ptrdiff_t xStride = sizeof(FIRGBF);
+            const ptrdiff_t yStride = static_cast<ptrdiff_t>(stridePixels * sizeof(FIRGBF));
+            char* origin = reinterpret_cast<char*>(rows) - static_cast<ptrdiff_t>(m_minX) * xStride -
+                           static_cast<ptrdiff_t>(m_nextY) * yStride;
+            // Alpha is not asked for: the float RGB copy drops it.
+            const int colours = std::min(m_count, 3);
+            Imf::FrameBuffer frame;
+            for (int c = 0; c < colours; ++c)
+                frame.insert(m_names[c], Imf::Slice(Imf::FLOAT, origin + c * sizeof(float), xStride, yStride));
+            m_file->setFrameBuffer(frame);
+            m_file->readPixels(m_nextY, m_nextY + count - 1);
+        } catch (...) {
+            m_file.reset();
+            return false;
+        }
+        if (m_count == 1) {
+            // Grey goes into all three.
+            for (int i = 0; i < count; ++i) {
+                FIRGBF* p = rows + static_cast<size_t>(i) * stridePixels;
+                for (int x = 0; x < m_width; ++x) p[x].green = p[x].blue = p[x].red;
+            }
+        }
+        m_nextY += count;
+        m_done += count;
+        return true;
+    }
+
+private:
+    CallbackStream m_stream;
+    std::unique_ptr<Imf::InputFile> m_file;
+    const char* m_names[4] = {};
+    int m_count = 0;
+    FREE_IMAGE_TYPE m_type = FIT_UNKNOWN;
+    int m_width = 0, m_height = 0, m_minX = 0, m_lines = 1;
+    int m_nextY = 0, m_done = 0;
+};
+
 } // namespace
 
 ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, ImagePtr& image)
@@ -159,11 +289,6 @@ ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPix
         if (Imf::isMultiPart(version) || Imf::isNonImage(version)) return ReadPartOfFile(stream, maxPixels, image);
 
         {
-            // The reader sizes its line buffers (up to 256 lines) and its
-            // offset table from the header's window before any check of the
-            // picture's size: a small file naming a vast side would take
-            // gigabytes. No panorama is this wide or high.
-            constexpr int64_t kMaxSide = 262144;
             stream.seekg(sizeof start);
             Imf::Header header;
             int readVersion = version;
@@ -199,7 +324,7 @@ ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPix
 }
 
 bool ReadExrHeader(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, FREE_IMAGE_TYPE& type, int& width,
-                   int& height)
+                   int& height, ExrBandPlan* plan)
 {
     try {
         unsigned char start[8];
@@ -219,12 +344,35 @@ bool ReadExrHeader(FreeImageIO* io, fi_handle handle, unsigned long long maxPixe
         const Imath::Box2i& window = header.dataWindow();
         const int64_t w = static_cast<int64_t>(window.max.x) - window.min.x + 1;
         const int64_t h = static_cast<int64_t>(window.max.y) - window.min.y + 1;
-        if (none || type == FIT_UNKNOWN || w <= 0 || h <= 0 || static_cast<unsigned long long>(w) * h > maxPixels)
+        if (none || type == FIT_UNKNOWN || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide ||
+            static_cast<unsigned long long>(w) * h > maxPixels)
             return false;
         width = static_cast<int>(w);
         height = static_cast<int>(h);
+        if (plan) *plan = PlanBands(header, Imf::isTiled(version), w);
         return true;
     } catch (...) {
         return false;
+    }
+}
+
+std::unique_ptr<FloatRowSource> OpenExrBands(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels)
+{
+    // The header is read twice, the second time by the library itself: the
+    // first refuses what the whole read refuses before the library sizes
+    // its buffers from the window.
+    const long start = io->tell_proc(handle);
+    FREE_IMAGE_TYPE type = FIT_UNKNOWN;
+    int width = 0, height = 0;
+    if (start < 0 || !ReadExrHeader(io, handle, maxPixels, type, width, height) ||
+        io->seek_proc(handle, start, SEEK_SET) != 0)
+        return nullptr;
+    try {
+        UseThreadsForOpenExr();
+        auto source = std::make_unique<ExrBandSource>(io, handle);
+        if (!source->Open(maxPixels) || source->Width() != width || source->Height() != height) return nullptr;
+        return source;
+    } catch (...) {
+        return nullptr;
     }
 }

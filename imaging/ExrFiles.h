@@ -1,7 +1,10 @@
 // OpenEXR files read by the OpenEXR library straight into the engine's image
 // memory, for every layout of one picture the library reads.
 #pragma once
+#include "imaging/FloatRows.h"
 #include "imaging/ImageHandle.h"
+
+#include <memory>
 
 // What ReadExrFile made of a file.
 enum class ExrRead
@@ -28,8 +31,26 @@ enum class ExrRead
 // Every read stops at the end of the file.
 ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, ImagePtr& image);
 
+// How OpenExrBands reads a file: the lines of one band and what the
+// library holds besides the band while it decodes (its chunk or tile
+// buffers on every thread, an estimate).
+struct ExrBandPlan
+{
+    int lines = 0;
+    long long decoderBytes = 0;
+};
+
 // The type and size of the image ReadExrFile would make of the file at the
 // start of `handle`, from its header alone (no pixels read). False for a
 // file it would decline or refuse, or whose header is damaged or cut short.
+// Such a file is one OpenExrBands reads: `plan` (when not null) tells how.
 bool ReadExrHeader(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, FREE_IMAGE_TYPE& type, int& width,
-                   int& height);
+                   int& height, ExrBandPlan* plan = nullptr);
+
+// The file at the start of `handle` read a band of lines at a time through
+// the library's frame buffer, giving exactly the floats ReadExrFile gives
+// (as their float RGB copy: alpha dropped, grey in all three). Only one-part
+// flat files of a layout ReadExrFile reads itself are taken; null for any
+// other file, and for one it would refuse, so that the caller's whole read
+// decides what is told. `handle` must stay open while the source lives.
+std::unique_ptr<FloatRowSource> OpenExrBands(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels);

@@ -68,7 +68,8 @@ ImageProblem ReportedProblem(const std::string& message);
 ImagePtr LoadImageFile(const std::string& path);
 
 // How far a load running on another thread has read its file. Fraction() may
-// be called from any thread while LoadImageFile(path, &watch) runs.
+// be called from any thread while LoadImageFile(path, &watch), or another
+// reader that opened the watch on its stream, runs.
 class FileReadWatch
 {
 public:
@@ -83,13 +84,14 @@ public:
     // (the engine's read procedure calls it).
     static void CountRead(std::FILE* fp, long long bytes);
 
-private:
-    friend ImagePtr LoadImageFile(const std::string& path, FileReadWatch* watch, ImageProblem* problem);
-    friend ImagePtr LoadOpenImageFile(std::FILE* fp, FileReadWatch* watch, ImageProblem& problem);
-    friend class WatchedRead;
+    // A read of `fp`, `size` bytes long, starts: Fraction() follows it from 0
+    // again. A reader of its own (a band read) calls these as the load does,
+    // or holds a WatchedRead.
     void Open(std::FILE* fp, long long size);
+    // The read is over (the stream is about to be closed): Fraction() is 1.
     void Close();
 
+private:
     mutable std::mutex m_lock;
     std::FILE* m_file = nullptr;
     long long m_size = 0;

@@ -5,14 +5,21 @@
 #include "imaging/ImageFileChecks.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/MapImages.h"
+#include "imaging/RadianceBands.h"
 #include "imaging/RegularFiles.h"
 #include "imaging/Resample.h"
 #include "imaging/RowThreads.h"
 #include "imaging/Thumbnails.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -71,7 +78,157 @@ bool BandedPreviewAndStats(FIBITMAP* image, int pw, int ph, ImagePtr& preview, M
     return true;
 }
 
+// The preview's and thumbnail's sizes for a W x H picture, and whether both
+// rescales shrink its rows (then each resamples the rows first, a row at a
+// time, whatever their height does).
+bool BandsFit(int W, int H, int& pw, int& ph, int& tw, int& th)
+{
+    if (W < 1 || H < 1) return false;
+    DisplayFitSize(W, H, pw, ph);
+    ThumbnailSize(W, H, kTabThumbnailSide, tw, th);
+    return pw < W && tw < W;
+}
+
+// What MakeMapImagesByBands holds for a W x H picture read in bands of
+// `lines` by a decoder holding `decoderBytes`: two bands, the rows kept at
+// the rescales' widths and the statistics' rows. -1 for a picture it leaves
+// to the whole road.
+long long BandReadBytes(int W, int H, int lines, long long decoderBytes)
+{
+    int pw = 0, ph = 0, tw = 0, th = 0;
+    if (!BandsFit(W, H, pw, ph, tw, th)) return -1;
+    const long long rgb = static_cast<long long>(sizeof(FIRGBF));
+    return rgb * (2LL * std::min(lines, H) * W + static_cast<long long>(pw + tw) * H) +
+           static_cast<long long>(sizeof(MapStatsRows::Row)) * H + decoderBytes;
+}
+
+// The column pass of a rescale whose rows were resampled into `across`.
+ImagePtr Columns(ImagePtr across, int height, FREE_IMAGE_FILTER filter, bool blackNonFinite)
+{
+    if (!across || static_cast<int>(FreeImage_GetHeight(across.get())) == height) return across;
+    return RescaleColumnsFloatRGB(across.get(), height, filter, blackNonFinite);
+}
+
+// Rows a Radiance band read asks for at a time: its decode is sequential,
+// so a band only sets how often the threads take over.
+constexpr int kRadianceBandLines = 64;
+
+// ReadMapFile by bands for an OpenEXR or Radiance file the band readers
+// take, with the whole load's checks first. False for any other file and on
+// failure.
+bool ReadByBands(const std::string& path, int parts, MapReadWatch* watch, MapFileImages& out)
+{
+    FilePtr fp = OpenRegularFile(path);
+    struct stat st;
+    if (!fp || ::fstat(::fileno(fp.get()), &st) != 0) return false;
+    // The formats with a band reader of their own.
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp.get(), 0);
+    if (fif != FIF_EXR && fif != FIF_HDR) return false;
+    // The Radiance reader walks its scan lines as the load's check does, and
+    // stops where the check would refuse: the whole load then tells why.
+    if (fif == FIF_EXR && ImageDataComplete(fif, fp.get(), st.st_size) != ImageProblem::kNone) return false;
+    if (std::fseek(fp.get(), 0, SEEK_SET) != 0) return false;
+    const WatchedRead watching(watch ? &watch->file : nullptr, fp.get(), st.st_size);
+    RadianceBandReader radiance;
+    std::unique_ptr<FloatRowSource> source;
+    if (fif == FIF_EXR) source = OpenExrBands(&g_imageFileIO, fp.get(), kMaxLoadPixels);
+    else if (radiance.Open(fp.get(), st.st_size))
+        source = std::make_unique<FloatRGBReaderRows<RadianceBandReader>>(radiance, kRadianceBandLines);
+    return source && MakeMapImagesByBands(*source, parts, out);
+}
+
+// What a band read of the Radiance file at fp's start holds; -1 for a file
+// the band reader leaves to the whole load.
+long long RadianceBandReadBytes(std::FILE* fp)
+{
+    struct stat st;
+    if (::fstat(::fileno(fp), &st) != 0) return -1;
+    RadianceBandReader reader;
+    if (!reader.Open(fp, st.st_size)) return -1;
+    return BandReadBytes(reader.Width(), reader.Height(), kRadianceBandLines,
+                         4LL * static_cast<long long>(reader.Width()));
+}
+
 } // namespace
+
+bool MakeMapImagesByBands(FloatRowSource& source, int parts, MapFileImages& out)
+{
+    const int W = source.Width(), H = source.Height();
+    int pw = 0, ph = 0, tw = 0, th = 0;
+    if (!BandsFit(W, H, pw, ph, tw, th) || !(parts & MAP_ALL)) return false;
+    const bool wantPreview = (parts & MAP_PREVIEW) != 0, wantThumb = (parts & MAP_THUMBNAIL) != 0;
+    // FreeImage's own thumbnail of float RGBA and grey carries a non-finite
+    // value in its channel; the engine's of float RGB makes its pixel black.
+    const bool thumbBlack = source.DecodedType() == FIT_RGBF;
+    const FloatRowRescale previewRows(W, wantPreview ? pw : 0, FILTER_BOX);
+    const FloatRowRescale thumbRows(W, wantThumb ? tw : 0, FILTER_BILINEAR);
+    ImagePtr previewAcross, thumbAcross;
+    if (wantPreview && !(previewAcross = NewImage(FIT_RGBF, pw, H))) return false;
+    if (wantThumb && !(thumbAcross = NewImage(FIT_RGBF, tw, H))) return false;
+    MapStatsRows stats(wantPreview ? W : 0, H);
+
+    // The next band is decoded while the threads work on this one.
+    const int band = std::clamp(source.BandLines(), 1, H);
+    std::vector<FIRGBF> bands[2];
+    try {
+        bands[0].resize(static_cast<size_t>(W) * band);
+        if (band < H) bands[1].resize(bands[0].size());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    auto read = [&source, W, H, band](int top, std::vector<FIRGBF>* rows) {
+        return source.ReadRows(std::min(band, H - top), rows->data(), static_cast<size_t>(W));
+    };
+    std::future<bool> next;
+    try {
+        next = std::async(std::launch::async, read, 0, &bands[0]);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    for (int top = 0, k = 0; top < H; top += band, k ^= 1) {
+        if (!next.get()) return false;
+        try {
+            if (top + band < H) next = std::async(std::launch::async, read, top + band, &bands[k ^ 1]);
+        } catch (const std::system_error&) {
+            return false;
+        }
+        const std::vector<FIRGBF>& rows = bands[k];
+        ParallelRanges(0, std::min(band, H - top), 1, [&](int lo, int hi) {
+            std::vector<float> spare;
+            for (int i = lo; i < hi; ++i) {
+                const float* row = &rows[static_cast<size_t>(i) * W].red;
+                // The row `top + i` from the top is scan line H - 1 - (top + i).
+                const int line = H - 1 - (top + i);
+                if (wantPreview) {
+                    stats.AddRow(top + i, row);
+                    previewRows.Row(row, reinterpret_cast<float*>(FreeImage_GetScanLine(previewAcross.get(), line)),
+                                    true, spare);
+                }
+                if (wantThumb)
+                    thumbRows.Row(row, reinterpret_cast<float*>(FreeImage_GetScanLine(thumbAcross.get(), line)),
+                                  thumbBlack, spare);
+            }
+        });
+    }
+    for (std::vector<FIRGBF>& rows : bands) rows = std::vector<FIRGBF>();
+
+    MapFileImages made;
+    if (wantThumb) {
+        ImagePtr small = Columns(std::move(thumbAcross), th, FILTER_BILINEAR, thumbBlack);
+        ImagePtr toned = ToneMapTabThumbnail(small.get());
+        made.thumbnail = PutInTopLeftCorner(toned.get(), kTabThumbnailSide);
+    }
+    if (wantPreview) {
+        made.preview = Columns(std::move(previewAcross), ph, FILTER_BOX, true);
+        made.hasStats = made.preview && stats.Finish(made.stats);
+        if (!made.hasStats) made.preview.reset();
+    }
+    made.decoded = true;
+    made.width = W;
+    made.height = H;
+    out = std::move(made);
+    return true;
+}
 
 double MapReadWatch::Fraction() const
 {
@@ -118,6 +275,7 @@ MapFileImages ReadMapFile(const std::string& path, int parts, MapReadWatch* watc
             if (watch) watch->stepsDone = kStepsAfterDecode;
         }
     } finish{watch};
+    if (ReadByBands(path, parts, watch, out)) return out;
     ImagePtr image = LoadImageFile(path, watch ? &watch->file : nullptr);
     if (!image) return out;
     out.decoded = true;
@@ -156,13 +314,21 @@ long long MapFileReadBytes(const std::string& path)
     if (fif == FIF_EXR) {
         FREE_IMAGE_TYPE type = FIT_UNKNOWN;
         int w = 0, h = 0;
-        if (!ReadExrHeader(&g_imageFileIO, fp.get(), kMaxLoadPixels, type, w, h)) return -1;
+        ExrBandPlan plan;
+        if (!ReadExrHeader(&g_imageFileIO, fp.get(), kMaxLoadPixels, type, w, h, &plan)) return -1;
         const long long pixels = static_cast<long long>(w) * h;
+        const long long rgb = static_cast<long long>(sizeof(FIRGBF));
+        const long long bands = BandReadBytes(w, h, plan.lines, plan.decoderBytes);
+        if (bands >= 0) return bands;
         const long long channels = type == FIT_RGBAF ? 4 : type == FIT_RGBF ? 3 : 1;
         long long bytes = pixels * channels * static_cast<long long>(sizeof(float));
-        if (!CopiesLinesAsFloatRGB(type, static_cast<unsigned>(channels * 32)))
-            bytes += pixels * static_cast<long long>(sizeof(FIRGBF));
+        if (!CopiesLinesAsFloatRGB(type, static_cast<unsigned>(channels * 32))) bytes += pixels * rgb;
         return bytes;
+    }
+    if (fif == FIF_HDR) {
+        const long long bands = RadianceBandReadBytes(fp.get());
+        if (bands >= 0) return bands;
+        if (std::fseek(fp.get(), 0, SEEK_SET) != 0) return -1;
     }
     if (!FreeImage_FIFSupportsNoPixels(fif)) return -1;
     const DecoderReports quiet;

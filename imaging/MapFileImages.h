@@ -2,6 +2,7 @@
 // the page button's thumbnail, the fitted float preview and the statistics of
 // the whole image.
 #pragma once
+#include "imaging/FloatRows.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/MapStats.h"
 #include "imaging/WorkProgress.h"
@@ -53,9 +54,23 @@ public:
 // bands as they are done.
 bool MakePreviewAndStats(FIBITMAP* image, ImagePtr& preview, MapStats& stats, WorkProgress* progress = nullptr);
 
+// The asked-for parts of a float picture read from `source` a band of rows at
+// a time, bit for bit what ReadMapFile makes of the whole decode: each band
+// feeds the statistics and the first (row) pass of both rescales, so that
+// only the rows at the preview's and the thumbnail's widths are kept until
+// their column passes. The bands are read one after another on a thread of
+// their own, each band's work meanwhile on the engine's threads. False,
+// `out` untouched, for a picture whose rows would not shrink in both rescales (a small one: the whole road makes it) and
+// when a read or a step fails.
+bool MakeMapImagesByBands(FloatRowSource& source, int parts, MapFileImages& out);
+
 // Decodes the file at `path` (file-system encoding) once and makes the
 // asked-for parts from that one image; the image itself is let go. Every step
-// runs on the engine's threads. `decoded` stays false (and nothing is made)
+// runs on the engine's threads. An OpenEXR file that OpenExrBands takes, and
+// a Radiance file that RadianceBandReader takes, is read by bands
+// (MakeMapImagesByBands) and never held whole; a failure on
+// that road reads the file again whole, so that what is told of a damaged
+// file stays that of the whole read. `decoded` stays false (and nothing is made)
 // for a file that cannot be read as an image; a part that cannot be made
 // stays empty. The thumbnail is what MakeTabThumbnail and PutInTopLeftCorner
 // give, the preview what PrepareDisplayImage(image, 0, 0) gives.
@@ -63,9 +78,11 @@ MapFileImages ReadMapFile(const std::string& path, int parts = MAP_ALL, MapReadW
 
 // Memory a ReadMapFile of the file at `path` holds at its peak, from the
 // file's header: the decoded pixels and any full float copy the steps after
-// the decode need. OpenEXR headers are read by the engine's own reader
-// (ReadExrHeader). -1 when the header does not tell, and for OpenEXR files
-// that reader leaves to FreeImage.
+// the decode need; for a read by bands, the bands, the rows kept at the
+// rescales' widths and the decoder's buffers. OpenEXR headers are read by
+// the engine's own reader (ReadExrHeader), Radiance headers the band reader
+// takes by it. -1 when the header does not tell, and for OpenEXR files that
+// reader leaves to FreeImage.
 long long MapFileReadBytes(const std::string& path);
 
 // When each file of a set read starts, the files being taken in order: entry

@@ -84,6 +84,12 @@ ImagePtr MakeTabThumbnail(FIBITMAP* image, int side, WorkProgress* progress)
     }
 }
 
+ImagePtr ToneMapTabThumbnail(FIBITMAP* floatThumb)
+{
+    if (!floatThumb) return nullptr;
+    return ToneMapThumbnail(floatThumb);
+}
+
 bool ComputeMapStats(FIBITMAP* floatRgb, MapStats& stats)
 {
     if (!floatRgb || FreeImage_GetImageType(floatRgb) != FIT_RGBF) return false;

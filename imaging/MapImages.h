@@ -25,6 +25,10 @@ ImagePtr MakeTabThumbnail(FIBITMAP* image, int side, WorkProgress* progress = nu
 // than on the calling thread.
 bool TabThumbnailOnThreads(FIBITMAP* image);
 
+// The last step of MakeTabThumbnail for a float image: the float thumbnail
+// already at its size, tone mapped to 24 bits.
+ImagePtr ToneMapTabThumbnail(FIBITMAP* floatThumb);
+
 // Statistics of a float RGB image over every pixel, rows from the top:
 // shares of red, green and blue (black pixels count as share 0), the mean of
 // (R + G + B) / 3, the largest and smallest 255 * (R + G + B) / 3 and where

@@ -12,13 +12,7 @@
 
 namespace {
 
-// The contributions of the source pixels [left, left + weights.size()) to one
-// destination pixel.
-struct Contribution
-{
-    int left = 0;
-    std::vector<double> weights;
-};
+using Contribution = FloatRowRescale::Tap;
 
 double FilterWidth(FREE_IMAGE_FILTER filter)
 {
@@ -108,45 +102,54 @@ void Report(WorkProgress* progress, long long units)
     if (progress) progress->Add(units);
 }
 
+// One source row of `samples` floats resampled into `line` by `table`; with
+// `blackNonFinite` the row is made again with the pixels that are not finite
+// black when its result holds a value that is not finite.
+void ResampleRow(const float* row, float* line, const std::vector<Contribution>& table, size_t samples,
+                 bool blackNonFinite, std::vector<float>& spare)
+{
+    const int dstW = static_cast<int>(table.size());
+    for (const bool clean : {true, false}) {
+        const float* in = clean ? row : FiniteRow(row, samples, spare);
+        float* out = line;
+        for (int x = 0; x < dstW; ++x, out += 3) {
+            const Contribution& c = table[static_cast<size_t>(x)];
+            const float* p = in + 3 * static_cast<size_t>(c.left);
+            double r = 0.0, g = 0.0, b = 0.0;
+            for (const double w : c.weights) {
+                r += w * static_cast<double>(p[0]);
+                g += w * static_cast<double>(p[1]);
+                b += w * static_cast<double>(p[2]);
+                p += 3;
+            }
+            out[0] = static_cast<float>(r);
+            out[1] = static_cast<float>(g);
+            out[2] = static_cast<float>(b);
+        }
+        if (!blackNonFinite || FiniteSamples(line, 3 * static_cast<size_t>(dstW))) break;
+    }
+}
+
 // Every row of `src` (w x h) resampled to dstW columns into `dst`.
 void HorizontalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table, WorkProgress* progress)
 {
     const int h = static_cast<int>(FreeImage_GetHeight(src));
-    const int dstW = static_cast<int>(table.size());
     const size_t samples = 3 * static_cast<size_t>(FreeImage_GetWidth(src));
     const long long rowTaps = Taps(table);
     ParallelRanges(0, h, 8, [&](int lo, int hi) {
         std::vector<float> spare;
-        for (int y = lo; y < hi; ++y) {
-            const float* row = reinterpret_cast<const float*>(FreeImage_GetScanLine(src, y));
-            float* const line = reinterpret_cast<float*>(FreeImage_GetScanLine(dst, y));
-            for (const bool clean : {true, false}) {
-                const float* in = clean ? row : FiniteRow(row, samples, spare);
-                float* out = line;
-                for (int x = 0; x < dstW; ++x, out += 3) {
-                    const Contribution& c = table[static_cast<size_t>(x)];
-                    const float* p = in + 3 * static_cast<size_t>(c.left);
-                    double r = 0.0, g = 0.0, b = 0.0;
-                    for (const double w : c.weights) {
-                        r += w * static_cast<double>(p[0]);
-                        g += w * static_cast<double>(p[1]);
-                        b += w * static_cast<double>(p[2]);
-                        p += 3;
-                    }
-                    out[0] = static_cast<float>(r);
-                    out[1] = static_cast<float>(g);
-                    out[2] = static_cast<float>(b);
-                }
-                if (FiniteSamples(line, 3 * static_cast<size_t>(dstW))) break;
-            }
-        }
+        for (int y = lo; y < hi; ++y)
+            ResampleRow(reinterpret_cast<const float*>(FreeImage_GetScanLine(src, y)),
+                        reinterpret_cast<float*>(FreeImage_GetScanLine(dst, y)), table, samples, true, spare);
         Report(progress, rowTaps * (hi - lo));
     });
 }
 
 // Every column of `src` resampled to table.size() rows into `dst`: each
 // target row sums its source rows in order, a whole row at a time.
-void VerticalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table, WorkProgress* progress)
+// `blackNonFinite` as for ResampleRow.
+void ColumnPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table, WorkProgress* progress,
+                bool blackNonFinite)
 {
     const int w = static_cast<int>(FreeImage_GetWidth(src));
     const int dstH = static_cast<int>(table.size());
@@ -166,11 +169,16 @@ void VerticalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>&
                     for (size_t k = 0; k < sums.size(); ++k) sums[k] += weight * static_cast<double>(in[k]);
                 }
                 for (size_t k = 0; k < sums.size(); ++k) out[k] = static_cast<float>(sums[k]);
-                if (FiniteSamples(out, sums.size())) break;
+                if (!blackNonFinite || FiniteSamples(out, sums.size())) break;
             }
             Report(progress, static_cast<long long>(w) * static_cast<long long>(c.weights.size()));
         }
     });
+}
+
+void VerticalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table, WorkProgress* progress)
+{
+    ColumnPass(src, dst, table, progress, true);
 }
 
 // A weighted sum stored as FreeImage stores it in each sample type: integers
@@ -448,4 +456,26 @@ ImagePtr RemakeFromSource(FIBITMAP* source, int w, int h)
     if (w == static_cast<int>(FreeImage_GetWidth(source)) && h == static_cast<int>(FreeImage_GetHeight(source)))
         return CopyAsFiniteFloatRGB(source);
     return BoxRescaleToFloat(source, w, h);
+}
+
+FloatRowRescale::FloatRowRescale(int sourceWidth, int width, FREE_IMAGE_FILTER filter)
+    : m_sourceWidth(std::max(0, sourceWidth)),
+      m_table(sourceWidth > 0 && width > 0 ? WeightTable(filter, width, sourceWidth) : std::vector<Tap>())
+{
+}
+
+void FloatRowRescale::Row(const float* in, float* out, bool blackNonFinite, std::vector<float>& spare) const
+{
+    ResampleRow(in, out, m_table, 3 * static_cast<size_t>(m_sourceWidth), blackNonFinite, spare);
+}
+
+ImagePtr RescaleColumnsFloatRGB(FIBITMAP* rows, int height, FREE_IMAGE_FILTER filter, bool blackNonFinite)
+{
+    if (!rows || FreeImage_GetImageType(rows) != FIT_RGBF || height < 1 || !OwnFilter(filter)) return nullptr;
+    const int w = static_cast<int>(FreeImage_GetWidth(rows));
+    const int srcH = static_cast<int>(FreeImage_GetHeight(rows));
+    ImagePtr out = NewImage(FIT_RGBF, w, height);
+    if (!out) return nullptr;
+    ColumnPass(rows, out.get(), WeightTable(filter, height, srcH), nullptr, blackNonFinite);
+    return out;
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include "imaging/ImageHandle.h"
 
+#include <vector>
+
 class WorkProgress;
 
 // A new float RGB image of `floatRgb` at width x height through FreeImage's
@@ -18,6 +20,42 @@ class WorkProgress;
 // rows are done.
 ImagePtr RescaleFloatRGB(FIBITMAP* floatRgb, int width, int height, FREE_IMAGE_FILTER filter,
                          WorkProgress* progress = nullptr);
+
+// The first pass of RescaleFloatRGB from sourceWidth to `width` columns (box,
+// bilinear or Lanczos), for rows that come a band at a time: each row gives
+// the bits of that pass, so that the rows of an image fed here and then
+// given to RescaleColumnsFloatRGB give what RescaleFloatRGB gives wherever it
+// resamples the rows first (the width does not grow).
+class FloatRowRescale
+{
+public:
+    FloatRowRescale(int sourceWidth, int width, FREE_IMAGE_FILTER filter);
+    int Width() const { return static_cast<int>(m_table.size()); }
+    // `in` holds sourceWidth float RGB triples, `out` Width() triples.
+    // blackNonFinite: a pixel with a NaN or an infinity counts as black, as
+    // RescaleFloatRGB has it; otherwise they run into the sums channel by
+    // channel, as FreeImage's own rescale of the other float types has it.
+    // `spare` is the caller's scratch row.
+    void Row(const float* in, float* out, bool blackNonFinite, std::vector<float>& spare) const;
+
+    // The contributions of the source pixels [left, left + weights.size())
+    // to one target pixel.
+    struct Tap
+    {
+        int left = 0;
+        std::vector<double> weights;
+    };
+
+private:
+    int m_sourceWidth;
+    std::vector<Tap> m_table;
+};
+
+// The second pass: every column of the float RGB `rows` resampled to
+// `height` rows on the engine's threads, non-finite values as for
+// FloatRowRescale::Row. Null for another type or filter, a height below 1 or
+// when memory runs out.
+ImagePtr RescaleColumnsFloatRGB(FIBITMAP* rows, int height, FREE_IMAGE_FILTER filter, bool blackNonFinite);
 
 // Whether RescaleImage rescales `image` with `filter` on the engine's
 // threads (otherwise FreeImage_Rescale does it on the calling thread).

@@ -2,9 +2,10 @@
 // 8192 JPEG background with an 8192 x 4096 Radiance reflection beside the
 // decode of those two files (both ratios from one run), the same files
 // written as an import writes them; large OpenEXR panoramas: three 8192 x
-// 4096 maps in one file and in three files, one 16384 x 8192 map for all
-// three. Beside those: one decode of the map file alone and the memory floor
-// (one read and one write of the float image on the engine's threads).
+// 4096 or 16384 x 8192 maps in three files, one map file for all three.
+// Beside those: one decode of the map file alone, the engine's whole work on
+// the file with its peak, and the memory floor (one read and one write of the
+// float image on the engine's threads).
 // Reports the peak of resident memory in float copies of one map. Run under
 // xvfb-run; the files stay in /tmp.
 #include "bench/ProcessMemory.h"
@@ -290,7 +291,7 @@ void BM_ReadSetThreeFiles(benchmark::State& state)
     const int W = static_cast<int>(state.range(0));
     ReadSet(state, SetFile("three-files-" + std::to_string(W), MapFile(W, 0), MapFile(W, 1), MapFile(W, 2)), W);
 }
-BENCHMARK(BM_ReadSetThreeFiles)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadSetThreeFiles)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // One decode of the map file, nothing after it.
 void BM_DecodeMapAlone(benchmark::State& state)
@@ -310,12 +311,20 @@ void BM_DecodeMapAlone(benchmark::State& state)
 BENCHMARK(BM_DecodeMapAlone)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The engine's whole work on one map file without the window: the decode,
-// the thumbnail, the preview and the statistics.
+// the thumbnail, the preview and the statistics, with its peak of resident
+// memory in float copies of the map.
 void BM_MapFileImages(benchmark::State& state)
 {
     const int W = static_cast<int>(state.range(0));
     const std::string map = MapFile(W, 0);
-    for (auto _ : state) benchmark::DoNotOptimize(ReadMapFile(map).preview.get());
+    double peak = 0.0;
+    for (auto _ : state) {
+        ResetPeak();
+        const long before = StatusBytes("VmRSS");
+        benchmark::DoNotOptimize(ReadMapFile(map).preview.get());
+        peak = std::max(peak, double(StatusBytes("VmHWM") - before) / (12.0 * W * (W / 2)));
+    }
+    state.counters["peak_float_copies"] = peak;
 }
 BENCHMARK(BM_MapFileImages)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -214,7 +214,9 @@ TEST(ImageFiles, ASaveReportsItsProgressWithinTheFile)
         EXPECT_EQ(sink.calls.back(), "end");
         EXPECT_GE(sink.steps.size(), 10u);
         for (size_t i = 1; i < sink.steps.size(); ++i) EXPECT_GT(sink.steps[i], sink.steps[i - 1]);
-        if (!sink.steps.empty()) EXPECT_LT(sink.steps.back(), 100.0);
+        if (!sink.steps.empty()) {
+            EXPECT_LT(sink.steps.back(), 100.0);
+        }
         const std::string plain = dir.File(std::string("plain.") + f.extension);
         ASSERT_TRUE(SaveImage(image.get(), plain, f.fif));
         EXPECT_EQ(ReadBytes(path), ReadBytes(plain));
