@@ -2,7 +2,10 @@
 // no crash, hang or sanitizer report, and an image only of a size the loader
 // allows, with pixels to read. A Radiance file is read by the band reader as
 // well: it takes a file the load refuses never to its end, and gives the
-// load's floats for one it takes.
+// load's floats for one it takes. An OpenEXR file is read by its band reader
+// too, to its end or its first failure.
+#include "imaging/ExrFiles.h"
+#include "imaging/FloatRows.h"
 #include "imaging/ImageFileChecks.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/RadianceBands.h"
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -76,6 +80,27 @@ void CompareBands(const std::string& path, size_t size, FIBITMAP* image)
     Require(image != nullptr, "the band reader does not read to its end a file the load refuses");
 }
 
+// The OpenEXR band reader over the file, as a set read takes it: after the
+// load's data check, every band up to the first that fails.
+void ReadExrBands(const std::string& path, size_t size)
+{
+    if (FreeImage_GetFileType(path.c_str(), 0) != FIF_EXR) return;
+    FilePtr fp = OpenRegularFile(path);
+    if (!fp) std::abort();
+    if (ImageDataComplete(FIF_EXR, fp.get(), static_cast<long long>(size)) != ImageProblem::kNone ||
+        std::fseek(fp.get(), 0, SEEK_SET) != 0)
+        return;
+    std::unique_ptr<FloatRowSource> source = OpenExrBands(&g_imageFileIO, fp.get(), kMaxLoadPixels);
+    if (!source) return;
+    const int width = source->Width(), height = source->Height();
+    Require(width > 0 && height > 0 && static_cast<unsigned long long>(width) * height <= kMaxLoadPixels,
+            "the OpenEXR band reader takes sizes the loader allows");
+    const int band = std::clamp(source->BandLines(), 1, height);
+    std::vector<FIRGBF> rows(static_cast<size_t>(width) * band);
+    for (int row = 0; row < height; row += band)
+        if (!source->ReadRows(std::min(band, height - row), rows.data(), static_cast<size_t>(width))) return;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -87,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fclose(fp);
     ImagePtr image = LoadImageFile(path);
     CompareBands(path, size, image.get());
+    ReadExrBands(path, size);
     if (!image) return 0;
     const unsigned long long w = FreeImage_GetWidth(image.get()), h = FreeImage_GetHeight(image.get());
     Require(w > 0 && h > 0 && w * h <= kMaxLoadPixels, "a loaded image has a size the loader allows");
