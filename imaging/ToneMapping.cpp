@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -344,6 +345,8 @@ inline void WithLuminance(float r, float g, float b, const float xyz[3], float Y
 // form, so that every byte is the scalar form's.
 constexpr int kBlock = 256;
 
+std::atomic<bool> g_pixelByPixelTone{false};
+
 // n pixels as FiniteReader reads them, into channel arrays.
 inline void ReadBlock(const float* p, int n, float* r, float* g, float* b)
 {
@@ -628,7 +631,7 @@ inline void DragoBlock(const DragoMapping& m, const float* p, int n, BYTE* o)
 // One row of Drago's bytes.
 LANTERRA_WIDE_LOOPS void DragoRow(const DragoMapping& m, const float* row, int w, BYTE* o)
 {
-    if (!m.curveOf || (m.curve && !m.runs)) {
+    if (!m.curveOf || (m.curve && !m.runs) || PixelByPixelTone()) {
         for (int x = 0; x < w; ++x) m.Pixel(row + 3 * x, o + 3 * x);
         return;
     }
@@ -733,6 +736,15 @@ struct ReinhardMapping
     const OctaveTable* adaptOf = nullptr;
     float zeroAdapt = 0.0f; // Adapt(0), for black pixels
     float Adapt(float L) const { return std::pow(f * L, m); }
+    // The per-pixel form: the pixel's three mapped channels.
+    void Pixel(const float* p, float mapped[3]) const
+    {
+        float px[3];
+        ReadFinitePixel(p, px);
+        const float L = ReinhardLuminance(px[0], px[1], px[2]);
+        const float a = adaptOf && adaptOf->In(L) ? (*adaptOf)(L) : Adapt(L);
+        for (int k = 0; k < 3; ++k) mapped[k] = px[k] / (px[k] + a);
+    }
 };
 
 // Each channel c of n pixels as c / (c + (e^-intensity L)^m), into mapped.
@@ -768,6 +780,18 @@ inline void ReinhardBlock(const ReinhardMapping& m, const float* p, int n, float
 LANTERRA_WIDE_LOOPS void ReinhardRange(const ReinhardMapping& m, const FiniteReader& reader, int w, int lo, int hi,
                                        float& low, float& high)
 {
+    if (PixelByPixelTone()) {
+        for (int y = lo; y < hi; ++y)
+            for (int x = 0; x < w; ++x) {
+                float c[3];
+                m.Pixel(reader.Row(y) + 3 * x, c);
+                for (float v : c) {
+                    if (v > high) high = v;
+                    if (v < low) low = v;
+                }
+            }
+        return;
+    }
     float mapped[3][kBlock];
     BlockExtremes extremes(low, high);
     for (int y = lo; y < hi; ++y) {
@@ -787,6 +811,18 @@ LANTERRA_WIDE_LOOPS void ReinhardRange(const ReinhardMapping& m, const FiniteRea
 LANTERRA_WIDE_LOOPS void ReinhardRow(const ReinhardMapping& m, const float* row, int w, bool stretch, float lowest,
                                      float range, BYTE* o)
 {
+    if (PixelByPixelTone()) {
+        for (int x = 0; x < w; ++x, o += 3) {
+            float c[3];
+            m.Pixel(row + 3 * x, c);
+            for (float& v : c)
+                if (stretch) v = (v - lowest) / range;
+            o[FI_RGBA_RED] = RoundedByte(c[0]);
+            o[FI_RGBA_GREEN] = RoundedByte(c[1]);
+            o[FI_RGBA_BLUE] = RoundedByte(c[2]);
+        }
+        return;
+    }
     float mapped[3][kBlock];
     int bytes[3][kBlock];
     for (int x0 = 0; x0 < w; x0 += kBlock) {
@@ -1063,6 +1099,10 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
     }
     }
 }
+
+void SetPixelByPixelTone(bool on) { g_pixelByPixelTone = on; }
+
+bool PixelByPixelTone() { return g_pixelByPixelTone.load(std::memory_order_relaxed); }
 
 ImagePtr ToneMapDragoValues(FIBITMAP* image, float p1, float p2) { return ToneMapDrago(image, p1, p2); }
 
