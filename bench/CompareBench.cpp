@@ -240,7 +240,7 @@ void BM_CmpToneChain(benchmark::State& state)
     const int op = static_cast<int>(state.range(0));
     Chain(state, [op](ImagePtr in) { return Tone(in.get(), op); }, FIF_PFM, "pfm");
 }
-BENCHMARK(BM_CmpToneChain)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CmpToneChain)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 1 angular, 2 mirror ball, 3 vertical cross.
 void BM_CmpReproject(benchmark::State& state)

@@ -38,6 +38,7 @@ for tool in pfsin pfsout pfspanoramic; do
   command -v "$tool" >/dev/null || { need+=(pfstools); break; }
 done
 command -v pfstmo_drago03 >/dev/null || need+=(pfstmo)
+command -v luminance-hdr-cli >/dev/null || need+=(luminance-hdr)
 command -v nona >/dev/null || need+=(hugin-tools)
 command -v oiiotool >/dev/null || need+=(openimageio-tools)
 if [ ${#need[@]} -gt 0 ]; then
@@ -78,14 +79,34 @@ print(round(b[0]["real_time"]) if b else "-")' 2>/dev/null || echo "-"
 }
 
 # Times ours and the peer in $runs pairs, ours first in each, and keeps in
-# pairs[key] "our median, peer median, median of the pairs' ratios".
+# pairs[key] "our median, peer median, median of the pairs' ratios". The
+# peer's time is its wall time (paired), or the one it prints itself for its
+# operator alone (paired_own: the first number on its output line that
+# starts with the pattern, as luminance-hdr-cli -v prints "tmo_drago03 = 41
+# msec").
 declare -A pairs=()
 paired() { # key, our benchmark name, threads (all or 1), peer command...
-  local key=$1 name=$2 threads=$3 i o p ratios=() mine=() theirs=()
-  shift 3
+  pair_runs wall_ms "$@"
+}
+own_pattern=""
+paired_own() { # key, our benchmark name, threads, pattern, peer command...
+  local key=$1 name=$2 threads=$3
+  own_pattern=$4
+  shift 4
+  pair_runs own_ms "$key" "$name" "$threads" "$@"
+}
+own_ms() { # command...
+  local ms
+  ms=$("$@" 2>&1 | awk -v pat="$own_pattern" '!found && index($0, pat) == 1 {
+    for (f = 1; f <= NF; f++) if ($f ~ /^[0-9.]+$/) { printf "%d", $f + 0.5; found = 1; break } }') || true
+  echo "${ms:--}"
+}
+pair_runs() { # peer timer, key, our benchmark name, threads, peer command...
+  local timer=$1 key=$2 name=$3 threads=$4 i o p ratios=() mine=() theirs=()
+  shift 4
   for ((i = 0; i < runs; i++)); do
     o=$(ours_ms "$name" "$threads")
-    p=$(wall_ms "$@")
+    p=$("$timer" "$@")
     [ "$o" != "-" ] && mine+=("$o")
     [ "$p" != "-" ] && theirs+=("$p")
     if [ "$o" != "-" ] && [ "$p" != "-" ] && [ "$p" -gt 0 ]; then
@@ -144,6 +165,12 @@ for W in $sizes; do
       -d float --compression piz -o blur.exr
     paired pfs_io LoadSave/1 1 synced io.pfm $one bash -o pipefail -c 'pfsin pano.exr | pfsout io.pfm'
     paired drago ToneChain/1 1 synced drago.pfm $one bash -o pipefail -c 'pfsin pano.exr | pfstmo_drago03 | pfsout drago.pfm'
+    paired reinhard ToneChain/2 1 synced reinhard.pfm $one bash -o pipefail -c \
+      'pfsin pano.exr | pfstmo_reinhard05 | pfsout reinhard.pfm'
+    paired_own lhdr_drago Tone/1 all tmo_drago03 luminance-hdr-cli -v -l pano.exr --tmo drago --tmoDrgBias 0.85 \
+      -o lhdr.tif
+    paired_own lhdr_reinhard Tone/2 all tmo_reinhard05 luminance-hdr-cli -v -l pano.exr --tmo reinhard05 \
+      --tmoR05Brightness 1 --tmoR05Chroma 0 --tmoR05Lightness 1 -o lhdr.tif
     paired pfs_angular ReprojectChain/1/1 1 synced a.pfm $one bash -o pipefail -c \
       "pfsin pano.exr | pfspanoramic polar+angular -w $side -h $side | pfsout a.pfm"
     paired pfs_mirrorball ReprojectChain/2/1 1 synced m.pfm $one bash -o pipefail -c \
@@ -155,7 +182,7 @@ for W in $sizes; do
     --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null >ours.json
   # One thread on one core, as the pfstools pipes get.
   LANTERRA_THREADS=1 LANTERRA_BENCH_EXR=$work/pano.exr taskset -c 0 "$bench" \
-    --benchmark_filter='^BM_Cmp(MemoryFloor|LoadSave/1|ToneChain/1|ReprojectChain/[12]/1)' \
+    --benchmark_filter='^BM_Cmp(MemoryFloor|LoadSave/1|ToneChain/[12]|ReprojectChain/[12]/1)' \
     --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true --benchmark_format=json \
     2>/dev/null >ours1.json
 
@@ -205,6 +232,8 @@ row("load EXR; chain: + save", "Load", "LoadSaveInPlace", "oiiotool -o (piz floa
 names = ["straight", "Drago", "Reinhard", "straight L", "Hable", "Heil/Burgess-Dawson", "Acc Hable", "Duiker", "Acc ch5"]
 for i, n in enumerate(names):
     row(f"tone {n}", f"Tone/{i}")
+row("Drago alone, peer's own time", "Tone/1", None, "luminance-hdr-cli -v (tmo_drago03)", "lhdr_drago")
+row("Reinhard alone, peer's own time", "Tone/2", None, "luminance-hdr-cli -v (tmo_reinhard05)", "lhdr_reinhard")
 row("float RGB copy", "Convert/0")
 row("float to 24-bit bytes", "Convert/1")
 row("map statistics", "Statistics")
@@ -221,6 +250,7 @@ row("load, angular, blur, save", None, "AngularBlurChain")
 row("1 thread: floor", "MemoryFloor", table=ours1)
 row("1 thread: load, save PFM", None, "LoadSave/1", "pfsin | pfsout", "pfs_io", table=ours1)
 row("1 thread: Drago to PFM", None, "ToneChain/1", "pfsin | pfstmo_drago03 | pfsout", "drago", table=ours1)
+row("1 thread: Reinhard to PFM", None, "ToneChain/2", "pfsin | pfstmo_reinhard05 | pfsout", "reinhard", table=ours1)
 row("1 thread: angular to PFM", None, "ReprojectChain/1/1", "pfspanoramic polar+angular", "pfs_angular", table=ours1)
 row("1 thread: mirror ball to PFM", None, "ReprojectChain/2/1", "pfspanoramic polar+mirrorball", "pfs_mirrorball", table=ours1)
 
@@ -248,8 +278,13 @@ Notes on the peers (what still differs, and why it cannot match):
   share one core, as ours runs on one thread there. It samples the ${W} x ${W} square ours
   samples and writes all of it, twice the pixels of our ${W} x ${H} (its mirror ball stops
   on an assertion of its own for a target that is not square).
-- pfstmo_drago03 writes its float result; ours gives FreeImage's Drago bytes, written as
-  floats. Both use the bias 0.85.
+- pfstmo_drago03 and pfstmo_reinhard05 write their float results; ours gives FreeImage's
+  Drago and Reinhard bytes, written as floats. Both Dragos use the bias 0.85.
+- luminance-hdr-cli's rows set the time it prints for its operator alone (-v) beside our
+  operator alone (the "our chain" column there is ours as timed in those pairs, without
+  load or save): its Drago before its gamma, ours with the Rec. 709 transfer curve and
+  the bytes; its Reinhard 2005 with brightness 1, no chromatic and full light
+  adaptation, ours with intensity 1 and the contrast from the image's key.
 - No peer blurs a lat-long map (a row radius that grows to the whole width at the poles)
   or removes hot spots: the blur row's peer is a separable Gaussian of the same radius,
   summed tap by tap; ours costs the same at any radius. Anti-spot has no peer.

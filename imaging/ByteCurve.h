@@ -1,6 +1,7 @@
 // Tables that stand in for the per-pixel curves of tone mapping: curves from
-// float values to bytes (exact, or within one level over a map's range),
-// smooth float curves read by interpolation, and a logarithm for sums.
+// float values to bytes (exact, or within one level over a map's range, and
+// an exact one read without a loop), smooth float curves read by
+// interpolation, and a logarithm for sums.
 #pragma once
 #include "imaging/RowThreads.h"
 
@@ -47,6 +48,10 @@ public:
     bool Usable() const { return m_usable; }
     // In(x): x lies in [low, 65536], where the table holds. -0.0 is 0 there.
     bool In(float x) const { return x >= m_low && x <= kTop; }
+    float Low() const { return m_low; }
+    static constexpr float Top() { return kTop; }
+    // The first input giving byte b or more (b >= 1), +inf where none does.
+    float Start(int b) const { return m_start[b]; }
     unsigned char operator()(float x) const
     {
         // Without its sign bit -0.0 is the run of +0.0, not one past the table.
@@ -103,6 +108,77 @@ ByteCurve::ByteCurve(float low, F f) : m_low(low)
                 break;
             }
         }
+    }
+}
+
+// A ByteCurve read without its loop, for loops written for the vectoriser:
+// one entry for each run of 8192 floats (the runs below the first step and
+// above the last share the nearest run's entry), holding the byte of the
+// run's first value and where in the run the next step lies, or -1 where the
+// run holds two or more steps. Within a run floats are ordered as their low
+// bits, so a value is its run's byte, or one more from that step on: exactly
+// the ByteCurve's byte, or -1 (read the ByteCurve) outside it or in such a run.
+class ByteCurveRuns
+{
+public:
+    static constexpr int kShift = 13;
+
+    explicit ByteCurveRuns(const ByteCurve& curve);
+
+    // The table as plain values, for a loop to copy before it starts, so
+    // that the vectoriser knows they stay the same.
+    struct Lanes
+    {
+        const int32_t* entries;
+        uint32_t firstRun, lastRun;
+        float low;
+        int operator()(float x) const
+        {
+            const uint32_t bits = FloatBits(x) & 0x7fffffffu;
+            const uint32_t run = std::min(std::max(bits >> kShift, firstRun), lastRun);
+            const int entry = entries[static_cast<int>(run - firstRun)];
+            const int step = static_cast<int>(bits & ((1u << kShift) - 1)) >= (entry >> 8) ? 1 : 0;
+            // & rather than &&: no branch for the vectoriser.
+            return (entry >= 0) & (x >= low) & (x <= ByteCurve::Top()) ? (entry & 255) + step : -1;
+        }
+    };
+    Lanes ForLanes() const { return {m_entries.data(), m_firstRun, m_lastRun, m_low}; }
+
+private:
+    float m_low;
+    uint32_t m_firstRun = 0, m_lastRun = 0;
+    // byte | step << 8, the step 8192 where the run holds none.
+    std::vector<int32_t> m_entries;
+};
+
+inline ByteCurveRuns::ByteCurveRuns(const ByteCurve& curve) : m_low(curve.Low())
+{
+    const uint32_t top = FloatBits(ByteCurve::Top());
+    // next[b] is where byte b starts (b >= 1), +inf past the last.
+    float next[257];
+    next[0] = m_low;
+    int lastStep = 0;
+    for (int b = 1; b < 256; ++b) {
+        next[b] = curve.Start(b);
+        if (FloatBits(next[b]) <= top) lastStep = b;
+    }
+    next[256] = FloatOfBits(0x7f800000u);
+    if (lastStep > 0) {
+        // From the run before the first step's, so that every value below it
+        // is byte 0, to the run after the last step's, or the table's end.
+        m_firstRun = std::max(FloatBits(next[1]) >> kShift, 1u) - 1;
+        m_lastRun = std::min((FloatBits(next[lastStep]) >> kShift) + 1, top >> kShift);
+    }
+    m_entries.assign(m_lastRun - m_firstRun + 1, 0);
+    int b = 0;
+    for (uint32_t run = m_firstRun; run <= m_lastRun; ++run) {
+        const float first = std::max(FloatOfBits(run << kShift), m_low);
+        const float last = std::min(FloatOfBits((run << kShift) | ((1u << kShift) - 1)), ByteCurve::Top());
+        while (b < 255 && first >= next[b + 1]) ++b;
+        int e = b;
+        while (e < 255 && last >= next[e + 1]) ++e;
+        const uint32_t step = e > b ? FloatBits(next[b + 1]) - (run << kShift) : 1u << kShift;
+        m_entries[run - m_firstRun] = e - b <= 1 ? b | static_cast<int32_t>(step << 8) : -1;
     }
 }
 
@@ -204,16 +280,31 @@ public:
     }
 
     bool Usable() const { return !m_values.empty(); }
-    bool In(float x) const { return x >= m_low && x <= m_top; }
-    float operator()(float x) const
+    bool In(float x) const { return (x >= m_low) & (x <= m_top); }
+    float operator()(float x) const { return Read(m_values.data(), m_first, FloatBits(x)); }
+
+    // The table as plain values, for a loop over many lanes to copy before it
+    // starts, so that the vectoriser knows they stay the same: the read of x
+    // where the table holds it (In), of its low end elsewhere.
+    struct Lanes
     {
-        const uint32_t b = FloatBits(x);
-        const float* v = m_values.data() + ((b >> kShift) - m_first);
-        const float t = static_cast<float>(b & ((1u << kShift) - 1)) * (1.0f / (1u << kShift));
-        return v[0] + (v[1] - v[0]) * t;
-    }
+        const float* values;
+        uint32_t first, lowBits;
+        float low, top;
+        bool In(float x) const { return (x >= low) & (x <= top); }
+        float operator()(float x) const { return Read(values, first, In(x) ? FloatBits(x) : lowBits); }
+    };
+    Lanes ForLanes() const { return {m_values.data(), m_first, FloatBits(m_low), m_low, m_top}; }
 
 private:
+    // The read of the float whose bits are b, in a table from point `first`.
+    static float Read(const float* values, uint32_t first, uint32_t b)
+    {
+        const int k = static_cast<int>((b >> kShift) - first);
+        const float t = static_cast<float>(static_cast<int>(b & ((1u << kShift) - 1))) * (1.0f / (1u << kShift));
+        return values[k] + (values[k + 1] - values[k]) * t;
+    }
+
     float m_low = 1.0f, m_top = 0.0f;
     uint32_t m_first = 0;
     std::vector<float> m_values;
@@ -239,6 +330,27 @@ public:
         const uint32_t i = mantissa >> (23 - kBits);
         const double t = static_cast<double>(mantissa & ((1u << (23 - kBits)) - 1)) / (1u << (23 - kBits));
         return exponent * 0.69314718055994530942 + m_log[i] + (m_log[i + 1] - m_log[i]) * t;
+    }
+    // out[i] = (*this)(v[i]) for n values: every lane through the table (its
+    // index is in range for any bits), then the few it does not hold again.
+    void Many(const float* v, double* out, int n) const
+    {
+        // The same steps as above, on plain locals and int indices, which the
+        // vectoriser takes.
+        const double* log = m_log;
+        for (int k = 0; k < n; ++k) {
+            const uint32_t u = FloatBits(v[k]);
+            const int exponent = static_cast<int>(u >> 23) - 127;
+            const int mantissa = static_cast<int>(u & 0x7fffffu);
+            const int i = mantissa >> (23 - kBits);
+            const double t = static_cast<double>(mantissa & ((1 << (23 - kBits)) - 1)) / (1u << (23 - kBits));
+            out[k] = exponent * 0.69314718055994530942 + log[i] + (log[i + 1] - log[i]) * t;
+        }
+        int any = 0;
+        for (int k = 0; k < n; ++k) any |= !(v[k] >= 1.17549435e-38f) | (v[k] > 3.40282347e38f);
+        if (any)
+            for (int k = 0; k < n; ++k)
+                if (!(v[k] >= 1.17549435e-38f) || v[k] > 3.40282347e38f) out[k] = std::log(static_cast<double>(v[k]));
     }
 
 private:

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -234,21 +235,14 @@ constexpr FilmResponseTable BuiltInTable()
     return table;
 }
 
-// Float RGB pixels of a source as the global operators read them: a pixel
-// that is not finite is black (ReadFinitePixel), in the same pass that uses it.
+// Float RGB rows of a source as the global operators read them: a pixel that
+// is not finite is black (ReadFinitePixel, ReadBlock), in the same pass that
+// uses it.
 class FiniteReader
 {
 public:
     explicit FiniteReader(FIBITMAP* src) : m_src(src) {}
     const float* Row(int y) const { return reinterpret_cast<const float*>(FreeImage_GetScanLine(m_src, y)); }
-    static void Pixel(const float* row, int x, float& r, float& g, float& b)
-    {
-        float px[3];
-        ReadFinitePixel(row + 3 * x, px);
-        r = px[0];
-        g = px[1];
-        b = px[2];
-    }
 
 private:
     FIBITMAP* m_src;
@@ -276,20 +270,6 @@ struct ToneStart
     const FiniteReader reader;
 };
 
-// Sums one double per row and adds the rows in order, so that the total is
-// the same on any number of threads.
-template <typename RowSum>
-double SumOverRows(int h, RowSum rowSum)
-{
-    std::vector<double> rows(static_cast<size_t>(h), 0.0);
-    ParallelRanges(0, h, 16, [&](int lo, int hi) {
-        for (int y = lo; y < hi; ++y) rows[static_cast<size_t>(y)] = rowSum(y);
-    });
-    double sum = 0.0;
-    for (double v : rows) sum += v;
-    return sum;
-}
-
 // The global operators' 24-bit bytes: values above 1 clipped, rounded to the
 // nearest byte; below 0 and NaN give 0.
 inline BYTE RoundedByte(float v)
@@ -297,6 +277,13 @@ inline BYTE RoundedByte(float v)
     if (!(v > 0.0f)) return 0;
     if (v >= 1.0f) return 255;
     return static_cast<BYTE>(255.0f * v + 0.5f);
+}
+
+// RoundedByte as selects, for the vectoriser: the same byte for every float.
+inline int RoundedByteOf(float v)
+{
+    const float c = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return static_cast<int>(255.0f * c + 0.5f);
 }
 
 // Linear sRGB to XYZ and back, as the global operators convert.
@@ -315,13 +302,24 @@ inline void ToXyz(float r, float g, float b, float xyz[3])
 // Luminance of a pixel: Y, or 0 where X + Y + Z is not positive.
 inline float LuminanceY(const float xyz[3]) { return xyz[0] + xyz[1] + xyz[2] > 0.0f ? xyz[1] : 0.0f; }
 
+// Luminance, chromaticity x and chromaticity y at or below this are too small
+// to carry a colour.
+constexpr float kChromaEpsilon = 1e-6f;
+
+// Whether WithLuminance keeps the colour of a pixel of X, Y and X + Y + Z =
+// w by scaling its channels to the new luminance newY.
+inline bool ScalesChannels(float X, float Y, float w, float newY)
+{
+    // Bitwise, not short-circuit: no branch for the vectoriser.
+    return (newY > kChromaEpsilon) & (w > 0.0f) & (X > kChromaEpsilon * w) & (Y > kChromaEpsilon * w);
+}
+
 // The pixel with its luminance replaced by Y, its chromaticity x, y kept.
 // Where luminance, x or y is at most 1e-6, X and Z are taken as 1e-6.
 inline void WithLuminance(float r, float g, float b, const float xyz[3], float Y, float rgb[3])
 {
-    const float kEpsilon = 1e-6f;
     const float w = xyz[0] + xyz[1] + xyz[2];
-    if (Y > kEpsilon && w > 0.0f && xyz[0] > kEpsilon * w && xyz[1] > kEpsilon * w) {
+    if (ScalesChannels(xyz[0], xyz[1], w, Y)) {
         // x Y / y is X scaled by the new luminance over the old, and so is Z.
         const float ratio = Y / xyz[1];
         rgb[0] = r * ratio;
@@ -329,15 +327,319 @@ inline void WithLuminance(float r, float g, float b, const float xyz[3], float Y
         rgb[2] = b * ratio;
         return;
     }
-    float X = kEpsilon, Z = kEpsilon;
-    if (Y > kEpsilon && w > 0.0f) {
+    float X = kChromaEpsilon, Z = kChromaEpsilon;
+    if (Y > kChromaEpsilon && w > 0.0f) {
         const float cx = xyz[0] / w, cy = xyz[1] / w;
-        if (cx > kEpsilon && cy > kEpsilon) {
+        if (cx > kChromaEpsilon && cy > kChromaEpsilon) {
             X = cx * Y / cy;
             Z = X / cx - X - Y;
         }
     }
     for (int i = 0; i < 3; ++i) rgb[i] = kXyzToRgb[i][0] * X + kXyzToRgb[i][1] * Y + kXyzToRgb[i][2] * Z;
+}
+
+// The row loops of Drago and Reinhard take a block of pixels at a time,
+// channel by channel, for the vectoriser; a block's arrays stay in the
+// first-level cache. A pixel the fast form does not cover (a value outside a
+// table, a colour too faint to scale) is mapped again by the exact scalar
+// form, so that every byte is the scalar form's.
+constexpr int kBlock = 256;
+
+std::atomic<bool> g_pixelByPixelTone{false};
+
+// n pixels as FiniteReader reads them, into channel arrays.
+inline void ReadBlock(const float* p, int n, float* r, float* g, float* b)
+{
+    for (int i = 0; i < n; ++i) {
+        const bool keep = FinitePixel(p + 3 * i);
+        r[i] = keep ? p[3 * i] + 0.0f : 0.0f;
+        g[i] = keep ? p[3 * i + 1] + 0.0f : 0.0f;
+        b[i] = keep ? p[3 * i + 2] + 0.0f : 0.0f;
+    }
+}
+
+// Running smallest and largest of many values, NaN skipped, kept for each
+// position of a block so that adding a block is a select per position, which
+// the vectoriser takes; Least() and Most() then look across the positions.
+// Neither depends on the order of the values (but for the sign of a zero,
+// which no byte shows).
+struct BlockExtremes
+{
+    float least[kBlock], most[kBlock];
+
+    BlockExtremes(float leastFrom, float mostFrom)
+    {
+        std::fill_n(least, kBlock, leastFrom);
+        std::fill_n(most, kBlock, mostFrom);
+    }
+    void AddLeast(const float* v, int n)
+    {
+        for (int i = 0; i < n; ++i) least[i] = v[i] < least[i] ? v[i] : least[i];
+    }
+    void AddMost(const float* v, int n)
+    {
+        for (int i = 0; i < n; ++i) most[i] = v[i] > most[i] ? v[i] : most[i];
+    }
+    // AddLeast of the positive values alone.
+    void AddLeastPositive(const float* v, int n)
+    {
+        for (int i = 0; i < n; ++i) least[i] = (v[i] > 0.0f) & (v[i] < least[i]) ? v[i] : least[i];
+    }
+    void Add(const float* v, int n)
+    {
+        AddLeast(v, n);
+        AddMost(v, n);
+    }
+    float Least() const
+    {
+        float e = least[0];
+        for (float v : least) e = v < e ? v : e;
+        return e;
+    }
+    float Most() const
+    {
+        float e = most[0];
+        for (float v : most) e = v > e ? v : e;
+        return e;
+    }
+};
+
+// Whether any of n flags is set: one pass the vectoriser takes, so that a
+// block with nothing to map again costs no loop of branches.
+inline bool AnySet(const int* flags, int n)
+{
+    int any = 0;
+    for (int i = 0; i < n; ++i) any |= flags[i];
+    return any != 0;
+}
+
+// Three channel arrays of bytes into a 24-bit row, in FreeImage's order.
+inline void StoreBytes(const int (*bytes)[kBlock], int n, BYTE* o)
+{
+    for (int i = 0; i < n; ++i, o += 3) {
+        o[FI_RGBA_RED] = static_cast<BYTE>(bytes[0][i]);
+        o[FI_RGBA_GREEN] = static_cast<BYTE>(bytes[1][i]);
+        o[FI_RGBA_BLUE] = static_cast<BYTE>(bytes[2][i]);
+    }
+}
+
+// log(1 + x) by Pade approximants below 2.
+inline float LogOnePlus(float x)
+{
+    if (x < 1.0f) return x * (6.0f + x) / (6.0f + 4.0f * x);
+    if (x < 2.0f) return x * (6.0f + 0.7662f * x) / (5.9897f + 3.7658f * x);
+    return std::log(x + 1.0f);
+}
+
+// What the first pass of Drago and Reinhard gathers: the sum over the image
+// of log(2.3e-5 + L), L a pixel's luminance, and the smallest, smallest
+// positive and largest L.
+struct LogStats
+{
+    double logSum = 0.0;
+    float least = 0.0f, leastPositive = 0.0f, most = 0.0f;
+};
+
+// Rows a first pass sums side by side: each row's sum is still one chain of
+// additions in the order of its pixels, but the chains of several rows run
+// together where one alone would wait on each addition.
+constexpr int kSumRows = 4;
+
+// The log sums of the rows [lo, hi) into sums, kSumRows rows at a time, and
+// their extremes of L from least, leastPositive and most on.
+template <typename Luminance>
+inline void LogSumsOfRows(const FiniteReader& reader, int w, int lo, int hi, const MantissaLog& logOf,
+                          Luminance luminance, double* sums, float& least, float& leastPositive, float& most)
+{
+    float r[kBlock], g[kBlock], b[kBlock], lum[kBlock];
+    double logs[kSumRows][kBlock];
+    BlockExtremes extremes(least, most), positive(leastPositive, 0.0f);
+    for (int y0 = lo; y0 < hi; y0 += kSumRows) {
+        const int rows = std::min(kSumRows, hi - y0);
+        double sum[kSumRows] = {};
+        for (int x0 = 0; x0 < w; x0 += kBlock) {
+            const int n = std::min(kBlock, w - x0);
+            for (int k = 0; k < rows; ++k) {
+                ReadBlock(reader.Row(y0 + k) + 3 * x0, n, r, g, b);
+                for (int i = 0; i < n; ++i) lum[i] = luminance(r[i], g[i], b[i]);
+                extremes.Add(lum, n);
+                positive.AddLeastPositive(lum, n);
+                for (int i = 0; i < n; ++i) lum[i] = 2.3e-5f + lum[i];
+                logOf.Many(lum, logs[k], n);
+            }
+            for (int k = rows; k < kSumRows; ++k) std::fill_n(logs[k], n, 0.0);
+            for (int i = 0; i < n; ++i)
+                for (int k = 0; k < kSumRows; ++k) sum[k] += logs[k][i];
+        }
+        for (int k = 0; k < rows; ++k) sums[y0 - lo + k] = sum[k];
+    }
+    least = extremes.Least();
+    leastPositive = positive.Least();
+    most = extremes.Most();
+}
+
+// Drago's luminance: Y, negatives as 0.
+inline float DragoLuminance(float r, float g, float b)
+{
+    float xyz[3];
+    ToXyz(r, g, b, xyz);
+    return std::max(0.0f, LuminanceY(xyz));
+}
+
+// Reinhard's luminance, negatives as 0.
+inline float ReinhardLuminance(float r, float g, float b)
+{
+    return std::max(0.0f, 0.2126f * r + 0.7152f * g + 0.0722f * b);
+}
+
+LANTERRA_WIDE_LOOPS void DragoLogSums(const FiniteReader& reader, int w, int lo, int hi, const MantissaLog& logOf,
+                                      double* sums, float& least, float& leastPositive, float& most)
+{
+    LogSumsOfRows(reader, w, lo, hi, logOf, DragoLuminance, sums, least, leastPositive, most);
+}
+
+LANTERRA_WIDE_LOOPS void ReinhardLogSums(const FiniteReader& reader, int w, int lo, int hi, const MantissaLog& logOf,
+                                         double* sums, float& least, float& leastPositive, float& most)
+{
+    LogSumsOfRows(reader, w, lo, hi, logOf, ReinhardLuminance, sums, least, leastPositive, most);
+}
+
+// The first pass over the image by rowSums (DragoLogSums or ReinhardLogSums),
+// the extremes from least and most on. The rows' sums are added in order,
+// so that the total is the same on any number of threads.
+template <typename RowSums>
+LogStats SumOverRows(const FiniteReader& reader, int w, int h, float least, float most, RowSums rowSums)
+{
+    std::vector<double> rows(static_cast<size_t>(h), 0.0);
+    std::mutex lock;
+    LogStats stats;
+    stats.least = least;
+    stats.leastPositive = FLT_MAX;
+    stats.most = most;
+    const MantissaLog logOf;
+    ParallelRanges(0, h, 16, [&](int lo, int hi) {
+        float rangeLeast = least, rangePositive = FLT_MAX, rangeMost = most;
+        rowSums(reader, w, lo, hi, logOf, rows.data() + lo, rangeLeast, rangePositive, rangeMost);
+        std::lock_guard<std::mutex> guard(lock);
+        stats.least = std::min(stats.least, rangeLeast);
+        stats.leastPositive = std::min(stats.leastPositive, rangePositive);
+        stats.most = std::max(stats.most, rangeMost);
+    });
+    for (double v : rows) stats.logSum += v;
+    return stats;
+}
+
+// Drago's per-pixel mapping of one image: its luminance curve and transfer
+// curve, the tables that stand in for them, and the exact scalar form.
+struct DragoMapping
+{
+    float scale = 1.0f, overLmax = 1.0f, overDivider = 1.0f, biasPower = 1.0f;
+    const OctaveTable* curveOf = nullptr;
+    // The Rec. 709 transfer curve: linear up to start, then a power.
+    bool curve = false;
+    float start = 0.0f, slope = 0.0f, power = 0.0f;
+    const ByteCurve* table = nullptr;
+    const ByteCurveRuns* runs = nullptr;
+    // The bytes of every pixel of luminance 0, where they do not depend on
+    // its colour (its new luminance is too faint to scale it).
+    bool blackKnown = false;
+    int black[3] = {0, 0, 0};
+
+    float Mapped(float lw) const
+    {
+        const float base = std::log(2.0f + std::pow(lw * overLmax, biasPower) * 8.0f);
+        return LogOnePlus(lw) / base * overDivider;
+    }
+    BYTE ToByte(float v) const
+    {
+        if (curve) v = v <= start ? v * slope : 1.099f * std::pow(v, power) - 0.099f;
+        return RoundedByte(v);
+    }
+    void Pixel(const float* p, BYTE* o) const
+    {
+        float px[3], xyz[3], rgb[3];
+        ReadFinitePixel(p, px);
+        ToXyz(px[0], px[1], px[2], xyz);
+        const float lw = LuminanceY(xyz) * scale;
+        WithLuminance(px[0], px[1], px[2], xyz, curveOf && curveOf->In(lw) ? (*curveOf)(lw) : Mapped(lw), rgb);
+        BYTE bytes[3];
+        for (int c = 0; c < 3; ++c) bytes[c] = table && table->In(rgb[c]) ? (*table)(rgb[c]) : ToByte(rgb[c]);
+        o[FI_RGBA_RED] = bytes[0];
+        o[FI_RGBA_GREEN] = bytes[1];
+        o[FI_RGBA_BLUE] = bytes[2];
+    }
+};
+
+// n pixels through the tables, those they do not cover through Pixel. Each
+// step is a loop of its own over the block, which the vectoriser takes whole.
+template <bool Curve>
+inline void DragoBlock(const DragoMapping& m, const float* p, int n, BYTE* o)
+{
+    float r[kBlock], g[kBlock], b[kBlock], sum[kBlock], X[kBlock], Y[kBlock], lw[kBlock], mapped[kBlock];
+    int bytes[3][kBlock], fast[kBlock];
+    ReadBlock(p, n, r, g, b);
+    for (int i = 0; i < n; ++i) {
+        float xyz[3];
+        ToXyz(r[i], g[i], b[i], xyz);
+        X[i] = xyz[0];
+        Y[i] = xyz[1];
+        sum[i] = xyz[0] + xyz[1] + xyz[2];
+        lw[i] = LuminanceY(xyz) * m.scale;
+    }
+    const OctaveTable::Lanes curveOf = m.curveOf->ForLanes();
+    for (int i = 0; i < n; ++i) {
+        mapped[i] = curveOf(lw[i]);
+        // Bitwise, not short-circuit: no branch for the vectoriser.
+        fast[i] = curveOf.In(lw[i]) & ScalesChannels(X[i], Y[i], sum[i], mapped[i]);
+    }
+    for (int i = 0; i < n; ++i) {
+        const float ratio = mapped[i] / Y[i];
+        r[i] *= ratio;
+        g[i] *= ratio;
+        b[i] *= ratio;
+    }
+    // A pixel of luminance 0 takes the black bytes where they are known.
+    const bool blackKnown = m.blackKnown;
+    const int black0 = m.black[0], black1 = m.black[1], black2 = m.black[2];
+    if (Curve) {
+        const ByteCurveRuns::Lanes runs = m.runs->ForLanes();
+        for (int i = 0; i < n; ++i) {
+            const int vr = runs(r[i]), vg = runs(g[i]), vb = runs(b[i]);
+            const bool black = blackKnown & (lw[i] == 0.0f);
+            bytes[0][i] = black ? black0 : vr;
+            bytes[1][i] = black ? black1 : vg;
+            bytes[2][i] = black ? black2 : vb;
+            fast[i] = (fast[i] & (vr >= 0) & (vg >= 0) & (vb >= 0)) | black;
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const bool black = blackKnown & (lw[i] == 0.0f);
+            bytes[0][i] = black ? black0 : RoundedByteOf(r[i]);
+            bytes[1][i] = black ? black1 : RoundedByteOf(g[i]);
+            bytes[2][i] = black ? black2 : RoundedByteOf(b[i]);
+            fast[i] |= black;
+        }
+    }
+    StoreBytes(bytes, n, o);
+    int slow[kBlock];
+    for (int i = 0; i < n; ++i) slow[i] = !fast[i];
+    if (AnySet(slow, n))
+        for (int i = 0; i < n; ++i)
+            if (slow[i]) m.Pixel(p + 3 * i, o + 3 * i);
+}
+
+// One row of Drago's bytes.
+LANTERRA_WIDE_LOOPS void DragoRow(const DragoMapping& m, const float* row, int w, BYTE* o)
+{
+    if (!m.curveOf || (m.curve && !m.runs) || PixelByPixelTone()) {
+        for (int x = 0; x < w; ++x) m.Pixel(row + 3 * x, o + 3 * x);
+        return;
+    }
+    for (int x0 = 0; x0 < w; x0 += kBlock) {
+        const int n = std::min(kBlock, w - x0);
+        if (m.curve) DragoBlock<true>(m, row + 3 * x0, n, o + 3 * x0);
+        else DragoBlock<false>(m, row + 3 * x0, n, o + 3 * x0);
+    }
 }
 
 // Drago's adaptive logarithmic mapping (2003) with the bias 0.85: luminance
@@ -355,99 +657,185 @@ ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
     if (!out) return nullptr;
 
     // Largest luminance (negatives count as 0) and the mean of log(2.3e-5 + Y).
-    std::mutex lock;
-    float maxLum = 0.0f;
-    const MantissaLog logOf;
-    const double logSum = SumOverRows(h, [&](int y) {
-        const float* row = reader.Row(y);
-        double sum = 0.0;
-        float rowMax = 0.0f;
-        for (int x = 0; x < w; ++x) {
-            float r, g, b, xyz[3];
-            reader.Pixel(row, x, r, g, b);
-            ToXyz(r, g, b, xyz);
-            const float lum = std::max(0.0f, LuminanceY(xyz));
-            rowMax = std::max(rowMax, lum);
-            sum += logOf(2.3e-5f + lum);
-        }
-        std::lock_guard<std::mutex> guard(lock);
-        maxLum = std::max(maxLum, rowMax);
-        return sum;
-    });
-    const float avgLum = static_cast<float>(std::exp(logSum / (static_cast<double>(w) * h)));
+    const LogStats stats = SumOverRows(reader, w, h, 0.0f, 0.0f, DragoLogSums);
+    const float maxLum = stats.most;
+    const float avgLum = static_cast<float>(std::exp(stats.logSum / (static_cast<double>(w) * h)));
 
     // The per-pixel mapping runs in single precision: its bytes stay within
     // one level of the library's double-precision ones.
-    const float scale = static_cast<float>(std::pow(2.0, exposure)) / avgLum;
+    DragoMapping m;
+    m.scale = static_cast<float>(std::pow(2.0, exposure)) / avgLum;
     const double lmax = static_cast<double>(maxLum) / avgLum;
-    const float overLmax = static_cast<float>(1.0 / lmax);
-    const float overDivider = static_cast<float>(1.0 / std::log10(lmax + 1.0));
-    const float biasPower = static_cast<float>(std::log(0.85f) / -0.693147f);
-    // log(1 + x) by Pade approximants below 2.
-    auto logOnePlus = [](float x) {
-        if (x < 1.0f) return x * (6.0f + x) / (6.0f + 4.0f * x);
-        if (x < 2.0f) return x * (6.0f + 0.7662f * x) / (5.9897f + 3.7658f * x);
-        return std::log(x + 1.0f);
-    };
+    m.overLmax = static_cast<float>(1.0 / lmax);
+    m.overDivider = static_cast<float>(1.0 / std::log10(lmax + 1.0));
+    m.biasPower = static_cast<float>(std::log(0.85f) / -0.693147f);
 
-    auto mapped = [=](float lw) {
-        const float base = std::log(2.0f + std::pow(lw * overLmax, biasPower) * 8.0f);
-        return logOnePlus(lw) / base * overDivider;
-    };
     // The mapped luminance is a smooth curve of the scaled one: a table of it
-    // stands in for its logarithms and power on a large image.
+    // stands in for its logarithms and power on a large image. It is made
+    // over the image's own luminances only; its points lie where they would
+    // over the whole range.
     std::unique_ptr<OctaveTable> curveOf;
-    const float lwTop = maxLum * scale;
+    const float lwTop = maxLum * m.scale;
     if (static_cast<long>(w) * h >= 4 * OctaveTable::Points(kTableLow, lwTop)) {
-        curveOf = std::make_unique<OctaveTable>(kTableLow, lwTop, mapped);
+        const float low = std::max(kTableLow, stats.leastPositive * m.scale);
+        curveOf = std::make_unique<OctaveTable>(low, lwTop, [&](float lw) { return m.Mapped(lw); });
         if (!curveOf->Usable()) curveOf.reset();
     }
+    m.curveOf = curveOf.get();
 
-    const bool curve = gamma != 1.0;
+    m.curve = gamma != 1.0;
     const float g = static_cast<float>(gamma);
-    float slope = 4.5f, start = 0.018f;
-    const float power = static_cast<float>(0.45 / g * 2.0);
+    m.slope = 4.5f;
+    m.start = 0.018f;
+    m.power = static_cast<float>(0.45 / g * 2.0);
     if (g >= 2.1f) {
-        start = static_cast<float>(0.018 / ((g - 2.0) * 7.5));
-        slope = static_cast<float>(4.5 * ((g - 2.0) * 7.5));
+        m.start = static_cast<float>(0.018 / ((g - 2.0) * 7.5));
+        m.slope = static_cast<float>(4.5 * ((g - 2.0) * 7.5));
     } else if (g <= 1.9f) {
-        start = static_cast<float>(0.018 * ((2.0 - g) * 7.5));
-        slope = static_cast<float>(4.5 / ((2.0 - g) * 7.5));
+        m.start = static_cast<float>(0.018 * ((2.0 - g) * 7.5));
+        m.slope = static_cast<float>(4.5 / ((2.0 - g) * 7.5));
     }
-    auto toByte = [=](float v) {
-        if (curve) v = v <= start ? v * slope : 1.099f * std::pow(v, power) - 0.099f;
-        return RoundedByte(v);
-    };
     // The transfer curve rises with its input from 0 on; a table stands in
     // for its power where it holds.
     std::unique_ptr<ByteCurve> table;
-    if (curve && power > 0.0f && slope > 0.0f && static_cast<long>(w) * h >= ByteCurve::kWorthwhilePixels) {
-        table = std::make_unique<ByteCurve>(0.0f, toByte);
-        if (!table->Usable()) table.reset();
+    std::unique_ptr<ByteCurveRuns> runs;
+    if (m.curve && m.power > 0.0f && m.slope > 0.0f && static_cast<long>(w) * h >= ByteCurve::kWorthwhilePixels) {
+        table = std::make_unique<ByteCurve>(0.0f, [&](float v) { return m.ToByte(v); });
+        if (table->Usable()) runs = std::make_unique<ByteCurveRuns>(*table);
+        else table.reset();
+    }
+    m.table = table.get();
+    m.runs = runs.get();
+
+    // A pixel of luminance 0 (as every black one) gets the new luminance
+    // Mapped(0); where that cannot scale a colour, its bytes are those of
+    // black whatever its colour.
+    m.blackKnown = !(m.Mapped(0.0f) > kChromaEpsilon) && !(m.Mapped(-0.0f) > kChromaEpsilon);
+    if (m.blackKnown) {
+        const float zero[3] = {0.0f, 0.0f, 0.0f};
+        BYTE bytes[3];
+        m.Pixel(zero, bytes);
+        m.black[0] = bytes[FI_RGBA_RED];
+        m.black[1] = bytes[FI_RGBA_GREEN];
+        m.black[2] = bytes[FI_RGBA_BLUE];
     }
 
     FIBITMAP* dst = out.get();
     ParallelRanges(0, h, 16, [&](int lo, int hi) {
-        for (int y = lo; y < hi; ++y) {
-            const float* row = reader.Row(y);
-            BYTE* o = FreeImage_GetScanLine(dst, y);
-            for (int x = 0; x < w; ++x, o += 3) {
-                float r, gr, b, xyz[3];
-                reader.Pixel(row, x, r, gr, b);
-                ToXyz(r, gr, b, xyz);
-                const float lw = LuminanceY(xyz) * scale;
-                float rgb[3];
-                WithLuminance(r, gr, b, xyz, curveOf && curveOf->In(lw) ? (*curveOf)(lw) : mapped(lw), rgb);
-                BYTE bytes[3];
-                for (int c = 0; c < 3; ++c) bytes[c] = table && table->In(rgb[c]) ? (*table)(rgb[c]) : toByte(rgb[c]);
-                o[FI_RGBA_RED] = bytes[0];
-                o[FI_RGBA_GREEN] = bytes[1];
-                o[FI_RGBA_BLUE] = bytes[2];
-            }
-        }
+        for (int y = lo; y < hi; ++y) DragoRow(m, reader.Row(y), w, FreeImage_GetScanLine(dst, y));
     });
     FreeImage_CloneMetadata(dst, image);
     return out;
+}
+
+// Reinhard's adaptation of one image, (e^-intensity L)^m, and the table that
+// stands in for its power.
+struct ReinhardMapping
+{
+    float f = 1.0f, m = 1.0f;
+    const OctaveTable* adaptOf = nullptr;
+    float zeroAdapt = 0.0f; // Adapt(0), for black pixels
+    float Adapt(float L) const { return std::pow(f * L, m); }
+    // The per-pixel form: the pixel's three mapped channels.
+    void Pixel(const float* p, float mapped[3]) const
+    {
+        float px[3];
+        ReadFinitePixel(p, px);
+        const float L = ReinhardLuminance(px[0], px[1], px[2]);
+        const float a = adaptOf && adaptOf->In(L) ? (*adaptOf)(L) : Adapt(L);
+        for (int k = 0; k < 3; ++k) mapped[k] = px[k] / (px[k] + a);
+    }
+};
+
+// Each channel c of n pixels as c / (c + (e^-intensity L)^m), into mapped.
+inline void ReinhardBlock(const ReinhardMapping& m, const float* p, int n, float (*mapped)[kBlock])
+{
+    float r[kBlock], g[kBlock], b[kBlock], lum[kBlock], a[kBlock];
+    int slow[kBlock];
+    ReadBlock(p, n, r, g, b);
+    for (int i = 0; i < n; ++i) lum[i] = ReinhardLuminance(r[i], g[i], b[i]);
+    if (m.adaptOf) {
+        const OctaveTable::Lanes adaptOf = m.adaptOf->ForLanes();
+        const float zeroAdapt = m.zeroAdapt;
+        for (int i = 0; i < n; ++i) {
+            const float read = adaptOf(lum[i]);
+            a[i] = lum[i] == 0.0f ? zeroAdapt : read;
+            slow[i] = !adaptOf.In(lum[i]) & (lum[i] != 0.0f);
+        }
+        if (AnySet(slow, n))
+            for (int i = 0; i < n; ++i)
+                if (slow[i]) a[i] = m.Adapt(lum[i]);
+    } else {
+        for (int i = 0; i < n; ++i) a[i] = m.Adapt(lum[i]);
+    }
+    for (int i = 0; i < n; ++i) {
+        mapped[0][i] = r[i] / (r[i] + a[i]);
+        mapped[1][i] = g[i] / (g[i] + a[i]);
+        mapped[2][i] = b[i] / (b[i] + a[i]);
+    }
+}
+
+// The smallest and largest mapped channel of the rows [lo, hi), from low and
+// high on.
+LANTERRA_WIDE_LOOPS void ReinhardRange(const ReinhardMapping& m, const FiniteReader& reader, int w, int lo, int hi,
+                                       float& low, float& high)
+{
+    if (PixelByPixelTone()) {
+        for (int y = lo; y < hi; ++y)
+            for (int x = 0; x < w; ++x) {
+                float c[3];
+                m.Pixel(reader.Row(y) + 3 * x, c);
+                for (float v : c) {
+                    if (v > high) high = v;
+                    if (v < low) low = v;
+                }
+            }
+        return;
+    }
+    float mapped[3][kBlock];
+    BlockExtremes extremes(low, high);
+    for (int y = lo; y < hi; ++y) {
+        const float* row = reader.Row(y);
+        for (int x0 = 0; x0 < w; x0 += kBlock) {
+            const int n = std::min(kBlock, w - x0);
+            ReinhardBlock(m, row + 3 * x0, n, mapped);
+            for (const float* c : mapped) extremes.Add(c, n);
+        }
+    }
+    low = extremes.Least();
+    high = extremes.Most();
+}
+
+// One row of Reinhard's bytes: the mapped channels, stretched so that lowest
+// is 0 and lowest + range is 1 where `stretch`.
+LANTERRA_WIDE_LOOPS void ReinhardRow(const ReinhardMapping& m, const float* row, int w, bool stretch, float lowest,
+                                     float range, BYTE* o)
+{
+    if (PixelByPixelTone()) {
+        for (int x = 0; x < w; ++x, o += 3) {
+            float c[3];
+            m.Pixel(row + 3 * x, c);
+            for (float& v : c)
+                if (stretch) v = (v - lowest) / range;
+            o[FI_RGBA_RED] = RoundedByte(c[0]);
+            o[FI_RGBA_GREEN] = RoundedByte(c[1]);
+            o[FI_RGBA_BLUE] = RoundedByte(c[2]);
+        }
+        return;
+    }
+    float mapped[3][kBlock];
+    int bytes[3][kBlock];
+    for (int x0 = 0; x0 < w; x0 += kBlock) {
+        const int n = std::min(kBlock, w - x0);
+        ReinhardBlock(m, row + 3 * x0, n, mapped);
+        for (int k = 0; k < 3; ++k) {
+            if (stretch)
+                for (int i = 0; i < n; ++i) bytes[k][i] = RoundedByteOf((mapped[k][i] - lowest) / range);
+            else
+                for (int i = 0; i < n; ++i) bytes[k][i] = RoundedByteOf(mapped[k][i]);
+        }
+        StoreBytes(bytes, n, o + 3 * x0);
+    }
 }
 
 // Reinhard and Devlin's photoreceptor mapping (2005) with full light
@@ -464,33 +852,21 @@ ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
     ImagePtr out = source.Result();
     if (!out) return nullptr;
 
-    const float f = static_cast<float>(std::exp(-std::min(8.0f, std::max(-8.0f, static_cast<float>(intensity)))));
-    float m = std::min(1.0f, std::max(0.0f, static_cast<float>(contrast)));
-    auto luminance = [](float r, float g, float b) { return std::max(0.0f, 0.2126f * r + 0.7152f * g + 0.0722f * b); };
+    ReinhardMapping rm;
+    rm.f = static_cast<float>(std::exp(-std::min(8.0f, std::max(-8.0f, static_cast<float>(intensity)))));
+    rm.m = std::min(1.0f, std::max(0.0f, static_cast<float>(contrast)));
 
-    if (m == 0.0f) {
+    // The luminances the adaptation table must cover: all that it can, but
+    // where the key's pass has measured the image.
+    float leastPositive = kTableLow, mostLum = 0x1p24f;
+    if (rm.m == 0.0f) {
         // The key of the image: where its log-average luminance lies between
         // the log minimum and the log maximum.
-        std::mutex lock;
-        float maxLum = -1e20f, minLum = 1e20f;
-        const MantissaLog logOf;
-        const double logSum = SumOverRows(h, [&](int y) {
-            const float* row = reader.Row(y);
-            double sum = 0.0;
-            float rowMax = -1e20f, rowMin = 1e20f;
-            for (int x = 0; x < w; ++x) {
-                float r, g, b;
-                reader.Pixel(row, x, r, g, b);
-                const float L = luminance(r, g, b);
-                rowMax = std::max(rowMax, L);
-                if (!(L > 0.0f && rowMin < L)) rowMin = L;
-                sum += logOf(2.3e-5f + L);
-            }
-            std::lock_guard<std::mutex> guard(lock);
-            maxLum = std::max(maxLum, rowMax);
-            minLum = std::min(minLum, rowMin);
-            return sum;
-        });
+        const LogStats stats = SumOverRows(reader, w, h, 1e20f, -1e20f, ReinhardLogSums);
+        const float maxLum = stats.most, minLum = stats.least;
+        const double logSum = stats.logSum;
+        leastPositive = stats.leastPositive;
+        mostLum = maxLum;
         // As the library has it: the log maximum less the log-average
         // luminance itself, not its logarithm; where that is negative, less
         // its logarithm; 0 where both are (a flat or nearly black image).
@@ -499,42 +875,27 @@ ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
         float key = static_cast<float>((std::log(maxLum) - logAverage) / logRange);
         if (key < 0.0f) key = static_cast<float>((std::log(maxLum) - std::log(logAverage)) / logRange);
         if (key < 0.0f) key = 0.0f;
-        m = static_cast<float>(0.3 + 0.7 * std::pow(key, 1.4f));
+        rm.m = static_cast<float>(0.3 + 0.7 * std::pow(key, 1.4f));
     }
 
     // (e^-intensity L)^m from a table over the luminances of most maps on a
     // large image.
-    auto adapt = [=](float L) { return std::pow(f * L, m); };
     std::unique_ptr<OctaveTable> adaptOf;
     const float top = 0x1p24f;
     if (static_cast<long>(w) * h >= 4 * OctaveTable::Points(kTableLow, top)) {
-        adaptOf = std::make_unique<OctaveTable>(kTableLow, top, adapt);
+        const float low = std::max(kTableLow, leastPositive), high = std::min(top, mostLum);
+        adaptOf = std::make_unique<OctaveTable>(low, high, [&](float L) { return rm.Adapt(L); });
         if (!adaptOf->Usable()) adaptOf.reset();
     }
+    rm.adaptOf = adaptOf.get();
+    rm.zeroAdapt = rm.Adapt(0.0f);
 
-    // Each pixel's (e^-intensity L)^m, kept from the first pass for the second.
-    std::unique_ptr<float[]> adapted(new (std::nothrow) float[static_cast<size_t>(w) * h]);
-    if (!adapted) return nullptr;
     // Smallest and largest mapped channel of every pixel.
     std::mutex lock;
     float lowest = 1e6f, highest = -1e6f;
     ParallelRanges(0, h, 16, [&](int lo, int hi) {
         float low = 1e6f, high = -1e6f;
-        for (int y = lo; y < hi; ++y) {
-            const float* row = reader.Row(y);
-            float* a = adapted.get() + static_cast<size_t>(y) * w;
-            for (int x = 0; x < w; ++x) {
-                float c[3];
-                reader.Pixel(row, x, c[0], c[1], c[2]);
-                const float L = luminance(c[0], c[1], c[2]);
-                a[x] = adaptOf && adaptOf->In(L) ? (*adaptOf)(L) : adapt(L);
-                for (float v : c) {
-                    const float mapped = v / (v + a[x]);
-                    if (mapped > high) high = mapped;
-                    if (mapped < low) low = mapped;
-                }
-            }
-        }
+        ReinhardRange(rm, reader, w, lo, hi, low, high);
         std::lock_guard<std::mutex> guard(lock);
         lowest = std::min(lowest, low);
         highest = std::max(highest, high);
@@ -544,22 +905,8 @@ ImagePtr ToneMapReinhard(FIBITMAP* image, double intensity, double contrast)
 
     FIBITMAP* dst = out.get();
     ParallelRanges(0, h, 16, [&](int lo, int hi) {
-        for (int y = lo; y < hi; ++y) {
-            const float* row = reader.Row(y);
-            const float* a = adapted.get() + static_cast<size_t>(y) * w;
-            BYTE* o = FreeImage_GetScanLine(dst, y);
-            for (int x = 0; x < w; ++x, o += 3) {
-                float c[3];
-                reader.Pixel(row, x, c[0], c[1], c[2]);
-                for (float& v : c) {
-                    v = v / (v + a[x]);
-                    if (stretch) v = (v - lowest) / range;
-                }
-                o[FI_RGBA_RED] = RoundedByte(c[0]);
-                o[FI_RGBA_GREEN] = RoundedByte(c[1]);
-                o[FI_RGBA_BLUE] = RoundedByte(c[2]);
-            }
-        }
+        for (int y = lo; y < hi; ++y)
+            ReinhardRow(rm, reader.Row(y), w, stretch, lowest, range, FreeImage_GetScanLine(dst, y));
     });
     FreeImage_CloneMetadata(dst, image);
     return out;
@@ -752,6 +1099,10 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
     }
     }
 }
+
+void SetPixelByPixelTone(bool on) { g_pixelByPixelTone = on; }
+
+bool PixelByPixelTone() { return g_pixelByPixelTone.load(std::memory_order_relaxed); }
 
 ImagePtr ToneMapDragoValues(FIBITMAP* image, float p1, float p2) { return ToneMapDrago(image, p1, p2); }
 

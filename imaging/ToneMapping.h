@@ -28,6 +28,13 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
 ImagePtr ToneMapDragoValues(FIBITMAP* image, float p1, float p2);
 ImagePtr ToneMapReinhardValues(FIBITMAP* image, float p1, float p2);
 
+// Drago and Reinhard map a block of pixels at a time, for the vectoriser, and
+// give exactly the bytes of mapping each pixel by itself. Tests turn this on
+// to map pixel by pixel (with the same tables), so that the two can be
+// compared. Off by default.
+void SetPixelByPixelTone(bool on);
+bool PixelByPixelTone();
+
 // ToneOperator index 0..8 to its call (the table in imaging/ToneOperators.h);
 // null for an index that names no operator. Drago and Reinhard return 24
 // bits, the others 32.

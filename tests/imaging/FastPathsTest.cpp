@@ -827,6 +827,47 @@ TEST(FastPaths, ToneCurvesReadFromTablesGiveTheirOwnBytes)
     }, "Acc Hable");
 }
 
+// Drago and Reinhard map a large map a block of pixels at a time through
+// their tables; every byte is that of mapping the pixel by itself. Maps dim
+// and bright, with black, negative, tiny and colourless pixels and some that
+// are not finite; sides that are no multiple of a block, of the vector width
+// or of the rows summed together; each transfer curve and contrast branch.
+TEST(FastPaths, DragoAndReinhardBlocksGiveThePerPixelBytes)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    // Large enough for the luminance tables of both operators.
+    const int W = 761, H = 701;
+    const struct {
+        int op;
+        float p1, p2;
+    } cases[] = {{1, 2.2f, 0.0f}, {1, 1.0f, 1.5f}, {1, 0.5f, -1.0f}, {1, 8.0f, 0.0f},
+                 {2, 0.0f, 0.0f}, {2, 1.5f, 0.25f}, {2, 0.0f, 0.3f}};
+    for (const float top : {0.5f, 1.0f, 100.0f, 20000.0f}) {
+        std::mt19937 rng(static_cast<unsigned>(top * 3));
+        std::uniform_real_distribution<double> spread(0.0, 1.0);
+        ImagePtr img = MakeFloatImage(W, H, [&](int x, int y) {
+            auto value = [&] { return static_cast<float>(top * std::pow(1e-9, spread(rng))); };
+            if (x % 61 == 0) return Rgb(0.0f, -0.0f, 0.0f);
+            if (x % 97 == 3 && y % 5 == 0) return Rgb(NAN, 1.0f, 1.0f);
+            if (x % 89 == 7 && y % 7 == 0) return Rgb(inf, 0.2f, 0.1f);
+            if (x % 83 == 5) return Rgb(-0.3f * top, 0.1f * top, 0.2f * top);
+            if (x % 79 == 2) return Rgb(-1.0f, 0.2f, 0.3f); // X + Y + Z below 0: no luminance
+            if (x % 71 == 9) return Rgb(1e-20f, 2e-20f, 0.0f);
+            if (y > H / 2) return Rgb(top * (0.3f + 1e-3f * (x % 600)), top * (0.2f + 1e-3f * (y - H / 2)), 0.5f * top);
+            return Rgb(value(), value(), value());
+        });
+        for (const auto& c : cases) {
+            ImagePtr blocks = ApplyToneOperator(img.get(), c.op, c.p1, c.p2, 1.0f);
+            SetPixelByPixelTone(true);
+            ImagePtr pixels = ApplyToneOperator(img.get(), c.op, c.p1, c.p2, 1.0f);
+            SetPixelByPixelTone(false);
+            ASSERT_TRUE(blocks && pixels);
+            EXPECT_TRUE(SameBits(blocks.get(), pixels.get()))
+                << "op " << c.op << " (" << c.p1 << ", " << c.p2 << ") maximum " << top;
+        }
+    }
+}
+
 TEST(FastPaths, ThreadSettingIsReadFromTheEnvironment)
 {
     {
