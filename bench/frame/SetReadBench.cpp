@@ -98,12 +98,13 @@ std::string JpegSky(int W)
     return path;
 }
 
-// The float sky of MapFile as a Radiance file.
-std::string HdrSky(int W)
+// The float sky of MapFile(W, index) as a Radiance file.
+std::string HdrSky(int W, int index = 1)
 {
-    const std::string path = kFolder + "/sky-" + std::to_string(W) + ".hdr";
+    const std::string path =
+        kFolder + "/sky-" + std::to_string(W) + (index == 1 ? "" : "-" + std::to_string(index)) + ".hdr";
     if (access(path.c_str(), R_OK) == 0) return path;
-    ImagePtr img = LoadImageFile(MapFile(W, 1));
+    ImagePtr img = LoadImageFile(MapFile(W, index));
     SaveImage(img.get(), path, FIF_HDR);
     return path;
 }
@@ -292,6 +293,19 @@ void BM_ReadSetThreeFiles(benchmark::State& state)
     ReadSet(state, SetFile("three-files-" + std::to_string(W), MapFile(W, 0), MapFile(W, 1), MapFile(W, 2)), W);
 }
 BENCHMARK(BM_ReadSetThreeFiles)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A set of three Radiance maps, read by bands like the OpenEXR ones.
+void BM_ReadSetThreeRadianceFiles(benchmark::State& state)
+{
+    const int W = static_cast<int>(state.range(0));
+    ReadSet(state, SetFile("three-radiance-" + std::to_string(W), HdrSky(W, 0), HdrSky(W, 1), HdrSky(W, 2)), W);
+}
+BENCHMARK(BM_ReadSetThreeRadianceFiles)
+    ->Arg(8192)
+    ->Arg(16384)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // One decode of the map file, nothing after it.
 void BM_DecodeMapAlone(benchmark::State& state)
