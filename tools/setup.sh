@@ -3,7 +3,9 @@
 # configures and builds into build/ (or $LANTERRA_BUILD_DIR). A stamp in the
 # build folder skips the package check and the configure while this script,
 # its package list, LANTERRA_CMAKE_ARGS and the installed packages stay as they
-# were (the build itself configures again when a CMake file changed).
+# were (the build itself configures again when a CMake file changed); the
+# program alone is not even checked by the build while it is newer than its
+# sources.
 #   tools/setup.sh            builds every target (the tests and benchmarks too)
 #   tools/setup.sh lanterra   builds only the named targets and what they need
 set -euo pipefail
@@ -23,8 +25,19 @@ want="$( (cat "${BASH_SOURCE[0]}"; echo "${packages[*]}"; echo "${LANTERRA_CMAKE
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 dpkg_status=/var/lib/dpkg/status
+# The program alone is up to date while it is newer than every file and
+# folder it is built from (a folder's time changes as files come and go).
+program_current() {
+  [ "$#" -eq 1 ] && [ "$1" = lanterra ] && [ -x "$build/lanterra" ] && [ -d "$build/img" ] || return 1
+  local newer
+  newer="$(find "$top/CMakeLists.txt" "$top/cmake" "$top/imaging" "$top/sets" "$top/settings" "$top/widgets" \
+    "$top/config" "$top/views3d" "$top/lights" "$top/import" "$top/browser" "$top/editor" "$top/app" \
+    "$top/tools/skins" -newer "$build/lanterra" -print -quit 2>/dev/null)" || return 1
+  [ -z "$newer" ]
+}
 if [ -f "$build/CMakeCache.txt" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] &&
   { [ ! -e "$dpkg_status" ] || [ "$stamp" -nt "$dpkg_status" ]; }; then
+  if program_current "$@"; then exit 0; fi
   exec cmake --build "$build" -j "$jobs" ${targets[@]+"${targets[@]}"}
 fi
 
