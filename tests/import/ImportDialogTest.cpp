@@ -561,7 +561,9 @@ TEST_F(ImportDialogDesktop, EachStepLineIsOnScreenAsSoonAsItIsNamed)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         // A look before the first line would give the new window its turn.
-        if (&step != steps) EXPECT_EQ(inked(step.y), 0) << "drawn before it was named";
+        if (&step != steps) {
+            EXPECT_EQ(inked(step.y), 0) << "drawn before it was named";
+        }
         step.name();
         EXPECT_GT(inked(step.y), 20) << "not on the screen when named";
         wxMilliSleep(100); // the step's work

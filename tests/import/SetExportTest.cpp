@@ -596,7 +596,9 @@ TEST_F(SetExportTest, TheBarMovesWhileABigFileIsWritten)
     // The steps inside the share of one file (the background's, the largest).
     std::vector<int> perFile(PlannedFiles(plan).size() + 1, 0);
     for (size_t i = 0; i < log.steps.size(); ++i) {
-        if (i) EXPECT_GE(log.steps[i], log.steps[i - 1]);
+        if (i) {
+            EXPECT_GE(log.steps[i], log.steps[i - 1]);
+        }
         EXPECT_LT(log.steps[i], 100.0);
         ++perFile[size_t(log.steps[i] / share)];
     }
