@@ -165,7 +165,9 @@ std::vector<FIRGBF> FreeImageRows(const std::string& path, int& width, int& heig
 
 bool SameBits(const std::vector<FIRGBF>& a, const std::vector<FIRGBF>& b, size_t count)
 {
-    return a.size() >= count && b.size() >= count && std::memcmp(a.data(), b.data(), count * sizeof(FIRGBF)) == 0;
+    // An empty vector's data() may be null, which memcmp must not be given.
+    return a.size() >= count && b.size() >= count &&
+           (count == 0 || std::memcmp(a.data(), b.data(), count * sizeof(FIRGBF)) == 0);
 }
 
 } // namespace
