@@ -54,18 +54,6 @@ private:
     bool m_had = false;
 };
 
-bool SameBits(FIBITMAP* a, FIBITMAP* b)
-{
-    if (!a || !b) return false;
-    if (FreeImage_GetImageType(a) != FreeImage_GetImageType(b) || FreeImage_GetBPP(a) != FreeImage_GetBPP(b) ||
-        FreeImage_GetWidth(a) != FreeImage_GetWidth(b) || FreeImage_GetHeight(a) != FreeImage_GetHeight(b))
-        return false;
-    for (unsigned y = 0; y < FreeImage_GetHeight(a); ++y)
-        if (std::memcmp(FreeImage_GetScanLine(a, y), FreeImage_GetScanLine(b, y), FreeImage_GetLine(a)) != 0)
-            return false;
-    return true;
-}
-
 // The result on one thread and on five threads taking single rows.
 void ExpectSameOnOneAndManyThreads(const std::function<ImagePtr()>& make, const std::string& what)
 {
@@ -79,7 +67,7 @@ void ExpectSameOnOneAndManyThreads(const std::function<ImagePtr()>& make, const 
         many = make();
     }
     ASSERT_TRUE(one && many) << what;
-    EXPECT_TRUE(SameBits(one.get(), many.get())) << what;
+    EXPECT_TRUE(fixtures::SameLines(one.get(), many.get())) << what;
 }
 
 // Noise over a gradient, a hot pixel and a bright patch: what a panorama with
@@ -754,7 +742,7 @@ TEST(FastPaths, FloatCopiesAreFreeImagesConversionInTheEnginesOwnMemory)
             ImagePtr ours = CopyAsFloatRGB(source);
             ImagePtr theirs(FreeImage_ConvertToRGBF(source));
             EXPECT_NE(source, ours.get());
-            EXPECT_TRUE(SameBits(ours.get(), theirs.get())) << w << " type " << FreeImage_GetImageType(source)
+            EXPECT_TRUE(fixtures::SameLines(ours.get(), theirs.get())) << w << " type " << FreeImage_GetImageType(source)
                                                              << " bpp " << FreeImage_GetBPP(source);
         }
     }
@@ -763,7 +751,7 @@ TEST(FastPaths, FloatCopiesAreFreeImagesConversionInTheEnginesOwnMemory)
     ImagePtr theirs(FreeImage_AllocateT(FIT_RGBF, 1100, 1000));
     ASSERT_TRUE(fresh && theirs);
     EXPECT_EQ(FreeImage_GetPitch(theirs.get()), FreeImage_GetPitch(fresh.get()));
-    EXPECT_TRUE(SameBits(fresh.get(), theirs.get()));
+    EXPECT_TRUE(fixtures::SameLines(fresh.get(), theirs.get()));
     ImagePtr bytes = NewImage(FIT_BITMAP, 1100, 1000, 32);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(32u, FreeImage_GetBPP(bytes.get()));
@@ -862,7 +850,7 @@ TEST(FastPaths, DragoAndReinhardBlocksGiveThePerPixelBytes)
             ImagePtr pixels = ApplyToneOperator(img.get(), c.op, c.p1, c.p2, 1.0f);
             SetPixelByPixelTone(false);
             ASSERT_TRUE(blocks && pixels);
-            EXPECT_TRUE(SameBits(blocks.get(), pixels.get()))
+            EXPECT_TRUE(fixtures::SameLines(blocks.get(), pixels.get()))
                 << "op " << c.op << " (" << c.p1 << ", " << c.p2 << ") maximum " << top;
         }
     }

@@ -47,6 +47,21 @@ inline bool SameFloatPixels(FIBITMAP* a, FIBITMAP* b)
     return true;
 }
 
+// Both images there, of the same type, depth and size, with the same bytes
+// in every scan line (palettes are not compared).
+inline bool SameLines(FIBITMAP* a, FIBITMAP* b)
+{
+    if (!a || !b) return false;
+    if (FreeImage_GetImageType(a) != FreeImage_GetImageType(b) || FreeImage_GetBPP(a) != FreeImage_GetBPP(b) ||
+        FreeImage_GetWidth(a) != FreeImage_GetWidth(b) || FreeImage_GetHeight(a) != FreeImage_GetHeight(b))
+        return false;
+    for (unsigned y = 0; y < FreeImage_GetHeight(a); ++y)
+        if (std::memcmp(FreeImage_GetScanLine(a, static_cast<int>(y)), FreeImage_GetScanLine(b, static_cast<int>(y)),
+                        FreeImage_GetLine(a)) != 0)
+            return false;
+    return true;
+}
+
 // Whether every channel of a float RGB image is a finite number.
 inline bool OnlyFinitePixels(FIBITMAP* img)
 {

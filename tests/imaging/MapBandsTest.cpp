@@ -109,14 +109,7 @@ MapFileImages WholeRoad(const std::string& path)
 // Both null, or the same type, size and bits of every row.
 bool SameBits(FIBITMAP* a, FIBITMAP* b)
 {
-    if (!a || !b) return a == b;
-    if (FreeImage_GetImageType(a) != FreeImage_GetImageType(b) || FreeImage_GetBPP(a) != FreeImage_GetBPP(b) ||
-        FreeImage_GetWidth(a) != FreeImage_GetWidth(b) || FreeImage_GetHeight(a) != FreeImage_GetHeight(b))
-        return false;
-    const size_t bytes = FreeImage_GetWidth(a) * FreeImage_GetBPP(a) / 8;
-    for (unsigned y = 0; y < FreeImage_GetHeight(a); ++y)
-        if (std::memcmp(FreeImage_GetScanLine(a, int(y)), FreeImage_GetScanLine(b, int(y)), bytes) != 0) return false;
-    return true;
+    return !a || !b ? a == b : fixtures::SameLines(a, b);
 }
 
 template <typename T>

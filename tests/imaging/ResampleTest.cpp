@@ -175,11 +175,7 @@ ImagePtr NoisySamples(const ImageKind& kind, int w, int h, unsigned seed)
 // Whether two images have the same type, depth, size, samples and palette.
 bool SameImage(FIBITMAP* a, FIBITMAP* b)
 {
-    if (!a || !b || FreeImage_GetImageType(a) != FreeImage_GetImageType(b) || FreeImage_GetBPP(a) != FreeImage_GetBPP(b) ||
-        FreeImage_GetWidth(a) != FreeImage_GetWidth(b) || FreeImage_GetHeight(a) != FreeImage_GetHeight(b))
-        return false;
-    for (unsigned y = 0; y < FreeImage_GetHeight(a); ++y)
-        if (std::memcmp(FreeImage_GetScanLine(a, y), FreeImage_GetScanLine(b, y), FreeImage_GetLine(a)) != 0) return false;
+    if (!fixtures::SameLines(a, b)) return false;
     const unsigned colours = FreeImage_GetColorsUsed(a);
     return colours == FreeImage_GetColorsUsed(b) &&
            (colours == 0 ||
