@@ -8,7 +8,7 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LANTERRA_FUZZ_BUILD_DIR:-$top/build-fuzz}"
 seconds="${LANTERRA_FUZZ_SECONDS:-30}"
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${LANTERRA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 targets=(set_file config_file text_value decimal_value number_value colour_value sun_colour_value kml
   set_summary image_file)
 

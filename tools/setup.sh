@@ -19,7 +19,7 @@ packages=(build-essential cmake pkg-config libwxgtk3.2-dev libfreeimage-dev libg
 packages+=(${LANTERRA_EXTRA_PACKAGES:-})
 
 build="${LANTERRA_BUILD_DIR:-$top/build}"
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${LANTERRA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 stamp="$build/.setup-stamp"
 want="$( (cat "${BASH_SOURCE[0]}"; echo "${packages[*]}"; echo "${LANTERRA_CMAKE_ARGS:-}") | cksum)"
 targets=()

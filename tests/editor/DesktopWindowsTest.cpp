@@ -128,12 +128,13 @@ TEST_F(EditorDesktop, AQuitAskedWhileASetIsReadAnswersRealClicks)
 
         // "Really Quit ?" as a window of the toolkit with Yes and No buttons.
         FakeUi ui;
-        int asked = 0;
+        int asked = 0, ended = 0;
         bool askedDuringRead = false;
+        frame->endProgram = [&ended] { ++ended; };
         ui.services.askYesNo = [&](wxWindow* parent, const wxString& question) {
             ++asked;
-            // Asked inside the read, the question would stand inside its
-            // filtered turns of the event loop.
+            // Asked at the read's next step, inside its turns of the event
+            // loop, the question must still take real clicks.
             askedDuringRead = frame && !frame->m_readLabel->GetLabel().empty();
             wxDialog dialog(parent, wxID_ANY, question, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                             "ReallyQuit");
@@ -168,9 +169,10 @@ TEST_F(EditorDesktop, AQuitAskedWhileASetIsReadAnswersRealClicks)
         EXPECT_TRUE(answerByClick.Ran()) << answer;
         EXPECT_FALSE(answerByClick.Forced()) << answer << ": the question did not answer the click";
         EXPECT_EQ(asked, 1) << answer;
-        EXPECT_FALSE(askedDuringRead) << answer;
+        EXPECT_TRUE(askedDuringRead) << answer;
         Pump(100);
-        EXPECT_EQ(!frame, quit) << answer;
+        EXPECT_EQ(ended, quit ? 1 : 0) << answer << ": Yes ends the program at once";
+        EXPECT_TRUE(frame) << answer << ": the window stays until the program ends";
     }
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -51,7 +52,9 @@ ChildLoad LoadInChild(const std::string& path, double limit)
     self[n] = '\0';
     const std::string variable = std::string(kVariable) + "=" + path;
     std::vector<char*> env;
-    for (char** e = environ; *e; ++e) env.push_back(*e);
+    // The child is no run of the suite: the runner's premature-exit file is the parent's.
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TEST_PREMATURE_EXIT_FILE=", 25) != 0) env.push_back(*e);
     env.push_back(const_cast<char*>(variable.c_str()));
     env.push_back(nullptr);
     char* argv[] = {self, nullptr};

@@ -102,6 +102,19 @@ static void StopWindowManager(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
+// A test that reaches the program's end through exit() is named; _Exit and
+// signals are caught by the runner (tests/support/run-gtest.sh).
+static std::atomic<bool> g_testsEnded{false};
+static void NameTheTestThatExited()
+{
+    if (g_testsEnded) return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    fprintf(stderr, "the program's end was reached during %s.%s\n", test ? test->test_suite_name() : "no test",
+            test ? test->name() : "");
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
 int testsupport::AssertCount() { return g_asserts.load(); }
 
 bool testsupport::UnderWindowManager() { return std::getenv("LANTERRA_TEST_WM") && *std::getenv("LANTERRA_TEST_WM"); }
@@ -109,6 +122,8 @@ bool testsupport::UnderWindowManager() { return std::getenv("LANTERRA_TEST_WM") 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // A listing runs no test: no display, no window manager.
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     const pid_t windowManager = StartWindowManager();
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv)) {
@@ -120,7 +135,9 @@ int main(int argc, char** argv)
     wxLog::SetTimestamp("");
     wxTheApp->CallOnInit();
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    std::atexit(NameTheTestThatExited);
     int rc = RUN_ALL_TESTS();
+    g_testsEnded = true;
     wxTheApp->OnExit();
     wxEntryCleanup();
     StopWindowManager(windowManager);
