@@ -1,8 +1,7 @@
-// The tone operators, in one table: each operator's name, its call, what its
-// values do and the values it usually starts from. The settings,
-// the configuration dialog and the import read their names, their count and
-// their calls from here. Adding one is an enumerator, a row and a test row
-// (docs/layers.md, "Adding a tone operator").
+// The tone operators, in one table: each operator's name, its call and the
+// values a setting of it starts from. The settings (their defaults too), the
+// configuration dialog and the import read their names, their count and their
+// calls from here. Adding one follows docs/layers.md, "Adding a tone operator".
 #pragma once
 #include "imaging/ToneMapping.h"
 
@@ -28,45 +27,43 @@ struct ToneOperatorRow
     ToneOperator op;
     const char* name;          // the configuration dialog's and the import's popup text
     ToneOperatorCall apply;
-    const char* value1;        // what p1 does
-    const char* value2;        // what p2 does
-    const char* gamma;         // what the gamma does
-    double default1, default2; // the usual p1 and p2: the operator's own defaults
+    double default1, default2; // p1 and p2 the compiled-in settings give this operator
 };
 
-// One row per operator, row i for operator i.
+// One row per operator, row i for operator i. The comment above a row says
+// what its p1, p2 and gamma do.
 inline constexpr ToneOperatorRow kToneOperators[kToneOperatorCount] = {
+    // p1 0 or 1 linear, else the power 1 / gamma; p2 an offset added first; gamma the exponent 1 / gamma
+    // unless p1 is 0 or 1.
     {TONE_STRAIGHT, "straight",
-     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapStraight(i, p1, p2, 0, g); },
-     "0 or 1 linear, else the power 1 / gamma", "offset added first", "exponent 1 / gamma unless p1 is 0 or 1",
-     1.0, 0.0},
-    {TONE_DRAGO, "Drago", [](FIBITMAP* i, float p1, float p2, float) { return ToneMapDragoValues(i, p1, p2); },
-     "the operator's gamma", "exposure", "unused", 2.2, 0.0},
-    {TONE_REINHARD, "Reinhard", [](FIBITMAP* i, float p1, float p2, float) { return ToneMapReinhardValues(i, p1, p2); },
-     "intensity", "contrast", "unused", 0.0, 0.0},
-    {TONE_STRAIGHT_L, "straight L",
-     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapStraight(i, p1, p2, 1, g); },
-     "0 or 1 linear, else the power 1 / gamma", "offset added to the luminance first",
-     "exponent 1 / gamma unless p1 is 0 or 1", 1.0, 0.0},
-    {TONE_HABLE, "Hable",
-     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_HABLE, p1, p2, g); },
-     "brightness the image's maximum maps to", "exposure: p2 + 1 multiplies the input", "exponent 1 / gamma", 1.0,
+     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapStraight(i, p1, p2, 0, g); }, 1.0, 0.0},
+    // p1 the operator's gamma, p2 exposure; gamma unused.
+    {TONE_DRAGO, "Drago", [](FIBITMAP* i, float p1, float p2, float) { return ToneMapDragoValues(i, p1, p2); }, 2.2,
      0.0},
+    // p1 intensity, p2 contrast; gamma unused.
+    {TONE_REINHARD, "Reinhard", [](FIBITMAP* i, float p1, float p2, float) { return ToneMapReinhardValues(i, p1, p2); },
+     0.0, 0.0},
+    // As straight, on the luminance: p2 is added to the luminance first.
+    {TONE_STRAIGHT_L, "straight L",
+     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapStraight(i, p1, p2, 1, g); }, 1.0, 0.0},
+    // p1 the brightness the image's maximum maps to; p2 exposure (p2 + 1 multiplies the input); gamma the
+    // exponent 1 / gamma.
+    {TONE_HABLE, "Hable",
+     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_HABLE, p1, p2, g); }, 1.0, 0.0},
+    // p1 unused; p2 exposure as for Hable; gamma unused.
     {TONE_HEIL_BURGESS_DAWSON, "Heil/Burgess-Dawson",
      [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_HEIL_BURGESS_DAWSON, p1, p2, g); },
-     "unused", "exposure: p2 + 1 multiplies the input", "unused", 1.0, 0.0},
-    {TONE_ACC_HABLE, "Acc Hable",
-     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_ACC_HABLE, p1, p2, g); },
-     "brightness each channel's maximum maps to", "exposure: p2 + 1 multiplies the input", "exponent 1 / gamma",
      1.0, 0.0},
-    {TONE_DUIKER, "Duiker",
-     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_DUIKER, p1, p2, g); },
-     "grey: 0 takes 0.18 and contrast 0.45, else 0.18 p1 and contrast 1 / gamma",
-     "exposure: p2 + 1 multiplies the input", "contrast 1 / gamma unless p1 is 0", 0.0, 0.0},
-    {TONE_ACC_CH5, "Acc ch5",
-     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_ACC_CH5, p1, p2, g); },
-     "multiplies the input before the curve", "exposure: p2 + 1 multiplies the input", "exponent 1 / gamma", 1.0,
+    // p1 the brightness each channel's maximum maps to; p2 exposure as for Hable; gamma the exponent 1 / gamma.
+    {TONE_ACC_HABLE, "Acc Hable",
+     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_ACC_HABLE, p1, p2, g); }, 1.0,
      0.0},
+    // p1 grey: 0 takes 0.18 and contrast 0.45, else 0.18 p1 and contrast 1 / gamma; p2 exposure as for Hable.
+    {TONE_DUIKER, "Duiker",
+     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_DUIKER, p1, p2, g); }, 0.0, 0.0},
+    // p1 multiplies the input before the curve; p2 exposure as for Hable; gamma the exponent 1 / gamma.
+    {TONE_ACC_CH5, "Acc ch5",
+     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_ACC_CH5, p1, p2, g); }, 1.0, 0.0},
 };
 
 namespace toneoperators {

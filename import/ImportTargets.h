@@ -75,7 +75,7 @@ ImagePtr LoadPanorama(const wxString& path, int* format = nullptr, ImageProblem*
 // source's centre.
 ImagePtr MakeFirstIcon(FIBITMAP* source, int side);
 // The tone-mapped background: rescaled by its code, mapped by its operator
-// (an operator outside the nine counts as "straight") and reprojected when
+// (an index that names no operator counts as "straight") and reprojected when
 // the settings ask for it. Null on failure.
 ImagePtr MakeBackground(FIBITMAP* source, const MapSettings& bg, ProgressSink* progress);
 // The environment map: the source rescaled to w x h and blurred with

@@ -86,17 +86,22 @@ void SetDefaultColours()
 
 void SetConfigurationDefaults()
 {
+    // A record's p1 and p2 are its operator's own (imaging/ToneOperators.h).
+    const auto tone = [](MapSettings& m, ToneOperator op) {
+        m.ToneTMO = op;
+        m.Tone1Val = kToneOperators[op].default1;
+        m.Tone2Val = kToneOperators[op].default2;
+    };
     MapSettings icon;
-    icon.Format = 0; icon.SizX = 128; icon.SizY = 128; icon.ToneTMO = 4; icon.Tone1Val = 1.0;
-    icon.Tone2Val = 0.0; icon.ToneGVal = 2.2; icon.Filter = -1; icon.ProjFrom = -1; icon.ProjTo = -1;
-    icon.Blur = 0.0; icon.SunMax = 1.0;
+    icon.Format = 0; icon.SizX = 128; icon.SizY = 128; tone(icon, TONE_HABLE); icon.ToneGVal = 2.2;
+    icon.Filter = -1; icon.ProjFrom = -1; icon.ProjTo = -1; icon.Blur = 0.0; icon.SunMax = 1.0;
 
     MapSettings bg = icon;
     bg.SizX = 0; bg.SizY = 0; bg.SunMax = 0.0;
 
     MapSettings env;
-    env.Format = 0; env.SizX = -9; env.SizY = 0; env.ToneTMO = 0; env.Tone1Val = 1.0; env.Tone2Val = 0.0;
-    env.ToneGVal = 0.0; env.Filter = -1; env.ProjFrom = -1; env.ProjTo = -1; env.Blur = 30.0; env.SunMax = 0.0;
+    env.Format = 0; env.SizX = -9; env.SizY = 0; tone(env, TONE_STRAIGHT); env.ToneGVal = 0.0; env.Filter = -1;
+    env.ProjFrom = -1; env.ProjTo = -1; env.Blur = 30.0; env.SunMax = 0.0;
 
     MapSettings refl = env;
     refl.SizX = -1; refl.SizY = -1; refl.Blur = 0.0;

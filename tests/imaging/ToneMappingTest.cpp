@@ -1,6 +1,7 @@
 // Tone operators at the edge values of their curves, the operator table, and
 // the film-response table with its built-in curve and "Lut.tga".
 #include "imaging/ToneMapping.h"
+#include "imaging/ToneOperators.h"
 
 #include "imaging/ImageFiles.h"
 #include "tests/imaging/FloatImageFixtures.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -299,7 +301,7 @@ TEST(ToneMapping, OperatorTableCallsItsOperator)
 {
     ImagePtr img = MakeFloatImage(6, 4, [](int x, int y) { return Rgb(0.3f * x, 0.5f * y, 5.0f - x); });
     const float p1 = 1.5f, p2 = 0.25f, gamma = 2.2f;
-    const std::function<ImagePtr()> direct[9] = {
+    const std::function<ImagePtr()> direct[] = {
         [&] { return ToneMapStraight(img.get(), p1, p2, 0, gamma); },
         [&] { return ImagePtr(FreeImage_TmoDrago03(img.get(), p1, p2)); },
         [&] { return ImagePtr(FreeImage_TmoReinhard05(img.get(), p1, p2)); },
@@ -310,7 +312,8 @@ TEST(ToneMapping, OperatorTableCallsItsOperator)
         [&] { return ToneMapFilmic(img.get(), 2, p1, p2, gamma); },
         [&] { return ToneMapFilmic(img.get(), 3, p1, p2, gamma); },
     };
-    for (int op = 0; op < 9; ++op) {
+    static_assert(std::size(direct) == kToneOperatorCount, "one direct call per operator");
+    for (int op = 0; op < kToneOperatorCount; ++op) {
         ImagePtr a = ApplyToneOperator(img.get(), op, p1, p2, gamma);
         ImagePtr b = direct[op]();
         ASSERT_TRUE(a) << op;
@@ -328,7 +331,7 @@ TEST(ToneMapping, OperatorTableCallsItsOperator)
     }
     ImagePtr before = MakeFloatImage(6, 4, [](int x, int y) { return Rgb(0.3f * x, 0.5f * y, 5.0f - x); });
     EXPECT_TRUE(SameFloatPixels(before.get(), img.get())) << "no operator changes its source";
-    EXPECT_FALSE(ApplyToneOperator(img.get(), 9, p1, p2, gamma));
+    EXPECT_FALSE(ApplyToneOperator(img.get(), kToneOperatorCount, p1, p2, gamma));
     EXPECT_FALSE(ApplyToneOperator(img.get(), -1, p1, p2, gamma));
 }
 
@@ -342,7 +345,7 @@ TEST(ToneMapping, HostileValuesThroughEveryOperator)
     ImagePtr dark = Uniform(3, 3, Rgb(0, 0, 0));
     ImagePtr negative = Uniform(3, 3, Rgb(-2, -1, -0.5f));
     for (FIBITMAP* source : {img.get(), dark.get(), negative.get()}) {
-        for (int op = 0; op < 9; ++op) {
+        for (int op = 0; op < kToneOperatorCount; ++op) {
             for (float gamma : {2.2f, 0.0f, 1.0f}) {
                 ImagePtr out = ApplyToneOperator(source, op, op == 7 ? 0.0f : 1.5f, -0.5f, gamma);
                 ASSERT_TRUE(out) << op;
@@ -367,10 +370,20 @@ struct OperatorCase
     int op;
     float p1, p2, gamma;
 };
-const OperatorCase kEveryOperator[] = {
+constexpr OperatorCase kEveryOperator[] = {
     {0, 2, 0, 2.2f}, {0, 1, 0, 1},    {0, 2, 0, -1},    {1, 1.8f, -3, 1}, {1, 2.2f, 0, 1}, {2, 0, 0, 1},    {2, 1.5f, 0.25f, 1},
     {3, 2, 0, 2.2f}, {4, 1, 0, 2.2f}, {5, 1, 0, 1},     {6, 1, 0, 2.2f}, {7, 0, 0, 1},    {8, 1, 0, 2.2f},
 };
+constexpr bool EveryOperatorHasACase()
+{
+    for (int op = 0; op < kToneOperatorCount; ++op) {
+        bool found = false;
+        for (const OperatorCase& c : kEveryOperator) found = found || c.op == op;
+        if (!found) return false;
+    }
+    return true;
+}
+static_assert(EveryOperatorHasACase(), "kEveryOperator holds a case of each operator");
 
 // A sky with a sun, large enough for the byte tables, and a small gradient;
 // `at(x, y, pixel)` may replace pixels.

@@ -1,12 +1,13 @@
 // Reworking a target in the import dialog under Xvfb: the size row, the
 // apply and source buttons, the icon pick, reprojection, the blur row and
-// AntiSpot, the nine tone operators against values worked out here, and the
+// AntiSpot, the tone operators against values worked out here, and the
 // hue and saturation transfer.
 #include "tests/import/ImportTestKit.h"
 #include "tests/support/TestSupport.h"
 
 #include "imaging/Reprojection.h"
 #include "imaging/ToneMapping.h"
+#include "imaging/ToneOperators.h"
 #include "import/ImportRework.h"
 #include "settings/ConfigValues.h"
 #include "widgets/Checkbox.h"
@@ -451,7 +452,7 @@ TEST_F(ReworkDialogTest, EachToneOperatorMapsTheBackgroundAsDefined)
         {2, "Reinhard", "1", "0", "1", 24, -1, -1, -1, -1, -1, -1},
         {7, "Duiker", "1", "0", "1", 32, Duiker(a), Duiker(a), Duiker(a), Duiker(1), -1, -1},
     };
-    ASSERT_EQ(d->m_tonePopup->count, 9);
+    ASSERT_EQ(d->m_tonePopup->count, kToneOperatorCount);
     for (const auto& c : cases) {
         d->m_backgroundImage.reset(FreeImage_Clone(fixture.get()));
         EXPECT_EQ(d->m_tonePopup->GetString(c.op), c.name);

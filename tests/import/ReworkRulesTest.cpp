@@ -2,6 +2,7 @@
 // name, fields read as numbers, sizes and the pick on the large view.
 #include "tests/import/ImportTestKit.h"
 
+#include "imaging/ToneOperators.h"
 #include "import/ImportRework.h"
 #include "settings/ConfigValues.h"
 
@@ -19,12 +20,12 @@ TEST(ReworkRules, ChoicesAreTheLastNameThatOccurs)
         int count;
         int index;
     } cases[] = {
-        {"straight", kToneOperatorNames, 9, 0},
-        {"straight L", kToneOperatorNames, 9, 3},
-        {"Hable", kToneOperatorNames, 9, 4},
-        {"Acc Hable", kToneOperatorNames, 9, 6},
-        {"Acc ch5", kToneOperatorNames, 9, 8},
-        {"none", kToneOperatorNames, 9, -1},
+        {"straight", kToneOperatorNames, kToneOperatorCount, 0},
+        {"straight L", kToneOperatorNames, kToneOperatorCount, 3},
+        {"Hable", kToneOperatorNames, kToneOperatorCount, 4},
+        {"Acc Hable", kToneOperatorNames, kToneOperatorCount, 6},
+        {"Acc ch5", kToneOperatorNames, kToneOperatorCount, 8},
+        {"none", kToneOperatorNames, kToneOperatorCount, -1},
         {"Long/Lat", kReprojectionNames, 5, 0},
         {"C_HCross", kReprojectionNames, 5, 4},
         {"C_SlicedMap1", kReprojectionNames, 5, -1}, // the sliced layouts are not offered
