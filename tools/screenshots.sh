@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with the built program under Xvfb and openbox:
-# the HDR import dialog on a small panorama this script paints, and the main
-# window with the set that import writes. The program runs from a folder of
-# its own (a copy beside links to build/img), so its settings file is a fresh
-# one and the user's stays untouched.
+# the configuration's two pages as a first start shows them, the HDR import
+# dialog on a small panorama this script paints, the main window with the set
+# that import writes, and the browser with that set selected. The program runs
+# from folders of its own (a copy beside links to build/img), so its settings
+# files are fresh ones and the user's stays untouched.
 #   tools/screenshots.sh [build-folder]     (default build/; writes docs/img/)
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -35,10 +36,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The program's folder: its own settings beside a copy of the program.
-mkdir -p "$work/program" "$work/collection"
-cp "$build/lanterra" "$work/program/"
-ln -s "$build/img" "$work/program/img"
+# The program's folders: a copy of the program each, one without settings
+# (a first start) and one with its own settings.
+mkdir -p "$work/program" "$work/first" "$work/collection"
+for folder in "$work/program" "$work/first"; do
+  cp "$build/lanterra" "$folder/"
+  ln -s "$build/img" "$folder/img"
+done
 printf 'QavelDir = %s\r\nBstart = 0\r\n' "$work/collection" > "$work/program/lT.ini"
 
 # A 1024 x 512 lat-long panorama as PFM: a sky darkening upwards, a low sun,
@@ -107,6 +111,20 @@ grab() {
 }
 
 mkdir -p "$out"
+# A first start opens the configuration before anything else; its second
+# page's button lies at 160, 9 of the client area. The program is ended
+# there, so it writes no settings.
+(cd "$work/first" && exec ./lanterra) >"$work/first.log" 2>&1 &
+program_pid=$!
+config_window="$(window_named "Lanterra Config")"
+sleep "${SCREENSHOT_SETTLE:-4}"
+grab "$config_window" "$out/config-general.png" 100%
+xdotool mousemove --window "$config_window" 167 16 click 1 mousemove --window "$config_window" 300 560
+sleep "${SCREENSHOT_SETTLE:-4}"
+grab "$config_window" "$out/config-maps.png" 100%
+kill "$program_pid" && wait "$program_pid" 2>/dev/null || true
+program_pid=""
+
 # The import opens on the panorama named on the command line; once its
 # pictures are made, Return exports the set and the main window opens it.
 (cd "$work/program" && exec ./lanterra "$work/harbour_evening.pfm") >"$work/program.log" 2>&1 &
@@ -121,4 +139,15 @@ sleep "${SCREENSHOT_SETTLE:-4}"
 xdotool mousemove --window "$main_window" 40 260 click 1 mousemove --window "$main_window" 700 560
 sleep "${SCREENSHOT_SETTLE:-4}"
 grab "$main_window" "$out/main-window.png" 75%
+# The browser (Alt-B) on the collection the import wrote into; Down selects
+# its first set, so its details and buttons show, and its "EV" tile (at 446,
+# 355 of the client area) shows the environment map with the two view buttons.
+xdotool windowactivate --sync "$main_window" key alt+b
+browser_window="$(window_named "Browse")"
+sleep "${SCREENSHOT_SETTLE:-4}"
+xdotool windowactivate --sync "$browser_window" key Down
+sleep 1
+xdotool mousemove --window "$browser_window" 460 373 click 1 mousemove --window "$browser_window" 620 450
+sleep "${SCREENSHOT_SETTLE:-4}"
+grab "$browser_window" "$out/browser.png" 100%
 ls -l "$out"
