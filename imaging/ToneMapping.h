@@ -36,8 +36,8 @@ void SetPixelByPixelTone(bool on);
 bool PixelByPixelTone();
 
 // ToneOperator index 0 to kToneOperatorCount - 1 to its call (the table in
-// imaging/ToneOperators.h); null for an index that names no operator. Drago and Reinhard return 24
-// bits, the others 32.
+// imaging/ToneOperators.h); null for an index that names no operator. Drago
+// and Reinhard return 24 bits, the others 32.
 ImagePtr ApplyToneOperator(FIBITMAP* image, int op, float p1, float p2, float gamma);
 
 // Per-pixel curves. Each takes the pixel's channels, the channel maxima (white
