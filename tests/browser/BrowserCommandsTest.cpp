@@ -165,6 +165,7 @@ TEST_F(Commands, ContentSheetAsksWhereWritesOncePageAndOpensItInTheWebBrowser)
     EXPECT_TRUE(Messages()[1].Contains(c.Parent() + "/blocked/html_icon.jpg")) << Messages()[1];
     EXPECT_TRUE(Messages()[1].Contains("Nothing was changed")) << Messages()[1];
     EXPECT_EQ(FolderSnapshot(c.Parent() + "/blocked"), before);
+    EXPECT_EQ(m_browser->m_chosenPath, m_set) << "a failed command keeps the selection";
 }
 
 TEST_F(Commands, ContactSheetTakesEverySetWhateverTheFilterLists)
@@ -431,6 +432,10 @@ TEST_F(Commands, DuplicateOntoAFullDiskTellsThatNothingChanged)
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_TRUE(Messages()[0].Contains("Nothing was changed")) << Messages()[0];
     EXPECT_EQ(FolderSnapshot(disk.Path()), before);
+    // A failed command keeps the selection.
+    EXPECT_TRUE(m_browser->IsShown());
+    EXPECT_EQ(m_browser->m_chosenPath, m_set);
+    EXPECT_TRUE(m_browser->duplicateButton->IsShown());
 }
 
 TEST_F(Commands, DeleteAsksAndTellsWhatStays)
