@@ -166,13 +166,12 @@ void MyBD::CreateControls()
     deleteButton = icns(ID_BROWSER_DELETE, "bdel", "Delete", 250, 50);
     contentSheetButton = icns(ID_BROWSER_CONTENT_SHEET, "bhtml", "Content Sheet", 325, 150);
     contactSheetButton = icns(ID_BROWSER_CONTACT_SHEET, "bhtml", "Contact Sheet", 425, 150);
-    // Each label keeps the dialog's font: a button whose label is wider than
-    // its place pushes the next ones right.
-    MyIcns* before = nullptr;
+    // Each label keeps the dialog's font, each button as wide as its label:
+    // they stand side by side, a small gap apart.
+    int x = newButton->GetPosition().x;
     for (MyIcns* b : {newButton, editButton, duplicateButton, deleteButton, contentSheetButton, contactSheetButton}) {
-        if (before && b->GetPosition().x < before->GetRect().GetRight() + 4)
-            b->Move(before->GetRect().GetRight() + 4, b->GetPosition().y);
-        before = b;
+        b->Move(x, b->GetPosition().y);
+        x = b->GetRect().GetRight() + 9;
     }
     contentSheetButton->Hide();
     deleteButton->Hide();
