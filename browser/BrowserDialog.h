@@ -147,8 +147,10 @@ private:
     // else the first listed set is selected (none when nothing is listed);
     // the list shows its rows from the top.
     void FollowFilter();
+    // Both filter switches on, in the list and the check boxes.
+    void SwitchFiltersOn();
     // Selects the record of `setFile`, brought into view (the filter emptied
-    // when it hides it); false when the list has no such set.
+    // and both switches on when it hides it); false when the list has no such set.
     bool SelectSetFile(const wxString& setFile);
     // The list keys (arrows, Page Up and Down, Home, End) select another
     // listed set and bring it into view; false for another key.

@@ -575,13 +575,14 @@ TEST_F(Commands, AfterDuplicateOrACancelledDeleteTheKeysGoOnFromTheList)
 TEST_F(Commands, DuplicateThenDeleteOfASetWithAnObjectRoundTrips)
 {
     const wxString cove = c.AddSet("Cove", "Cove.ibl",
-                                   CrLfText({"Name = \"Cove\"", "BGobject = \"a.obj\"", "EVobject = \"gone.obj\""}));
+                                   CrLfText({"Name = \"Bay\"", "BGobject = \"a.obj\"", "EVobject = \"gone.obj\""}));
     PutFile(c.SetFolder("Cove") + "/a.obj", "mtllib a.mtl lost.mtl\nv 0 0 0\n");
     PutFile(c.SetFolder("Cove") + "/a.mtl", "newmtl m\nmap_Kd wood.png\n");
     PutFile(c.SetFolder("Cove") + "/wood.png", "wood");
     m_browser->ScanCollection();
     const auto before = FolderSnapshot(c.Folder());
-    input.ClickAt(m_browser->list, 150, kBrowseRowHeight + 30);
+    // The filter selects the set, and would hide its copy, named "Cove.ibl_copy".
+    m_browser->filterField->SetValue("Bay");
     ASSERT_EQ(m_browser->m_chosenPath, cove);
     answerDialog = [&](wxDialog& d) { Press(&d, ID_COPY_OK); };
     Press(m_browser, ID_BROWSER_DUPLICATE);
@@ -592,6 +593,7 @@ TEST_F(Commands, DuplicateThenDeleteOfASetWithAnObjectRoundTrips)
     EXPECT_TRUE(Messages()[0].Contains("gone.obj")) << Messages()[0];
     EXPECT_TRUE(Messages()[0].Contains("lost.mtl")) << Messages()[0];
     ASSERT_EQ(m_browser->m_chosenPath, copy + "/Cove.ibl");
+    EXPECT_TRUE(m_browser->filterField->GetValue().empty()) << "emptied to show the copy";
 
     Press(m_browser, ID_BROWSER_DELETE);
     EXPECT_FALSE(wxDirExists(copy)) << "nothing of the copy stays";
