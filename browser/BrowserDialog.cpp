@@ -424,6 +424,16 @@ void MyBD::FollowFilter()
     list->Refresh();
 }
 
+void MyBD::SwitchFiltersOn()
+{
+    for (MyCheckbox* box : {nameFilterBox, commentFilterBox}) {
+        box->state = 1;
+        box->Refresh();
+    }
+    list->nameFilter = 1;
+    list->commentFilter = 1;
+}
+
 bool MyBD::SelectSetFile(const wxString& setFile)
 {
     for (int r = 0; r < list->setCount; ++r) {
@@ -431,6 +441,7 @@ bool MyBD::SelectSetFile(const wxString& setFile)
         if (list->IsRowListed(r) != 1) {
             filterField->ChangeValue(wxEmptyString);
             list->filterText.clear();
+            SwitchFiltersOn();
         }
         if (list->IsRowListed(r) != 1) return false; // neither name nor comment: never listed
         SelectRecord(r);
@@ -543,12 +554,7 @@ void MyBD::OnCollectionPicked(wxCommandEvent&)
     g_collectionIndex = i;
 
     list->ReleaseThumbnails();
-    for (MyCheckbox* box : {nameFilterBox, commentFilterBox}) {
-        box->state = 1;
-        box->Refresh();
-    }
-    list->nameFilter = 1;
-    list->commentFilter = 1;
+    SwitchFiltersOn();
     m_result = BROWSE_REOPEN;
     ScanCollection(); // clears the selection, every command's target and the recorded click
     list->Refresh();
