@@ -541,9 +541,12 @@ TEST_F(Commands, AfterACollectionSwitchTheCommandsActOnNothingOrOnTheSetShown)
     EXPECT_EQ(m_browser->m_chosenPath, other.SetFolder("Reef_copy") + "/Reef.ibl");
 }
 
-// By the keyboard: after Duplicate the copy is selected, after a cancelled
-// Delete the set stays selected, and the list keys go on from the list.
-TEST_F(Commands, AfterDuplicateOrACancelledDeleteTheKeysGoOnFromTheList)
+// By the keyboard, bare and under a window manager: after Duplicate the copy
+// is selected, after a cancelled Delete the set stays selected, and the list
+// keys go on from the list.
+using CommandKeysDesktop = Commands;
+
+TEST_F(CommandKeysDesktop, AfterDuplicateOrACancelledDeleteTheKeysGoOnFromTheList)
 {
     const struct
     {

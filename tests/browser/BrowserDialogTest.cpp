@@ -576,8 +576,8 @@ TEST_F(Browser, ArrowsSelectTypingFiltersAndReturnOpensTheSelectedSet)
 }
 
 // Return without a selected set leaves the browser open; typing a set's whole
-// name selects it, so Return opens it.
-TEST_F(Browser, ReturnWithoutASetStaysAndATypedNameSelectsItsSet)
+// name selects it, so Return opens it. Bare and under a window manager.
+TEST_F(BrowserDesktop, ReturnWithoutASetStaysAndATypedNameSelectsItsSet)
 {
     Collection c;
     c.AddSet("1", "s.ibl", NamedSet("Alpha"));
