@@ -78,12 +78,12 @@ void ObjectCarries(const wxString& objectPath, const wxString& setFileName, std:
     std::vector<wxString> textures;
     for (const wxString& library : ObjMaterialLibraries(objLines)) {
         if (isSetFileName(library)) continue;
-        TextLines mtlLines;
         if (!IsRegularFile(JoinPath(from, library))) {
             missing.push_back(library);
             continue;
         }
         names.push_back(library);
+        TextLines mtlLines;
         if (!ReadTextFile(JoinPath(from, library), mtlLines)) continue;
         for (const wxString& texture : MtlTextureFiles(mtlLines))
             if (std::find(textures.begin(), textures.end(), texture) == textures.end()) textures.push_back(texture);
@@ -290,9 +290,11 @@ std::set<fs::path> NamedByOtherFiles(const fs::path& folder, const fs::path& set
             needed.insert((library.parent_path() / Fs(texture)).lexically_normal());
     };
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
         const fs::path path = it->path().lexically_normal();
-        if (own.count(path) || !it->is_regular_file(ec)) continue;
+        std::error_code fileError;
+        if (own.count(path) || !it->is_regular_file(fileError)) continue;
         const wxString ext = wxFileName(Wx(path)).GetExt().Lower();
         if (ext == "mtl") {
             texturesOf(path);
