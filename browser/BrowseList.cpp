@@ -91,6 +91,7 @@ void MyBrowseCanvas::SetRecords(std::vector<SetSummary> newRecords, std::vector<
     selectedRecord = -1;
     clickX = 0;
     clickY = 0;
+    FollowListedRows();
     Refresh();
 }
 
@@ -110,12 +111,25 @@ std::vector<bool> MyBrowseCanvas::ListedFlags() const
     return listed;
 }
 
+std::vector<int> MyBrowseCanvas::ListedRecords() const
+{
+    std::vector<int> rows;
+    for (int r = 0; r < setCount; ++r)
+        if (IsRowListed(r) == 1) rows.push_back(r);
+    return rows;
+}
+
+void MyBrowseCanvas::FollowListedRows()
+{
+    UpdateVirtualSize(wxSize(300, int(ListedRecords().size()) * kBrowseRowHeight));
+}
+
 void MyBrowseCanvas::OnPaint(wxPaintEvent&)
 {
+    // Sized before the DC is prepared, so a shorter list paints from its new top.
+    FollowListedRows();
     wxPaintDC dc(this);
     DoPrepareDC(dc);
-    // The height counts every record, listed or not.
-    UpdateVirtualSize(wxSize(300, setCount * kBrowseRowHeight));
     const ColourScheme& cs = g_colourScheme;
 
     if (setCount == 0) {
@@ -131,9 +145,7 @@ void MyBrowseCanvas::OnPaint(wxPaintEvent&)
     const wxRect box = GetUpdateRegion().GetBox();
     const int top = CalcUnscrolledPosition(box.GetTopLeft()).y;
     const int bottom = CalcUnscrolledPosition(box.GetBottomLeft()).y;
-    std::vector<int> rows; // record of each listed row
-    for (int r = 0; r < setCount; ++r)
-        if (IsRowListed(r) == 1) rows.push_back(r);
+    const std::vector<int> rows = ListedRecords();
     const int first = std::max(0, top / kBrowseRowHeight);
     const int last = std::min(int(rows.size()) - 1, bottom / kBrowseRowHeight);
 

@@ -43,6 +43,11 @@ public:
     int IsRowListed(int record) const;
     // The listed flag of every record, in record order.
     std::vector<bool> ListedFlags() const;
+    // The record of each listed row, in row order.
+    std::vector<int> ListedRecords() const;
+    // The scrolled height is that of the rows listed: called whenever the
+    // records or the filter change, so the view never lies below them.
+    void FollowListedRows();
     // The record under the last recorded click, or -1.
     int RecordAtClick() const { return ListedRecordAt(ListedFlags(), clickX, clickY); }
 

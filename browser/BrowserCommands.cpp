@@ -111,6 +111,7 @@ void MyBD::OnDuplicate(wxCommandEvent&)
 {
     const SetSummary* r = SelectedRecord();
     if (!r) return;
+    const wxString setFile = r->setFile;
     MyDupliDialog dialog(this, wxID_ANY, "duplicate", wxDefaultPosition, wxSize(320, 220), wxDEFAULT_DIALOG_STYLE,
                          "ConfigDialog");
     dialog.SetBackgroundColour(g_colourScheme.Cbg);
@@ -119,6 +120,8 @@ void MyBD::OnDuplicate(wxCommandEvent&)
     dialog.m_destination = DefaultDuplicateFolder(r->setFolder, g_currentCollectionFolder);
     dialog.m_destinationField->ChangeValue(dialog.m_destination);
     RunBrowserModal(dialog);
+    // Whatever the answer, the keys go on from the list.
+    list->SetFocus();
     if (dialog.m_confirmed != 1) return; // the browser stays as it was
 
     // A folder typed without a leading "/" lies in the collection.
@@ -130,12 +133,13 @@ void MyBD::OnDuplicate(wxCommandEvent&)
         ShowError(this, refusal + "\nNothing was written.", "Duplicate");
         return;
     }
-    const DuplicatePlan plan = PlanDuplicate(r->setFile, destination);
+    const DuplicatePlan plan = PlanDuplicate(setFile, destination);
     if (!plan.readable) {
-        // As Edit tells it; the new browser lists the collection as it now is.
-        ShowError(this, wxString::Format("The Qavel\n%s\ncannot be read.\nNothing was written.", r->setFile),
+        // As Edit tells it; the list shows the collection as it now is.
+        ScanCollection();
+        SelectSetFile(setFile);
+        ShowError(this, wxString::Format("The Qavel\n%s\ncannot be read.\nNothing was written.", setFile),
                   "Duplicate");
-        CloseWith(BROWSE_REOPEN);
         return;
     }
     if (!plan.blocked.empty()) {
@@ -155,8 +159,17 @@ void MyBD::OnDuplicate(wxCommandEvent&)
         ShowError(this, wxString::Format("The copy was not made: %s could not be %s.\nNothing was changed in %s.",
                                          failed, source ? "read" : "written", destination),
                   "Duplicate");
+        return;
     }
-    CloseWith(BROWSE_REOPEN);
+    // The list as the collection now is, with the copy selected (the set
+    // itself when the copy lies outside the collection).
+    ScanCollection();
+    if (!SelectSetFile(plan.copyPath)) SelectSetFile(setFile);
+    if (!plan.missing.empty())
+        ShowInformation(this, wxString::Format("The copy was made without %d files the set names, which are "
+                                               "missing:%s",
+                                               int(plan.missing.size()), FewNames(plan.missing)),
+                        "Duplicate");
 }
 
 void MyBD::OnDelete(wxCommandEvent&)
@@ -170,20 +183,23 @@ void MyBD::OnDelete(wxCommandEvent&)
     dialog.ShowFolder(r->setFolder);
     dialog.m_confirmed = 0;
     RunBrowserModal(dialog);
-    if (dialog.m_confirmed == 1) {
-        const wxString folder = r->setFolder;
-        const DeleteOutcome out = DeleteSet(r->setFile, g_currentCollectionFolder);
-        if (!out.refusal.empty())
-            ShowError(this, out.refusal + "\nNothing was removed.", "Delete");
-        else if (!out.notRemoved.empty())
-            ShowError(this, wxString::Format("%d files of the set could not be removed:%s",
-                                             int(out.notRemoved.size()), FewNames(out.notRemoved)),
-                      "Delete");
-        else if (!out.folderRemoved)
-            ShowInformation(this, wxString::Format("The set's files were removed; the folder %s stays, as it holds "
-                                                   "other files.", folder),
-                            "Delete");
+    list->SetFocus();
+    if (dialog.m_confirmed != 1) return; // the set stays selected
+
+    const wxString folder = r->setFolder;
+    const DeleteOutcome out = DeleteSet(r->setFile, g_currentCollectionFolder);
+    if (!out.refusal.empty()) {
+        ShowError(this, out.refusal + "\nNothing was removed.", "Delete");
+        return;
     }
-    // Confirmed or not, a new browser lists the collection as it now is.
-    CloseWith(BROWSE_REOPEN);
+    // The list as the collection now is.
+    ScanCollection();
+    if (!out.notRemoved.empty())
+        ShowError(this, wxString::Format("%d files of the set could not be removed:%s", int(out.notRemoved.size()),
+                                         FewNames(out.notRemoved)),
+                  "Delete");
+    else if (!out.folderRemoved)
+        ShowInformation(this, wxString::Format("The set's files were removed; the folder %s stays, as it holds "
+                                               "other files.", folder),
+                        "Delete");
 }

@@ -166,8 +166,13 @@ void MyBD::CreateControls()
     deleteButton = icns(ID_BROWSER_DELETE, "bdel", "Delete", 250, 50);
     contentSheetButton = icns(ID_BROWSER_CONTENT_SHEET, "bhtml", "Content Sheet", 325, 150);
     contactSheetButton = icns(ID_BROWSER_CONTACT_SHEET, "bhtml", "Contact Sheet", 425, 150);
-    // "Content Sheet" ends before "Contact Sheet" begins.
-    contentSheetButton->FitInto(contactSheetButton->GetPosition().x - contentSheetButton->GetPosition().x - 2);
+    // Each label keeps the dialog's font, each button as wide as its label:
+    // they stand side by side, a small gap apart.
+    int x = newButton->GetPosition().x;
+    for (MyIcns* b : {newButton, editButton, duplicateButton, deleteButton, contentSheetButton, contactSheetButton}) {
+        b->Move(x, b->GetPosition().y);
+        x = b->GetRect().GetRight() + 9;
+    }
     contentSheetButton->Hide();
     deleteButton->Hide();
     duplicateButton->Hide();
@@ -322,7 +327,9 @@ void MyBD::ScanCollection()
         list->emptyText = wxString::Format("The collection folder %s does not exist.", folder);
     else
         list->emptyText = wxString::Format("No sets in %s.", folder);
+    ClearSelection();
     list->SetRecords(std::move(records), std::move(thumbnails));
+    list->Scroll(0, 0);
 }
 
 void MyBD::ShowPreviewButtons(const SetSummary* r)
@@ -377,6 +384,71 @@ void MyBD::SelectRecord(int record)
     view3DButton->Hide();
     ShowPreviewButtons(&r);
     list->Refresh();
+}
+
+void MyBD::ClearSelection()
+{
+    list->selectedRecord = -1;
+    m_selectedRecord = -1;
+    m_chosenPath.clear();
+    m_chosenFolder.clear();
+    m_viewKind = 0;
+    previewFrame->SetPicture(wxBitmap()); // shown empty, as at the start
+    previewFrame->Show();
+    thumbnailFrame->SetPicture(wxBitmap());
+    for (wxStaticText* text : {nameText, authorText, locationText, commentText}) SetLiteralText(text, wxEmptyString);
+    for (wxWindow* w : std::initializer_list<wxWindow*>{contentSheetButton, deleteButton, duplicateButton, editButton,
+                                                        viewFlatButton, view3DButton})
+        w->Hide();
+    ShowPreviewButtons(nullptr);
+    list->Refresh();
+}
+
+void MyBD::FollowFilter()
+{
+    const std::vector<int> rows = list->ListedRecords();
+    const auto at = std::find(rows.begin(), rows.end(), m_selectedRecord);
+    if (at == rows.end()) {
+        if (rows.empty())
+            ClearSelection();
+        else
+            SelectRecord(rows.front());
+    }
+    list->FollowListedRows();
+    list->Scroll(0, 0);
+    const auto shown = std::find(rows.begin(), rows.end(), m_selectedRecord);
+    if (shown != rows.end()) {
+        const int row = int(shown - rows.begin());
+        list->ScrollIntoView(row * kBrowseRowHeight, (row + 1) * kBrowseRowHeight);
+    }
+    list->Refresh();
+}
+
+void MyBD::SwitchFiltersOn()
+{
+    for (MyCheckbox* box : {nameFilterBox, commentFilterBox}) {
+        box->state = 1;
+        box->Refresh();
+    }
+    list->nameFilter = 1;
+    list->commentFilter = 1;
+}
+
+bool MyBD::SelectSetFile(const wxString& setFile)
+{
+    for (int r = 0; r < list->setCount; ++r) {
+        if (!IsSameFile(list->records[size_t(r)].setFile, setFile)) continue;
+        if (list->IsRowListed(r) != 1) {
+            filterField->ChangeValue(wxEmptyString);
+            list->filterText.clear();
+            SwitchFiltersOn();
+        }
+        if (list->IsRowListed(r) != 1) return false; // neither name nor comment: never listed
+        SelectRecord(r);
+        FollowFilter();
+        return true;
+    }
+    return false;
 }
 
 void MyBD::OnMouse(wxMouseEvent& event)
@@ -440,7 +512,12 @@ void MyBD::OnClose(wxCloseEvent& event)
     event.Skip(); // the toolkit's close ends the modal loop
 }
 
-void MyBD::OnEdit(wxCommandEvent&) { CloseWith(m_chosenPath.empty() ? m_result : BROWSE_OPEN); }
+void MyBD::OnEdit(wxCommandEvent&)
+{
+    // Without a set to open the browser stays: Return must not close it on
+    // an empty set.
+    if (!m_chosenPath.empty()) CloseWith(BROWSE_OPEN);
+}
 
 void MyBD::OnCancel(wxCommandEvent&) { CloseWith(m_result); }
 
@@ -449,7 +526,7 @@ void MyBD::OnNew(wxCommandEvent&) { CloseWith(BROWSE_NEW); }
 void MyBD::OnFilterText(wxCommandEvent&)
 {
     list->filterText = filterField->GetValue();
-    list->Refresh();
+    FollowFilter();
 }
 
 void MyBD::OnNameFilter(wxCommandEvent&)
@@ -457,7 +534,7 @@ void MyBD::OnNameFilter(wxCommandEvent&)
     nameFilterBox->state = nameFilterBox->state == 1 ? 0 : 1;
     nameFilterBox->Refresh();
     list->nameFilter = nameFilterBox->state;
-    list->Refresh();
+    FollowFilter();
 }
 
 void MyBD::OnCommentFilter(wxCommandEvent&)
@@ -465,7 +542,7 @@ void MyBD::OnCommentFilter(wxCommandEvent&)
     commentFilterBox->state = commentFilterBox->state == 1 ? 0 : 1;
     commentFilterBox->Refresh();
     list->commentFilter = commentFilterBox->state;
-    list->Refresh();
+    FollowFilter();
 }
 
 void MyBD::OnCollectionPicked(wxCommandEvent&)
@@ -477,16 +554,9 @@ void MyBD::OnCollectionPicked(wxCommandEvent&)
     g_collectionIndex = i;
 
     list->ReleaseThumbnails();
-    for (MyCheckbox* box : {nameFilterBox, commentFilterBox}) {
-        box->state = 1;
-        box->Refresh();
-    }
-    list->nameFilter = 1;
-    list->commentFilter = 1;
-    m_selectedRecord = -1;
-    ShowPreviewButtons(nullptr);
+    SwitchFiltersOn();
     m_result = BROWSE_REOPEN;
-    ScanCollection(); // clears the list's selection and its recorded click
+    ScanCollection(); // clears the selection, every command's target and the recorded click
     list->Refresh();
 }
 

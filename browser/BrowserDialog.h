@@ -140,6 +140,18 @@ private:
     // listed folder, so popup, index and scan agree.
     void AgreeOnCollection();
     void SelectRecord(int record);
+    // No set selected: the list, every command's target, the details and
+    // previews, and the commands that need a set, hidden.
+    void ClearSelection();
+    // After the filter changed: the selected set stays while it is listed,
+    // else the first listed set is selected (none when nothing is listed);
+    // the list shows its rows from the top.
+    void FollowFilter();
+    // Both filter switches on, in the list and the check boxes.
+    void SwitchFiltersOn();
+    // Selects the record of `setFile`, brought into view (the filter emptied
+    // and both switches on when it hides it); false when the list has no such set.
+    bool SelectSetFile(const wxString& setFile);
     // The list keys (arrows, Page Up and Down, Home, End) select another
     // listed set and bring it into view; false for another key.
     bool MoveSelectionByKey(int key);

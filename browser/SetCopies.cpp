@@ -54,6 +54,80 @@ std::vector<wxString> SetOwnFileNames(const TextLines& lines)
     return names;
 }
 
+namespace {
+
+bool IsRegularFile(const wxString& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(Fs(path), ec);
+}
+
+// `name` inside the folder `folder` names, itself a name inside the set's folder.
+wxString Inside(const wxString& folder, const wxString& name) { return folder.empty() ? name : folder + "/" + name; }
+
+// The libraries an object file names beside itself and the textures those
+// name beside themselves, as Load Object brings them; names that are no
+// file there go to `missing`.
+void ObjectCarries(const wxString& objectPath, const wxString& setFileName, std::vector<wxString>& names,
+                   std::vector<wxString>& missing)
+{
+    const wxString from = wxFileName(objectPath).GetPath();
+    const auto isSetFileName = [&](const wxString& name) { return name == setFileName || HasSetFileExtension(name); };
+    TextLines objLines;
+    if (!ReadObjMaterialLines(objectPath, objLines)) return;
+    std::vector<wxString> textures;
+    for (const wxString& library : ObjMaterialLibraries(objLines)) {
+        if (isSetFileName(library)) continue;
+        if (!IsRegularFile(JoinPath(from, library))) {
+            missing.push_back(library);
+            continue;
+        }
+        names.push_back(library);
+        TextLines mtlLines;
+        if (!ReadTextFile(JoinPath(from, library), mtlLines)) continue;
+        for (const wxString& texture : MtlTextureFiles(mtlLines))
+            if (std::find(textures.begin(), textures.end(), texture) == textures.end()) textures.push_back(texture);
+    }
+    for (const wxString& texture : textures) {
+        if (isSetFileName(texture) || std::find(names.begin(), names.end(), texture) != names.end()) continue;
+        (IsRegularFile(JoinPath(from, texture)) ? names : missing).push_back(texture);
+    }
+}
+
+bool HasObjectExtension(const wxString& name) { return wxFileName(name).GetExt().Lower() == "obj"; }
+
+} // namespace
+
+SetFilesOnDisk ListSetFiles(const wxString& setFolder, const wxString& setFileName, const TextLines& lines)
+{
+    SetFilesOnDisk files;
+    std::set<wxString> seen;
+    const auto add = [&](const wxString& name, std::vector<wxString>& to) {
+        if (seen.insert(name).second) to.push_back(name);
+    };
+    std::vector<wxString> objects;
+    for (const wxString& name : SetOwnFileNames(lines)) {
+        if (!IsRegularFile(JoinPath(setFolder, name))) {
+            add(name, files.missing);
+            continue;
+        }
+        add(name, files.names);
+        if (HasObjectExtension(name)) objects.push_back(name);
+    }
+    for (const wxString& object : objects) {
+        const wxString folder = wxFileName(object).GetPath();
+        std::vector<wxString> carried, missing;
+        ObjectCarries(JoinPath(setFolder, object), setFileName, carried, missing);
+        for (const wxString& name : carried) {
+            const size_t before = files.names.size();
+            add(Inside(folder, name), files.names);
+            if (files.names.size() > before) files.objectFiles.push_back(files.names.back());
+        }
+        for (const wxString& name : missing) add(Inside(folder, name), files.missing);
+    }
+    return files;
+}
+
 TextLines DuplicateSetText(const TextLines& lines, const wxString& fileName)
 {
     std::vector<bool> nameLine(lines.size(), false);
@@ -149,8 +223,6 @@ wxString InTheWay(const fs::path& target)
     return {};
 }
 
-bool HasObjectExtension(const wxString& name) { return wxFileName(name).GetExt().Lower() == "obj"; }
-
 } // namespace
 
 DuplicatePlan PlanDuplicate(const wxString& setFile, const wxString& destination)
@@ -179,22 +251,9 @@ DuplicatePlan PlanDuplicate(const wxString& setFile, const wxString& destination
         plan.targets.push_back(target);
     };
     add({}, plan.copyPath);
-    std::vector<wxString> objects;
-    for (const wxString& name : SetOwnFileNames(lines)) {
-        const wxString source = JoinPath(file.GetPath(), name);
-        std::error_code ec;
-        if (!fs::is_regular_file(Fs(source), ec)) continue; // missing, or a folder
-        add(source, JoinPath(destination, name));
-        if (HasObjectExtension(name)) objects.push_back(name);
-    }
-    // What the objects name beside themselves, with Load Object's rules: plain
-    // names only, never a set file's name.
-    for (const wxString& name : objects) {
-        const wxString folder = wxFileName(JoinPath(destination, name)).GetPath();
-        const ObjectBringPlan carried =
-            PlanObjectBring(JoinPath(file.GetPath(), name), folder, file.GetFullName());
-        for (size_t i = 0; i < carried.sources.size(); ++i) add(carried.sources[i], JoinPath(folder, carried.names[i]));
-    }
+    const SetFilesOnDisk files = ListSetFiles(file.GetPath(), file.GetFullName(), lines);
+    for (const wxString& name : files.names) add(JoinPath(file.GetPath(), name), JoinPath(destination, name));
+    plan.missing = files.missing;
     return plan;
 }
 
@@ -212,6 +271,47 @@ wxString CarryOutDuplicate(const DuplicatePlan& plan)
     if (batch.Commit()) return {};
     return wxString(batch.Failed().c_str(), *wxConvFileName);
 }
+
+namespace {
+
+// The libraries and textures that the object and library files of `folder`
+// (sub-folders included, links not followed) other than the set file and
+// `setFiles` name beside themselves: a delete of the set leaves them.
+std::set<fs::path> NamedByOtherFiles(const fs::path& folder, const fs::path& setFile,
+                                     const std::vector<wxString>& setFiles)
+{
+    std::set<fs::path> own{setFile.lexically_normal()};
+    for (const wxString& name : setFiles) own.insert((folder / Fs(name)).lexically_normal());
+    std::set<fs::path> needed;
+    const auto texturesOf = [&](const fs::path& library) {
+        TextLines lines;
+        if (!ReadTextFile(Wx(library), lines)) return;
+        for (const wxString& texture : MtlTextureFiles(lines))
+            needed.insert((library.parent_path() / Fs(texture)).lexically_normal());
+    };
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const fs::path path = it->path().lexically_normal();
+        std::error_code fileError;
+        if (own.count(path) || !it->is_regular_file(fileError)) continue;
+        const wxString ext = wxFileName(Wx(path)).GetExt().Lower();
+        if (ext == "mtl") {
+            texturesOf(path);
+        } else if (ext == "obj") {
+            TextLines objLines;
+            if (!ReadObjMaterialLines(Wx(path), objLines)) continue;
+            for (const wxString& library : ObjMaterialLibraries(objLines)) {
+                const fs::path named = (path.parent_path() / Fs(library)).lexically_normal();
+                needed.insert(named);
+                texturesOf(named);
+            }
+        }
+    }
+    return needed;
+}
+
+} // namespace
 
 DeleteOutcome DeleteSet(const wxString& setFile, const wxString& collectionFolder)
 {
@@ -248,9 +348,14 @@ DeleteOutcome DeleteSet(const wxString& setFile, const wxString& collectionFolde
 
     TextLines lines;
     ReadTextFile(setFile, lines);
+    const SetFilesOnDisk files = ListSetFiles(name.GetPath(), name.GetFullName(), lines);
+    const std::set<fs::path> needed = NamedByOtherFiles(folder, file, files.names);
     std::set<fs::path> subFolders;
-    for (const wxString& own : SetOwnFileNames(lines)) {
+    for (const wxString& own : files.names) {
         const fs::path path = folder / Fs(own);
+        const auto& carried = files.objectFiles;
+        if (std::find(carried.begin(), carried.end(), own) != carried.end() && needed.count(path.lexically_normal()))
+            continue;
         const fs::file_status status = fs::symlink_status(path, ec);
         if (!fs::exists(status) || fs::is_directory(status)) continue;
         // A sub-folder that is a link may lead anywhere: nothing through it.

@@ -14,6 +14,18 @@
 // of the folder are no files of the set.
 std::vector<wxString> SetOwnFileNames(const TextLines& lines);
 
+// Every file a set takes with it, as names inside its folder: the files it
+// names that are there, and beside each object the material libraries and
+// textures the object names (plain names, never a set file's name). What a
+// duplicate copies and a delete removes.
+struct SetFilesOnDisk
+{
+    std::vector<wxString> names;
+    std::vector<wxString> objectFiles; // the names of `names` that an object brings, not the set itself
+    std::vector<wxString> missing;     // named, but no file there
+};
+SetFilesOnDisk ListSetFiles(const wxString& setFolder, const wxString& setFileName, const TextLines& lines);
+
 // The copy's lines: every line as it is, a "Name" key line replaced by
 // Name = "<fileName>_copy", and one empty line at the end.
 TextLines DuplicateSetText(const TextLines& lines, const wxString& fileName);
@@ -46,6 +58,7 @@ struct DuplicatePlan
     std::vector<wxString> targets;  // where each goes
     std::vector<wxString> existing; // files (or links), the copy's path included, that would be replaced
     std::vector<wxString> blocked;  // a folder (or other non-file) where a file goes, or a file where a folder does
+    std::vector<wxString> missing;  // files the set or its objects name that are not there: the copy goes without them
 };
 DuplicatePlan PlanDuplicate(const wxString& setFile, const wxString& destination);
 
@@ -63,7 +76,8 @@ struct DeleteOutcome
     bool folderRemoved = false;
 };
 
-// Removes a set: its set file and the files it names inside its folder, then
+// Removes a set: its set file and the files it takes with it (ListSetFiles),
+// except a library or texture that another file of the folder names, then
 // the sub-folders and the folder when that leaves them empty. Refused, with
 // nothing removed, unless the set file lies directly in a folder (no link)
 // that is a direct sub-folder of `collectionFolder`, and that folder holds no

@@ -33,14 +33,6 @@ MyIcns::MyIcns(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wx
     SetSize(wxSize(iconWidth + label->GetSize().x + 15, GetSize().y));
 }
 
-void MyIcns::FitInto(int width)
-{
-    const int iconWidth = BitmapWidth(m_icon);
-    if (iconWidth + label->GetSize().x + 15 <= width) return;
-    FitLabelInto(label, width - iconWidth - 15);
-    SetSize(wxSize(iconWidth + label->GetSize().x + 15, GetSize().y));
-}
-
 void MyIcns::OnMouse(wxMouseEvent& event)
 {
     if (IsPointerOver(event)) {

@@ -21,8 +21,6 @@ public:
     wxStaticText* label = nullptr;
 
     void OnMouse(wxMouseEvent& event);
-    // Narrows the label's font until the button is at most `width` wide.
-    void FitInto(int width);
 
 protected:
     void Draw(wxDC& dc) override;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <algorithm>
+
 TEST(BrowseFilter, PrefixOfNameOrCommentAfterLowerCasing)
 {
     const struct {
@@ -97,8 +99,8 @@ TEST(BrowseListPaint, RowsAlternateOverListedRecordsAndTheSelectionStillCounts)
     for (int k = 0; k < 4; ++k) EXPECT_EQ(testsupport::PixelAt(shot, 300, 70 * k + 65), expected[k]) << "row " << k;
     EXPECT_EQ(testsupport::PixelAt(shot, 30, 70 + 30), cs.CE1bg) << "the empty thumbnail frame";
     EXPECT_EQ(testsupport::PixelAt(shot, 300, 4 * 70 + 5), cs.Cbg) << "below the last listed row";
-    // The virtual height counts every record, listed or not.
-    EXPECT_EQ(list->GetVirtualSize().y, 6 * 70);
+    // The scrolled height is that of the listed rows (the window's own when they fit).
+    EXPECT_EQ(list->GetVirtualSize().y, std::max(4 * 70, list->GetClientSize().y));
     frame->Destroy();
     testsupport::Pump(20);
 

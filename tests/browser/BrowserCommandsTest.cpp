@@ -9,6 +9,7 @@
 #include "tests/support/FakeUi.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
+#include "widgets/IconButton.h"
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
 
@@ -164,6 +165,7 @@ TEST_F(Commands, ContentSheetAsksWhereWritesOncePageAndOpensItInTheWebBrowser)
     EXPECT_TRUE(Messages()[1].Contains(c.Parent() + "/blocked/html_icon.jpg")) << Messages()[1];
     EXPECT_TRUE(Messages()[1].Contains("Nothing was changed")) << Messages()[1];
     EXPECT_EQ(FolderSnapshot(c.Parent() + "/blocked"), before);
+    EXPECT_EQ(m_browser->m_chosenPath, m_set) << "a failed command keeps the selection";
 }
 
 TEST_F(Commands, ContactSheetTakesEverySetWhateverTheFilterLists)
@@ -215,7 +217,7 @@ TEST_F(Commands, SheetChooserGivenAFolderWritesItsIndexPage)
     EXPECT_FALSE(wxFileName::Exists(out + "/.html"));
 }
 
-TEST_F(Commands, DuplicateGoesWhereTheFieldSaysAndReopens)
+TEST_F(Commands, DuplicateGoesWhereTheFieldSaysAndSelectsTheCopy)
 {
     PutFile(c.SetFolder("Beach") + "/notes.txt", "not the set's");
     SelectBeach();
@@ -237,8 +239,11 @@ TEST_F(Commands, DuplicateGoesWhereTheFieldSaysAndReopens)
     EXPECT_FALSE(wxFileName::FileExists(copy + "/notes.txt"));
     EXPECT_TRUE(Questions().empty());
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(m_browser->m_result, BROWSE_REOPEN);
-    EXPECT_FALSE(m_browser->IsShown());
+    // The list as the collection now is, the copy selected.
+    EXPECT_TRUE(m_browser->IsShown());
+    EXPECT_EQ(m_browser->m_result, BROWSE_CANCEL);
+    ASSERT_EQ(m_browser->list->setCount, 3);
+    EXPECT_EQ(m_browser->m_chosenPath, copy + "/Beach.ibl");
 }
 
 TEST_F(Commands, DuplicateByDefaultMakesAFolderOfItsOwnNumberedWhenTaken)
@@ -250,11 +255,9 @@ TEST_F(Commands, DuplicateByDefaultMakesAFolderOfItsOwnNumberedWhenTaken)
     };
     PutFile(c.SetFolder("Beach_copy_2"), "a file, not a folder, takes the name too");
     for (int x : {150, 250}) {
-        m_browser->Show();
-        Pump(50);
         SelectBeach(x);
         Press(m_browser, ID_BROWSER_DUPLICATE);
-        EXPECT_EQ(m_browser->m_result, BROWSE_REOPEN);
+        EXPECT_TRUE(m_browser->IsShown());
     }
     EXPECT_EQ(shown, (std::vector<std::string>{c.SetFolder("Beach_copy").utf8_string(),
                                                 c.SetFolder("Beach_copy_3").utf8_string()}));
@@ -346,7 +349,7 @@ TEST_F(Commands, DuplicateAsksBeforeReplacingAFileOfAFolderWithoutASet)
     Press(m_browser, ID_BROWSER_DUPLICATE);
     EXPECT_EQ(FileBytes(folder + "/icon.png"), FileBytes(c.SetFolder("Beach") + "/icon.png"));
     EXPECT_TRUE(wxFileName::FileExists(folder + "/Beach.ibl"));
-    EXPECT_EQ(m_browser->m_result, BROWSE_REOPEN);
+    EXPECT_EQ(m_browser->m_chosenPath, folder + "/Beach.ibl");
 }
 
 TEST_F(Commands, DuplicateCancelOrCloseBoxCopiesNothingAndAFailedCopyIsTold)
@@ -429,9 +432,13 @@ TEST_F(Commands, DuplicateOntoAFullDiskTellsThatNothingChanged)
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_TRUE(Messages()[0].Contains("Nothing was changed")) << Messages()[0];
     EXPECT_EQ(FolderSnapshot(disk.Path()), before);
+    // A failed command keeps the selection.
+    EXPECT_TRUE(m_browser->IsShown());
+    EXPECT_EQ(m_browser->m_chosenPath, m_set);
+    EXPECT_TRUE(m_browser->duplicateButton->IsShown());
 }
 
-TEST_F(Commands, DeleteAsksAndReopensEitherWayAndTellsWhatStays)
+TEST_F(Commands, DeleteAsksAndTellsWhatStays)
 {
     PutFile(c.SetFolder("Beach") + "/notes.txt", "mine");
     SelectBeach();
@@ -444,12 +451,9 @@ TEST_F(Commands, DeleteAsksAndReopensEitherWayAndTellsWhatStays)
     Press(m_browser, ID_BROWSER_DELETE);
     EXPECT_EQ(dialogs, (std::vector<wxString>{"Delete"}));
     EXPECT_TRUE(wxFileName::FileExists(m_set));
-    EXPECT_EQ(m_browser->m_result, BROWSE_REOPEN) << "cancelled, the browser is built again";
-    EXPECT_FALSE(m_browser->IsShown());
+    EXPECT_TRUE(m_browser->IsShown());
+    EXPECT_EQ(m_browser->m_chosenPath, m_set) << "cancelled, the set stays selected";
 
-    m_browser->Show();
-    Pump(50);
-    SelectBeach(250);
     answerDialog = [&](wxDialog& d) { input.ClickAt(dynamic_cast<MyDelDiag&>(d).okButton, 10, 10); };
     Press(m_browser, ID_BROWSER_DELETE);
     EXPECT_FALSE(wxFileName::FileExists(m_set));
@@ -458,6 +462,12 @@ TEST_F(Commands, DeleteAsksAndReopensEitherWayAndTellsWhatStays)
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_TRUE(Messages()[0].Contains("stays")) << Messages()[0];
     EXPECT_TRUE(wxFileName::FileExists(c.SetFolder("Dunes") + "/Dunes.ibl"));
+    // The list as the collection now is, nothing selected.
+    EXPECT_TRUE(m_browser->IsShown());
+    EXPECT_EQ(m_browser->list->setCount, 1);
+    EXPECT_EQ(m_browser->m_selectedRecord, -1);
+    EXPECT_TRUE(m_browser->m_chosenPath.empty());
+    EXPECT_FALSE(m_browser->deleteButton->IsShown());
 }
 
 TEST_F(Commands, DeleteOfASetSharingItsFolderIsRefused)
@@ -487,6 +497,111 @@ TEST_F(Commands, WithoutASelectionDuplicateAndDeleteDoNothing)
     EXPECT_TRUE(dialogs.empty());
     EXPECT_TRUE(m_browser->IsShown());
     EXPECT_TRUE(wxFileName::FileExists(m_set));
+}
+
+// Two collections: a set selected in the first, then the second shown. No
+// command acts on the set of the first; each acts on the set selected there.
+TEST_F(Commands, AfterACollectionSwitchTheCommandsActOnNothingOrOnTheSetShown)
+{
+    Collection other;
+    const wxString reef = other.AddSet("Reef", "Reef.ibl", CrLfText({"Name = \"Reef\""}));
+    g_collectionFolders.push_back(other.Folder());
+    m_browser->collectionPopup->list->items.Add(other.Folder());
+    m_browser->collectionPopup->count = 2;
+    SelectBeach();
+    Pick(m_browser->collectionPopup, 1);
+    ASSERT_EQ(m_browser->list->setCount, 1);
+    chosenFile = c.Parent() + "/sheet.html";
+    for (int id : {ID_BROWSER_CONTENT_SHEET, ID_BROWSER_DUPLICATE, ID_BROWSER_DELETE, ID_BROWSER_EDIT})
+        Press(m_browser, id);
+    EXPECT_TRUE(Requests().empty()) << "a content sheet of " << Requests().at(0).defaultName;
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_TRUE(m_browser->IsShown());
+    EXPECT_TRUE(m_browser->m_chosenPath.empty());
+    EXPECT_FALSE(wxFileName::Exists(chosenFile));
+
+    // The set shown in the second collection.
+    SelectBeach(250);
+    Press(m_browser, ID_BROWSER_CONTENT_SHEET);
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests()[0].defaultName, "Reef.html");
+    EXPECT_NE(FileBytes(chosenFile).find("<TITLE>Reef</TITLE>"), std::string::npos);
+    answerDialog = [&](wxDialog& d) { Press(&d, ID_COPY_OK); };
+    Press(m_browser, ID_BROWSER_DUPLICATE);
+    EXPECT_TRUE(wxFileName::FileExists(other.SetFolder("Reef_copy") + "/Reef.ibl"));
+    EXPECT_FALSE(wxDirExists(c.SetFolder("Beach_copy")));
+    SelectBeach(150);
+    Press(m_browser, ID_BROWSER_DELETE);
+    EXPECT_FALSE(wxFileName::Exists(reef));
+    EXPECT_TRUE(wxFileName::FileExists(m_set));
+    ASSERT_EQ(m_browser->list->setCount, 1);
+    SelectBeach(250);
+    Press(m_browser, ID_BROWSER_EDIT);
+    EXPECT_EQ(m_browser->m_result, BROWSE_OPEN);
+    EXPECT_EQ(m_browser->m_chosenPath, other.SetFolder("Reef_copy") + "/Reef.ibl");
+}
+
+// By the keyboard, bare and under a window manager: after Duplicate the copy
+// is selected, after a cancelled Delete the set stays selected, and the list
+// keys go on from the list.
+using CommandKeysDesktop = Commands;
+
+TEST_F(CommandKeysDesktop, AfterDuplicateOrACancelledDeleteTheKeysGoOnFromTheList)
+{
+    const struct
+    {
+        int command;
+        int selected; // record selected afterwards
+    } cases[] = {{ID_BROWSER_DUPLICATE, 1}, {ID_BROWSER_DELETE, 0}};
+    for (const auto& k : cases) {
+        m_browser->filterField->SetFocus();
+        SelectBeach(k.command == ID_BROWSER_DUPLICATE ? 150 : 250);
+        answerDialog = [&](wxDialog& d) {
+            if (k.command == ID_BROWSER_DUPLICATE)
+                Press(&d, ID_COPY_OK);
+            else
+                input.ClickAt(dynamic_cast<MyDelDiag&>(d).cancelButton, 10, 10);
+        };
+        input.ClickOn(k.command == ID_BROWSER_DUPLICATE ? m_browser->duplicateButton : m_browser->deleteButton);
+        EXPECT_EQ(m_browser->m_selectedRecord, k.selected) << k.command;
+        EXPECT_EQ(wxWindow::FindFocus(), m_browser->list) << k.command;
+        input.MoveTo(m_browser, 600, 300);
+        input.Char(WXK_DOWN);
+        EXPECT_EQ(m_browser->m_selectedRecord, k.selected + 1) << k.command;
+    }
+    EXPECT_EQ(m_browser->list->records[1].setFile, c.SetFolder("Beach_copy") + "/Beach.ibl");
+    EXPECT_TRUE(wxFileName::FileExists(m_set));
+}
+
+// Delete takes what Duplicate copies: the copy of a set with an object goes
+// whole, leaving the collection as it was; what the copy leaves out is told.
+TEST_F(Commands, DuplicateThenDeleteOfASetWithAnObjectRoundTrips)
+{
+    const wxString cove = c.AddSet("Cove", "Cove.ibl",
+                                   CrLfText({"Name = \"Bay\"", "BGobject = \"a.obj\"", "EVobject = \"gone.obj\""}));
+    PutFile(c.SetFolder("Cove") + "/a.obj", "mtllib a.mtl lost.mtl\nv 0 0 0\n");
+    PutFile(c.SetFolder("Cove") + "/a.mtl", "newmtl m\nmap_Kd wood.png\n");
+    PutFile(c.SetFolder("Cove") + "/wood.png", "wood");
+    m_browser->ScanCollection();
+    const auto before = FolderSnapshot(c.Folder());
+    // The filter selects the set, and would hide its copy, named "Cove.ibl_copy".
+    m_browser->filterField->SetValue("Bay");
+    ASSERT_EQ(m_browser->m_chosenPath, cove);
+    answerDialog = [&](wxDialog& d) { Press(&d, ID_COPY_OK); };
+    Press(m_browser, ID_BROWSER_DUPLICATE);
+    const wxString copy = c.SetFolder("Cove_copy");
+    for (const char* name : {"a.obj", "a.mtl", "wood.png"})
+        EXPECT_EQ(FileBytes(copy + "/" + name), FileBytes(c.SetFolder("Cove") + "/" + name)) << name;
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].Contains("gone.obj")) << Messages()[0];
+    EXPECT_TRUE(Messages()[0].Contains("lost.mtl")) << Messages()[0];
+    ASSERT_EQ(m_browser->m_chosenPath, copy + "/Cove.ibl");
+    EXPECT_TRUE(m_browser->filterField->GetValue().empty()) << "emptied to show the copy";
+
+    Press(m_browser, ID_BROWSER_DELETE);
+    EXPECT_FALSE(wxDirExists(copy)) << "nothing of the copy stays";
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(FolderSnapshot(c.Folder()), before);
 }
 
 // The duplicate and delete questions on a desktop: every control inside the

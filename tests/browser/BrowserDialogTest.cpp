@@ -17,6 +17,8 @@
 #include <wx/display.h>
 #include <wx/log.h>
 
+#include <algorithm>
+
 using namespace testsupport;
 
 namespace {
@@ -247,17 +249,21 @@ TEST_F(Browser, FilterFieldAndSwitchesChooseTheListedSets)
     EXPECT_EQ(b->m_selectedRecord, 2);
 }
 
-TEST_F(Browser, CollectionSwitchRescansAndKeepsTheChosenSet)
+// What the browser shows selected is what every command acts on: a switch
+// of the collection clears the selection with the commands' target.
+TEST_F(Browser, CollectionSwitchRescansAndClearsEveryCommandsTarget)
 {
     Collection first, second;
-    const wxString chosen = first.AddSet("a", "a.ibl", NamedSet("A"));
-    second.AddSet("x", "x.ibl", NamedSet("X"));
+    first.AddSet("a", "a.ibl", NamedSet("A"));
+    const wxString x = second.AddSet("x", "x.ibl", NamedSet("X"));
     second.AddSet("y", "y.ibl", NamedSet("Y"));
     UseCollections({first.Folder(), second.Folder()});
     MyBD* b = Open();
     ClickRow(0);
+    // The set stays listed by its comment.
     Press(b, ID_BROWSER_FILTER_NAME);
-    b->filterField->SetValue("q");
+    b->filterField->SetValue("c");
+    ASSERT_EQ(b->m_selectedRecord, 0);
 
     // Picking the collection already shown changes nothing.
     Pick(b->collectionPopup, 0);
@@ -271,40 +277,86 @@ TEST_F(Browser, CollectionSwitchRescansAndKeepsTheChosenSet)
     EXPECT_EQ(b->list->setCount, 2);
     EXPECT_EQ(b->m_selectedRecord, -1);
     EXPECT_EQ(b->list->selectedRecord, -1);
+    EXPECT_TRUE(b->m_chosenPath.empty());
+    EXPECT_TRUE(b->m_chosenFolder.empty());
     EXPECT_EQ(b->nameFilterBox->state, 1);
     EXPECT_EQ(b->commentFilterBox->state, 1);
     EXPECT_EQ(b->list->nameFilter, 1);
-    EXPECT_EQ(b->list->filterText, "q") << "the filter text stays";
-    EXPECT_FALSE(b->iconButton->IsShown());
-    EXPECT_TRUE(b->editButton->IsShown());
+    EXPECT_EQ(b->list->filterText, "c") << "the filter text stays";
+    EXPECT_TRUE(b->nameText->GetLabelText().empty()) << "no details of the set before";
+    for (wxWindow* w : std::vector<wxWindow*>{b->editButton, b->duplicateButton, b->deleteButton,
+                                              b->contentSheetButton, b->iconButton, b->viewFlatButton})
+        EXPECT_FALSE(w->IsShown()) << w->GetId();
     // The click recorded in the old list names nothing in the new one.
     SendMouse(b, wxEVT_LEFT_DOWN, 600, 300);
     EXPECT_EQ(b->m_selectedRecord, -1);
 
+    // Edit acts on nothing: the browser stays.
+    Press(b, ID_BROWSER_EDIT);
+    EXPECT_TRUE(b->IsShown());
+    EXPECT_EQ(b->m_result, BROWSE_REOPEN);
+    b->filterField->SetValue("");
+    ClickRow(0);
     Press(b, ID_BROWSER_EDIT);
     EXPECT_EQ(b->m_result, BROWSE_OPEN);
-    EXPECT_EQ(b->m_chosenPath, chosen);
-    EXPECT_EQ(b->m_chosenFolder, first.SetFolder("a"));
+    EXPECT_EQ(b->m_chosenPath, x);
+    EXPECT_EQ(b->m_chosenFolder, second.SetFolder("x"));
 }
 
-TEST_F(Browser, SwitchThenCancelOrEditWithoutChoiceAsksToReopen)
+TEST_F(Browser, WithoutASetOkAndEditStayAndCancelAsksToReopenAfterASwitch)
 {
     Collection first, second;
     UseCollections({first.Folder(), second.Folder()});
-    for (int button : {ID_BROWSER_CANCEL, ID_BROWSER_EDIT, ID_BROWSER_OK}) {
-        g_currentCollectionFolder = first.Folder();
-        MyBD* b = Open();
-        Pick(b->collectionPopup, 1);
-        Press(b, button);
-        EXPECT_EQ(b->m_result, BROWSE_REOPEN) << button;
-        EXPECT_TRUE(b->m_chosenPath.empty());
-        b->Destroy();
-        m_dialog = nullptr;
-        Pump(20);
-    }
     MyBD* b = Open();
+    Pick(b->collectionPopup, 1);
+    for (int button : {ID_BROWSER_EDIT, ID_BROWSER_OK}) {
+        Press(b, button);
+        EXPECT_TRUE(b->IsShown()) << button;
+    }
+    Press(b, ID_BROWSER_CANCEL);
+    EXPECT_EQ(b->m_result, BROWSE_REOPEN);
+    EXPECT_TRUE(b->m_chosenPath.empty());
+    b->Destroy();
+    m_dialog = nullptr;
+    Pump(20);
+    b = Open();
     Press(b, ID_BROWSER_NEW);
     EXPECT_EQ(b->m_result, BROWSE_NEW);
+}
+
+// In a long list scrolled to its end, a filter shows its matches from the
+// top, the first of them selected; the scrolled height is that of the rows.
+TEST_F(Browser, EndThenAFilterShowsItsMatchesFromTheTop)
+{
+    Collection c;
+    for (int i = 0; i < 120; ++i) c.AddSet(wxString::Format("s%03d", i), "s.ibl", NamedSet(wxString::Format("Set %d", i)));
+    UseCollections({c.Folder()});
+    MyBD* b = Open();
+    m_input.ClickAt(b->list, 150, 30);
+    m_input.Char(WXK_END);
+    ASSERT_GT(b->list->GetViewStart().y, 0);
+    m_input.ClickAt(b->filterField, 20, 7);
+    m_input.Type("Set 5");
+    Pump(50);
+    // "Set 5" and "Set 50" to "Set 59", in record order.
+    const std::vector<int> rows = b->list->ListedRecords();
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(b->list->GetViewStart().y, 0);
+    EXPECT_EQ(b->list->GetVirtualSize().y, std::max(11 * kBrowseRowHeight, b->list->GetClientSize().y));
+    EXPECT_EQ(b->m_selectedRecord, rows.front());
+    EXPECT_EQ(b->m_chosenPath, b->list->records[size_t(rows.front())].setFile);
+    const wxImage shot = Grab(b->list);
+    EXPECT_EQ(PixelAt(shot, 300, 5), g_colourScheme.Cinputsel) << "the first match, selected, at the top";
+    EXPECT_EQ(PixelAt(shot, 300, kBrowseRowHeight + 5), g_colourScheme.CE2bg) << "the second match under it";
+    // The wheel cannot take the view below the rows.
+    for (int i = 0; i < 10; ++i) SendWheel(b, 500, 450, -120);
+    EXPECT_LE(b->list->GetViewStart().y, std::max(0, (11 * kBrowseRowHeight - b->list->GetClientSize().y + 19) / 20));
+
+    // A filter that hides the selected set and lists nothing clears it.
+    m_input.Type("x");
+    EXPECT_EQ(b->m_selectedRecord, -1);
+    EXPECT_TRUE(b->m_chosenPath.empty());
+    EXPECT_FALSE(b->editButton->IsShown());
 }
 
 TEST_F(Browser, CloseBoxRunsTheClosingStepsOfCancel)
@@ -427,7 +479,7 @@ TEST_F(BrowserDesktop, AtFirstStartItOpensInsideTheWorkAreaAndAnswersAClick)
     auto* mainWindow = new wxFrame(nullptr, wxID_ANY, "Lanterra", wxPoint(20, 20), wxSize(800, 600));
     wxRect place, area;
     bool sheetsApart = false;
-    std::vector<wxString> faults;
+    std::vector<wxString> faults, smallLabels;
     DuringModal step(
         [&] {
             MyBD* b = dynamic_cast<MyBD*>(OpenModalDialog("dialogBox"));
@@ -435,10 +487,16 @@ TEST_F(BrowserDesktop, AtFirstStartItOpensInsideTheWorkAreaAndAnswersAClick)
             place = b->GetScreenRect();
             area = wxDisplay(0u).GetClientArea();
             // As a selected set shows it: "Content Sheet" ends before "Contact Sheet".
-            b->contentSheetButton->Show();
+            for (wxWindow* w : std::vector<wxWindow*>{b->editButton, b->duplicateButton, b->deleteButton,
+                                                      b->contentSheetButton})
+                w->Show();
             Pump(50);
             sheetsApart = b->contentSheetButton->GetRect().GetRight() < b->contactSheetButton->GetPosition().x;
             faults = LayoutFaults(b, [](wxWindow*, wxWindow*) { return true; });
+            // Every label in the same font, none narrowed to fit.
+            for (MyIcns* icns : {b->editButton, b->duplicateButton, b->deleteButton, b->contentSheetButton,
+                                 b->contactSheetButton})
+                if (icns->label->GetFont() != b->newButton->label->GetFont()) smallLabels.push_back(icns->label->GetLabel());
             m_input.ClickOn(b->cancelButton);
         },
         300, [] { return OpenModalDialog("dialogBox") != nullptr; });
@@ -448,6 +506,7 @@ TEST_F(BrowserDesktop, AtFirstStartItOpensInsideTheWorkAreaAndAnswersAClick)
     EXPECT_TRUE(area.Contains(place)) << place.x << "," << place.y << " " << place.width << "x" << place.height
                                       << " in " << area.x << "," << area.y << " " << area.width << "x" << area.height;
     for (const wxString& fault : faults) ADD_FAILURE() << fault;
+    for (const wxString& label : smallLabels) ADD_FAILURE() << label << " in a font of its own";
     EXPECT_TRUE(sheetsApart);
     EXPECT_EQ(outcome.result, BROWSE_CANCEL);
     mainWindow->Destroy();
@@ -505,6 +564,39 @@ TEST_F(Browser, ArrowsSelectTypingFiltersAndReturnOpensTheSelectedSet)
             EXPECT_EQ(b->filterField->GetValue(), "ce");
             m_input.Char(WXK_DOWN);
             EXPECT_EQ(b->m_selectedRecord, 2);
+            m_input.Char(WXK_RETURN);
+        });
+        outcome = RunSetBrowserDialog(nullptr);
+        EXPECT_TRUE(step.Ran());
+        EXPECT_FALSE(step.Forced()) << "Return left the browser open";
+    }
+    Pump(50);
+    EXPECT_EQ(outcome.result, BROWSE_OPEN);
+    EXPECT_EQ(outcome.chosenPath, cedar);
+}
+
+// Return without a selected set leaves the browser open; typing a set's whole
+// name selects it, so Return opens it. Bare and under a window manager.
+TEST_F(BrowserDesktop, ReturnWithoutASetStaysAndATypedNameSelectsItsSet)
+{
+    Collection c;
+    c.AddSet("1", "s.ibl", NamedSet("Alpha"));
+    const wxString cedar = c.AddSet("2", "s.ibl", NamedSet("Cedar"));
+    UseCollections({c.Folder()});
+    SetBrowserOutcome outcome;
+    {
+        DuringModal step([&] {
+            MyBD* b = dynamic_cast<MyBD*>(OpenModalDialog("dialogBox"));
+            ASSERT_NE(b, nullptr);
+            Pump(100);
+            ASSERT_EQ(wxWindow::FindFocus(), b->filterField);
+            m_input.MoveTo(b, 600, 300);
+            m_input.Char(WXK_RETURN);
+            EXPECT_TRUE(b->IsModal()) << "Return closed the browser on no set";
+            EXPECT_EQ(b->m_result, BROWSE_CANCEL);
+            m_input.Type("Cedar");
+            EXPECT_EQ(b->m_selectedRecord, 1);
+            EXPECT_TRUE(b->editButton->IsShown());
             m_input.Char(WXK_RETURN);
         });
         outcome = RunSetBrowserDialog(nullptr);

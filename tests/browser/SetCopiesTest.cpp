@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 using testsupport::Collection;
@@ -135,6 +137,73 @@ TEST(SetCopies, DuplicateTakesAnObjectsMaterialsAndTextures)
     EXPECT_FALSE(Exists(c.SetFolder("up.mtl")));
 }
 
+// Delete removes what Duplicate copies: a copy of a set with an object goes
+// whole; a library or texture that another file of the folder names stays.
+TEST(SetCopies, DeleteTakesWhatDuplicateCopiesAndLeavesWhatOtherFilesName)
+{
+    Collection c;
+    const wxString set = AddObjectSet(c);
+    wxFileName::Mkdir(c.SetFolder("Cove") + "/obj");
+    const struct
+    {
+        const char* folder;
+        const char* stray; // another object or library of the folder, and what it names
+        const char* strayText;
+        std::vector<const char*> kept;
+    } cases[] = {
+        {"copy", nullptr, nullptr, {}},
+        {"beside an object", "old.obj", "mtllib materials.mtl\n", {"old.obj", "materials.mtl", "wood.png", "rope.png"}},
+        {"beside a library", "old.mtl", "map_Kd rope.png\n", {"old.mtl", "rope.png"}},
+    };
+    for (const auto& k : cases) {
+        const auto before = FolderSnapshot(c.Folder());
+        const wxString copy = c.SetFolder(k.folder);
+        const DuplicatePlan plan = PlanDuplicate(set, copy);
+        EXPECT_EQ(plan.missing, (std::vector<wxString>{})) << k.folder;
+        ASSERT_TRUE(CarryOutDuplicate(plan).empty()) << k.folder;
+        if (k.stray) PutFile(copy + "/" + k.stray, k.strayText);
+        const DeleteOutcome out = DeleteSet(copy + "/Cove.ibl", c.Folder());
+        EXPECT_TRUE(out.refusal.empty()) << out.refusal;
+        EXPECT_TRUE(out.notRemoved.empty()) << k.folder;
+        if (!k.stray) {
+            EXPECT_TRUE(out.folderRemoved);
+            EXPECT_EQ(FolderSnapshot(c.Folder()), before) << "the collection as before the copy";
+            continue;
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : FolderSnapshot(copy).files) left.push_back(entry.first);
+        std::vector<std::string> kept(k.kept.begin(), k.kept.end());
+        std::sort(kept.begin(), kept.end());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, kept) << k.folder;
+    }
+}
+
+// What a copy leaves out, named: files the set names that are not there, and
+// libraries and textures its object names that are not beside it.
+TEST(SetCopies, TheFilesASetTakesAndTheOnesMissing)
+{
+    Collection c;
+    const wxString set = c.AddSet("s", "s.ibl",
+                                  CrLfText({"ICOfile = \"icon.png\"", "BGobject = \"obj/a.obj\"",
+                                            "EVobject = \"gone.obj\"", "REFfile = \"gone.hdr\""}));
+    const wxString folder = c.SetFolder("s");
+    wxFileName::Mkdir(folder + "/obj");
+    PutFile(folder + "/icon.png", "i");
+    PutFile(folder + "/obj/a.obj", "mtllib a.mtl lost.mtl s.ibl\n");
+    PutFile(folder + "/obj/a.mtl", "map_Kd t.png\nbump none.png\nmap_Ks icon.png\n");
+    PutFile(folder + "/obj/t.png", "t");
+    TextLines lines;
+    ASSERT_TRUE(ReadTextFile(set, lines));
+    const SetFilesOnDisk files = ListSetFiles(folder, "s.ibl", lines);
+    EXPECT_EQ(files.names, (std::vector<wxString>{"icon.png", "obj/a.obj", "obj/a.mtl", "obj/t.png"}));
+    EXPECT_EQ(files.objectFiles, (std::vector<wxString>{"obj/a.mtl", "obj/t.png"}));
+    // The icon lies beside the set, not beside the library that names it.
+    EXPECT_EQ(files.missing,
+              (std::vector<wxString>{"gone.obj", "gone.hdr", "obj/lost.mtl", "obj/none.png", "obj/icon.png"}));
+    EXPECT_EQ(PlanDuplicate(set, c.SetFolder("copy")).missing, files.missing);
+}
+
 // A failure at any step of the copy, into a new folder or over an older copy
 // beside a user's own file, leaves the destination byte for byte as it was.
 TEST(SetCopies, AFailedDuplicateLeavesTheDestinationAsItWas)
@@ -169,7 +238,9 @@ TEST(SetCopies, AFailedDuplicateLeavesTheDestinationAsItWas)
         // Seven files written, each put in place (the older copy's moved aside first).
         EXPECT_EQ(steps, k.older ? 22 : 15) << k.destination;
         EXPECT_EQ(FileBytes(destination + "/wood.png"), "wood bytes");
-        if (k.older) EXPECT_EQ(FileBytes(destination + "/mine.txt"), "the user's");
+        if (k.older) {
+            EXPECT_EQ(FileBytes(destination + "/mine.txt"), "the user's");
+        }
     }
 }
 

@@ -75,7 +75,8 @@ TEST_F(DialogKeys, EscapeClosesEveryDialogOfTheMainWindowAndChangesNothing)
 }
 
 // Return in the same dialogs does OK where there is one and nothing where
-// there is none (the about box, the import dialog left empty).
+// there is none or it has nothing to act on (the about box, the import dialog
+// left empty, the browser with no set selected).
 TEST_F(DialogKeys, ReturnIsOkOrNothingInEveryDialogOfTheMainWindow)
 {
     SetFolder dir;
@@ -97,7 +98,7 @@ TEST_F(DialogKeys, ReturnIsOkOrNothingInEveryDialogOfTheMainWindow)
     } rows[] = {
         {"configuration", 'c', wxMOD_ALT, true},
         {"about box", WXK_F1, wxMOD_NONE, false},
-        {"browser", 'b', wxMOD_ALT, true},
+        {"browser", 'b', wxMOD_ALT, false},
         {"import dialog", 'n', wxMOD_ALT, false},
     };
     Input input;
