@@ -63,8 +63,8 @@ std::vector<std::string> PluginArguments(const std::string& pluginFolder, const 
 
 namespace {
 
-// The first field after the command in a /proc/<pid>/stat text: the state,
-// then the parent's pid. 0 when the text holds none.
+// The parent's pid in a /proc/<pid>/stat text, the field after the state
+// that follows the command; 0 when the text holds none.
 pid_t ParentInStat(const char* text, size_t length)
 {
     size_t close = length;
