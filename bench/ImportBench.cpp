@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -65,6 +67,34 @@ void BM_ImportFirstGeneration(benchmark::State& state)
     state.counters["peak_float_copies"] = peakCopies;
 }
 BENCHMARK(BM_ImportFirstGeneration)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The dialog's ready time beside the panorama's read: the read alone
+// (LoadPanorama) and the whole work before the dialog shows, in turns, the
+// best of each kept, with the peak of the whole in float copies.
+void BM_ImportReadyBesideRead(benchmark::State& state)
+{
+    const int W = static_cast<int>(state.range(0)), H = W / 2;
+    const std::string path = PanoramaFile(W, H);
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+    double read = 1e9, ready = 1e9, peakCopies = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(LoadPanorama(wxString(path)).get());
+        read = std::min(read, seconds(start));
+        ResetPeak();
+        const long before = StatusBytes("VmRSS");
+        start = Clock::now();
+        FirstGenerationOfFile(path);
+        ready = std::min(ready, seconds(start));
+        peakCopies = std::max(peakCopies, double(StatusBytes("VmHWM") - before) / (12.0 * W * H));
+    }
+    state.counters["read_s"] = read;
+    state.counters["ready_s"] = ready;
+    state.counters["ready_over_read"] = ready / read;
+    state.counters["peak_float_copies"] = peakCopies;
+}
+BENCHMARK(BM_ImportReadyBesideRead)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The generation alone, from a panorama already in memory.
 void BM_ImportGenerateTargets(benchmark::State& state)

@@ -24,8 +24,10 @@ std::vector<std::string> PluginArguments(const std::string& pluginFolder, const 
 // Starts argv[0] with argv (no shell, no search path) and waits for it,
 // calling `whileWaiting` (when given) about every 20 ms until it ends, so that
 // a window can repaint meanwhile. The program runs in a process group of its
-// own; once `stop` (when given, asked as often) is true the whole group is
-// killed and waited for. Returns its exit status, or -1 when it could not be
+// own; once it has ended, or `stop` (when given, asked as often) is true, the
+// whole group is killed, and so is every process it started that left the
+// group (a keeper process adopts its orphans), before this returns: nothing
+// of a run outlives it. Returns its exit status, or -1 when it could not be
 // started, did not exit normally or was stopped.
 int RunProgramAndWait(const std::vector<std::string>& argv, const std::function<void()>& whileWaiting = {},
                       const std::function<bool()>& stop = {});

@@ -145,6 +145,26 @@ void HorizontalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution
     });
 }
 
+// One target row of a column pass: the source rows of `c`, each `samples`
+// floats read through rowAt(source row), summed in order into `out`.
+// `blackNonFinite` as for ResampleRow.
+template <typename RowAt>
+void ColumnRow(RowAt rowAt, const Contribution& c, float* out, std::vector<double>& sums, std::vector<float>& spare,
+               bool blackNonFinite)
+{
+    for (const bool clean : {true, false}) {
+        std::fill(sums.begin(), sums.end(), 0.0);
+        for (size_t i = 0; i < c.weights.size(); ++i) {
+            const double weight = c.weights[i];
+            const float* in = rowAt(c.left + static_cast<int>(i));
+            if (!clean) in = FiniteRow(in, sums.size(), spare);
+            for (size_t k = 0; k < sums.size(); ++k) sums[k] += weight * static_cast<double>(in[k]);
+        }
+        for (size_t k = 0; k < sums.size(); ++k) out[k] = static_cast<float>(sums[k]);
+        if (!blackNonFinite || FiniteSamples(out, sums.size())) break;
+    }
+}
+
 // Every column of `src` resampled to table.size() rows into `dst`: each
 // target row sums its source rows in order, a whole row at a time.
 // `blackNonFinite` as for ResampleRow.
@@ -153,27 +173,73 @@ void ColumnPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& t
 {
     const int w = static_cast<int>(FreeImage_GetWidth(src));
     const int dstH = static_cast<int>(table.size());
+    auto rowAt = [src](int y) { return reinterpret_cast<const float*>(FreeImage_GetScanLine(src, y)); };
     ParallelRanges(0, dstH, 1, [&](int lo, int hi) {
         std::vector<double> sums(3 * static_cast<size_t>(w));
         std::vector<float> spare;
         for (int y = lo; y < hi; ++y) {
             const Contribution& c = table[static_cast<size_t>(y)];
-            float* out = reinterpret_cast<float*>(FreeImage_GetScanLine(dst, y));
-            for (const bool clean : {true, false}) {
-                std::fill(sums.begin(), sums.end(), 0.0);
-                for (size_t i = 0; i < c.weights.size(); ++i) {
-                    const double weight = c.weights[i];
-                    const float* in =
-                        reinterpret_cast<const float*>(FreeImage_GetScanLine(src, c.left + static_cast<int>(i)));
-                    if (!clean) in = FiniteRow(in, sums.size(), spare);
-                    for (size_t k = 0; k < sums.size(); ++k) sums[k] += weight * static_cast<double>(in[k]);
-                }
-                for (size_t k = 0; k < sums.size(); ++k) out[k] = static_cast<float>(sums[k]);
-                if (!blackNonFinite || FiniteSamples(out, sums.size())) break;
-            }
+            ColumnRow(rowAt, c, reinterpret_cast<float*>(FreeImage_GetScanLine(dst, y)), sums, spare, blackNonFinite);
             Report(progress, static_cast<long long>(w) * static_cast<long long>(c.weights.size()));
         }
     });
+}
+
+// Rows first, then columns, without the whole intermediate image: each block
+// of target rows resamples only the source rows it reads into a band of its
+// own. The same sums in the same order as the two whole passes, so the same
+// bits; the few rows two blocks share are resampled twice.
+ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::vector<Contribution>& columns,
+                            const std::vector<Contribution>& rows, WorkProgress* progress)
+{
+    // At most 16 rows a block, and some 64 blocks or more, so that a strong
+    // reduction still spreads over the threads.
+    const int blockRows = std::clamp(height / 64, 1, 16);
+    // The source rows [first, end) block b reads.
+    auto sourceRows = [&rows, height, blockRows](int b, int& first, int& end) {
+        const int lo = b * blockRows, hi = std::min(height, lo + blockRows);
+        first = rows[static_cast<size_t>(lo)].left;
+        end = first;
+        for (int y = lo; y < hi; ++y) {
+            const Contribution& c = rows[static_cast<size_t>(y)];
+            first = std::min(first, c.left);
+            end = std::max(end, c.left + static_cast<int>(c.weights.size()));
+        }
+    };
+    const int blocks = (height + blockRows - 1) / blockRows;
+    const long long rowTaps = Taps(columns);
+    if (progress) {
+        long long total = width * Taps(rows);
+        for (int b = 0, first = 0, end = 0; b < blocks; ++b) {
+            sourceRows(b, first, end);
+            total += rowTaps * (end - first);
+        }
+        progress->Begin(total);
+    }
+    ImagePtr out = NewImage(FIT_RGBF, width, height);
+    if (!out) return nullptr;
+    const size_t samples = 3 * static_cast<size_t>(FreeImage_GetWidth(image));
+    const size_t narrow = 3 * static_cast<size_t>(width);
+    ParallelRanges(0, blocks, 1, [&](int b0, int b1) {
+        std::vector<float> band, spare;
+        std::vector<double> sums(narrow);
+        for (int b = b0; b < b1; ++b) {
+            int first = 0, end = 0;
+            sourceRows(b, first, end);
+            band.resize(narrow * static_cast<size_t>(std::max(0, end - first)));
+            for (int r = first; r < end; ++r)
+                ResampleRow(reinterpret_cast<const float*>(FreeImage_GetScanLine(image, r)),
+                            band.data() + narrow * static_cast<size_t>(r - first), columns, samples, true, spare);
+            Report(progress, rowTaps * (end - first));
+            auto rowAt = [&](int r) { return band.data() + narrow * static_cast<size_t>(r - first); };
+            for (int y = b * blockRows; y < std::min(height, (b + 1) * blockRows); ++y) {
+                const Contribution& c = rows[static_cast<size_t>(y)];
+                ColumnRow(rowAt, c, reinterpret_cast<float*>(FreeImage_GetScanLine(out.get(), y)), sums, spare, true);
+                Report(progress, static_cast<long long>(width) * static_cast<long long>(c.weights.size()));
+            }
+        }
+    });
+    return out;
 }
 
 void VerticalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table, WorkProgress* progress)
@@ -416,6 +482,14 @@ ImagePtr RescaleFloatRGB(FIBITMAP* floatRgb, int width, int height, FREE_IMAGE_F
     if (static_cast<int>(FreeImage_GetWidth(floatRgb)) == width &&
         static_cast<int>(FreeImage_GetHeight(floatRgb)) == height)
         return CopyAsFiniteFloatRGB(floatRgb);
+    const int srcW = static_cast<int>(FreeImage_GetWidth(floatRgb));
+    const int srcH = static_cast<int>(FreeImage_GetHeight(floatRgb));
+    if (srcW != width && srcH != height && width <= srcW) {
+        // The order TwoPasses takes here, rows first, by bands.
+        const std::vector<Contribution> columns = WeightTable(filter, width, srcW);
+        const std::vector<Contribution> rows = WeightTable(filter, height, srcH);
+        return BandedFloatRescale(floatRgb, width, height, columns, rows, progress);
+    }
     auto fresh = [](int w, int h) { return NewImage(FIT_RGBF, w, h); };
     return TwoPasses(floatRgb, width, height, filter, fresh, HorizontalPass, VerticalPass, progress);
 }

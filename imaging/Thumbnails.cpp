@@ -179,7 +179,8 @@ ImagePtr TargetDisplayImage(FIBITMAP* image, int width, int height)
         int w = width, h = height;
         if (w == 0 || h == 0) DisplayFitSize(W, H, w, h);
         if (w > 0 && h > 0 && (W > w || H > h)) {
-            ImagePtr small(FreeImage_Rescale(image, w, h, FILTER_BOX));
+            // FreeImage's pixels, on the engine's threads.
+            ImagePtr small = RescaleImage(image, w, h, FILTER_BOX);
             if (small) return PrepareDisplayImage(small.get(), w, h);
         }
     }

@@ -279,7 +279,8 @@ void ImportDialog::RefreshAllTargets()
         MakeTargetDisplay(image, &ViewOf(tab), 0, 0);
         RemakeTabButton(tab);
     }
-    WriteSizeFields(m_environmentTarget.width, m_environmentTarget.height);
+    // The fields stand for the tab shown, the "Original" one the panorama.
+    WriteSizeFields(TargetOf(m_currentTab).width, TargetOf(m_currentTab).height);
     m_exportSingleButton->Hide();
     m_loadSingleButton->Hide();
 }

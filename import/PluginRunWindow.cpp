@@ -10,6 +10,8 @@
 #include <wx/evtloop.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 namespace {
 
 wxStaticText* AddLine(wxWindow* window, const wxString& text, const wxPoint& pos, int points)
@@ -18,6 +20,8 @@ wxStaticText* AddLine(wxWindow* window, const wxString& text, const wxPoint& pos
     line->SetFont(SkinFont(points));
     line->SetForegroundColour(g_colourScheme.Cfg);
     line->SetBackgroundColour(g_colourScheme.Cbg);
+    // Made in the default font, the label would cut its text in a larger one.
+    line->SetSize(line->GetTextExtent(text));
     return line;
 }
 
@@ -29,7 +33,9 @@ PluginRunWindow::PluginRunWindow(wxWindow* parent, const wxString& pluginName)
     : wxDialog(parent, wxID_ANY, "importing", wxDefaultPosition, wxSize(250, 130), wxDEFAULT_DIALOG_STYLE, "dialog")
 {
     SetBackgroundColour(g_colourScheme.Cbg);
-    AddLine(this, pluginName, wxPoint(10, 0), 14);
+    m_name = AddLine(this, pluginName, wxPoint(10, 0), 14);
+    // A long name widens the window rather than losing its end.
+    SetSize(wxSize(std::max(GetSize().x, m_name->GetRect().GetRight() + 11), GetSize().y));
     m_seconds = AddLine(this, SecondsText(0), wxPoint(30, 40), 10);
     m_cancel = new ApplyButton(this, wxID_ANY, SkinBitmaps::Get("butcancel"), SkinBitmaps::Get("butcancel_mo"), 0,
                                wxPoint(30, 70), wxDefaultSize, wxBORDER_NONE, wxDefaultValidator, wxEmptyString);

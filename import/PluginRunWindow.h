@@ -22,11 +22,13 @@ public:
     void Run(const std::function<void(const std::function<void()>& wait, const std::function<bool()>& stopped)>& run);
     bool Stopped() const { return m_stopped; }
     ApplyButton* CancelButton() const { return m_cancel; }
+    wxStaticText* NameLabel() const { return m_name; }
 
 private:
     void Wait();
     void Stop();
 
+    wxStaticText* m_name = nullptr;
     wxStaticText* m_seconds = nullptr;
     ApplyButton* m_cancel = nullptr;
     std::chrono::steady_clock::time_point m_start;

@@ -267,3 +267,80 @@ TEST(Plugins, AStopEndsTheProgramAndEverythingItStarted)
     folder.Write("quick", "#!/bin/sh\nsleep 0.2\nexit 5\n", true);
     EXPECT_EQ(5, RunProgramAndWait({folder.File("quick")}, {}, [] { return false; }));
 }
+
+namespace {
+
+// The processes that carry `mark` in their environment and still run: every
+// process a run started inherits it, whatever group or session it moved to.
+std::vector<long> ProcessesMarked(const std::string& mark)
+{
+    std::vector<long> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream environment(entry.path() / "environ", std::ios::binary);
+        std::string variable;
+        while (std::getline(environment, variable, '\0'))
+            if (variable == mark && ProcessRuns(std::stol(name))) found.push_back(std::stol(name));
+    }
+    return found;
+}
+
+} // namespace
+
+// A run owns what the plug-in started: a child left in its group, one that
+// left it for a session of its own, when the plug-in exits and when it is
+// stopped. None runs after the run, and none writes the result a later run
+// takes as its own.
+TEST(Plugins, NothingAPluginStartedOutlivesItsRun)
+{
+    // The child waits until a later run lets it go, then writes that run's
+    // result (whole, by a rename) and lives on.
+    const std::string child = "sh -c 'echo $$ > \"$0.child\"; while [ ! -e \"$0.go\" ]; do sleep 0.01; done; "
+                              "cp \"$0.other\" \"$1.part\"; mv \"$1.part\" \"$1\"; sleep 300' \"$0\" \"$2\" &\n"
+                              "while [ ! -s \"$0.child\" ]; do sleep 0.01; done\n";
+    const struct
+    {
+        const char* what;
+        std::string launch;
+        bool stopped;
+    } cases[] = {
+        {"a child in its group, the plug-in exits", child, false},
+        {"a child in a session of its own, the plug-in exits", "setsid " + child, false},
+        {"a child in a session of its own, the plug-in is stopped", "setsid " + child + "sleep 300\n", true},
+    };
+    ImagePtr image = Sample();
+    ImagePtr other = Uniform(2, 2, Rgb(9, 9, 9));
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        ASSERT_TRUE(SaveImage(other.get(), folder.File("plug.other"), FIF_PFM));
+        const std::string mark = "LANTERRA_PLUGIN_RUN=" + folder.Path();
+        setenv("LANTERRA_PLUGIN_RUN", folder.Path().c_str(), 1);
+        folder.Write("plug", "#!/bin/sh\ncp \"$1\" \"$2\"\n" + c.launch, true);
+        bool fresh = false;
+        // A stop asked once the child has started.
+        auto childStarted = [&folder] {
+            std::error_code missing;
+            const auto size = fs::file_size(folder.File("plug.child"), missing);
+            return !missing && size > 0;
+        };
+        ImagePtr result = RunPlugin(image.get(), folder.Path(), PluginArguments(folder.Path(), "plug"), &fresh, {},
+                                    [&] { return c.stopped && childStarted(); });
+        long started = 0;
+        std::ifstream(folder.File("plug.child")) >> started;
+        ASSERT_GT(started, 0) << c.what;
+        EXPECT_EQ(fresh, !c.stopped) << c.what;
+        EXPECT_EQ(ProcessesMarked(mark), std::vector<long>()) << c.what;
+
+        // A later run lets a surviving child go and waits for its write.
+        folder.Write("later", "#!/bin/sh\nfolder=\"${0%/later}\"\ntouch \"$folder/plug.go\"\n"
+                              "for i in $(seq 500); do\n"
+                              "  kill -0 \"$(cat \"$folder/plug.child\")\" 2>/dev/null && [ ! -e \"$2\" ] || exit 0\n"
+                              "  sleep 0.01\ndone\n",
+                     true);
+        result = RunPlugin(image.get(), folder.Path(), PluginArguments(folder.Path(), "later"), &fresh);
+        unsetenv("LANTERRA_PLUGIN_RUN");
+        EXPECT_FALSE(fresh) << c.what << ": a past run's child wrote this run's result";
+        EXPECT_TRUE(SameFloatPixels(image.get(), result.get())) << c.what;
+    }
+}

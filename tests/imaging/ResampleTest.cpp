@@ -291,8 +291,9 @@ TEST(RescaleFloatRGB, PixelsThatAreNotFiniteCountAsBlack)
     fixtures::At(spoilt.get(), 17, 40) = FIRGBF{inf, -1.0f, 0.0f};
     fixtures::At(spoilt.get(), 200, 99) = FIRGBF{2.0f, nan, 3.0f};
     fixtures::At(spoilt.get(), 299, 0) = FIRGBF{1.0f, 1.0f, -inf};
+    // 150 x 140 goes by bands of two rows, which share source rows.
     const Case cases[] = {{300, 150, 71, 33}, {300, 150, 500, 100}, {300, 150, 300, 40}, {300, 150, 120, 150},
-                          {300, 150, 300, 150}};
+                          {300, 150, 300, 150}, {300, 150, 150, 140}};
     for (const Case& c : cases)
         for (const FREE_IMAGE_FILTER filter : {FILTER_BOX, FILTER_BILINEAR}) {
             SCOPED_TRACE(std::to_string(c.dstW) + "x" + std::to_string(c.dstH) + " filter " + std::to_string(filter));

@@ -512,6 +512,47 @@ TEST_F(ImportDialogDesktop, TheRunnersDialogAnswersARealClick)
     EXPECT_FALSE(step.Forced());
 }
 
+// An OK click made the moment the dialog draws its first results, by the X
+// server's clock: the dialog that looks ready takes it, and the set is made.
+TEST_F(ImportDialogDesktop, AnOkClickAsSoonAsTheResultsShowMakesTheSet)
+{
+    testsupport::TestFrame frame;
+    testsupport::ServerInput server;
+    ASSERT_TRUE(server.Ok());
+    // At the first paint of the large view, a click in the middle of OK.
+    class ClickAtFirstDraw : public wxEventFilter
+    {
+    public:
+        explicit ClickAtFirstDraw(testsupport::ServerInput& server) : m_server(server) { wxEvtHandler::AddFilter(this); }
+        ~ClickAtFirstDraw() override { wxEvtHandler::RemoveFilter(this); }
+        int FilterEvent(wxEvent& event) override
+        {
+            auto* view = dynamic_cast<wxWindow*>(event.GetEventObject());
+            if (clicked || event.GetEventType() != wxEVT_PAINT || !view || view->GetId() != ID_IMPORT_THUMB_FRAME)
+                return Event_Skip;
+            wxWindow* ok = view->GetParent()->FindWindow(ID_IMPORT_OK);
+            if (!ok || !ok->IsShownOnScreen()) return Event_Skip;
+            clicked = true;
+            m_server.MoveTo(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+            m_server.LeftButton(true);
+            m_server.LeftButton(false);
+            return Event_Skip;
+        }
+        bool clicked = false;
+
+    private:
+        testsupport::ServerInput& m_server;
+    } click(server);
+    // Only when the click was lost: the dialog is closed, and the test fails.
+    testsupport::DuringModal lost([] {}, 20000);
+    const HdrImportOutcome outcome = RunImportDialog(frame.get(), m_panorama);
+    EXPECT_TRUE(click.clicked);
+    EXPECT_FALSE(lost.Ran()) << "the click was dropped";
+    EXPECT_EQ(outcome.done, 1);
+    EXPECT_TRUE(wxFileExists(outcome.resultPath)) << outcome.resultPath;
+    EXPECT_TRUE(m_messages.empty());
+}
+
 // The "importing" window with every step line and a full bar: all inside its
 // client area, the bar over no line. The lines stand 15 px apart, a little
 // less than their text's height, with their ink apart.

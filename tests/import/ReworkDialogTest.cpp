@@ -190,7 +190,9 @@ TEST_F(ReworkDialogTest, ReprojectionOnOneTabOrOnAllFourOutputs)
     const wxPoint sun = BrightestPixel(d->m_reflectionImage.get());
     EXPECT_NEAR(sun.x, 64, 3);
     EXPECT_NEAR(sun.y, 32, 3);
-    EXPECT_EQ(d->m_widthText->GetValue(), "360"); // the environment's size
+    // The size fields still stand for the panorama.
+    EXPECT_EQ(d->m_widthText->GetValue(), "256");
+    EXPECT_EQ(d->m_heightText->GetValue(), "128");
 
     // On a tab, that tab's image alone; Alt shows it only.
     EnterTab(IMPORT_TAB_REFLECTION);

@@ -3,12 +3,14 @@
 // the current target.
 #include "tests/import/ImportTestKit.h"
 
+#include "import/PluginRunWindow.h"
 #include "settings/ConfigValues.h"
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
 #include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -350,4 +352,23 @@ TEST_F(PluginsTest, ASlowPluginShowsItsRunAndEscapeStopsIt)
     EXPECT_FALSE(d->IsShown()) << "the close was lost";
     EXPECT_EQ(d->m_closeHeld, false);
     EXPECT_EQ(closesAfter, 1);
+}
+
+// The run window shows the plug-in's whole name in its 14-point font: the
+// label is as large as its text, and a long name widens the window.
+TEST_F(PluginsTest, DesktopTheRunWindowShowsThePluginsWholeName)
+{
+    ImportDialog* d = Open();
+    for (const wxString name : {"slowplug", "a rather long plug-in name of the studio.sh"}) {
+        PluginRunWindow window(d, name);
+        window.Show();
+        testsupport::Pump(100);
+        wxStaticText* label = window.NameLabel();
+        ASSERT_EQ(label->GetLabel(), name);
+        const wxSize text = label->GetTextExtent(name);
+        EXPECT_GE(label->GetSize().x, text.x) << name;
+        EXPECT_GE(label->GetSize().y, text.y) << name;
+        for (const wxString& fault : testsupport::LayoutFaults(&window)) ADD_FAILURE() << fault << " (" << name << ")";
+        window.Hide();
+    }
 }

@@ -17,6 +17,7 @@
 // The X test extension's calls (its headers are not needed).
 extern "C" int XTestFakeButtonEvent(Display* display, unsigned int button, Bool press, unsigned long delayMs);
 extern "C" int XTestFakeKeyEvent(Display* display, unsigned int keycode, Bool press, unsigned long delayMs);
+extern "C" int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delayMs);
 
 #include <algorithm>
 
@@ -433,6 +434,13 @@ ServerInput::ServerInput() : m_display(XOpenDisplay(nullptr)) {}
 ServerInput::~ServerInput()
 {
     if (m_display) XCloseDisplay(m_display);
+}
+
+void ServerInput::MoveTo(const wxPoint& screen)
+{
+    if (!m_display) return;
+    XTestFakeMotionEvent(m_display, -1, screen.x, screen.y, 0);
+    XSync(m_display, False);
 }
 
 void ServerInput::LeftButton(bool press, unsigned long delayMs)

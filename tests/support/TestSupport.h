@@ -172,6 +172,8 @@ public:
     ServerInput(const ServerInput&) = delete;
     ServerInput& operator=(const ServerInput&) = delete;
     bool Ok() const { return m_display != nullptr; }
+    // The pointer to `screen` (screen coordinates) at once.
+    void MoveTo(const wxPoint& screen);
     void LeftButton(bool press, unsigned long delayMs = 0);
     // `keysym` as X names keys (0xff0d Return...).
     void Key(unsigned long keysym, bool press, unsigned long delayMs = 0);
