@@ -357,6 +357,28 @@ TEST_F(LightListTest, RemovingTheMiddleLightKeepsTheArraysAligned)
     ExpectArraysHold(1);
 }
 
+// A row removed while one of its fields holds a text it cannot read: the
+// text goes with the row, and no message speaks of another row's value.
+TEST_F(LightListTest, ARowRemovedWithAnUnreadableFieldDropsItWithoutAMessage)
+{
+    FakeUi ui;
+    AddThree();
+    mouse.MoveTo(list, 120, 130 + 60);
+    ASSERT_EQ(list->selection, 1);
+    list->multiplyEdit->SetFocus();
+    list->multiplyEdit->SelectAll();
+    Pump(40);
+    mouse.Type("abc");
+    Pump(40);
+    ASSERT_EQ(list->multiplyEdit->GetValue(), "abc");
+    mouse.ClickAt(list, 20, 130 + 15);
+    Pump(60);
+    ExpectArraysHold(2);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 0) << ui.calls.back().text;
+    ExpectLight(0, "Sun", 10, 20, 30, 1.0, 0.1, 0.2, "first");
+    ExpectLight(1, "Spot", 70, 80, 90, 3.0, 0.5, 0.6, "third");
+}
+
 TEST_F(LightListTest, ADoubleClickActsOnce)
 {
     AddThree();
@@ -802,8 +824,8 @@ TEST_F(LightListTest, TabScrollsEachFieldOfTheRowIntoView)
 
 // Each number field of an open row, typed for real and left by Tab: a text
 // it cannot keep is told once and the field then shows what the light keeps;
-// a double quote typed into the name is told at once and kept as a
-// typographic one.
+// a double quote typed into the name is kept as a typographic one at once and
+// told once the edit ends.
 TEST_F(LightListTest, EveryFieldShowsWhatTheLightKeeps)
 {
     FakeUi ui;
@@ -848,5 +870,11 @@ TEST_F(LightListTest, EveryFieldShowsWhatTheLightKeeps)
     const wxString kept = wxString::FromUTF8("Harbour \u201CNorth\u201D pier");
     EXPECT_EQ(list->nameEdit->GetValue(), kept);
     EXPECT_EQ(list->names[1], kept);
-    EXPECT_EQ(ui.Count(FakeUi::ShowInformation), 2);  // one for each quote typed
+    EXPECT_EQ(ui.Count(FakeUi::ShowInformation), 0);  // nothing while the user types
+    mouse.Char(WXK_TAB);
+    Pump(60);
+    const std::vector<FakeUi::Call> told = ui.Calls(FakeUi::ShowInformation);
+    ASSERT_EQ(told.size(), 1u);  // once for the edit, whatever number of quotes
+    EXPECT_EQ(told[0].text,
+              wxString::FromUTF8("A set file cannot keep a double quote in a text: it is kept as \u201C or \u201D."));
 }
