@@ -690,6 +690,33 @@ TEST_F(FieldsEditing, NarrowFieldsShowTheBeginningOfTheirValue)
     }
 }
 
+// The Object field takes a name as Object Map does: a blank becomes an
+// underscore at the end of the edit, told once, and the map keeps that name.
+TEST_F(FieldsEditing, TheObjectFieldKeepsANameObjectMapTakes)
+{
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    PressPage(f, ID_TAB_BACKGROUND);
+    f->m_objectText->Show();
+    Input input;
+    input.Retype(f->m_objectText, "my obj.obj");
+    input.Char(WXK_TAB);
+    Pump(60);
+    EXPECT_EQ(f->m_objectText->GetValue(), "my_obj.obj");
+    EXPECT_EQ(Map(f, MAP_INDEX_BACKGROUND).object, "my_obj.obj");
+    const std::vector<FakeUi::Call> told = ui.Calls(FakeUi::ShowError);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "\"my obj.obj\" holds a blank or a double quote, which the object's files cannot name it "
+                            "by: choose a name without them (an underscore for a blank).\nIt holds my_obj.obj.");
+    // A name Object Map takes is kept as typed, untold.
+    input.Retype(f->m_objectText, "quay.obj");
+    input.Char(WXK_TAB);
+    Pump(60);
+    EXPECT_EQ(Map(f, MAP_INDEX_BACKGROUND).object, "quay.obj");
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 1);
+}
+
 namespace {
 
 // Real message boxes, met on screen: no fake can hide a box that takes keys.

@@ -609,6 +609,37 @@ std::pair<int, int> InkColumns(const wxImage& image, const wxColour& background,
     return {first, last};
 }
 
+// A value longer than its box ends at the box: nothing of it is painted in
+// the row beside the field; and every field of the open row, the comment's
+// too, lies inside the row's frame.
+TEST_F(LightListTest, ValuesEndAtTheirBoxesAndTheFieldsInsideTheRow)
+{
+    list->AddLight(Light("Sun", 255, 242, 223, 1e9, 1e9, -1e9, ""));
+    list->AddLight(Light("a long name of a light", 1, 2, 3, 1.0, 0.5, 0.5, "a comment longer than its box"));
+    list->Refresh();
+    Pump(100);
+    const wxImage shown = Grab(list);
+    const ColourScheme& cs = g_colourScheme;
+    for (int top : {0, 130}) {
+        SCOPED_TRACE(top);
+        for (int dy : {25, 59, 76, 93, 110}) {
+            // Right of the value boxes (75 + 80) to the row's edge (165).
+            const std::pair<int, int> ink = InkColumns(shown, cs.CE1bg, top + dy + 1, top + dy + 13, 156, 163);
+            EXPECT_EQ(ink.first, -1) << "ink right of the box at dy " << dy;
+        }
+    }
+
+    mouse.MoveTo(list, 120, 130 + 60);
+    ASSERT_EQ(list->selection, 1);
+    const wxRect row(list->CalcScrolledPosition(wxPoint(0, 130)), wxSize(165, 127));
+    for (wxTextCtrl* field : {list->nameEdit, list->colourEdit, list->multiplyEdit, list->uEdit, list->vEdit,
+                              list->commentEdit}) {
+        ASSERT_TRUE(field->IsShown());
+        EXPECT_TRUE(row.Contains(field->GetRect()))
+            << field->GetId() << ": " << field->GetRect().y << " + " << field->GetRect().height;
+    }
+}
+
 TEST_F(LightListTest, TheWidestColourFitsItsFieldAndItsBox)
 {
     list->AddLight(Light("Sun", 255, 242, 223, 1.0, 0.1, 0.2, ""));
