@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
 #include <wx/datetime.h>
+#include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -715,6 +716,45 @@ TEST_F(FieldsEditing, TheObjectFieldKeepsANameObjectMapTakes)
     Pump(60);
     EXPECT_EQ(Map(f, MAP_INDEX_BACKGROUND).object, "quay.obj");
     EXPECT_EQ(ui.Count(FakeUi::ShowError), 1);
+}
+
+// Alt-O with a text in a field it cannot read: the file chooser takes the
+// focus inside its own modal loop, which ends the field's edit there; the
+// message waits until the chooser has ended, and speaks of the field.
+TEST_F(FieldsEditing, AnEditEndedByTheFileChooserIsToldOnceTheChooserEnds)
+{
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    PressPage(f, ID_TAB_BACKGROUND);
+    int toldInside = -1;
+    bool ran = false;
+    ui.services.chooseFile = [&](wxWindow* parent, const FileRequest&) {
+        wxDialog chooser(parent, wxID_ANY, "Open");
+        auto* name = new wxTextCtrl(&chooser, wxID_ANY);
+        DuringModal step([&] {
+            name->SetFocus();
+            Pump(80);
+            toldInside = ui.Count(FakeUi::ShowError);
+            ran = true;
+            chooser.EndModal(wxID_CANCEL);
+        });
+        chooser.ShowModal();
+        return wxString();
+    };
+    ui.Install();
+    Input input;
+    input.Retype(f->m_mapHeightText, "abc");
+    ASSERT_EQ(wxWindow::FindFocus(), f->m_mapHeightText);
+    input.MoveTo(f, 300, 200);
+    input.Char('o', wxMOD_ALT);
+    Pump(80);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(toldInside, 0);
+    const std::vector<FakeUi::Call> told = ui.Calls(FakeUi::ShowError);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "\"abc\" is not a number the field can hold.\nIt holds 0.");
+    EXPECT_EQ(told[0].parent, f);
 }
 
 namespace {
