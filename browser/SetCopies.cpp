@@ -186,6 +186,9 @@ wxString DefaultDuplicateFolder(const wxString& setFolder, const wxString& colle
 
 wxString DuplicateRefusal(const wxString& setFolder, const wxString& destination, const wxString& collectionFolder)
 {
+    const wxArrayString parts = wxFileName::DirName(destination).GetDirs();
+    if (!parts.empty() && !SetFileKeepsName(parts.Last()))
+        return "A set file cannot keep a double quote or a line break in a name: choose a folder name without them.";
     if (IsWithinFolder(destination, setFolder))
         return "The copy cannot go into the set's own folder: choose another folder.";
     if (IsSameFolder(destination, collectionFolder))

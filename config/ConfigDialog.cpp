@@ -360,6 +360,12 @@ void MyConfigDialog::EndFieldEdit(wxTextCtrl* field)
         ShowFieldStart(field);
         return;
     }
+    // A number beyond the range is kept as its end, not as what was typed on
+    // the way to it ("1e3" of "1e30"); SetValue: the field's handler stores it.
+    if (read.fault == FieldNumberFault::OutOfRange) {
+        field->SetValue(RangeEndText(read.value));
+        StoredFieldText(field, stored);
+    }
     ShowKeptValue(field, stored, FieldNumberMessage(text, read, kFieldNumberLimit, stored.empty() ? "nothing" : stored));
 }
 

@@ -41,7 +41,7 @@ bool IsNumberFieldText(const wxString& text, NumberText kind)
     return i == n;
 }
 
-DateCarry CarryDateText(const wxString& text, size_t chars, double limit)
+DateCarry CarryDateText(const wxString& text, size_t chars, double low, double limit)
 {
     DateCarry carry;
     // The sign is no digit: "-05", as a negative month is written back,
@@ -54,7 +54,7 @@ DateCarry CarryDateText(const wxString& text, size_t chars, double limit)
         carry.carriedText = text.substr(text.length() - 1);
         counted = carry.keptText;
     }
-    carry.value = TruncateToInt(std::min(LeadingDecimal(counted), limit));
+    carry.value = TruncateToInt(std::clamp(LeadingDecimal(counted), low, limit));
     return carry;
 }
 

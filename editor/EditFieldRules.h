@@ -22,13 +22,13 @@ bool IsNumberFieldText(const wxString& text, NumberText kind);
 // character typed on to the next field.
 struct DateCarry
 {
-    int value = 0;         // to store: trunc(min(number, limit))
+    int value = 0;         // to store: trunc(number brought into low .. limit)
     bool carried = false;  // the text was too long
     wxString keptText;     // the field's text once carried
     wxString carriedText;  // the next field's new text
 };
-// `limit` is the largest value stored; pass infinity for none.
-DateCarry CarryDateText(const wxString& text, size_t chars, double limit);
+// `low` and `limit` are the smallest and largest values stored.
+DateCarry CarryDateText(const wxString& text, size_t chars, double low, double limit);
 
 // Refuses typed or pasted text after which the field would no longer hold a
 // number of its kind (IsNumberFieldText). Deleting is always allowed.

@@ -2,10 +2,12 @@
 // buttons beside them: each writes through to the open set.
 #include "editor/MainFrame.h"
 
+#include "sets/Paths.h"
 #include "sets/SetFileFormat.h"
 #include "sets/ValueParsers.h"
 #include "editor/EditFieldRules.h"
 #include "lights/LightList.h"
+#include "views3d/ObjectExport.h"
 #include "widgets/BigImageView.h"
 #include "widgets/Checkbox.h"
 #include "widgets/FieldText.h"
@@ -20,11 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
-
-constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
 // The record of the map page shown, or null on the icon and plates pages.
 MapRecord* PageMap(MyFrame& f)
@@ -97,9 +96,10 @@ void EditLighting(MyFrame& f, bool gamma, double v)
 
 // A date or time part that hands its overflow on to the next field; the
 // carried character is stored there as well as shown.
-void EditCarried(wxTextCtrl* field, wxTextCtrl* next, const wxString& text, size_t chars, double limit, int& target)
+void EditCarried(wxTextCtrl* field, wxTextCtrl* next, const wxString& text, size_t chars, FieldRange range,
+                 int& target)
 {
-    const DateCarry carry = CarryDateText(text, chars, limit);
+    const DateCarry carry = CarryDateText(text, chars, range.low, range.high);
     target = carry.value;
     if (!carry.carried) return;
     if (field) field->SetValue(carry.keptText);  // runs this handler again on the kept digits
@@ -110,13 +110,20 @@ void EditCarried(wxTextCtrl* field, wxTextCtrl* next, const wxString& text, size
     next->SetInsertionPointEnd();
 }
 
-// The largest magnitude number field `id` stores.
-double FieldNumberLimit(int id)
+// The numbers field `id` stores. A date or time part is never negative (all
+// parts 0 is no date or time) and stays within its calendar; the hour 24
+// ends a day.
+FieldRange FieldRangeOf(int id)
 {
     switch (id) {
-    case ID_TEXT_LAT: return 90.0;
-    case ID_TEXT_LON: return 180.0;
-    default: return kFieldNumberLimit;
+    case ID_TEXT_LAT: return {-90.0, 90.0};
+    case ID_TEXT_LON: return {-180.0, 180.0};
+    case ID_TEXT_YEAR: return {0.0, kFieldNumberLimit};
+    case ID_TEXT_MONTH: return {0.0, 12.0};
+    case ID_TEXT_DAY: return {0.0, 31.0};
+    case ID_TEXT_HOUR: return {0.0, 24.0};
+    case ID_TEXT_MINUTE: case ID_TEXT_SECOND: return {0.0, 59.0};
+    default: return {};
     }
 }
 
@@ -157,12 +164,30 @@ wxString StoredNumberText(MyFrame& f, int id)
     }
 }
 
+// The object's name as Object Map and the area-light export take it: its
+// files are named on OBJ lines that end at a blank, so each blank (and a
+// separator) becomes an underscore; the field then shows it and the user is
+// told once.
+void EndObjectNameEdit(wxTextCtrl* field)
+{
+    const wxString typed = field->GetValue();
+    const ObjectNameCheck check = CheckObjectName(typed, {});
+    if (typed.empty() || (check != ObjectNameCheck::BlankOrQuote && check != ObjectNameCheck::NotOneComponent)) return;
+    wxString kept;
+    for (const wxUniChar c : typed) kept += c == '/' || HoldsBlankOrQuote(wxString(c)) ? wxUniChar('_') : c;
+    if (kept == typed) return;
+    field->SetValue(kept);  // the field's handler stores it
+    ShowFieldStart(field);
+    TellAboutField(field, MessageKind::Error, ObjectNameMessage(check, typed) + wxString::Format("\nIt holds %s.", kept));
+}
+
 } // namespace
 
 void MyFrame::EndFieldEdit(wxTextCtrl* field)
 {
     if (IsBeingDeleted()) return;
     const int id = field->GetId();
+    if (id == ID_TEXT_OBJECT) EndObjectNameEdit(field);
     wxString stored = StoredNumberText(*this, id);
     if (stored.empty()) {
         ShowFieldStart(field);
@@ -172,8 +197,8 @@ void MyFrame::EndFieldEdit(wxTextCtrl* field)
     const wxString refused = filter ? filter->TakeRefused() : wxString();
     wxString text = field->GetValue();
     text.Trim(true).Trim(false);
-    const double limit = FieldNumberLimit(id);
-    const FieldReading read = ReadFieldNumber(text, limit);
+    const FieldRange range = FieldRangeOf(id);
+    const FieldReading read = ReadFieldNumber(text, range);
     double typed = 0.0;
     const bool readable = ReadWholeDecimal(text, typed) && read.fault != FieldNumberFault::OutOfRange;
     const bool signedZero = readable && typed == 0.0 && std::signbit(typed); // stored and written as 0
@@ -194,12 +219,17 @@ void MyFrame::EndFieldEdit(wxTextCtrl* field)
     }
     ShowFieldStart(field);
 
+    // A narrow field shows the first decimals of its sixteen: the message
+    // names the number as the field shows it.
+    wxString shown = stored;
+    if (id == ID_TEXT_LAT || id == ID_TEXT_LON)
+        while (shown.EndsWith("0") && shown.length() - size_t(shown.find('.')) > 7) shown.RemoveLast();
     wxString told;
     if (!refused.empty())
         told = wxString::Format("\"%s\" cannot be typed here: the field takes %s only.\nIt holds %s.", refused,
-                                filter->Kind() == NumberText::Whole ? "whole numbers" : "numbers", stored);
+                                filter->Kind() == NumberText::Whole ? "whole numbers" : "numbers", shown);
     else
-        told = FieldNumberMessage(text, read, limit, stored);
+        told = FieldNumberMessage(text, read, range, shown);
     // What the message says the field holds, the field shows.
     if (!told.empty() && field->GetValue() != stored) {
         field->ChangeValue(stored);
@@ -207,7 +237,7 @@ void MyFrame::EndFieldEdit(wxTextCtrl* field)
     }
     // Told after the focus has settled: a message box must not open from
     // inside the focus change that ended the edit.
-    if (!told.empty()) CallAfter([this, told] { ShowError(this, told, "Qavel"); });
+    TellAboutField(field, MessageKind::Error, told);
 }
 
 void MyFrame::OnTextEdited(wxCommandEvent& event)
@@ -222,8 +252,8 @@ void MyFrame::OnTextEdited(wxCommandEvent& event)
     default: break;
     }
     // -0 is stored as 0; a number beyond the field's range as its end.
-    const double limit = FieldNumberLimit(event.GetId());
-    const double v = std::clamp(LeadingDecimal(text), -limit, limit) + 0.0;
+    const FieldRange range = FieldRangeOf(event.GetId());
+    const double v = std::clamp(LeadingDecimal(text), range.low, range.high) + 0.0;
     const bool iconPage = m_currentTab == TAB_ICON;
     MapRecord* map = PageMap(*this);
 
@@ -290,12 +320,12 @@ void MyFrame::OnTextEdited(wxCommandEvent& event)
         m_header.Height = ToFloat(v);
         SetSliderValue(m_heightSlider, v);
         break;
-    case ID_TEXT_YEAR: EditCarried(m_yearText, m_monthText, text, 4, kNoLimit, m_header.year); break;
-    case ID_TEXT_MONTH: EditCarried(m_monthText, m_dayText, text, 2, 12, m_header.month); break;
-    case ID_TEXT_DAY: m_header.day = TruncateToInt(std::min(v, 31.0)); break;
-    case ID_TEXT_HOUR: EditCarried(m_hourText, m_minuteText, text, 2, 24, m_header.hour); break;
-    case ID_TEXT_MINUTE: EditCarried(m_minuteText, m_secondText, text, 2, 59, m_header.minute); break;
-    case ID_TEXT_SECOND: m_header.second = TruncateToInt(std::min(v, 59.0)); break;
+    case ID_TEXT_YEAR: EditCarried(m_yearText, m_monthText, text, 4, range, m_header.year); break;
+    case ID_TEXT_MONTH: EditCarried(m_monthText, m_dayText, text, 2, range, m_header.month); break;
+    case ID_TEXT_DAY: m_header.day = TruncateToInt(v); break;
+    case ID_TEXT_HOUR: EditCarried(m_hourText, m_minuteText, text, 2, range, m_header.hour); break;
+    case ID_TEXT_MINUTE: EditCarried(m_minuteText, m_secondText, text, 2, range, m_header.minute); break;
+    case ID_TEXT_SECOND: m_header.second = TruncateToInt(v); break;
     case ID_TEXT_LINK: m_header.Link = text; break;
     case ID_TEXT_OBJECT:
         if (map) map->object = text;

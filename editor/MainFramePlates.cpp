@@ -130,7 +130,7 @@ void MyFrame::OnImportPlate(wxCommandEvent&)
             const size_t k = size_t(s);
             list.selection = s;
             list.current = s;
-            list.files[k] = chosenName.GetFullName();
+            list.files[k] = SetFileKeptName(chosenName.GetFullName());  // the name of the copy
             list.width[k] = dialog.m_plateWidth;
             list.height[k] = dialog.m_plateHeight;
             list.distance[k] = dialog.m_distance;

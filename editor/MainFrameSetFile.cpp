@@ -332,6 +332,14 @@ void MyFrame::ReadSetFile(const wxString& path, const wxString& folder)
 
     TieToSetFile(path, folder);
     RefreshEditor();
+    // The first Save changes the file: the user hears it now, not then.
+    if (data.keptQuotes)
+        ShowInformation(this,
+                        wxString::Format(wxString::FromUTF8("The Qavel\n%s\nholds double quotes inside its texts, "
+                                                            "which a set file cannot keep: they are kept as \u201C "
+                                                            "or \u201D, and Save writes them so."),
+                                         path),
+                        "Load Qavel");
 }
 
 void MyFrame::TieToSetFile(const wxString& path, const wxString& folder)

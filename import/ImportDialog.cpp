@@ -263,20 +263,22 @@ void ImportDialog::EndFieldEdit(wxTextCtrl* field)
     const bool whole = field == m_widthText || field == m_heightText;
     const bool number = whole || field == m_gammaText || field == m_tone1Text || field == m_tone2Text ||
                         field == m_toneGammaText || field == m_blurRadiusText;
-    const FieldReading read = ReadFieldNumber(text);
+    // The blur field shows five characters: its range is what they can show.
+    const FieldRange range = field == m_blurRadiusText ? FieldRange{-9999.0, 99999.0} : FieldRange{};
+    const FieldReading read = ReadFieldNumber(text, range);
     if (!number || read.fault == FieldNumberFault::None || text.empty()) {
         ShowFieldStart(field);
         return;
     }
-    // What the dialog reads from the text, within the range a field holds.
-    const double limit = kFieldNumberLimit;
-    const double kept = std::clamp(whole ? double(FieldInteger(text)) : FieldNumber(text), -limit, limit) + 0.0;
+    // What the dialog reads from the text, within the range the field holds.
+    const double kept =
+        std::clamp(whole ? double(FieldInteger(text)) : FieldNumber(text), range.low, range.high) + 0.0;
     const wxString stored = whole                       ? wxString::Format("%i", int(kept))
                             : field == m_blurRadiusText ? FixedDecimalPrefix(kept, 5)
                                                         : FixedText(kept, 3);
     // SetValue: the field's own handler takes the kept value.
     field->SetValue(stored);
-    ShowKeptValue(field, stored, FieldNumberMessage(text, read, limit, stored));
+    ShowKeptValue(field, stored, FieldNumberMessage(text, read, range, stored));
 }
 
 MyPopup* ImportDialog::AddPopup(wxWindowID id, const wxString* items, int count, const wxPoint& pos,

@@ -215,7 +215,7 @@ void MyDegreeDiag::EndFieldEdit(wxTextCtrl* field)
     for (wxTextCtrl* f : {m_lonDegreesEdit, m_lonMinutesEdit, m_lonSecondsEdit, m_latDegreesEdit, m_latMinutesEdit,
                           m_latSecondsEdit})
         ShowFieldStart(f);
-    CallAfter([this, told] { ShowError(this, told, "Qavel"); });
+    TellAboutField(field, MessageKind::Error, told);
 }
 
 void MyDegreeDiag::OnOk(wxCommandEvent&)

@@ -56,6 +56,14 @@ wxFont ColourFont(const wxWindow* window)
     return FontFitting(window, SkinFont(8), ColourText(255, 255, 255), kColourPlace.width - 4);
 }
 
+// Repaints the whole row: a value drawn there before, longer than the new
+// one, must not stay beside the field.
+void RefreshRow(MyLightCanvas& list, int row)
+{
+    const wxPoint top = list.CalcScrolledPosition(wxPoint(0, row * MyLightCanvas::kRowHeight));
+    list.RefreshRect(wxRect(top, wxSize(list.GetClientSize().x, MyLightCanvas::kRowHeight)));
+}
+
 } // namespace
 
 bool ParseLightColourText(const wxString& text, int& red, int& green, int& blue)
@@ -224,13 +232,16 @@ void MyLightCanvas::GetLight(int i, double& outU, double& outV, int& outRed, int
 
 void MyLightCanvas::RemoveLight(int i)
 {
+    // The fields' edit ends run while they hide, before the rows move: with
+    // no row open they speak of none, so the removed row's text is dropped.
+    selection = -1;
+    for (wxTextCtrl* field : {nameEdit, colourEdit, multiplyEdit, uEdit, vEdit, commentEdit})
+        if (field) field->Hide();
     if (IsLight(i)) {
         EraseAt(i, names, red, green, blue, multiply, u, v, comments);
         --count;
     }
     selection = 0;
-    for (wxTextCtrl* field : {nameEdit, colourEdit, multiplyEdit, uEdit, vEdit, commentEdit})
-        if (field) field->Hide();
     if (count < 0) count = 0;
 }
 
@@ -348,6 +359,8 @@ void MyLightCanvas::OnPaint(wxPaintEvent&)
         dc.SetBrush(wxBrush(cs.Cinputbg));
         dc.DrawRectangle(x, y, width, kFieldHeight);
         dc.SetTextForeground(cs.Cinputfg);
+        // A long value ends at its box, never under the row beside it.
+        wxDCClipper clip(dc, wxRect(x, y, width, kFieldHeight));
         dc.DrawText(text, x + 3, y);
     };
 
@@ -448,7 +461,9 @@ void MyLightCanvas::OnMouse(wxMouseEvent& event)
 
 void MyLightCanvas::OnNameText(wxCommandEvent&)
 {
-    if (HasSelectedLight()) names[selection] = KeepSetFileTextIn(nameEdit);
+    if (!HasSelectedLight()) return;
+    names[selection] = KeepSetFileTextIn(nameEdit);
+    RefreshRow(*this, selection);
 }
 
 void MyLightCanvas::OnColourText(wxCommandEvent& event)
@@ -481,13 +496,16 @@ void MyLightCanvas::OnVText(wxCommandEvent& event)
 
 void MyLightCanvas::OnCommentText(wxCommandEvent&)
 {
-    if (HasSelectedLight()) comments[selection] = KeepSetFileTextIn(commentEdit);
+    if (!HasSelectedLight()) return;
+    comments[selection] = KeepSetFileTextIn(commentEdit);
+    RefreshRow(*this, selection);
 }
 
 void MyLightCanvas::EndFieldEdit(wxTextCtrl* field)
 {
     if (!HasSelectedLight() || IsBeingDeleted()) return;
     const int i = selection;
+    RefreshRow(*this, i);
     if (field == colourEdit) {
         ShowKeptValue(field, ColourText(red[i], green[i], blue[i]));
         return;

@@ -13,6 +13,7 @@
 #include "widgets/DialogKeys.h"
 #include "widgets/DialogPaint.h"
 #include "widgets/DisplayBitmap.h"
+#include "widgets/FieldText.h"
 #include "widgets/ImageFrames.h"
 #include "widgets/PopupList.h"
 #include "widgets/PushButtons.h"
@@ -260,7 +261,8 @@ bool MyPlateImportDialog::WriteFiles()
     for (auto [make, field, format, out] : {std::make_tuple(m_makePreview, m_previewNameEdit, m_previewFormat, &previewFile),
                                             std::make_tuple(m_makeThumb, m_thumbNameEdit, m_thumbFormat, &thumbFile)}) {
         if (make != 1) continue;
-        const wxString name = field->GetValue();
+        // Written under the name the set file will hold.
+        const wxString name = SetFileKeptName(field->GetValue());
         const wxString file = name + "." + wxString(LdrExtension(format));
         if (!IsSinglePathComponent(name) || !IsSinglePathComponent(file)) {
             ShowError(this, wxString::Format("\"%s\" is not a file name: give a name without \"/\".", name),
@@ -269,7 +271,7 @@ bool MyPlateImportDialog::WriteFiles()
         }
         *out = file;
     }
-    const wxString plateTarget = JoinPath(m_setFolder, m_plateFile.GetFullName());
+    const wxString plateTarget = JoinPath(m_setFolder, SetFileKeptName(m_plateFile.GetFullName()));
     const bool copyPlate = !IsSameFile(source, plateTarget);
     const wxString previewTarget = previewFile.empty() ? wxString() : JoinPath(m_setFolder, previewFile);
     const wxString thumbTarget = thumbFile.empty() ? wxString() : JoinPath(m_setFolder, thumbFile);
@@ -374,15 +376,15 @@ void MyPlateImportDialog::OnFovText(wxCommandEvent& event)
 
 void MyPlateImportDialog::OnDistanceText(wxCommandEvent& event) { m_distance = LeadingDecimal(event.GetString()); }
 
-void MyPlateImportDialog::OnThumbNameText(wxCommandEvent& event)
+void MyPlateImportDialog::OnThumbNameText(wxCommandEvent&)
 {
-    m_thumbName = event.GetString();
+    if (m_thumbNameEdit) m_thumbName = KeepSetFileTextIn(m_thumbNameEdit);
     if (m_imageView) m_imageView->Refresh();
 }
 
-void MyPlateImportDialog::OnPreviewNameText(wxCommandEvent& event)
+void MyPlateImportDialog::OnPreviewNameText(wxCommandEvent&)
 {
-    m_previewName = event.GetString();
+    if (m_previewNameEdit) m_previewName = KeepSetFileTextIn(m_previewNameEdit);
     if (m_imageView) m_imageView->Refresh();
 }
 

@@ -450,6 +450,16 @@ wxBitmap MyPlateCanvas::MakeSquareThumb(const wxString& path, int side)
 
 void MyPlateCanvas::RemovePlate(int index)
 {
+    // The fields' edit ends run while they hide, before the rows move: with
+    // no row open they speak of none, so the removed row's text is dropped.
+    selection = -1;
+    m_clipped.assign(PE_COUNT, 0);
+    for (wxWindow* field : Fields(false, false))
+        if (field != fileEdit) field->Hide();
+    // The boxes belong to the row that goes; left shown they would lie on the
+    // next row's picture or below the last row, and act on nothing.
+    applyToMapsBox->Hide();
+    applyToPlateBox->Hide();
     if (IsPlate(index)) {
         EraseAt(index, files, thumbs, comments, previews, roll, u, v, hFov, realHFov, aspect, multiply, gamma,
                 camHeight, distance, width, height, thumbBitmaps);
@@ -459,13 +469,6 @@ void MyPlateCanvas::RemovePlate(int index)
         if (plateView) plateView->RemovePlate(unsigned(index));
     }
     selection = 0;
-    m_clipped.assign(PE_COUNT, 0);
-    for (wxWindow* field : Fields(false, false))
-        if (field != fileEdit) field->Hide();
-    // The boxes belong to the row that went; left shown they would lie on the
-    // next row's picture or below the last row, and act on nothing.
-    applyToMapsBox->Hide();
-    applyToPlateBox->Hide();
     if (count < 1) {
         count = 0;
         if (fileEdit) fileEdit->Hide();

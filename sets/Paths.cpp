@@ -40,6 +40,10 @@ bool HoldsBlankOrQuote(const wxString& name)
     return false;
 }
 
+wxString SetFileKeptName(const wxString& name) { return KeepableSetText(name); }
+
+bool SetFileKeepsName(const wxString& name) { return !HoldsUnkeepableSetText(name); }
+
 bool IsInnerRelativePath(const wxString& name)
 {
     if (name.empty()) return false;

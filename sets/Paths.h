@@ -20,6 +20,13 @@ bool IsSinglePathComponent(const wxString& name);
 // keeps no double quote in a text, so such a name cannot be a file the set's
 // objects point at.
 bool HoldsBlankOrQuote(const wxString& name);
+// The name a set file holds for a file or folder named `name` (its text
+// rule: each double quote typographic, each line break a blank). A file the
+// program writes or copies for a set is written under this name, so the set
+// names the file on disk.
+wxString SetFileKeptName(const wxString& name);
+// True when a set file holds `name` as it is.
+bool SetFileKeepsName(const wxString& name);
 // A name from a set file that may lead into sub-folders of the set folder:
 // "/"-separated parts that are each one path component, not absolute.
 bool IsInnerRelativePath(const wxString& name);

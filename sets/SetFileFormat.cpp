@@ -162,9 +162,12 @@ wxString CommentText(std::wstring_view line, size_t begin)
 // Stores a string that is not needed any more without copying it.
 // Texts are kept as the writer keeps them, so the open set holds what Save
 // writes.
-void Take(wxString& target, wxString value)
+void Take(SetFileData& data, wxString& target, wxString value)
 {
-    if (HoldsUnkeepableSetText(value)) value = KeepableSetText(value);
+    if (HoldsUnkeepableSetText(value)) {
+        value = KeepableSetText(value);
+        data.keptQuotes = true;
+    }
     target.swap(value);
 }
 
@@ -176,13 +179,13 @@ void ApplyKey(Key key, int mapIndex, std::wstring_view line, SetFileData& data)
     MapRecord* map = mapIndex >= 0 ? &data.maps[mapIndex] : nullptr;
 
     switch (key) {
-    case Key::PreviewFile: Take(h.PREVIEWfile, ParseTextValue(line)); break;
-    case Key::IconFile: Take(h.ICOfile, ParseTextValue(line)); break;
-    case Key::Name: Take(h.Name, ParseTextValue(line)); break;
-    case Key::Author: Take(h.Author, ParseTextValue(line)); break;
-    case Key::Location: Take(h.Location, ParseTextValue(line)); break;
-    case Key::Comment: Take(h.Comment, ParseTextValue(line)); break;
-    case Key::Link: Take(h.Link, ParseTextValue(line)); break;
+    case Key::PreviewFile: Take(data, h.PREVIEWfile, ParseTextValue(line)); break;
+    case Key::IconFile: Take(data, h.ICOfile, ParseTextValue(line)); break;
+    case Key::Name: Take(data, h.Name, ParseTextValue(line)); break;
+    case Key::Author: Take(data, h.Author, ParseTextValue(line)); break;
+    case Key::Location: Take(data, h.Location, ParseTextValue(line)); break;
+    case Key::Comment: Take(data, h.Comment, ParseTextValue(line)); break;
+    case Key::Link: Take(data, h.Link, ParseTextValue(line)); break;
     case Key::Date: ReadTriple(ParseTextValue(line), h.year, h.month, h.day); break;
     case Key::Time: ReadTriple(ParseTextValue(line), h.hour, h.minute, h.second); break;
     case Key::GeoLat: h.GEOlat = ParseDecimalValue(line); break;
@@ -190,8 +193,8 @@ void ApplyKey(Key key, int mapIndex, std::wstring_view line, SetFileData& data)
     case Key::Height: h.Height = ToFloat(ParseDecimalValue(line)); break;
     case Key::North: h.North = ToFloat(ParseDecimalValue(line)) * 360.0; break;
 
-    case Key::MapFile: Take(map->file, ParseTextValue(line)); break;
-    case Key::MapObject: Take(map->object, ParseTextValue(line)); break;
+    case Key::MapFile: Take(data, map->file, ParseTextValue(line)); break;
+    case Key::MapObject: Take(data, map->object, ParseTextValue(line)); break;
     case Key::MapCode: map->map = TruncateToInt(ParseDecimalValue(line)); break;
     case Key::MapU: map->u = ToFloat(ParseDecimalValue(line)); break;
     case Key::MapV: map->v = ToFloat(ParseDecimalValue(line)); break;
@@ -204,7 +207,7 @@ void ApplyKey(Key key, int mapIndex, std::wstring_view line, SetFileData& data)
     // first one there is nothing for them to change.
     case Key::SunName:
     case Key::LightName:
-        if (light) Take(light->name, ParseTextValue(line));
+        if (light) Take(data, light->name, ParseTextValue(line));
         break;
     case Key::SunColour:
     case Key::LightColour:
@@ -235,9 +238,9 @@ void ApplyKey(Key key, int mapIndex, std::wstring_view line, SetFileData& data)
     default:
         if (!plate) break;
         switch (key) {
-        case Key::PlateFile: Take(plate->file, ParseTextValue(line)); break;
-        case Key::PlateThumb: Take(plate->thumbnail, ParseTextValue(line)); break;
-        case Key::PlatePreview: Take(plate->preview, ParseTextValue(line)); break;
+        case Key::PlateFile: Take(data, plate->file, ParseTextValue(line)); break;
+        case Key::PlateThumb: Take(data, plate->thumbnail, ParseTextValue(line)); break;
+        case Key::PlatePreview: Take(data, plate->preview, ParseTextValue(line)); break;
         case Key::PlateU: plate->u = ParseDecimalValue(line); break;
         case Key::PlateV: plate->v = ParseDecimalValue(line); break;
         case Key::PlateRoll: plate->roll = ParseDecimalValue(line); break;
@@ -260,15 +263,15 @@ void ApplyComment(wxString text, Section section, SetFileData& data)
     // The header's comment is its Comment key; no file the writer makes has
     // comment lines there, and a hand-written one must not replace it.
     case Section::Header: break;
-    case Section::Background: Take(data.maps[MAP_INDEX_BACKGROUND].comment, text); break;
-    case Section::Environment: Take(data.maps[MAP_INDEX_ENVIRONMENT].comment, text); break;
-    case Section::Reflection: Take(data.maps[MAP_INDEX_REFLECTION].comment, text); break;
+    case Section::Background: Take(data, data.maps[MAP_INDEX_BACKGROUND].comment, text); break;
+    case Section::Environment: Take(data, data.maps[MAP_INDEX_ENVIRONMENT].comment, text); break;
+    case Section::Reflection: Take(data, data.maps[MAP_INDEX_REFLECTION].comment, text); break;
     case Section::Sun:
     case Section::Light:
-        if (!data.lights.empty()) Take(data.lights.back().comment, text);
+        if (!data.lights.empty()) Take(data, data.lights.back().comment, text);
         break;
     case Section::Plate:
-        if (!data.plates.empty()) Take(data.plates.back().comment, text);
+        if (!data.plates.empty()) Take(data, data.plates.back().comment, text);
         break;
     case Section::None: break;
     }

@@ -23,6 +23,7 @@ struct SetFileData
     MapRecords maps = EmptyMapRecords();
     bool hasSun = false;        // a SUNcolor key was met for a light
     bool isSetFile = false;     // a section marker or a key of the format was met
+    bool keptQuotes = false;    // a text held double quotes, kept as typographic ones
     ColourTriple sunColour;     // from SUNcolor only, never from a light
     std::vector<LightRecord> lights;  // in file order; the first is named "Sun" unless named otherwise
     std::vector<PlateRecord> plates;

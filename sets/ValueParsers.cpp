@@ -143,18 +143,28 @@ bool HoldsUnkeepableSetText(const wxString& text)
     return WideView(text).find_first_of(L"\"\r\n") != std::wstring_view::npos;
 }
 
-wxString KeepableSetText(const wxString& text)
+namespace {
+
+// `paired`: a quote with none open before it opens (the text as typed, where
+// what follows the quote is not typed yet), except as an inch mark after a
+// digit; otherwise only one at the start of a word opens.
+wxString KeepableText(const wxString& text, bool paired)
 {
     const std::wstring_view v = WideView(text);
     if (v.find_first_of(L"\"\r\n") == std::wstring_view::npos) return text;
     std::wstring out;
     out.reserve(v.size());
+    int open = 0;  // quotes opened and not closed before i
     for (size_t i = 0; i < v.size(); ++i) {
         const wchar_t c = v[i];
+        if (c == L'\u201C') ++open;
+        if (c == L'\u201D' && open > 0) --open;
         if (c == L'"') {
-            const bool opens = i == 0 || v[i - 1] == L' ' || v[i - 1] == L'\t' || v[i - 1] == L'(' ||
-                               v[i - 1] == L'[' || v[i - 1] == L'\u201C' || v[i - 1] == L'\r' || v[i - 1] == L'\n';
+            const bool wordStart = i == 0 || v[i - 1] == L' ' || v[i - 1] == L'\t' || v[i - 1] == L'(' ||
+                                   v[i - 1] == L'[' || v[i - 1] == L'\u201C' || v[i - 1] == L'\r' || v[i - 1] == L'\n';
+            const bool opens = wordStart || (paired && open == 0 && !(v[i - 1] >= L'0' && v[i - 1] <= L'9'));
             out += opens ? L'\u201C' : L'\u201D';
+            open += opens ? 1 : (open > 0 ? -1 : 0);
         } else if (c == L'\r' || c == L'\n') {
             if (c == L'\r' && i + 1 < v.size() && v[i + 1] == L'\n') continue;  // CR LF is one break
             out += L' ';
@@ -165,7 +175,15 @@ wxString KeepableSetText(const wxString& text)
     return wxString(out.data(), out.size());
 }
 
-FieldReading ReadFieldNumber(const wxString& text, double limit)
+} // namespace
+
+wxString KeepableSetText(const wxString& text) { return KeepableText(text, false); }
+
+wxString KeepableTypedText(const wxString& text) { return KeepableText(text, true); }
+
+FieldReading ReadFieldNumber(const wxString& text, double limit) { return ReadFieldNumber(text, FieldRange{-limit, limit}); }
+
+FieldReading ReadFieldNumber(const wxString& text, FieldRange range)
 {
     wxString trimmed = text;
     trimmed.Trim(true).Trim(false);
@@ -175,15 +193,29 @@ FieldReading ReadFieldNumber(const wxString& text, double limit)
         read.fault = FieldNumberFault::Unreadable;
         return read;
     }
-    if (std::fabs(value) > limit) {
+    if (value < range.low || value > range.high) {
         read.fault = FieldNumberFault::OutOfRange;
-        value = value < 0.0 ? -limit : limit;
+        value = value < range.low ? range.low : range.high;
     }
     read.value = value + 0.0;
     return read;
 }
 
+wxString RangeEndText(double value)
+{
+    wxString text = FixedText(value, 6);
+    if (text.find('.') == wxString::npos) return text;
+    while (text.EndsWith("0")) text.RemoveLast();
+    if (text.EndsWith(".")) text.RemoveLast();
+    return text == "-0" ? wxString("0") : text;
+}
+
 wxString FieldNumberMessage(const wxString& typed, const FieldReading& read, double limit, const wxString& stored)
+{
+    return FieldNumberMessage(typed, read, FieldRange{-limit, limit}, stored);
+}
+
+wxString FieldNumberMessage(const wxString& typed, const FieldReading& read, FieldRange range, const wxString& stored)
 {
     wxString text = typed;
     text.Trim(true).Trim(false);
@@ -191,8 +223,8 @@ wxString FieldNumberMessage(const wxString& typed, const FieldReading& read, dou
     if (read.fault == FieldNumberFault::Unreadable)
         return wxString::Format("\"%s\" is not a number the field can hold.\nIt holds %s.", text, stored);
     if (read.fault == FieldNumberFault::OutOfRange)
-        return wxString::Format("\"%s\" is beyond what the field can hold (-%s to %s).\nIt holds %s.", text,
-                                FixedText(limit, 0), FixedText(limit, 0), stored);
+        return wxString::Format("\"%s\" is beyond what the field can hold (%s to %s).\nIt holds %s.", text,
+                                RangeEndText(range.low), RangeEndText(range.high), stored);
     return wxString();
 }
 

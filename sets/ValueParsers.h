@@ -40,6 +40,10 @@ wxString ParseTextValue(std::wstring_view line);
 // word, a closing one elsewhere) and each line break a blank. Texts without
 // either come back as they are.
 wxString KeepableSetText(const wxString& text);
+// The same for a text a field holds as it is typed, where what follows a
+// quote is not typed yet: quotes pair in order (a"b"c keeps as a“b”c), one
+// after a digit stays an inch mark (”).
+wxString KeepableTypedText(const wxString& text);
 // True when KeepableSetText would change the text.
 bool HoldsUnkeepableSetText(const wxString& text);
 
@@ -54,10 +58,21 @@ struct FieldReading
     FieldNumberFault fault = FieldNumberFault::None;
     double value = 0.0;  // the number, -0 as 0; out of range: brought to +-limit
 };
+// The numbers a field keeps, its ends included.
+struct FieldRange
+{
+    double low = -kFieldNumberLimit;
+    double high = kFieldNumberLimit;
+};
 FieldReading ReadFieldNumber(const wxString& text, double limit = kFieldNumberLimit);
+FieldReading ReadFieldNumber(const wxString& text, FieldRange range);
 // What the user is told after a commit of `typed` that the field could not
-// keep as typed; `stored` is what the field holds and shows. Empty for none.
+// keep as typed: the range the field keeps and `stored`, what the field holds
+// and shows, written as the field shows it. Empty for none.
 wxString FieldNumberMessage(const wxString& typed, const FieldReading& read, double limit, const wxString& stored);
+wxString FieldNumberMessage(const wxString& typed, const FieldReading& read, FieldRange range, const wxString& stored);
+// A range's end as a message writes it: its digits without trailing zeros.
+wxString RangeEndText(double value);
 
 // Number value: the text after the first "=" (the whole line without one),
 // leading white space skipped, the longest leading decimal number taken.

@@ -1,25 +1,136 @@
-// Edit fields: set-file texts, kept values and their beginning.
+// Edit fields: set-file texts, kept values, their beginning and what the
+// user is told once an edit ends.
 #include "widgets/FieldText.h"
 
 #include "sets/ValueParsers.h"
 #include "widgets/UiServices.h"
 
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The modal dialogs running now, the innermost last. A message that belongs
+// to a window waits while a dialog it does not belong to runs (a file
+// chooser opened while a field held a text it could not keep).
+std::vector<wxDialog*> g_modalDialogs;
+
+struct PendingTell
+{
+    wxWeakRef<wxWindow> owner;
+    MessageKind kind;
+    wxString text;
+};
+std::vector<PendingTell> g_waiting;
+
+void TellNowOrWait(const PendingTell& tell);
+
+class ModalStack : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        g_modalDialogs.push_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        for (auto it = g_modalDialogs.end(); it != g_modalDialogs.begin();)
+            if (*--it == dialog) {
+                g_modalDialogs.erase(it);
+                break;
+            }
+        if (g_waiting.empty() || !wxTheApp) return;
+        // After the dialog's loop has handed back to the one below it.
+        wxTheApp->CallAfter([] {
+            std::vector<PendingTell> waiting;
+            waiting.swap(g_waiting);
+            for (const PendingTell& tell : waiting) TellNowOrWait(tell);
+        });
+    }
+};
+
+struct ModalStacking
+{
+    ModalStack hook;
+    ModalStacking() { hook.Register(); }
+    ~ModalStacking() { hook.Unregister(); }
+} g_modalStacking;
+
+void TellNowOrWait(const PendingTell& tell)
+{
+    if (!tell.owner || tell.owner->IsBeingDeleted()) return;
+    wxWindow* top = wxGetTopLevelParent(tell.owner);
+    if (!g_modalDialogs.empty() && g_modalDialogs.back() != top) {
+        g_waiting.push_back(tell);
+        return;
+    }
+    if (tell.kind == MessageKind::Error)
+        ShowError(top, tell.text, "Qavel");
+    else
+        ShowInformation(top, tell.text, "Qavel");
+}
+
+// What a field replaced since its edit began, told when the edit ends.
+struct KeptTextNotice : wxClientData
+{
+    bool quote = false;
+    bool lineBreak = false;
+};
+
+void TellKeptText(wxTextCtrl* field)
+{
+    auto* notice = static_cast<KeptTextNotice*>(field->GetClientObject());
+    if (!notice || (!notice->quote && !notice->lineBreak)) return;
+    wxString told;
+    if (notice->quote)
+        told += wxString::FromUTF8("A set file cannot keep a double quote in a text: it is kept as \u201C or \u201D.");
+    if (notice->lineBreak)
+        told += wxString(told.empty() ? "" : "\n") + "A set file cannot keep a line break in a text: it is kept as a blank.";
+    notice->quote = notice->lineBreak = false;
+    TellAboutField(field, MessageKind::Information, told);
+}
+
+} // namespace
+
+void TellAboutField(wxWindow* field, MessageKind kind, const wxString& text)
+{
+    if (text.empty()) return;
+    PendingTell tell{field, kind, text};
+    field->CallAfter([tell] { TellNowOrWait(tell); });
+}
 
 wxString KeepSetFileTextIn(wxTextCtrl* field)
 {
     const wxString text = field->GetValue();
     if (!HoldsUnkeepableSetText(text)) return text;
-    const bool quote = text.find('"') != wxString::npos;
-    const bool lineBreak = text.find_first_of("\r\n") != wxString::npos;
-    const wxString kept = KeepableSetText(text);
+    auto* notice = static_cast<KeptTextNotice*>(field->GetClientObject());
+    if (!notice) {
+        notice = new KeptTextNotice;
+        field->SetClientObject(notice);
+        field->Bind(wxEVT_KILL_FOCUS, [field](wxFocusEvent& event) {
+            event.Skip();
+            TellKeptText(field);
+        });
+        field->Bind(wxEVT_TEXT_ENTER, [field](wxCommandEvent& event) {
+            event.Skip();
+            TellKeptText(field);
+        });
+    }
+    notice->quote = notice->quote || text.find('"') != wxString::npos;
+    notice->lineBreak = notice->lineBreak || text.find_first_of("\r\n") != wxString::npos;
+    const wxString kept = KeepableTypedText(text);
+    // The caret stays after what was typed: a CR LF pasted is one blank.
     const long at = field->GetInsertionPoint();
+    const long lost = long(text.length()) - long(kept.length());
     field->ChangeValue(kept);
-    field->SetInsertionPoint(std::min<long>(at, long(kept.length())));
-    wxString told;
-    if (quote) told += wxString::FromUTF8("A set file cannot keep a double quote in a text: it is kept as \u201C or \u201D.");
-    if (lineBreak) told += wxString(told.empty() ? "" : "\n") + "A set file cannot keep a line break in a text: it is kept as a blank.";
-    field->CallAfter([field, told] { ShowInformation(wxGetTopLevelParent(field), told, "Qavel"); });
+    field->SetInsertionPoint(std::clamp<long>(at - lost, 0, long(kept.length())));
     return kept;
 }
 
@@ -34,8 +145,7 @@ void ShowKeptValue(wxTextCtrl* field, const wxString& stored, const wxString& me
 {
     if (field->GetValue() != stored) field->ChangeValue(stored);
     ShowFieldStart(field);
-    if (message.empty()) return;
-    field->CallAfter([field, message] { ShowError(wxGetTopLevelParent(field), message, "Qavel"); });
+    if (!message.empty()) TellAboutField(field, MessageKind::Error, message);
 }
 
 void OnFieldEditEnd(wxTextCtrl* field, std::shared_ptr<const bool> alive, std::function<void()> end, bool onReturn)

@@ -10,8 +10,9 @@ BringOutcome BringIntoFolder(wxWindow* parent, const wxString& folder, const wxS
                              wxString& name)
 {
     const wxFileName chosenName(chosen);
-    name = chosenName.GetFullName();
-    path = JoinPath(chosenName.GetPath(), name);
+    path = JoinPath(chosenName.GetPath(), chosenName.GetFullName());
+    // The copy takes the name the set will hold, so the set names it.
+    name = SetFileKeptName(chosenName.GetFullName());
     if (name.empty()) return BringOutcome::Failed;
     if (folder.empty()) return BringOutcome::Ready;
     const wxString target = JoinPath(folder, name);

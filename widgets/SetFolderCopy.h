@@ -13,8 +13,10 @@ enum class BringOutcome {
     Failed,   // no name, or the copy could not be written (an old file stays as it was)
 };
 
-// `name` becomes the chosen file's name; a file from another folder is copied
-// to `folder` (asking before it replaces one there) and `path` names the copy.
-// An empty folder (no set folder yet) leaves the file where it lies.
+// `name` becomes the chosen file's name as the set file holds it
+// (SetFileKeptName); a file from another folder, or one in `folder` under a
+// name the set cannot hold, is copied to `folder` under that name (asking
+// before it replaces one there) and `path` names the copy. An empty folder
+// (no set folder yet) leaves the file where it lies.
 BringOutcome BringIntoFolder(wxWindow* parent, const wxString& folder, const wxString& chosen, wxString& path,
                              wxString& name);

@@ -297,6 +297,8 @@ TEST_F(Commands, DuplicateIntoAFolderNotItsOwnIsRefusedWritingNothing)
         {c.SetFolder("Dunes"), false, "Dunes.ibl"},
         {link, true, "Dunes.ibl"},
         {"Cove", true, "Cove.SDR"},
+        // A name the set file cannot hold as it is.
+        {"Beach \"new\"", true, "double quote"},
     };
     SelectBeach();
     for (const auto& k : cases) {

@@ -302,7 +302,7 @@ TEST_F(ConfigDialogGeneral, NumberFieldsShowWhatTheyKeepOnceTheirEditEnds)
         {&MyConfigDialog::gammaField, "abc", "2.1235", 1},
         {&MyConfigDialog::gammaField, "12,5", "12.0000", 2},
         {&MyConfigDialog::gammaField, "2.2x", "2.2000", 3},
-        {&MyConfigDialog::lightsMaxField, "1e30", "1000.0000", 4},  // 1e3 was kept on the way
+        {&MyConfigDialog::lightsMaxField, "1e30", "1000000000.0000", 4},  // not 1e3, typed on the way
         {&MyConfigDialog::lightsMaxField, "-0", "-0", 4},
         {&MyConfigDialog::gammaField, "1.5", "1.5", 4},
     };
@@ -317,7 +317,7 @@ TEST_F(ConfigDialogGeneral, NumberFieldsShowWhatTheyKeepOnceTheirEditEnds)
     ASSERT_EQ(ui.Count(FakeUi::ShowError), 4);
     EXPECT_EQ(ui.Calls(FakeUi::ShowError)[1].text, "\"12,5\" is not a number the field can hold.\nIt holds 12.0000.");
     EXPECT_EQ(ui.Calls(FakeUi::ShowError)[3].text,
-              "\"1e30\" is beyond what the field can hold (-1000000000 to 1000000000).\nIt holds 1000.0000.");
+              "\"1e30\" is beyond what the field can hold (-1000000000 to 1000000000).\nIt holds 1000000000.0000.");
     Press(dialog.get(), ID_CFG_OK);
     EXPECT_EQ(g_globalGamma, 1.5);
     EXPECT_EQ(g_mapSettings[MAP_ICON].SunMax, 0.0);

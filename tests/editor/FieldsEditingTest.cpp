@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
 #include <wx/datetime.h>
+#include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -77,7 +78,7 @@ TEST_F(FieldsEditing, TypedTextIsStoredReParsedAsTheFieldShowsIt)
         {ID_TAB_ICON, &MyFrame::m_heightText, "1,5", "15", [](MyFrame* f) { EXPECT_DOUBLE_EQ(f->m_header.Height, 15.0); }},
         {ID_TAB_ICON, &MyFrame::m_yearText, "19.99", "1999", [](MyFrame* f) { EXPECT_EQ(f->m_header.year, 1999); }},
         {ID_TAB_ICON, &MyFrame::m_monthText, "15", "15", [](MyFrame* f) { EXPECT_EQ(f->m_header.month, 12); }},
-        {ID_TAB_ICON, &MyFrame::m_monthText, "-3", "-3", [](MyFrame* f) { EXPECT_EQ(f->m_header.month, -3); }},
+        {ID_TAB_ICON, &MyFrame::m_monthText, "-3", "-3", [](MyFrame* f) { EXPECT_EQ(f->m_header.month, 0); }},
         {ID_TAB_ICON, &MyFrame::m_dayText, "45", "45", [](MyFrame* f) { EXPECT_EQ(f->m_header.day, 31); }},
         {ID_TAB_ICON, &MyFrame::m_hourText, "25", "25", [](MyFrame* f) { EXPECT_EQ(f->m_header.hour, 24); }},
         {ID_TAB_ICON, &MyFrame::m_hourText, "24", "24", [](MyFrame* f) { EXPECT_EQ(f->m_header.hour, 24); }},
@@ -183,10 +184,11 @@ TEST_F(FieldsEditing, AnOverflowingDatePartCarriesItsLastCharacterIntoTheNextFie
     EXPECT_EQ(f->m_secondText->GetValue(), "3");
     EXPECT_EQ(f->m_header.second, 3);
 
-    // A negative part written back by code keeps its sign and its digits.
+    // A negative part written by code keeps its sign in its field and is
+    // stored as 0: a date is never written negative.
     f->m_monthText->SetValue("-05");
     EXPECT_EQ(f->m_monthText->GetValue(), "-05");
-    EXPECT_EQ(f->m_header.month, -5);
+    EXPECT_EQ(f->m_header.month, 0);
 }
 
 TEST_F(FieldsEditing, FieldsWrittenByCodeStoreTheirValuesOnEveryPage)
@@ -460,13 +462,20 @@ TEST_F(FieldsEditing, AnEditEndShowsTheStoredValueAsSaveWritesIt)
         const char* shown;   // after it
         int told;            // messages so far
     } rows[] = {
-        {&MyFrame::m_minuteText, "77", WXK_TAB, "59", 0},
-        {&MyFrame::m_secondText, "3.9", WXK_TAB, "39", 1},  // the "." refused, and told
-        {&MyFrame::m_lonText, "1e400", WXK_RETURN, "0.0000000000000000", 2},
-        {&MyFrame::m_monthText, "-3", WXK_TAB, "-3", 2},
-        {&MyFrame::m_heightText, "12.3456789", WXK_TAB, "12.345679", 2},
-        {&MyFrame::m_latText, "45.25", WXK_TAB, "45.25", 2},
-        {&MyFrame::m_hourText, " 5 ", WXK_TAB, "05", 3},  // the blanks refused: shown as told
+        // A date or time part beyond its calendar, or negative, is told and
+        // brought to its end.
+        {&MyFrame::m_minuteText, "61", WXK_TAB, "59", 1},
+        {&MyFrame::m_secondText, "-1", WXK_TAB, "00", 2},
+        {&MyFrame::m_secondText, "3.9", WXK_TAB, "39", 3},  // the "." refused, and told
+        {&MyFrame::m_lonText, "1e400", WXK_RETURN, "0.0000000000000000", 4},
+        {&MyFrame::m_monthText, "13", WXK_TAB, "12", 5},
+        {&MyFrame::m_dayText, "32", WXK_TAB, "31", 6},
+        {&MyFrame::m_hourText, "25", WXK_TAB, "24", 7},
+        {&MyFrame::m_heightText, "12.3456789", WXK_TAB, "12.345679", 7},
+        {&MyFrame::m_latText, "45.25", WXK_TAB, "45.25", 7},
+        {&MyFrame::m_monthText, "-3", WXK_TAB, "00", 8},
+        {&MyFrame::m_monthText, "11", WXK_TAB, "11", 8},
+        {&MyFrame::m_hourText, " 5 ", WXK_TAB, "05", 9},  // the blanks refused: shown as told
     };
     Input input;
     for (const auto& row : rows) {
@@ -482,7 +491,7 @@ TEST_F(FieldsEditing, AnEditEndShowsTheStoredValueAsSaveWritesIt)
     input.ClickOn(f->m_lonText);
     input.Char(WXK_TAB);
     Pump(50);
-    EXPECT_EQ(ui.Count(FakeUi::ShowError), 3);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 9);
     // Letters typed over a selected year are refused and leave it whole.
     f->m_yearText->SetValue("2017");
     f->m_yearText->SetFocus();
@@ -496,26 +505,38 @@ TEST_F(FieldsEditing, AnEditEndShowsTheStoredValueAsSaveWritesIt)
     Pump(50);
     EXPECT_EQ(f->m_yearText->GetValue(), "2017");
     EXPECT_EQ(f->m_header.year, 2017);
-    ASSERT_EQ(ui.Count(FakeUi::ShowError), 4);
-    EXPECT_EQ(ui.calls.back().text, "\"abc\" cannot be typed here: the field takes whole numbers only.\nIt holds 2017.");
+    ASSERT_EQ(ui.Count(FakeUi::ShowError), 10);
     const std::vector<FakeUi::Call> told = ui.Calls(FakeUi::ShowError);
-    EXPECT_EQ(told[2].text, "\" \" cannot be typed here: the field takes whole numbers only.\nIt holds 05.");
-    EXPECT_EQ(told[0].text, "\".\" cannot be typed here: the field takes whole numbers only.\nIt holds 39.");
-    EXPECT_EQ(told[1].text, "\"1e400\" is not a number the field can hold.\nIt holds 0.0000000000000000.");
+    const char* const texts[] = {
+        "\"61\" is beyond what the field can hold (0 to 59).\nIt holds 59.",
+        "\"-1\" is beyond what the field can hold (0 to 59).\nIt holds 00.",
+        "\".\" cannot be typed here: the field takes whole numbers only.\nIt holds 39.",
+        "\"1e400\" is not a number the field can hold.\nIt holds 0.000000.",
+        "\"13\" is beyond what the field can hold (0 to 12).\nIt holds 12.",
+        "\"32\" is beyond what the field can hold (0 to 31).\nIt holds 31.",
+        "\"25\" is beyond what the field can hold (0 to 24).\nIt holds 24.",
+        "\"-3\" is beyond what the field can hold (0 to 12).\nIt holds 00.",
+        "\" \" cannot be typed here: the field takes whole numbers only.\nIt holds 05.",
+        "\"abc\" cannot be typed here: the field takes whole numbers only.\nIt holds 2017.",
+    };
+    for (size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i].text, texts[i]) << i;
 
     std::vector<wxString> shown;
     for (const auto& row : rows) shown.push_back((f->*row.field)->GetValue());
     input.MoveTo(f, 300, 200);
     input.Char('s', wxMOD_ALT);
     const std::string saved = FileBytes(dir.SetFile());
-    EXPECT_NE(saved.find(":-03:"), std::string::npos) << saved;
-    EXPECT_NE(saved.find(":59:39\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Date = \"2017:11:31\"\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Time = \"05:59:39\"\r\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("GEOlong"), std::string::npos) << saved;  // 0 is not written
     EXPECT_NE(saved.find("Height = 12.345679\r\n"), std::string::npos) << saved;
 
     f->ReadSetFile(dir.SetFile(), dir.Path());
     for (size_t i = 0; i < shown.size(); ++i) {
         SCOPED_TRACE(rows[i].typed);
+        bool editedAgain = false;
+        for (size_t j = i + 1; j < shown.size(); ++j) editedAgain = editedAgain || rows[j].field == rows[i].field;
+        if (editedAgain) continue;
         const wxString reopened = (f->*rows[i].field)->GetValue();
         EXPECT_DOUBLE_EQ(LeadingDecimal(reopened), LeadingDecimal(shown[i])) << reopened;
     }
@@ -574,26 +595,28 @@ TEST_F(FieldsEditing, EveryFieldShowsWhatSaveWritesOnceItsEditEnds)
     input.Char(WXK_TAB);
     Pump(50);
     EXPECT_EQ(plates->vEdit->GetValue(), "0.000000");
-    // A quote typed into the plate's comment is told at once and kept as a
-    // typographic one.
+    // A quote typed into the plate's comment is kept as a typographic one at
+    // once and told when the edit ends.
+    const wxString quoteNotice =
+        wxString::FromUTF8("A set file cannot keep a double quote in a text: it is kept as \u201C or \u201D.");
     input.Retype(plates->commentEdit, "the \"quay\"");
     Pump(50);
     EXPECT_EQ(plates->comments[0], wxString::FromUTF8("the \u201Cquay\u201D"));
-    EXPECT_EQ(ui.Count(FakeUi::ShowInformation), 2);
+    EXPECT_EQ(ui.Count(FakeUi::ShowInformation), 0);
     ui.calls.clear();
     input.Retype(plates->uEdit, "0.33abc");
     input.Char(WXK_TAB);
     Pump(50);
     EXPECT_EQ(plates->uEdit->GetValue(), "0.330000");
     ASSERT_EQ(ui.Count(FakeUi::ShowError), 1);
-    EXPECT_EQ(ui.calls.back().text, "\"0.33abc\" is not a number the field can hold.\nIt holds 0.330000.");
+    EXPECT_EQ(ui.Calls(FakeUi::ShowError)[0].text, "\"0.33abc\" is not a number the field can hold.\nIt holds 0.330000.");
     // The set's name, a double quote typed in it by the keys.
     PressPage(f, ID_TAB_ICON);
     input.Retype(f->m_nameText, "Harbour \"North\" pier");
     Pump(50);
     EXPECT_EQ(f->m_nameText->GetValue(), wxString::FromUTF8("Harbour \u201CNorth\u201D pier"));
     EXPECT_EQ(f->m_header.Name, f->m_nameText->GetValue());
-    EXPECT_EQ(ui.Count(FakeUi::ShowInformation), 2);
+    EXPECT_EQ(ui.Count(FakeUi::ShowInformation), 1);
 
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed);
@@ -605,8 +628,12 @@ TEST_F(FieldsEditing, EveryFieldShowsWhatSaveWritesOnceItsEditEnds)
         EXPECT_EQ(field->GetValue(), row.shown);
         EXPECT_EQ(ui.Count(FakeUi::ShowError), row.told);
     }
+    // One notice for each edit that replaced a quote: the comment's, the name's.
+    const std::vector<FakeUi::Call> notices = ui.Calls(FakeUi::ShowInformation);
+    ASSERT_EQ(notices.size(), 2u);
+    for (const FakeUi::Call& told : notices) EXPECT_EQ(told.text, quoteNotice);
     EXPECT_EQ(ui.Calls(FakeUi::ShowError).at(1).text,
-              "\"1e30\" is beyond what the field can hold (-90 to 90).\nIt holds 90.0000000000000000.");
+              "\"1e30\" is beyond what the field can hold (-90 to 90).\nIt holds 90.000000.");
     EXPECT_EQ(ui.Calls(FakeUi::ShowError).at(4).text, "\"abc\" is not a number the field can hold.\nIt holds 0.");
 
     // Saved from the page the last edit was on.
@@ -662,4 +689,143 @@ TEST_F(FieldsEditing, NarrowFieldsShowTheBeginningOfTheirValue)
         Pump(50);
         EXPECT_EQ(FieldScrollOffset(field), 0) << field->GetValue();
     }
+}
+
+// The Object field takes a name as Object Map does: a blank becomes an
+// underscore at the end of the edit, told once, and the map keeps that name.
+TEST_F(FieldsEditing, TheObjectFieldKeepsANameObjectMapTakes)
+{
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    PressPage(f, ID_TAB_BACKGROUND);
+    f->m_objectText->Show();
+    Input input;
+    input.Retype(f->m_objectText, "my obj.obj");
+    input.Char(WXK_TAB);
+    Pump(60);
+    EXPECT_EQ(f->m_objectText->GetValue(), "my_obj.obj");
+    EXPECT_EQ(Map(f, MAP_INDEX_BACKGROUND).object, "my_obj.obj");
+    const std::vector<FakeUi::Call> told = ui.Calls(FakeUi::ShowError);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "\"my obj.obj\" holds a blank or a double quote, which the object's files cannot name it "
+                            "by: choose a name without them (an underscore for a blank).\nIt holds my_obj.obj.");
+    // A name Object Map takes is kept as typed, untold.
+    input.Retype(f->m_objectText, "quay.obj");
+    input.Char(WXK_TAB);
+    Pump(60);
+    EXPECT_EQ(Map(f, MAP_INDEX_BACKGROUND).object, "quay.obj");
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 1);
+}
+
+// Alt-O with a text in a field it cannot read: the file chooser takes the
+// focus inside its own modal loop, which ends the field's edit there; the
+// message waits until the chooser has ended, and speaks of the field.
+TEST_F(FieldsEditing, AnEditEndedByTheFileChooserIsToldOnceTheChooserEnds)
+{
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    PressPage(f, ID_TAB_BACKGROUND);
+    int toldInside = -1;
+    bool ran = false;
+    ui.services.chooseFile = [&](wxWindow* parent, const FileRequest&) {
+        wxDialog chooser(parent, wxID_ANY, "Open");
+        auto* name = new wxTextCtrl(&chooser, wxID_ANY);
+        DuringModal step([&] {
+            name->SetFocus();
+            Pump(80);
+            toldInside = ui.Count(FakeUi::ShowError);
+            ran = true;
+            chooser.EndModal(wxID_CANCEL);
+        });
+        chooser.ShowModal();
+        return wxString();
+    };
+    ui.Install();
+    Input input;
+    input.Retype(f->m_mapHeightText, "abc");
+    ASSERT_EQ(wxWindow::FindFocus(), f->m_mapHeightText);
+    input.MoveTo(f, 300, 200);
+    input.Char('o', wxMOD_ALT);
+    Pump(80);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(toldInside, 0);
+    const std::vector<FakeUi::Call> told = ui.Calls(FakeUi::ShowError);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "\"abc\" is not a number the field can hold.\nIt holds 0.");
+    EXPECT_EQ(told[0].parent, f);
+}
+
+namespace {
+
+// Real message boxes, met on screen: no fake can hide a box that takes keys.
+class QuotesTyped : public SkinnedTest
+{
+};
+
+} // namespace
+
+// Keys typed one by one into the set's texts in the main window and the
+// light list: a double quote is replaced where it stands, the caret stays
+// after it and nothing typed after it is lost; no box opens while the user
+// types, one tells it once the edit ends; Save writes what the field shows.
+TEST_F(QuotesTyped, AQuoteTypedIsKeptWhereItStandsAndToldOnceTheEditEnds)
+{
+    SetFolder dir;
+    dir.MakeImages();
+    MessageBoxes boxes;
+    ShownFrame frame;
+    frame->Raise();
+    MyFrame* f = frame.get();
+    f->ReadSetFile(dir.SetFile(), dir.Path());
+    ASSERT_EQ(f->m_hasSetPath, 1);
+    boxes.texts.clear();
+    const wxString kept = wxString::FromUTF8("a\u201Cb\u201Dc");
+    const wxString notice =
+        wxString::FromUTF8("A set file cannot keep a double quote in a text: it is kept as \u201C or \u201D.");
+
+    Input input;
+    MyLightCanvas* lights = f->m_lightCanvas;
+    const struct
+    {
+        const char* what;
+        std::function<wxTextCtrl*()> field;
+        std::function<wxString()> stored;
+    } rows[] = {
+        {"comment", [&] { return f->m_commentText; }, [&] { return f->m_header.Comment; }},
+        {"light name",
+         [&] {
+             input.MoveTo(lights, 120, 130 + 60);  // the Sun's name is not written
+             input.MoveTo(lights, 121, 130 + 61);
+             return lights->nameEdit;
+         },
+         [&] { return lights->names[1]; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        wxTextCtrl* field = row.field();
+        ASSERT_TRUE(field->IsShownOnScreen());
+        input.Retype(field, "a\"b\"c");
+        Pump(60);
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+        EXPECT_EQ(field->GetValue(), kept);
+        EXPECT_EQ(field->GetInsertionPoint(), 5);
+        EXPECT_EQ(wxWindow::FindFocus(), field);
+        EXPECT_EQ(row.stored(), kept);
+        input.Char(WXK_TAB);
+        Pump(100);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], notice);
+        boxes.texts.clear();
+    }
+
+    input.MoveTo(f, 300, 200);
+    input.Char('s', wxMOD_ALT);
+    Pump(60);
+    EXPECT_TRUE(boxes.texts.empty());
+    const std::string saved = FileBytes(dir.SetFile());
+    const std::string text = std::string(kept.utf8_str());
+    EXPECT_NE(saved.find("Comment = \"" + text + "\"\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("LIGHTname = \"" + text + "\"\r\n"), std::string::npos) << saved;
 }

@@ -53,8 +53,8 @@ TEST(FieldsRules, CarryAndLimits)
         {"2012", 4, kNone, 2012, "", ""},
         {"", 4, kNone, 0, "", ""},
         {"15", 2, 12, 12, "", ""},
-        {"-3", 2, 12, -3, "", ""},
-        {"-05", 2, 12, -5, "", ""},  // a negative month as it is written back
+        {"-3", 2, 12, 0, "", ""},  // a date is never written negative
+        {"-05", 2, 12, 0, "", ""},
         {"123", 2, 12, 12, "12", "3"},
         {"095", 2, 59, 9, "09", "5"},
         {"25", 2, 24, 24, "", ""},
@@ -62,7 +62,7 @@ TEST(FieldsRules, CarryAndLimits)
         {"60", 2, 59, 59, "", ""},
     };
     for (const auto& row : rows) {
-        const DateCarry carry = CarryDateText(row.text, row.chars, row.limit);
+        const DateCarry carry = CarryDateText(row.text, row.chars, 0, row.limit);
         EXPECT_EQ(carry.value, row.value) << row.text;
         EXPECT_EQ(carry.carried, *row.kept != '\0') << row.text;
         EXPECT_EQ(carry.keptText, row.kept) << row.text;

@@ -331,6 +331,35 @@ TEST_F(MainFrameImages, ImagesFromAnotherFolderAreCopiedIntoTheSet)
     EXPECT_EQ(frame->m_header.PREVIEWfile, "look.png");
 }
 
+// A picked file whose name holds double quotes, from elsewhere or from the
+// set's own folder, is copied under the name the set file keeps (the quotes
+// typographic): saved and reopened, the set finds each file it names.
+TEST_F(MainFrameImages, APickedFileIsCopiedUnderTheNameTheSetKeeps)
+{
+    SetFolder set;
+    TempDir elsewhere;
+    WriteBytes(elsewhere.File("ic \"q\".jpg"), 64, 32);
+    WriteBytes(set.File("bg \"n\".jpg"), 200, 100);
+    const wxString icon = wxString::FromUTF8("ic \u201Cq\u201D.jpg"), background = wxString::FromUTF8("bg \u201Cn\u201D.jpg");
+    {
+        ShownFrame frame;
+        frame->ReadSetFile(set.SetFile(), set.Path());
+        LoadOnPage(frame.get(), ID_TAB_ICON, elsewhere.File("ic \"q\".jpg"));
+        LoadOnPage(frame.get(), ID_TAB_BACKGROUND, set.File("bg \"n\".jpg"));
+        EXPECT_EQ(frame->m_header.ICOfile, icon);
+        EXPECT_EQ(frame->m_maps[MAP_INDEX_BACKGROUND].file, background);
+        EXPECT_EQ(FileBytes(set.File(icon)), FileBytes(elsewhere.File("ic \"q\".jpg")));
+        EXPECT_EQ(FileBytes(set.File(background)), FileBytes(set.File("bg \"n\".jpg")));
+        ASSERT_TRUE(frame->WriteSetFile(set.SetFile()));
+    }
+    ShownFrame reopened;
+    reopened->ReadSetFile(set.SetFile(), set.Path());
+    EXPECT_EQ(reopened->m_header.ICOfile, icon);
+    EXPECT_EQ(reopened->m_header.iconLoaded, 1);
+    EXPECT_EQ(reopened->m_maps[MAP_INDEX_BACKGROUND].file, background);
+    EXPECT_EQ(reopened->m_maps[MAP_INDEX_BACKGROUND].loaded, 1);
+}
+
 TEST_F(MainFrameImages, MadePreviewStaysInTheSetFolderAndAsksBeforeReplacing)
 {
     TempDir parent;

@@ -74,56 +74,84 @@ protected:
 
 } // namespace
 
+// A photo from elsewhere imported, saved and read again: the set names the
+// files on disk, also where the photo's or the typed thumbnail's name holds
+// double quotes, which the set file keeps as typographic ones.
 TEST_F(PlateWindow, APhotoFromElsewhereIsImportedSavedAndFoundAgain)
 {
     dir.MakeImages();
-    const wxString photo = elsewhere.File("quay.jpg");
-    ASSERT_TRUE(platefiles::WritePlateJpeg(std::string(photo.fn_str()), 200, 100, platefiles::Rgb(200, 30, 30), 50));
+    const struct
     {
-        ShownFrame f;
-        Open(f.get());
-        ui.file = photo;
-        auto ok = PressOkInTheImport();
-        SendCommand(f.get(), wxEVT_BUTTON, ID_PLATE_IMPORT);
-        Pump(60);
-        ASSERT_TRUE(ok->Ran());
-        EXPECT_FALSE(ok->Forced());
-        ASSERT_EQ(ui.Count(FakeUi::ChooseFile), 1);
-        EXPECT_EQ(ui.Calls(FakeUi::ChooseFile)[0].request.title, "Load Plate");
+        const char* photo;
+        const char* thumbTyped;  // null: the dialog's own name
+        const char* file;
+        const char* thumb;
+        const char* preview;
+    } rows[] = {
+        {"quay.jpg", nullptr, "quay.jpg", "quay_pthumb.jpg", "quay_ppreview.jpg"},
+        {"pier \"n\".jpg", "th \"q\" ", "pier \u201Cn\u201D.jpg", "th \u201Cq\u201D .jpg",
+         "pier \u201Cn\u201D_ppreview.jpg"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.photo);
+        const wxString photo = elsewhere.File(wxString::FromUTF8(row.photo));
+        const wxString file = wxString::FromUTF8(row.file), thumb = wxString::FromUTF8(row.thumb),
+                       preview = wxString::FromUTF8(row.preview);
+        ASSERT_TRUE(platefiles::WritePlateJpeg(std::string(photo.fn_str()), 200, 100, platefiles::Rgb(200, 30, 30), 50));
+        {
+            ShownFrame f;
+            Open(f.get());
+            ui.file = photo;
+            ui.calls.clear();
+            const char* thumbTyped = row.thumbTyped;
+            DuringModal ok([thumbTyped] {
+                auto* dialog = OpenModal<MyPlateImportDialog>();
+                if (!dialog) return;
+                if (thumbTyped) dialog->m_thumbNameEdit->SetValue(wxString::FromUTF8(thumbTyped));
+                Press(dialog->m_okButton);
+            });
+            SendCommand(f.get(), wxEVT_BUTTON, ID_PLATE_IMPORT);
+            Pump(60);
+            ASSERT_TRUE(ok.Ran());
+            EXPECT_FALSE(ok.Forced());
+            ASSERT_EQ(ui.Count(FakeUi::ChooseFile), 1);
+            EXPECT_EQ(ui.Calls(FakeUi::ChooseFile)[0].request.title, "Load Plate");
 
-        const MyPlateCanvas& list = *f->m_plateCanvas;
-        EXPECT_EQ(list.files[0], "quay.jpg");
-        EXPECT_EQ(list.width[0], 200);
-        EXPECT_EQ(list.height[0], 100);
-        EXPECT_NEAR(list.hFov[0], 39.60, 0.005);
-        EXPECT_EQ(list.realHFov[0], list.hFov[0]);
-        EXPECT_EQ(list.thumbs[0], "quay_pthumb.jpg");
-        EXPECT_EQ(list.previews[0], "quay_ppreview.jpg");
+            const MyPlateCanvas& list = *f->m_plateCanvas;
+            EXPECT_EQ(list.files[0], file);
+            EXPECT_EQ(list.width[0], 200);
+            EXPECT_EQ(list.height[0], 100);
+            EXPECT_NEAR(list.hFov[0], 39.60, 0.005);
+            EXPECT_EQ(list.realHFov[0], list.hFov[0]);
+            EXPECT_EQ(list.thumbs[0], thumb);
+            EXPECT_EQ(list.previews[0], preview);
+            EXPECT_TRUE(list.thumbBitmaps[0].IsOk());
+            for (const wxString& name : {file, thumb, preview}) EXPECT_TRUE(wxFileExists(dir.File(name))) << name;
+            // The set's images stay where they are; the texture comes from the copy.
+            EXPECT_EQ(f->m_imageFolder, dir.Path());
+            // The view was told: the plate's own shape and field of view.
+            const GLCanvasPlate& view = *f->m_plateView;
+            EXPECT_DOUBLE_EQ(view.aspect[0], 0.5);
+            EXPECT_NEAR(view.hFov[0], 39.60, 0.005);
+            EXPECT_TRUE(view.plateTextures[0].HasImage());
+            EXPECT_TRUE(view.IsShown());
+
+            ASSERT_TRUE(f->WriteSetFile(dir.SetFile()));
+        }
+        ShownFrame g;
+        g->ReadSetFile(dir.SetFile(), dir.Path());
+        Pump(40);
+        const MyPlateCanvas& list = *g->m_plateCanvas;
+        ASSERT_EQ(list.count, 1);
+        EXPECT_EQ(list.files[0], file);
+        EXPECT_EQ(list.thumbs[0], thumb);
         EXPECT_TRUE(list.thumbBitmaps[0].IsOk());
-        for (const char* name : {"quay.jpg", "quay_pthumb.jpg", "quay_ppreview.jpg"})
-            EXPECT_TRUE(wxFileExists(dir.File(name))) << name;
-        // The set's images stay where they are; the texture comes from the copy.
-        EXPECT_EQ(f->m_imageFolder, dir.Path());
-        // The view was told: the plate's own shape and field of view.
-        const GLCanvasPlate& view = *f->m_plateView;
-        EXPECT_DOUBLE_EQ(view.aspect[0], 0.5);
-        EXPECT_NEAR(view.hFov[0], 39.60, 0.005);
-        EXPECT_TRUE(view.plateTextures[0].HasImage());
-        EXPECT_TRUE(view.IsShown());
-
-        ASSERT_TRUE(f->WriteSetFile(dir.SetFile()));
+        ASSERT_EQ(g->m_plateView->PlateCount(), 1u);
+        EXPECT_DOUBLE_EQ(g->m_plateView->aspect[0], 0.5);
+        EXPECT_TRUE(g->m_plateView->plateTextures[0].HasImage());
+        // The next row starts from the harbour set again.
+        dir.Write("harbour.ibl", HarbourSetText());
     }
-    ShownFrame g;
-    g->ReadSetFile(dir.SetFile(), dir.Path());
-    Pump(40);
-    const MyPlateCanvas& list = *g->m_plateCanvas;
-    ASSERT_EQ(list.count, 1);
-    EXPECT_EQ(list.files[0], "quay.jpg");
-    EXPECT_EQ(list.thumbs[0], "quay_pthumb.jpg");
-    EXPECT_TRUE(list.thumbBitmaps[0].IsOk());
-    ASSERT_EQ(g->m_plateView->PlateCount(), 1u);
-    EXPECT_DOUBLE_EQ(g->m_plateView->aspect[0], 0.5);
-    EXPECT_TRUE(g->m_plateView->plateTextures[0].HasImage());
 }
 
 TEST_F(PlateWindow, MatchingSetsTheMultipliersFromTheRatioOfTheMeans)

@@ -376,6 +376,28 @@ TEST_F(SetFileWindow, SaveWritesTheSetBackByteForByte)
     EXPECT_NE(lights.find("[Light3]\r\n; by the door\r\n"), std::string::npos);
 }
 
+// A hand-written set with double quotes inside its values: told once, as it
+// opens, that they are kept as typographic quotes, which Save then writes.
+TEST_F(SetFileWindow, QuotesInsideValuesAreToldOnceWhenTheSetOpens)
+{
+    ShownFrame f;
+    const wxString path =
+        dir.Write("quoted.ibl", Crlf("[Header]\nName = \"the \"old\" quay\"\nComment = \"say \"hi\"\"\n"));
+    f->ReadSetFile(path, dir.Path());
+    const std::vector<FakeUi::Call> told = ui.Calls(FakeUi::ShowInformation);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(U8(told[0].text), "The Qavel\n" + U8(path) +
+                                    "\nholds double quotes inside its texts, which a set file cannot keep: they are "
+                                    "kept as \u201C or \u201D, and Save writes them so.");
+    EXPECT_EQ(U8(f->m_header.Name), "the \u201Cold\u201D quay");
+    ASSERT_TRUE(f->WriteSetFile(path));
+    EXPECT_NE(FileBytes(path).find("Name = \"the \u201Cold\u201D quay\"\r\n"), std::string::npos);
+    // Read again, and the harbour set: nothing more to tell.
+    f->ReadSetFile(path, dir.Path());
+    f->ReadSetFile(dir.SetFile(), dir.Path());
+    EXPECT_EQ(ui.Count(FakeUi::ShowInformation), 1);
+}
+
 TEST_F(SetFileWindow, ASetWithoutAFileAsksAtEverySaveAndNeverTakesThePath)
 {
     ShownFrame f;

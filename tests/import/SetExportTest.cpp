@@ -17,6 +17,7 @@
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace importtest;
@@ -603,4 +604,37 @@ TEST_F(SetExportTest, TheBarMovesWhileABigFileIsWritten)
         ++perFile[size_t(log.steps[i] / share)];
     }
     EXPECT_GE(*std::max_element(perFile.begin(), perFile.end()), 10);
+}
+
+// The set's name typed key by key with double quotes, the real message box
+// in place of the fake: nothing opens while the user types, the quotes are
+// replaced where they stand, the edit's end tells it once, and the set, its
+// folder and its file hold the name the field shows.
+TEST_F(SetExportTest, AQuoteTypedIntoTheSetNameIsKeptWhereItStandsAndNamesTheSet)
+{
+    UiServices withBoxes = InstallUiServices(UiServices());
+    InstallUiServices(withBoxes);
+    withBoxes.showMessage = nullptr;
+    ScopedUiServices guard(withBoxes);
+    testsupport::MessageBoxes boxes;
+    auto dialog = OpenDialog(m_panorama);
+    ImportDialog* d = dialog.get();
+    testsupport::Input input;
+    input.Retype(d->m_setNameText, "a\"b\"c");
+    testsupport::Pump(60);
+    const wxString kept = wxString::FromUTF8("a\u201Cb\u201Dc");
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_EQ(d->m_setNameText->GetValue(), kept);
+    EXPECT_EQ(d->m_setNameText->GetInsertionPoint(), 5);
+    input.Char(WXK_TAB);
+    testsupport::Pump(100);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0],
+              wxString::FromUTF8("A set file cannot keep a double quote in a text: it is kept as \u201C or \u201D."));
+
+    Press(d->m_okButton);
+    ASSERT_EQ(d->m_done, 1);
+    EXPECT_EQ(d->m_resultPath, SetFolder(kept) + "/" + kept + ".ibl");
+    const std::vector<std::string> lines = Lines(FileBytes(d->m_resultPath));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Name = \"" + std::string(kept.utf8_str()) + "\""), lines.end());
 }

@@ -357,6 +357,28 @@ TEST_F(LightListTest, RemovingTheMiddleLightKeepsTheArraysAligned)
     ExpectArraysHold(1);
 }
 
+// A row removed while one of its fields holds a text it cannot read: the
+// text goes with the row, and no message speaks of another row's value.
+TEST_F(LightListTest, ARowRemovedWithAnUnreadableFieldDropsItWithoutAMessage)
+{
+    FakeUi ui;
+    AddThree();
+    mouse.MoveTo(list, 120, 130 + 60);
+    ASSERT_EQ(list->selection, 1);
+    list->multiplyEdit->SetFocus();
+    list->multiplyEdit->SelectAll();
+    Pump(40);
+    mouse.Type("abc");
+    Pump(40);
+    ASSERT_EQ(list->multiplyEdit->GetValue(), "abc");
+    mouse.ClickAt(list, 20, 130 + 15);
+    Pump(60);
+    ExpectArraysHold(2);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 0) << ui.calls.back().text;
+    ExpectLight(0, "Sun", 10, 20, 30, 1.0, 0.1, 0.2, "first");
+    ExpectLight(1, "Spot", 70, 80, 90, 3.0, 0.5, 0.6, "third");
+}
+
 TEST_F(LightListTest, ADoubleClickActsOnce)
 {
     AddThree();
@@ -587,6 +609,37 @@ std::pair<int, int> InkColumns(const wxImage& image, const wxColour& background,
     return {first, last};
 }
 
+// A value longer than its box ends at the box: nothing of it is painted in
+// the row beside the field; and every field of the open row, the comment's
+// too, lies inside the row's frame.
+TEST_F(LightListTest, ValuesEndAtTheirBoxesAndTheFieldsInsideTheRow)
+{
+    list->AddLight(Light("Sun", 255, 242, 223, 1e9, 1e9, -1e9, ""));
+    list->AddLight(Light("a long name of a light", 1, 2, 3, 1.0, 0.5, 0.5, "a comment longer than its box"));
+    list->Refresh();
+    Pump(100);
+    const wxImage shown = Grab(list);
+    const ColourScheme& cs = g_colourScheme;
+    for (int top : {0, 130}) {
+        SCOPED_TRACE(top);
+        for (int dy : {25, 59, 76, 93, 110}) {
+            // Right of the value boxes (75 + 80) to the row's edge (165).
+            const std::pair<int, int> ink = InkColumns(shown, cs.CE1bg, top + dy + 1, top + dy + 13, 156, 163);
+            EXPECT_EQ(ink.first, -1) << "ink right of the box at dy " << dy;
+        }
+    }
+
+    mouse.MoveTo(list, 120, 130 + 60);
+    ASSERT_EQ(list->selection, 1);
+    const wxRect row(list->CalcScrolledPosition(wxPoint(0, 130)), wxSize(165, 127));
+    for (wxTextCtrl* field : {list->nameEdit, list->colourEdit, list->multiplyEdit, list->uEdit, list->vEdit,
+                              list->commentEdit}) {
+        ASSERT_TRUE(field->IsShown());
+        EXPECT_TRUE(row.Contains(field->GetRect()))
+            << field->GetId() << ": " << field->GetRect().y << " + " << field->GetRect().height;
+    }
+}
+
 TEST_F(LightListTest, TheWidestColourFitsItsFieldAndItsBox)
 {
     list->AddLight(Light("Sun", 255, 242, 223, 1.0, 0.1, 0.2, ""));
@@ -802,8 +855,8 @@ TEST_F(LightListTest, TabScrollsEachFieldOfTheRowIntoView)
 
 // Each number field of an open row, typed for real and left by Tab: a text
 // it cannot keep is told once and the field then shows what the light keeps;
-// a double quote typed into the name is told at once and kept as a
-// typographic one.
+// a double quote typed into the name is kept as a typographic one at once and
+// told once the edit ends.
 TEST_F(LightListTest, EveryFieldShowsWhatTheLightKeeps)
 {
     FakeUi ui;
@@ -848,5 +901,11 @@ TEST_F(LightListTest, EveryFieldShowsWhatTheLightKeeps)
     const wxString kept = wxString::FromUTF8("Harbour \u201CNorth\u201D pier");
     EXPECT_EQ(list->nameEdit->GetValue(), kept);
     EXPECT_EQ(list->names[1], kept);
-    EXPECT_EQ(ui.Count(FakeUi::ShowInformation), 2);  // one for each quote typed
+    EXPECT_EQ(ui.Count(FakeUi::ShowInformation), 0);  // nothing while the user types
+    mouse.Char(WXK_TAB);
+    Pump(60);
+    const std::vector<FakeUi::Call> told = ui.Calls(FakeUi::ShowInformation);
+    ASSERT_EQ(told.size(), 1u);  // once for the edit, whatever number of quotes
+    EXPECT_EQ(told[0].text,
+              wxString::FromUTF8("A set file cannot keep a double quote in a text: it is kept as \u201C or \u201D."));
 }

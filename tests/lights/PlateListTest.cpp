@@ -3,6 +3,7 @@
 #include "imaging/ImageHandle.h"
 #include "lights/PlateList.h"
 #include "settings/ConfigValues.h"
+#include "tests/support/FakeUi.h"
 #include "tests/support/Widgets.h"
 #include "tests/support/TestSupport.h"
 #include "views3d/PlateView.h"
@@ -888,6 +889,29 @@ TEST_F(PlateEditingTest, ArrowsOpenTheNextPlateWithTheFocusKept)
 // On the list itself Insert adds a plate as the "Add BGPlate" bar does and
 // Delete removes the open row's plate; the row of the plate to edit opens and
 // the list keeps the focus and its mark. In a field both keys are the field's.
+// A plate removed while one of its fields holds a text it cannot read: the
+// text goes with the plate, and no message speaks of another plate's value.
+TEST_F(PlateEditingTest, APlateRemovedWithAnUnreadableFieldDropsItWithoutAMessage)
+{
+    FakeUi ui;
+    MakePlates(3);
+    OpenRow(0);
+    ASSERT_EQ(list->selection, 0);
+    ASSERT_TRUE(list->uEdit->IsShown());
+    list->uEdit->SetFocus();
+    list->uEdit->SelectAll();
+    Pump(40);
+    mouse.Type("abc");
+    Pump(40);
+    ASSERT_EQ(list->uEdit->GetValue(), "abc");
+    mouse.ClickAt(list, 20, 10);
+    Pump(60);
+    ASSERT_EQ(list->count, 2);
+    EXPECT_EQ(ui.Count(FakeUi::ShowError), 0) << ui.calls.back().text;
+    EXPECT_EQ(list->files[0], "plate1.jpg");
+    EXPECT_DOUBLE_EQ(list->u[0], 0.25);
+}
+
 TEST_F(PlateEditingTest, InsertAndDeleteOnTheListAddAndRemovePlates)
 {
     MakePlates(3);

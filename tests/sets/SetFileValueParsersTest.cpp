@@ -160,3 +160,60 @@ TEST(SetFileValueParsers, SinglePrecisionNeverOverflowsToInfinity)
     EXPECT_EQ(ToFloat(-1e300), -FLT_MAX);
     EXPECT_EQ(ToFloat(0.1), 0.1f);
 }
+
+// A text typed key by key into a field, each key's text kept at once as the
+// field keeps it: quotes pair in the order typed.
+TEST(SetFileValueParsers, QuotesTypedOneByOnePairInOrder)
+{
+    const struct
+    {
+        const char* typed;
+        const char* kept;
+    } rows[] = {
+        {"a\"b\"c", "a\u201Cb\u201Dc"},
+        {"say \"hi\" now", "say \u201Chi\u201D now"},
+        {"\"q\"", "\u201Cq\u201D"},
+        {"12\" x", "12\u201D x"},  // an inch mark
+        {"a\"b\"c\"d", "a\u201Cb\u201Dc\u201Cd"},
+        {"two\nlines", "two lines"},
+    };
+    for (const auto& row : rows) {
+        wxString field;
+        for (const char* c = row.typed; *c; ++c) field = KeepableTypedText(field + wxString(*c));
+        EXPECT_EQ(std::string(field.utf8_str()), row.kept) << row.typed;
+        EXPECT_FALSE(HoldsUnkeepableSetText(field)) << row.typed;
+    }
+}
+
+// What a field tells of a number it could not keep: the range it keeps, as
+// plain digits, and the value it holds as the field shows it.
+TEST(SetFileValueParsers, RangeMessagesNameTheRangeKeptAndTheValueHeld)
+{
+    const struct
+    {
+        const char* typed;
+        FieldRange range;
+        const char* stored;
+        const char* told;
+    } rows[] = {
+        {"1e30", {}, "1000000000.0000",
+         "\"1e30\" is beyond what the field can hold (-1000000000 to 1000000000).\nIt holds 1000000000.0000."},
+        {"1e30", {-90, 90}, "90.000000", "\"1e30\" is beyond what the field can hold (-90 to 90).\nIt holds 90.000000."},
+        {"13", {0, 12}, "12", "\"13\" is beyond what the field can hold (0 to 12).\nIt holds 12."},
+        {"-1", {0, 59}, "00", "\"-1\" is beyond what the field can hold (0 to 59).\nIt holds 00."},
+        {"1e30", {-9999, 99999}, "99999", "\"1e30\" is beyond what the field can hold (-9999 to 99999).\nIt holds 99999."},
+        {"0.05", {0.1, 2.5}, "0.1", "\"0.05\" is beyond what the field can hold (0.1 to 2.5).\nIt holds 0.1."},
+        {" abc ", {0, 12}, "07", "\"abc\" is not a number the field can hold.\nIt holds 07."},
+        {"12", {0, 12}, "12", ""},
+        {"", {0, 12}, "00", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        const FieldReading read = ReadFieldNumber(row.typed, row.range);
+        EXPECT_EQ(FieldNumberMessage(row.typed, read, row.range, row.stored), row.told);
+        if (read.fault == FieldNumberFault::OutOfRange) {
+            EXPECT_GE(read.value, row.range.low);
+            EXPECT_LE(read.value, row.range.high);
+        }
+    }
+}

@@ -6,6 +6,8 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
@@ -18,6 +20,8 @@
 extern "C" int XTestFakeButtonEvent(Display* display, unsigned int button, Bool press, unsigned long delayMs);
 extern "C" int XTestFakeKeyEvent(Display* display, unsigned int keycode, Bool press, unsigned long delayMs);
 extern "C" int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delayMs);
+extern "C" void gtk_dialog_response(void* dialog, int response);
+extern "C" int gtk_widget_get_mapped(void* widget);
 
 #include <algorithm>
 
@@ -417,6 +421,45 @@ void DuringModal::Notify()
 CancelEveryModal::CancelEveryModal() { Start(50); }
 
 void CancelEveryModal::Notify() { CancelModals(); }
+
+// The toolkit's message box runs GTK's own loop: the hook alone learns of it.
+class MessageBoxes::Hook : public wxModalDialogHook
+{
+public:
+    wxMessageDialogBase* open = nullptr;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) open = box;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        if (open == dialog) open = nullptr;
+    }
+};
+
+MessageBoxes::MessageBoxes() : m_hook(std::make_unique<Hook>())
+{
+    m_hook->Register();
+    Start(30);
+}
+
+MessageBoxes::~MessageBoxes()
+{
+    Stop();
+    m_hook->Unregister();
+}
+
+void MessageBoxes::Notify()
+{
+    wxMessageDialogBase* box = m_hook->open;
+    if (!box || !box->GetHandle() || !gtk_widget_get_mapped(box->GetHandle())) return;
+    m_hook->open = nullptr;
+    texts.push_back(box->GetMessage());
+    gtk_dialog_response(box->GetHandle(), -5);  // GTK_RESPONSE_OK
+}
 
 wxDialog* RunningModalDialog() { return OpenModal<wxDialog>(); }
 

@@ -40,6 +40,7 @@
 #include <wx/uiaction.h>
 
 #include <functional>
+#include <memory>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -251,6 +252,25 @@ class CancelEveryModal : public wxTimer
 public:
     CancelEveryModal();
     void Notify() override;
+};
+
+// Every message box the program shows while the object lives, met as a user
+// meets it: once the box is on screen its text is kept and its OK pressed.
+// A box that opens while keys are typed takes them from the field, as it
+// would from the user.
+class MessageBoxes : public wxTimer
+{
+public:
+    MessageBoxes();
+    ~MessageBoxes() override;
+    MessageBoxes(const MessageBoxes&) = delete;
+    MessageBoxes& operator=(const MessageBoxes&) = delete;
+    void Notify() override;
+    std::vector<wxString> texts;
+
+private:
+    class Hook;
+    std::unique_ptr<Hook> m_hook;
 };
 
 // The modal dialog running now, the one with the window name `name`, or one
