@@ -14,6 +14,16 @@
 #include <algorithm>
 #include <vector>
 
+// The toolkit's calls used here, as its C libraries export them (their
+// development headers are not part of the build).
+extern "C" {
+struct _GtkWindow;
+GtkWidget* gtk_window_get_focus(_GtkWindow* window);
+int gtk_window_is_active(_GtkWindow* window);
+int gtk_window_has_toplevel_focus(_GtkWindow* window);
+int gtk_widget_is_ancestor(GtkWidget* widget, GtkWidget* ancestor);
+}
+
 namespace {
 
 // The modal dialogs running now, the innermost last. A message that belongs
@@ -134,8 +144,23 @@ wxString KeepSetFileTextIn(wxTextCtrl* field)
     return kept;
 }
 
+// Whether the field stays its window's focus while the window itself lost
+// the keyboard (another window, a chooser, the pointer leaving a bare
+// display): the window gives it back with its caret and selection.
+static bool KeepsItsWindowsFocus(wxTextCtrl* field)
+{
+    wxWindow* top = wxGetTopLevelParent(field);
+    if (!top || !top->GetHandle() || !field->GetHandle()) return false;
+    auto* window = reinterpret_cast<_GtkWindow*>(top->GetHandle());
+    GtkWidget* focus = gtk_window_get_focus(window);
+    const bool windowLostIt = !gtk_window_has_toplevel_focus(window) || !gtk_window_is_active(window);
+    return windowLostIt && focus &&
+           (focus == field->GetHandle() || gtk_widget_is_ancestor(focus, field->GetHandle()));
+}
+
 void ShowFieldStart(wxTextCtrl* field)
 {
+    if (KeepsItsWindowsFocus(field)) return;
     // GTK scrolls an entry to its insertion point.
     field->SetInsertionPoint(0);
     field->ShowPosition(0);
