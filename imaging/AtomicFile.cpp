@@ -3,6 +3,7 @@
 
 #include "imaging/RegularFiles.h"
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 #include <sys/stat.h>
@@ -96,6 +97,19 @@ namespace {
 
 bool Fault(FileBatchStep step, size_t index) { return g_fileBatchFault && g_fileBatchFault(step, index); }
 
+// The old file at `backup` (the free name Write reserved) as well, so that its
+// own name never goes empty: the rename that places the new file replaces it
+// in one step. A file system without hard links has the old file renamed
+// there instead (`linked` false): its name is empty until the new one is in.
+bool KeepAside(const std::string& target, const std::string& backup, bool& linked)
+{
+    linked = false;
+    if (::unlink(backup.c_str()) != 0) return false;
+    if (::link(target.c_str(), backup.c_str()) == 0) return linked = true;
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return false;
+    return std::rename(target.c_str(), backup.c_str()) == 0;
+}
+
 } // namespace
 
 FileBatch::~FileBatch()
@@ -116,7 +130,9 @@ void FileBatch::Undo()
     for (size_t j = m_files.size(); j-- > 0;) {
         File& f = m_files[j];
         if (f.placed && !f.moved) ::unlink(f.target.c_str());
-        if (f.moved) std::rename(f.backup.c_str(), f.target.c_str());
+        // The old file back under its name in one step; one never replaced
+        // is still there, and its second name goes.
+        if (f.moved && (f.placed || !f.linked)) std::rename(f.backup.c_str(), f.target.c_str());
         else if (!f.backup.empty()) ::unlink(f.backup.c_str());
         if (!f.temp.empty() && !f.placed) ::unlink(f.temp.c_str());
     }
@@ -199,7 +215,7 @@ bool FileBatch::Commit()
     for (size_t i = 0; i < m_files.size(); ++i) {
         File& f = m_files[i];
         if (!f.backup.empty()) {
-            f.moved = !Fault(FileBatchStep::MoveAside, i) && std::rename(f.target.c_str(), f.backup.c_str()) == 0;
+            f.moved = !Fault(FileBatchStep::MoveAside, i) && KeepAside(f.target, f.backup, f.linked);
             if (!f.moved) return Fail(f.target);
         }
         if (Fault(FileBatchStep::Place, i) || std::rename(f.temp.c_str(), f.target.c_str()) != 0)

@@ -23,10 +23,17 @@ bool CopyFileAtomically(const std::string& source, const std::string& target);
 
 // Several files that make one result, written all or none. Each file is
 // written complete to a temporary beside its target first (a failure there
-// leaves nothing behind); Commit then moves the old files aside, puts every
-// new one in place and only then drops the old ones. A failure at any step,
-// at once, or a batch destroyed without Commit, leaves every target as it
-// was and removes the folders the batch made. Paths are in the file-system encoding.
+// leaves nothing behind); Commit then keeps each old file under a second,
+// hidden name, puts every new one in place and only then drops the old ones.
+// A failure at any step, at once, or a batch destroyed without Commit, leaves
+// every target as it was and removes the folders the batch made. A crash
+// (the program killed, the power gone) during Commit leaves each target
+// either its old or its new file whole, never missing, but the targets may be
+// a mix of old and new ones, with hidden ".name.XXXXXX" files beside them
+// (the new files not yet placed, the old ones kept aside). On a file system
+// without hard links the old file is renamed aside instead, and a crash there
+// can leave that one target missing, its old file under the hidden name.
+// Paths are in the file-system encoding.
 class FileBatch
 {
 public:
@@ -61,7 +68,8 @@ private:
     struct File
     {
         std::string target, temp, backup;
-        bool moved = false; // the old target is at `backup`
+        bool moved = false;  // the old target is at `backup`
+        bool linked = false; // and still at `target` until placed
         bool placed = false;
     };
     bool Fail(const std::string& path);
@@ -78,7 +86,7 @@ private:
 int CopyFilesTogether(const std::vector<std::string>& sources, const std::vector<std::string>& targets);
 
 // Tests only: the steps of a batch where a failure can be made. Each file is
-// written (`Write`), then at Commit its old file moved aside (`MoveAside`,
+// written (`Write`), then at Commit its old file kept aside (`MoveAside`,
 // only when there is one) and the new one put in place (`Place`).
 enum class FileBatchStep { Write, MoveAside, Place };
 // Returning true makes that step of file `index` (in the order added) fail,

@@ -543,6 +543,71 @@ JpegMarkers CheckJpegMarkers(std::FILE* fp, long long fileSize)
     return result;
 }
 
+bool ReadClaimedSize(FREE_IMAGE_FORMAT fif, std::FILE* fp, ClaimedSize& size)
+{
+    size = ClaimedSize();
+    unsigned char h[26];
+    const auto head = [&](size_t n) {
+        return std::fseek(fp, 0, SEEK_SET) == 0 && std::fread(h, 1, n, fp) == n;
+    };
+    switch (fif) {
+    case FIF_JPEG: {
+        FileByteReader in(fp);
+        if (in.Get() != 0xFF || in.Get() != 0xD8) return false;
+        JpegMarkers markers;
+        for (;;) {
+            const int marker = NextJpegMarker(in, markers);
+            if (marker < 0 || marker == 0xD9 || marker == 0xDA) return false;
+            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+            const long long length = in.Be16();
+            if (length < 2) return false;
+            const long long end = in.Pos() + length - 2;
+            if (IsFrameMarker(marker)) {
+                JpegFrame frame;
+                // A height of 0 comes later, in a marker after the first scan.
+                if (!ReadJpegFrame(in, marker, frame) || frame.height <= 0) return false;
+                size.width = frame.width;
+                size.height = frame.height;
+                size.components = static_cast<int>(frame.components.size());
+                return true;
+            }
+            in.SeekTo(end);
+        }
+    }
+    case FIF_PNG:
+        // The header chunk comes first: its width and height, big-endian.
+        if (!head(24) || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
+        size.width = (static_cast<long long>(h[16]) << 24) | (h[17] << 16) | (h[18] << 8) | h[19];
+        size.height = (static_cast<long long>(h[20]) << 24) | (h[21] << 16) | (h[22] << 8) | h[23];
+        return true;
+    case FIF_TARGA:
+        if (!head(18)) return false;
+        size.width = Le16(h + 12);
+        size.height = Le16(h + 14);
+        return true;
+    case FIF_BMP:
+        if (!head(26)) return false;
+        if (Le32(h + 14) == 12) {
+            size.width = Le16(h + 18);
+            size.height = Le16(h + 20);
+        } else {
+            size.width = static_cast<int32_t>(Le32(h + 18));
+            size.height = std::llabs(static_cast<int32_t>(Le32(h + 22)));
+        }
+        return true;
+    default: return false;
+    }
+}
+
+ImageProblem ClaimedSizeFits(FREE_IMAGE_FORMAT fif, std::FILE* fp)
+{
+    ClaimedSize size;
+    if (!ReadClaimedSize(fif, fp, size) || size.width <= 0 || size.height <= 0) return ImageProblem::kNone;
+    return static_cast<unsigned long long>(size.width) * static_cast<unsigned long long>(size.height) > kMaxLoadPixels
+               ? ImageProblem::kTooLarge
+               : ImageProblem::kNone;
+}
+
 ImageProblem ImageDataComplete(FREE_IMAGE_FORMAT fif, std::FILE* fp, long long fileSize)
 {
     switch (fif) {

@@ -558,15 +558,21 @@ ImagePtr LoadOpenImageFile(std::FILE* fp, FileReadWatch* watch, ImageProblem& pr
     const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp, 0);
     problem = ImageProblem::kUnknownFormat;
     if (fif == FIF_UNKNOWN) return nullptr;
-    // The data checks run first: FreeImage's reader of an OpenEXR header cut
+    // The size the program's own walk reads is held against the cap before
+    // any library reads the header.
+    if ((problem = ClaimedSizeFits(fif, fp)) != ImageProblem::kNone) return nullptr;
+    // The data checks run next: FreeImage's reader of an OpenEXR header cut
     // short reads forever.
     JpegMarkers jpeg;
     if (fif == FIF_JPEG) jpeg = CheckJpegMarkers(fp, st.st_size);
     problem = fif == FIF_JPEG ? jpeg.problem : ImageDataComplete(fif, fp, st.st_size);
     if (problem != ImageProblem::kNone) return nullptr;
     // OpenEXR's own reader checks the size: FreeImage's reads the header only
-    // of the layouts declined there.
-    if (fif != FIF_EXR && (problem = HeaderFitsForLoading(fif, fp)) != ImageProblem::kNone) return nullptr;
+    // of the layouts declined there. A JPEG whose frame the walk read needs
+    // no second header read (a progressive one's costs all its coefficients).
+    ClaimedSize claimed;
+    const bool sized = fif == FIF_JPEG && ReadClaimedSize(fif, fp, claimed);
+    if (fif != FIF_EXR && !sized && (problem = HeaderFitsForLoading(fif, fp)) != ImageProblem::kNone) return nullptr;
     problem = ImageProblem::kNotOpened;
     if (std::fseek(fp, 0, SEEK_SET) != 0) return nullptr;
     if (fif == FIF_EXR) UseThreadsForOpenExr();
