@@ -11,9 +11,12 @@
 // Writes `path` through `write`, which fills the open temporary file and
 // returns false to give up. The result keeps an existing file's permissions;
 // a new file gets 0666 less the umask. On any failure the temporary file is
-// removed, the target is untouched and false is returned. Paths are in the
-// file-system encoding.
-bool WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write);
+// removed, the target is untouched and false is returned, with `error` (when
+// not null) the system's error (errno) of the step that failed: ENOSPC,
+// EACCES, EROFS, EISDIR...; 0 when the writer gave up without one. Paths
+// are in the file-system encoding.
+bool WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                         int* error = nullptr);
 
 // `path` replaced by `bytes`.
 bool WriteBytesAtomically(const std::string& path, const std::string& bytes);
@@ -62,6 +65,10 @@ public:
     // source that could not be read. Empty while none has.
     const std::string& Failed() const { return m_failed; }
     bool HasFailed() const { return !m_failed.empty(); }
+    // The system's error (errno) of that step; 0 when it had none (a writer
+    // that gave up, a test's fault). A folder at a target's name is EISDIR,
+    // a file at a folder's ENOTDIR.
+    int FailedError() const { return m_error; }
     size_t Count() const { return m_files.size(); }
 
 private:
@@ -72,12 +79,13 @@ private:
         bool linked = false; // and still at `target` until placed
         bool placed = false;
     };
-    bool Fail(const std::string& path);
+    bool Fail(const std::string& path, int error);
     void Undo();
 
     std::vector<File> m_files;
     std::vector<std::string> m_madeFolders; // in the order made
     std::string m_failed;
+    int m_error = 0;
     bool m_done = false; // committed or undone
 };
 

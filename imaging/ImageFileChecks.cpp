@@ -156,6 +156,23 @@ ImageProblem Within(long long end, long long fileSize)
     return end <= fileSize ? ImageProblem::kNone : ImageProblem::kDataMissing;
 }
 
+// A Radiance size line of an orientation other than "-Y height +X width",
+// the one FreeImage reads: rows bottom first ("+Y"), mirrored ("-X") or
+// columns first ("+X width -Y height").
+bool OtherRadianceOrientation(const std::string& line)
+{
+    char sign[2], axis[2];
+    int size[2];
+    int end = 0;
+    if (std::sscanf(line.c_str(), "%c%c %d %c%c %d%n", &sign[0], &axis[0], &size[0], &sign[1], &axis[1], &size[1],
+                    &end) != 6 ||
+        end != static_cast<int>(line.size()))
+        return false;
+    for (int i = 0; i < 2; ++i)
+        if ((sign[i] != '+' && sign[i] != '-') || (axis[i] != 'X' && axis[i] != 'Y') || size[i] <= 0) return false;
+    return axis[0] != axis[1];
+}
+
 // A JPEG frame component and, in a progressive frame, the lowest bit each
 // coefficient has been sent to (14: not sent).
 struct JpegComponent
@@ -421,7 +438,8 @@ ImageProblem RadianceDataComplete(std::FILE* fp, long long fileSize)
     } while (!line.empty());
     if (!ReadLine(in, line)) return ImageProblem::kDataMissing;
     int height = 0, width = 0;
-    if (std::sscanf(line.c_str(), "-Y %d +X %d", &height, &width) != 2) return ImageProblem::kNone;
+    if (std::sscanf(line.c_str(), "-Y %d +X %d", &height, &width) != 2)
+        return OtherRadianceOrientation(line) ? ImageProblem::kUnknownFormat : ImageProblem::kNone;
     // FreeImage takes a size below 1 as it stands and writes past its image.
     if (width <= 0 || height <= 0) return ImageProblem::kDamaged;
     // Larger than the loader takes: refused here, as its header cannot be

@@ -542,8 +542,25 @@ const char* ImageProblemText(ImageProblem problem)
     case ImageProblem::kDamaged: return "damaged data";
     case ImageProblem::kTooLarge: return "too large";
     case ImageProblem::kNotWritten: return "the file could not be written";
+    case ImageProblem::kNoSpace: return "no space left on the disk";
+    case ImageProblem::kNoPermission: return "no permission to write there";
+    case ImageProblem::kReadOnlyDisk: return "the disk is read-only";
+    case ImageProblem::kFolderInTheWay: return "a folder of that name is in the way";
     }
     return "";
+}
+
+ImageProblem WriteProblem(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return ImageProblem::kNoSpace;
+    case EACCES:
+    case EPERM: return ImageProblem::kNoPermission;
+    case EROFS: return ImageProblem::kReadOnlyDisk;
+    case EISDIR: return ImageProblem::kFolderInTheWay;
+    default: return ImageProblem::kNotWritten;
+    }
 }
 
 ImagePtr LoadImageFile(const std::string& path) { return LoadImageFile(path, nullptr); }
@@ -586,6 +603,7 @@ ImagePtr LoadOpenImageFile(std::FILE* fp, FileReadWatch* watch, ImageProblem& pr
         case ExrRead::kImage: problem = ImageProblem::kNone; return image;
         case ExrRead::kTooLarge: problem = ImageProblem::kTooLarge; return nullptr;
         case ExrRead::kFailed: problem = ImageProblem::kDamaged; return nullptr;
+        case ExrRead::kCut: problem = ImageProblem::kDataMissing; return nullptr;
         case ExrRead::kNoPicture: problem = ImageProblem::kUnknownFormat; return nullptr;
         case ExrRead::kDeclined: break;
         }
@@ -711,10 +729,12 @@ bool SaveImageWithProgress(FIBITMAP* image, const std::string& path, FREE_IMAGE_
                            ImageProblem* problem)
 {
     ImageProblem why = ImageProblem::kNone;
+    int error = 0;
     const bool saved = SaveImageThrough(
         image, fif,
-        [&](const std::function<bool(std::FILE*)>& write) { return WriteFileAtomically(path, write); }, why,
+        [&](const std::function<bool(std::FILE*)>& write) { return WriteFileAtomically(path, write, &error); }, why,
         progress);
+    if (!saved && why == ImageProblem::kNotWritten) why = WriteProblem(error);
     if (problem) *problem = saved ? ImageProblem::kNone : why;
     return saved;
 }

@@ -11,8 +11,16 @@ enum class ImageProblem
     kDataMissing,     // the file ends before its data does
     kDamaged,         // the data is there but wrong
     kTooLarge,        // more pixels than the program takes
-    kNotWritten,      // the write failed (full disk, no permission)
+    kNotWritten,      // the write failed, the system told no reason below
+    kNoSpace,         // the write failed: no space left on the disk
+    kNoPermission,    // the write failed: no permission to write there
+    kReadOnlyDisk,    // the write failed: the disk is read-only
+    kFolderInTheWay,  // the write failed: a folder has the file's name
 };
+
+// Why a write failed, from the system's error (errno) of its failed step:
+// kNoSpace, kNoPermission, kReadOnlyDisk, kFolderInTheWay, else kNotWritten.
+ImageProblem WriteProblem(int error);
 
 // The reason as a short clause ("data missing (the file ends early)"); empty
 // for kNone.

@@ -281,7 +281,7 @@ TEST(RadianceBands, DamagedFilesStopWithTheLoadsProblem)
         {"cut in the size line", kHeader + size.substr(0, 6), 0, ImageProblem::kDataMissing},
         {"cut in a scan line", kHeader + size + runs.substr(0, third + 20), 2, ImageProblem::kDataMissing},
         {"cut between scan lines", kHeader + size + runs.substr(0, third), 2, ImageProblem::kDataMissing},
-        {"flat, cut in a line", kHeader + size + Body(width, height, Lines::kFlat, false).substr(0, 4 * width * 3 + 5), 0, ImageProblem::kDataMissing},
+        {"flat, cut in a line", kHeader + size + Body(width, height, Lines::kFlat, false).substr(0, 4 * width * 3 + 5), 3, ImageProblem::kDataMissing},
         {"a marker of another width", kHeader + size + wrongWidth, 2, ImageProblem::kDamaged},
         {"an empty run", kHeader + size + emptyRun, 2, ImageProblem::kDamaged},
         {"a run past the line's end", kHeader + size + runPast, 2, ImageProblem::kDamaged},
