@@ -377,10 +377,24 @@ ImageProblem TargaDataComplete(std::FILE* fp, long long fileSize)
     const int type = h[2];  // 1 palette, 2 true colour, 3 grey; 9 to 11 run-length coded
     const bool rle = type >= 9 && type <= 11;
     if (!rle && (type < 1 || type > 3)) return ImageProblem::kNone;
+    // Only sizes the decoder holds: at least a pixel, a depth it reads and a
+    // palette of at most 256 entries of a colour size it reads for the 8-bit
+    // indices of a colour-mapped file (others it turns into negative sizes).
+    const auto colourBits = [](int bits) { return bits == 15 || bits == 16 || bits == 24 || bits == 32; };
+    const int depth = h[16];
+    if (Le16(h + 12) == 0 || Le16(h + 14) == 0) return ImageProblem::kDamaged;
+    if (type == 1 || type == 9) {
+        if (h[1] != 1 || depth != 8 || !colourBits(h[7]) || Le16(h + 3) + Le16(h + 5) > 256)
+            return ImageProblem::kDamaged;
+    } else if (type == 3 || type == 11) {
+        if (depth != 8) return ImageProblem::kDamaged;
+    } else if (!colourBits(depth)) {
+        return ImageProblem::kDamaged;
+    }
     const long long palette = h[1] == 1 ? Le16(h + 5) * ((h[7] + 7LL) / 8) : 0;
     const long long start = 18 + h[0] + palette;
     const long long pixels = static_cast<long long>(Le16(h + 12)) * Le16(h + 14);
-    const int bytes = (h[16] + 7) / 8;
+    const int bytes = (depth + 7) / 8;
     if (!rle) return Within(start + pixels * bytes, fileSize);
     if (bytes == 0 || start > fileSize) return Within(start, fileSize);
     // Packets: a count byte, then one pixel repeated or count raw pixels.

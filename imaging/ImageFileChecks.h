@@ -34,7 +34,10 @@ ImageProblem ExrHeaderComplete(std::FILE* fp, long long fileSize);
 ImageProblem PngChunksComplete(std::FILE* fp, long long fileSize);
 
 // TARGA: an uncompressed file's pixels, or a run-length file's packets walked
-// until they cover width x height, all inside the file.
+// until they cover width x height, all inside the file. A header the decoder
+// cannot hold is damage: no pixel, a depth it does not read (8 for grey and
+// colour-mapped files, 15, 16, 24 or 32 for true colour), or a palette past
+// 256 entries or of another colour size.
 ImageProblem TargaDataComplete(std::FILE* fp, long long fileSize);
 
 // BMP: an uncompressed file's rows (the last row's padding may be missing).
