@@ -37,3 +37,13 @@ Text WithImageProblem(const Text& message, ImageProblem problem)
     if (!out.empty() && out[out.size() - 1] == '.') out.erase(out.size() - 1);
     return out + ": " + ImageProblemText(problem) + ".";
 }
+
+// `message` with the reason of a failed write appended as WithImageProblem
+// does, when the system told one (`error`, errno: WriteProblem); as it is
+// otherwise.
+template <class Text>
+Text WithWriteError(const Text& message, int error)
+{
+    const ImageProblem problem = WriteProblem(error);
+    return problem == ImageProblem::kNotWritten ? message : WithImageProblem(message, problem);
+}
