@@ -74,7 +74,8 @@ bool FullResolution(const Imf::Channel& c) { return c.xSampling == 1 && c.ySampl
 // The image type the file's channels give and the channel names to read into
 // its components, in order: R, G and B (those missing read as 0; with A:
 // RGBA), else Y, else a file's only channel, as grey. FIT_UNKNOWN: a layout
-// the reader declines (subsampled channels, luminance and chroma); `none`: one
+// the frame buffer does not read (subsampled channels; luminance and chroma,
+// which ReadLumaChroma reads in a one-part file); `none`: one
 // no reader gives a picture of (several channels, none of them colour or grey).
 FREE_IMAGE_TYPE Layout(const Imf::ChannelList& channels, const char* names[4], int& count, bool& none)
 {
