@@ -2,12 +2,15 @@
 // that leave coefficients unrefined, and cuts inside the last scan with an
 // end marker added after them.
 #include "imaging/ImageFiles.h"
+#include "imaging/MapFileImages.h"
 
 #include "tests/imaging/ChildLoad.h"
 #include "tests/imaging/ImageTestFiles.h"
 #include "tests/imaging/LibJpegFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 using namespace testfiles;
 
@@ -183,4 +186,12 @@ TEST(JpegScans, AFrameClaimingMoreThanTheCapIsRefusedWithoutItsMemory)
     EXPECT_FALSE(big.loaded);
     EXPECT_EQ(ImageProblem::kTooLarge, big.problem);
     EXPECT_LT(big.peakBytes, small.peakBytes + (32ll << 20));
+    // The set read's sizing never hands that frame to a library either: this
+    // process's peak stays where it was.
+    struct rusage before = {}, after = {};
+    ::getrusage(RUSAGE_SELF, &before);
+    EXPECT_EQ(-1, MapFileReadBytes(dir.File("huge.jpg")));
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes";
+    EXPECT_GT(MapFileReadBytes(dir.File("small.jpg")), 61 * 43 * 3 - 1);
 }
