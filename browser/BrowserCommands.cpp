@@ -6,6 +6,7 @@
 #include "browser/CopyDialogs.h"
 #include "browser/HtmlSheets.h"
 #include "browser/SetCopies.h"
+#include "imaging/ImageProblem.h"
 #include "sets/Paths.h"
 #include "sets/TextFiles.h"
 #include "settings/ConfigValues.h"
@@ -67,9 +68,11 @@ void MyBD::PublishSheet(const wxString& path, const std::vector<wxString>& lines
 {
     if (!WriteSheet(path, lines, made)) {
         const wxString failed(made.files.Failed().c_str(), *wxConvFileName);
-        ShowError(this, wxString::Format("The page could not be written to %s: %s could not be written.\n"
-                                         "Nothing was changed.",
-                                         path, failed),
+        ShowError(this,
+                  WithWriteError(wxString::Format("The page could not be written to %s: %s could not be written.",
+                                                  path, failed),
+                                 made.files.FailedError()) +
+                      "\nNothing was changed.",
                   "HTML sheet");
         return;
     }

@@ -2,6 +2,7 @@
 // adding lights, the sun's colour and the location dialogs.
 #include "editor/MainFrame.h"
 
+#include "imaging/ImageProblem.h"
 #include "imaging/LightDetection.h"
 #include "imaging/Reprojection.h"
 #include "lights/AddLightsDialog.h"
@@ -179,10 +180,14 @@ void MyFrame::ExportAreaLights(FIBITMAP* image, double, int mode, int kind)
     for (const DetectedLight& light : lights)
         planes.push_back(PlaneAroundLight(light.cell, light.column, light.row, width, height));
     wxString failed;
-    if (!WriteAreaLightFiles(image, planes, files, &failed))
-        ShowError(this, wxString::Format("The area lights could not be written to %s: %s could not be written.\n"
-                                         "Nothing was changed.",
-                                         files.objPath, failed),
+    int error = 0;
+    if (!WriteAreaLightFiles(image, planes, files, &failed, &error))
+        ShowError(this,
+                  WithWriteError(wxString::Format("The area lights could not be written to %s: %s could not be "
+                                                  "written.",
+                                                  files.objPath, failed),
+                                 error) +
+                      "\nNothing was changed.",
                   "Export ObjectLights");
     m_lightCanvas->Refresh();
     RefreshEditor();

@@ -3,6 +3,7 @@
 
 #include "imaging/RegularFiles.h"
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 #include <sys/stat.h>
@@ -31,24 +32,39 @@ std::string TemporaryPattern(const std::string& path)
 }
 
 // The complete, synced temporary for `path` written through `write`: its
-// name, or empty (nothing left behind) when it could not be written.
-std::string WriteTemporary(const std::string& path, const std::function<bool(std::FILE*)>& write)
+// name, or empty (nothing left behind) when it could not be written, with
+// `error` the system's error of the step that failed (0 for none: the
+// writer gave up).
+std::string WriteTemporary(const std::string& path, const std::function<bool(std::FILE*)>& write, int& error)
 {
+    error = 0;
     if (path.empty() || path.back() == '/') return {};
     std::string temp = TemporaryPattern(path);
     const int fd = ::mkstemp(&temp[0]);
-    if (fd < 0) return {};
-    bool ok = ::fchmod(fd, TargetMode(path)) == 0;
+    if (fd < 0) {
+        error = errno;
+        return {};
+    }
+    const auto failed = [&](bool ok) {
+        if (!ok && error == 0) error = errno;
+        return ok;
+    };
+    bool ok = failed(::fchmod(fd, TargetMode(path)) == 0);
     std::FILE* fp = ::fdopen(fd, "wb");
     if (!fp) {
+        error = errno;
         ::close(fd);
         ::unlink(temp.c_str());
         return {};
     }
-    ok = ok && write(fp);
-    ok = std::fflush(fp) == 0 && ok;
-    ok = ::fsync(fd) == 0 && ok;
-    ok = std::fclose(fp) == 0 && ok;
+    if (ok && !write(fp)) {
+        ok = false;
+        // A writer stopped by a failed write leaves the stream's error.
+        if (std::ferror(fp)) error = errno;
+    }
+    ok = failed(std::fflush(fp) == 0) && ok;
+    ok = failed(::fsync(fd) == 0) && ok;
+    ok = failed(std::fclose(fp) == 0) && ok;
     if (!ok) {
         ::unlink(temp.c_str());
         return {};
@@ -69,12 +85,16 @@ bool CopyInto(std::FILE* in, std::FILE* out)
 
 std::function<bool(FileBatchStep, size_t)> g_fileBatchFault;
 
-bool WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write)
+bool WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write, int* error)
 {
-    const std::string temp = WriteTemporary(path, write);
-    if (temp.empty()) return false;
-    if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
+    int why = 0;
+    const std::string temp = WriteTemporary(path, write, why);
+    if (!temp.empty()) {
+        if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
+        why = errno;
+        ::unlink(temp.c_str());
+    }
+    if (error) *error = why;
     return false;
 }
 
@@ -96,6 +116,19 @@ namespace {
 
 bool Fault(FileBatchStep step, size_t index) { return g_fileBatchFault && g_fileBatchFault(step, index); }
 
+// The old file at `backup` (the free name Write reserved) as well, so that its
+// own name never goes empty: the rename that places the new file replaces it
+// in one step. A file system without hard links has the old file renamed
+// there instead (`linked` false): its name is empty until the new one is in.
+bool KeepAside(const std::string& target, const std::string& backup, bool& linked)
+{
+    linked = false;
+    if (::unlink(backup.c_str()) != 0) return false;
+    if (::link(target.c_str(), backup.c_str()) == 0) return linked = true;
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return false;
+    return std::rename(target.c_str(), backup.c_str()) == 0;
+}
+
 } // namespace
 
 FileBatch::~FileBatch()
@@ -103,9 +136,12 @@ FileBatch::~FileBatch()
     if (!m_done) Undo();
 }
 
-bool FileBatch::Fail(const std::string& path)
+bool FileBatch::Fail(const std::string& path, int error)
 {
-    if (m_failed.empty()) m_failed = path.empty() ? std::string("?") : path;
+    if (m_failed.empty()) {
+        m_failed = path.empty() ? std::string("?") : path;
+        m_error = error;
+    }
     if (!m_done) Undo();
     return false;
 }
@@ -116,7 +152,9 @@ void FileBatch::Undo()
     for (size_t j = m_files.size(); j-- > 0;) {
         File& f = m_files[j];
         if (f.placed && !f.moved) ::unlink(f.target.c_str());
-        if (f.moved) std::rename(f.backup.c_str(), f.target.c_str());
+        // The old file back under its name in one step; one never replaced
+        // is still there, and its second name goes.
+        if (f.moved && (f.placed || !f.linked)) std::rename(f.backup.c_str(), f.target.c_str());
         else if (!f.backup.empty()) ::unlink(f.backup.c_str());
         if (!f.temp.empty() && !f.placed) ::unlink(f.temp.c_str());
     }
@@ -136,7 +174,7 @@ bool FileBatch::MakeFolders(const std::string& folder)
     for (;;) {
         struct stat st;
         if (::stat(path.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) return Fail(path);
+            if (!S_ISDIR(st.st_mode)) return Fail(path, ENOTDIR);
             break;
         }
         missing.push_back(path);
@@ -145,7 +183,7 @@ bool FileBatch::MakeFolders(const std::string& folder)
         path.erase(slash);
     }
     for (size_t j = missing.size(); j-- > 0;) {
-        if (::mkdir(missing[j].c_str(), 0777) != 0) return Fail(missing[j]);
+        if (::mkdir(missing[j].c_str(), 0777) != 0) return Fail(missing[j], errno);
         m_madeFolders.push_back(missing[j]);
     }
     return true;
@@ -159,17 +197,19 @@ bool FileBatch::Write(const std::string& target, const std::function<bool(std::F
     f.target = target;
     struct stat st;
     const bool there = ::lstat(target.c_str(), &st) == 0;
-    if (there && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return Fail(target);
-    if (Fault(FileBatchStep::Write, index)) return Fail(target);
-    f.temp = WriteTemporary(target, write);
-    if (f.temp.empty()) return Fail(target);
+    if (there && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return Fail(target, S_ISDIR(st.st_mode) ? EISDIR : 0);
+    if (Fault(FileBatchStep::Write, index)) return Fail(target, 0);
+    int error = 0;
+    f.temp = WriteTemporary(target, write, error);
+    if (f.temp.empty()) return Fail(target, error);
     if (there) {
         // A free name for the old file, so it can come back if a later one fails.
         std::string backup = TemporaryPattern(target);
         const int fd = ::mkstemp(&backup[0]);
         if (fd < 0) {
+            error = errno;
             ::unlink(f.temp.c_str());
-            return Fail(target);
+            return Fail(target, error);
         }
         ::close(fd);
         f.backup = backup;
@@ -189,7 +229,7 @@ bool FileBatch::Copy(const std::string& source, const std::string& target)
 {
     if (m_done) return false;
     FilePtr in = OpenRegularFile(source);
-    if (!in) return Fail(source);
+    if (!in) return Fail(source, errno);
     return Write(target, [&](std::FILE* out) { return CopyInto(in.get(), out); });
 }
 
@@ -199,11 +239,12 @@ bool FileBatch::Commit()
     for (size_t i = 0; i < m_files.size(); ++i) {
         File& f = m_files[i];
         if (!f.backup.empty()) {
-            f.moved = !Fault(FileBatchStep::MoveAside, i) && std::rename(f.target.c_str(), f.backup.c_str()) == 0;
-            if (!f.moved) return Fail(f.target);
+            if (Fault(FileBatchStep::MoveAside, i)) return Fail(f.target, 0);
+            f.moved = KeepAside(f.target, f.backup, f.linked);
+            if (!f.moved) return Fail(f.target, errno);
         }
-        if (Fault(FileBatchStep::Place, i) || std::rename(f.temp.c_str(), f.target.c_str()) != 0)
-            return Fail(f.target);
+        if (Fault(FileBatchStep::Place, i)) return Fail(f.target, 0);
+        if (std::rename(f.temp.c_str(), f.target.c_str()) != 0) return Fail(f.target, errno);
         f.placed = true;
     }
     for (const File& f : m_files)

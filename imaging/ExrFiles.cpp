@@ -14,10 +14,12 @@
 #include <OpenEXR/ImfInputPart.h>
 #include <OpenEXR/ImfMultiPartInputFile.h>
 #include <OpenEXR/ImfPartType.h>
+#include <OpenEXR/ImfRgbaFile.h>
 #include <OpenEXR/ImfTileDescription.h>
 #include <OpenEXR/ImfVersion.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -34,10 +36,15 @@ public:
 
     bool read(char c[], int n) override
     {
-        if (n < 0 || m_io->read_proc(c, 1, static_cast<unsigned>(n), m_handle) != static_cast<unsigned>(n))
+        if (n < 0 || m_io->read_proc(c, 1, static_cast<unsigned>(n), m_handle) != static_cast<unsigned>(n)) {
+            m_pastEnd = true;
             throw std::runtime_error("unexpected end of the OpenEXR file");
+        }
         return true;
     }
+    // A read ran past the end of the file: the library's exception that
+    // follows (whatever it says) means data missing.
+    bool PastEnd() const { return m_pastEnd; }
     uint64_t tellg() override
     {
         const long at = m_io->tell_proc(m_handle);
@@ -53,6 +60,7 @@ public:
 private:
     FreeImageIO* m_io;
     fi_handle m_handle;
+    std::atomic<bool> m_pastEnd{false};  // the library reads on its threads
 };
 
 // The reader sizes its line buffers (up to 256 lines) and its offset table
@@ -66,7 +74,8 @@ bool FullResolution(const Imf::Channel& c) { return c.xSampling == 1 && c.ySampl
 // The image type the file's channels give and the channel names to read into
 // its components, in order: R, G and B (those missing read as 0; with A:
 // RGBA), else Y, else a file's only channel, as grey. FIT_UNKNOWN: a layout
-// the reader declines (subsampled channels, luminance and chroma); `none`: one
+// the frame buffer does not read (subsampled channels; luminance and chroma,
+// which ReadLumaChroma reads in a one-part file); `none`: one
 // no reader gives a picture of (several channels, none of them colour or grey).
 FREE_IMAGE_TYPE Layout(const Imf::ChannelList& channels, const char* names[4], int& count, bool& none)
 {
@@ -129,6 +138,52 @@ ExrRead ReadPicture(Part& part, FREE_IMAGE_TYPE type, const char* const names[4]
         frame.insert(names[c], Imf::Slice(Imf::FLOAT, origin + c * sizeof(float), xStride, yStride));
     part.setFrameBuffer(frame);
     part.readPixels(window.min.y, window.max.y);
+    image = std::move(dib);
+    return ExrRead::kImage;
+}
+
+// Luminance and chroma (Y with RY or BY), as OpenEXR's RGBA writer stores
+// an image in them.
+bool LumaChroma(const Imf::ChannelList& channels)
+{
+    return channels.findChannel("Y") && (channels.findChannel("RY") || channels.findChannel("BY"));
+}
+
+// A one-part luminance-chroma file through OpenEXR's RGBA reader, which
+// turns it back into RGB (and A, when there): float RGB or RGBA, a band of
+// rows at a time through its half-float pixels.
+ExrRead ReadLumaChroma(Imf::IStream& stream, unsigned long long maxPixels, ImagePtr& image)
+{
+    Imf::RgbaInputFile file(stream);
+    const Imath::Box2i& window = file.dataWindow();
+    const int64_t width = static_cast<int64_t>(window.max.x) - window.min.x + 1;
+    const int64_t height = static_cast<int64_t>(window.max.y) - window.min.y + 1;
+    if (width <= 0 || height <= 0) return ExrRead::kFailed;
+    if (width > kMaxSide || height > kMaxSide || static_cast<unsigned long long>(width) * height > maxPixels)
+        return ExrRead::kTooLarge;
+    const bool alpha = (file.channels() & Imf::WRITE_A) != 0;
+    ImagePtr dib = NewImage(alpha ? FIT_RGBAF : FIT_RGBF, static_cast<int>(width), static_cast<int>(height));
+    if (!dib) return ExrRead::kFailed;
+    const int components = alpha ? 4 : 3;
+    const int64_t band = 64;
+    std::vector<Imf::Rgba> rows(static_cast<size_t>(width * band));
+    for (int64_t y = window.min.y; y <= window.max.y; y += band) {
+        const int64_t last = std::min<int64_t>(y + band - 1, window.max.y);
+        // Row y lands at rows[0]: the buffer's origin is where (0, 0) would lie.
+        const ptrdiff_t origin = -static_cast<ptrdiff_t>(window.min.x) - static_cast<ptrdiff_t>(y * width);
+        file.setFrameBuffer(rows.data() + origin, 1, static_cast<size_t>(width));
+        file.readPixels(static_cast<int>(y), static_cast<int>(last));
+        for (int64_t r = y; r <= last; ++r) {
+            // Scan line 0 is the bottom row.
+            float* out = reinterpret_cast<float*>(
+                FreeImage_GetScanLine(dib.get(), static_cast<int>(height - 1 - (r - window.min.y))));
+            const Imf::Rgba* in = rows.data() + (r - y) * width;
+            for (int64_t x = 0; x < width; ++x, out += components) {
+                out[0] = in[x].r, out[1] = in[x].g, out[2] = in[x].b;
+                if (alpha) out[3] = in[x].a;
+            }
+        }
+    }
     image = std::move(dib);
     return ExrRead::kImage;
 }
@@ -279,13 +334,13 @@ private:
 ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, ImagePtr& image)
 {
     image.reset();
+    CallbackStream stream(io, handle);
     try {
         unsigned char start[8];
         if (io->read_proc(start, 1, sizeof start, handle) != sizeof start) return ExrRead::kFailed;
         const int version = start[4] | (start[5] << 8) | (start[6] << 16) | (start[7] << 24);
         if (io->seek_proc(handle, 0, SEEK_SET) != 0) return ExrRead::kFailed;
         UseThreadsForOpenExr();
-        CallbackStream stream(io, handle);
         if (Imf::isMultiPart(version) || Imf::isNonImage(version)) return ReadPartOfFile(stream, maxPixels, image);
 
         {
@@ -298,6 +353,7 @@ ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPix
             const int64_t height = static_cast<int64_t>(window.max.y) - window.min.y + 1;
             if (width > kMaxSide || height > kMaxSide) return ExrRead::kTooLarge;
             stream.seekg(0);
+            if (LumaChroma(header.channels())) return ReadLumaChroma(stream, maxPixels, image);
         }
         Imf::InputFile file(stream);
         const char* names[4] = {};
@@ -317,9 +373,9 @@ ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPix
         return ReadPicture(file, type, names, count, maxPixels, image);
     } catch (...) {
         // The library's exceptions: a damaged header, chunk or offset table,
-        // a read past the end of the file.
+        // or a read past the end of the file, which the stream saw.
         image.reset();
-        return ExrRead::kFailed;
+        return stream.PastEnd() ? ExrRead::kCut : ExrRead::kFailed;
     }
 }
 

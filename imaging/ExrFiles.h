@@ -11,6 +11,7 @@ enum class ExrRead
 {
     kImage,     // the image is read
     kFailed,    // the file is damaged
+    kCut,       // the file ends before its data does
     kNoPicture, // no part holds channels the reader makes a picture of
     kTooLarge,  // the data window has more than maxPixels pixels
     kDeclined,  // a one-part layout left to FreeImage's reader (the stream is anywhere)
@@ -25,10 +26,12 @@ enum class ExrRead
 // window is the image, its top row the image's top. A multi-part file gives
 // its first flat part of such channels (deep parts are skipped); a one-part
 // deep file, a multi-part one without such a part, and a file of several
-// channels none of which is colour or grey give no picture. One-part
-// subsampled and luminance-chroma layouts are declined. A file the library
-// cannot read fails; a data window of more than maxPixels pixels is too large.
-// Every read stops at the end of the file.
+// channels none of which is colour or grey give no picture. A one-part
+// luminance-chroma file (Y with RY or BY) goes through OpenEXR's RGBA
+// reader, which gives float RGB, with A float RGBA. One-part subsampled
+// layouts are declined. A file the library cannot read fails, one whose read
+// ran past its end is cut; a data window of more than maxPixels pixels is too
+// large. Every read stops at the end of the file.
 ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, ImagePtr& image);
 
 // How OpenExrBands reads a file: the lines of one band and what the

@@ -156,6 +156,23 @@ ImageProblem Within(long long end, long long fileSize)
     return end <= fileSize ? ImageProblem::kNone : ImageProblem::kDataMissing;
 }
 
+// A Radiance size line of an orientation other than "-Y height +X width",
+// the one FreeImage reads: rows bottom first ("+Y"), mirrored ("-X") or
+// columns first ("+X width -Y height").
+bool OtherRadianceOrientation(const std::string& line)
+{
+    char sign[2], axis[2];
+    int size[2];
+    int end = 0;
+    if (std::sscanf(line.c_str(), "%c%c %d %c%c %d%n", &sign[0], &axis[0], &size[0], &sign[1], &axis[1], &size[1],
+                    &end) != 6 ||
+        end != static_cast<int>(line.size()))
+        return false;
+    for (int i = 0; i < 2; ++i)
+        if ((sign[i] != '+' && sign[i] != '-') || (axis[i] != 'X' && axis[i] != 'Y') || size[i] <= 0) return false;
+    return axis[0] != axis[1];
+}
+
 // A JPEG frame component and, in a progressive frame, the lowest bit each
 // coefficient has been sent to (14: not sent).
 struct JpegComponent
@@ -360,10 +377,24 @@ ImageProblem TargaDataComplete(std::FILE* fp, long long fileSize)
     const int type = h[2];  // 1 palette, 2 true colour, 3 grey; 9 to 11 run-length coded
     const bool rle = type >= 9 && type <= 11;
     if (!rle && (type < 1 || type > 3)) return ImageProblem::kNone;
+    // Only sizes the decoder holds: at least a pixel, a depth it reads and a
+    // palette of at most 256 entries of a colour size it reads for the 8-bit
+    // indices of a colour-mapped file (others it turns into negative sizes).
+    const auto colourBits = [](int bits) { return bits == 15 || bits == 16 || bits == 24 || bits == 32; };
+    const int depth = h[16];
+    if (Le16(h + 12) == 0 || Le16(h + 14) == 0) return ImageProblem::kDamaged;
+    if (type == 1 || type == 9) {
+        if (h[1] != 1 || depth != 8 || !colourBits(h[7]) || Le16(h + 3) + Le16(h + 5) > 256)
+            return ImageProblem::kDamaged;
+    } else if (type == 3 || type == 11) {
+        if (depth != 8) return ImageProblem::kDamaged;
+    } else if (!colourBits(depth)) {
+        return ImageProblem::kDamaged;
+    }
     const long long palette = h[1] == 1 ? Le16(h + 5) * ((h[7] + 7LL) / 8) : 0;
     const long long start = 18 + h[0] + palette;
     const long long pixels = static_cast<long long>(Le16(h + 12)) * Le16(h + 14);
-    const int bytes = (h[16] + 7) / 8;
+    const int bytes = (depth + 7) / 8;
     if (!rle) return Within(start + pixels * bytes, fileSize);
     if (bytes == 0 || start > fileSize) return Within(start, fileSize);
     // Packets: a count byte, then one pixel repeated or count raw pixels.
@@ -421,7 +452,8 @@ ImageProblem RadianceDataComplete(std::FILE* fp, long long fileSize)
     } while (!line.empty());
     if (!ReadLine(in, line)) return ImageProblem::kDataMissing;
     int height = 0, width = 0;
-    if (std::sscanf(line.c_str(), "-Y %d +X %d", &height, &width) != 2) return ImageProblem::kNone;
+    if (std::sscanf(line.c_str(), "-Y %d +X %d", &height, &width) != 2)
+        return OtherRadianceOrientation(line) ? ImageProblem::kUnknownFormat : ImageProblem::kNone;
     // FreeImage takes a size below 1 as it stands and writes past its image.
     if (width <= 0 || height <= 0) return ImageProblem::kDamaged;
     // Larger than the loader takes: refused here, as its header cannot be
@@ -541,6 +573,71 @@ JpegMarkers CheckJpegMarkers(std::FILE* fp, long long fileSize)
     result.complete = true;
     result.problem = ImageProblem::kNone;
     return result;
+}
+
+bool ReadClaimedSize(FREE_IMAGE_FORMAT fif, std::FILE* fp, ClaimedSize& size)
+{
+    size = ClaimedSize();
+    unsigned char h[26];
+    const auto head = [&](size_t n) {
+        return std::fseek(fp, 0, SEEK_SET) == 0 && std::fread(h, 1, n, fp) == n;
+    };
+    switch (fif) {
+    case FIF_JPEG: {
+        FileByteReader in(fp);
+        if (in.Get() != 0xFF || in.Get() != 0xD8) return false;
+        JpegMarkers markers;
+        for (;;) {
+            const int marker = NextJpegMarker(in, markers);
+            if (marker < 0 || marker == 0xD9 || marker == 0xDA) return false;
+            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+            const long long length = in.Be16();
+            if (length < 2) return false;
+            const long long end = in.Pos() + length - 2;
+            if (IsFrameMarker(marker)) {
+                JpegFrame frame;
+                // A height of 0 comes later, in a marker after the first scan.
+                if (!ReadJpegFrame(in, marker, frame) || frame.height <= 0) return false;
+                size.width = frame.width;
+                size.height = frame.height;
+                size.components = static_cast<int>(frame.components.size());
+                return true;
+            }
+            in.SeekTo(end);
+        }
+    }
+    case FIF_PNG:
+        // The header chunk comes first: its width and height, big-endian.
+        if (!head(24) || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
+        size.width = (static_cast<long long>(h[16]) << 24) | (h[17] << 16) | (h[18] << 8) | h[19];
+        size.height = (static_cast<long long>(h[20]) << 24) | (h[21] << 16) | (h[22] << 8) | h[23];
+        return true;
+    case FIF_TARGA:
+        if (!head(18)) return false;
+        size.width = Le16(h + 12);
+        size.height = Le16(h + 14);
+        return true;
+    case FIF_BMP:
+        if (!head(26)) return false;
+        if (Le32(h + 14) == 12) {
+            size.width = Le16(h + 18);
+            size.height = Le16(h + 20);
+        } else {
+            size.width = static_cast<int32_t>(Le32(h + 18));
+            size.height = std::llabs(static_cast<int32_t>(Le32(h + 22)));
+        }
+        return true;
+    default: return false;
+    }
+}
+
+ImageProblem ClaimedSizeFits(FREE_IMAGE_FORMAT fif, std::FILE* fp)
+{
+    ClaimedSize size;
+    if (!ReadClaimedSize(fif, fp, size) || size.width <= 0 || size.height <= 0) return ImageProblem::kNone;
+    return static_cast<unsigned long long>(size.width) * static_cast<unsigned long long>(size.height) > kMaxLoadPixels
+               ? ImageProblem::kTooLarge
+               : ImageProblem::kNone;
 }
 
 ImageProblem ImageDataComplete(FREE_IMAGE_FORMAT fif, std::FILE* fp, long long fileSize)

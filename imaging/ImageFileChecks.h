@@ -34,7 +34,10 @@ ImageProblem ExrHeaderComplete(std::FILE* fp, long long fileSize);
 ImageProblem PngChunksComplete(std::FILE* fp, long long fileSize);
 
 // TARGA: an uncompressed file's pixels, or a run-length file's packets walked
-// until they cover width x height, all inside the file.
+// until they cover width x height, all inside the file. A header the decoder
+// cannot hold is damage: no pixel, a depth it does not read (8 for grey and
+// colour-mapped files, 15, 16, 24 or 32 for true colour), or a palette past
+// 256 entries or of another colour size.
 ImageProblem TargaDataComplete(std::FILE* fp, long long fileSize);
 
 // BMP: an uncompressed file's rows (the last row's padding may be missing).
@@ -79,3 +82,20 @@ JpegMarkers CheckJpegMarkers(std::FILE* fp, long long fileSize);
 // The check of the file's format among those above but JPEG, whose loader
 // asks CheckJpegMarkers itself; other formats pass.
 ImageProblem ImageDataComplete(FREE_IMAGE_FORMAT fif, std::FILE* fp, long long fileSize);
+
+// The size a file's header claims, as the program's own walk reads it: a
+// JPEG's frame header, a PNG's header chunk, a TARGA or BMP header. False for
+// another format, or a header the walk does not find (a JPEG whose height
+// comes after its first scan).
+struct ClaimedSize
+{
+    long long width = 0, height = 0;
+    int components = 0;  // JPEG: the frame's
+};
+bool ReadClaimedSize(FREE_IMAGE_FORMAT fif, std::FILE* fp, ClaimedSize& size);
+
+// kTooLarge for a file whose header (ReadClaimedSize) claims more than
+// kMaxLoadPixels, kNone otherwise. Asked before any library reads the
+// header: FreeImage's header read of a progressive JPEG allocates all of
+// its coefficients.
+ImageProblem ClaimedSizeFits(FREE_IMAGE_FORMAT fif, std::FILE* fp);

@@ -542,8 +542,25 @@ const char* ImageProblemText(ImageProblem problem)
     case ImageProblem::kDamaged: return "damaged data";
     case ImageProblem::kTooLarge: return "too large";
     case ImageProblem::kNotWritten: return "the file could not be written";
+    case ImageProblem::kNoSpace: return "no space left on the disk";
+    case ImageProblem::kNoPermission: return "no permission to write there";
+    case ImageProblem::kReadOnlyDisk: return "the disk is read-only";
+    case ImageProblem::kFolderInTheWay: return "a folder of that name is in the way";
     }
     return "";
+}
+
+ImageProblem WriteProblem(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return ImageProblem::kNoSpace;
+    case EACCES:
+    case EPERM: return ImageProblem::kNoPermission;
+    case EROFS: return ImageProblem::kReadOnlyDisk;
+    case EISDIR: return ImageProblem::kFolderInTheWay;
+    default: return ImageProblem::kNotWritten;
+    }
 }
 
 ImagePtr LoadImageFile(const std::string& path) { return LoadImageFile(path, nullptr); }
@@ -558,15 +575,21 @@ ImagePtr LoadOpenImageFile(std::FILE* fp, FileReadWatch* watch, ImageProblem& pr
     const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&g_imageFileIO, fp, 0);
     problem = ImageProblem::kUnknownFormat;
     if (fif == FIF_UNKNOWN) return nullptr;
-    // The data checks run first: FreeImage's reader of an OpenEXR header cut
+    // The size the program's own walk reads is held against the cap before
+    // any library reads the header.
+    if ((problem = ClaimedSizeFits(fif, fp)) != ImageProblem::kNone) return nullptr;
+    // The data checks run next: FreeImage's reader of an OpenEXR header cut
     // short reads forever.
     JpegMarkers jpeg;
     if (fif == FIF_JPEG) jpeg = CheckJpegMarkers(fp, st.st_size);
     problem = fif == FIF_JPEG ? jpeg.problem : ImageDataComplete(fif, fp, st.st_size);
     if (problem != ImageProblem::kNone) return nullptr;
     // OpenEXR's own reader checks the size: FreeImage's reads the header only
-    // of the layouts declined there.
-    if (fif != FIF_EXR && (problem = HeaderFitsForLoading(fif, fp)) != ImageProblem::kNone) return nullptr;
+    // of the layouts declined there. A JPEG whose frame the walk read needs
+    // no second header read (a progressive one's costs all its coefficients).
+    ClaimedSize claimed;
+    const bool sized = fif == FIF_JPEG && ReadClaimedSize(fif, fp, claimed);
+    if (fif != FIF_EXR && !sized && (problem = HeaderFitsForLoading(fif, fp)) != ImageProblem::kNone) return nullptr;
     problem = ImageProblem::kNotOpened;
     if (std::fseek(fp, 0, SEEK_SET) != 0) return nullptr;
     if (fif == FIF_EXR) UseThreadsForOpenExr();
@@ -580,6 +603,7 @@ ImagePtr LoadOpenImageFile(std::FILE* fp, FileReadWatch* watch, ImageProblem& pr
         case ExrRead::kImage: problem = ImageProblem::kNone; return image;
         case ExrRead::kTooLarge: problem = ImageProblem::kTooLarge; return nullptr;
         case ExrRead::kFailed: problem = ImageProblem::kDamaged; return nullptr;
+        case ExrRead::kCut: problem = ImageProblem::kDataMissing; return nullptr;
         case ExrRead::kNoPicture: problem = ImageProblem::kUnknownFormat; return nullptr;
         case ExrRead::kDeclined: break;
         }
@@ -705,10 +729,12 @@ bool SaveImageWithProgress(FIBITMAP* image, const std::string& path, FREE_IMAGE_
                            ImageProblem* problem)
 {
     ImageProblem why = ImageProblem::kNone;
+    int error = 0;
     const bool saved = SaveImageThrough(
         image, fif,
-        [&](const std::function<bool(std::FILE*)>& write) { return WriteFileAtomically(path, write); }, why,
+        [&](const std::function<bool(std::FILE*)>& write) { return WriteFileAtomically(path, write, &error); }, why,
         progress);
+    if (!saved && why == ImageProblem::kNotWritten) why = WriteProblem(error);
     if (problem) *problem = saved ? ImageProblem::kNone : why;
     return saved;
 }

@@ -145,7 +145,9 @@ std::string HdrExtension(int index);
 // (FloatImageToBytes). The file is written beside the target and renamed over
 // it when complete, so a failed save leaves an existing file as it was.
 // `problem` (when not null) tells why nothing was written: kUnknownFormat
-// for a format without a depth to write, kNotWritten for a failed write.
+// for a format without a depth to write, for a failed write the system's
+// reason (WriteProblem: no space, no permission, a read-only disk, a folder
+// in the way), else kNotWritten.
 bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ImageProblem* problem = nullptr);
 // SaveImage telling `progress` (when not null) how far the file is written,
 // a step each time the encoder has written about half a percent more of the
@@ -154,6 +156,7 @@ bool SaveImage(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, 
 bool SaveImageWithProgress(FIBITMAP* image, const std::string& path, FREE_IMAGE_FORMAT fif, ProgressSink* progress,
                            ImageProblem* problem = nullptr);
 // The same save as one file of `batch`, put in place by its Commit; a failed
-// save fails the batch. `progress` as for SaveImageWithProgress.
+// save fails the batch (WriteProblem(batch.FailedError()) tells why).
+// `progress` as for SaveImageWithProgress.
 bool SaveImage(FIBITMAP* image, FileBatch& batch, const std::string& path, FREE_IMAGE_FORMAT fif,
                ProgressSink* progress = nullptr);

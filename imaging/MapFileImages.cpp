@@ -330,7 +330,17 @@ long long MapFileReadBytes(const std::string& path)
         if (bands >= 0) return bands;
         if (std::fseek(fp.get(), 0, SEEK_SET) != 0) return -1;
     }
-    if (!FreeImage_FIFSupportsNoPixels(fif)) return -1;
+    // A claimed size past the cap is never handed to the library's header
+    // read; a JPEG's frame gives its size and depth without that read.
+    ClaimedSize claimed;
+    if (ClaimedSizeFits(fif, fp.get()) != ImageProblem::kNone) return -1;
+    if (fif == FIF_JPEG && ReadClaimedSize(fif, fp.get(), claimed)) {
+        const long long pixels = claimed.width * claimed.height;
+        const unsigned bpp = claimed.components == 1 ? 8 : 24;
+        const long long copy = CopiesLinesAsFloatRGB(FIT_BITMAP, bpp) ? 0 : pixels * static_cast<long long>(sizeof(FIRGBF));
+        return pixels * bpp / 8 + copy;
+    }
+    if (std::fseek(fp.get(), 0, SEEK_SET) != 0 || !FreeImage_FIFSupportsNoPixels(fif)) return -1;
     const DecoderReports quiet;
     ImagePtr header(FreeImage_LoadFromHandle(fif, &g_imageFileIO, fp.get(), FIF_LOAD_NOPIXELS));
     if (!header) return -1;

@@ -12,24 +12,19 @@ RadianceScanLines::RadianceScanLines(FileByteReader& in, long long fileSize, int
 {
 }
 
-ImageProblem RadianceScanLines::Missing() const
-{
-    return m_fitChecked && !m_allFlat ? ImageProblem::kDamaged : ImageProblem::kDataMissing;
-}
-
 ImageProblem RadianceScanLines::Next(unsigned char* rgbe)
 {
     if (m_line >= m_height) return ImageProblem::kDataMissing;
-    const long long lineStart = m_in.Pos();
-    const auto fits = [&] {
-        if (m_fitChecked) return true;
+    if (m_allFlat) {
+        // Checked once: RestInFile then lets the check stop.
+        if (!m_fitChecked && m_in.Pos() + 4LL * m_width * (m_height - m_line) > m_fileSize)
+            return ImageProblem::kDataMissing;
         m_fitChecked = true;
-        return lineStart + 4LL * m_width * (m_height - m_line) <= m_fileSize;
-    };
-    if (m_allFlat) return fits() ? FlatLine(rgbe, nullptr) : ImageProblem::kDataMissing;
+        return FlatLine(rgbe, nullptr);
+    }
     unsigned char start[4];
-    if (!m_in.Read(start, 4)) return Missing();
-    if (start[0] != 2 || start[1] != 2 || (start[2] & 0x80)) return fits() ? FlatLine(rgbe, start) : ImageProblem::kDataMissing;
+    if (!m_in.Read(start, 4)) return ImageProblem::kDataMissing;
+    if (start[0] != 2 || start[1] != 2 || (start[2] & 0x80)) return FlatLine(rgbe, start);
     if (((start[2] << 8) | start[3]) != m_width) return ImageProblem::kDamaged;
     return RunLine(rgbe);
 }
@@ -41,10 +36,10 @@ ImageProblem RadianceScanLines::FlatLine(unsigned char* rgbe, const unsigned cha
     const size_t bytes = 4 * static_cast<size_t>(m_width) - had;
     if (rgbe) {
         if (first) std::memcpy(rgbe, first, 4);
-        if (!m_in.Read(rgbe + had, bytes)) return Missing();
+        if (!m_in.Read(rgbe + had, bytes)) return ImageProblem::kDataMissing;
     } else {
         m_in.Skip(static_cast<long long>(bytes));
-        if (m_in.Pos() > m_fileSize) return Missing();
+        if (m_in.Pos() > m_fileSize) return ImageProblem::kDataMissing;
     }
     ++m_line;
     return ImageProblem::kNone;
@@ -59,20 +54,20 @@ ImageProblem RadianceScanLines::RunLine(unsigned char* rgbe)
         unsigned char* out = rgbe ? rgbe + component : nullptr;
         for (int covered = 0; covered < m_width;) {
             const int count = m_in.Get();
-            if (count < 0) return Missing();
+            if (count < 0) return ImageProblem::kDataMissing;
             const bool run = count > 128;
             const int n = run ? count - 128 : count;
             if (n == 0 || n > m_width - covered) return ImageProblem::kDamaged;
             if (!out) {
                 m_in.Skip(run ? 1 : n);
-                if (m_in.Pos() > m_fileSize) return Missing();
+                if (m_in.Pos() > m_fileSize) return ImageProblem::kDataMissing;
             } else if (run) {
                 const int value = m_in.Get();
-                if (value < 0) return Missing();
+                if (value < 0) return ImageProblem::kDataMissing;
                 unsigned char* to = out + 4 * static_cast<size_t>(covered);
                 for (int i = 0; i < n; ++i) to[4 * i] = static_cast<unsigned char>(value);
             } else {
-                if (!m_in.Read(literal, static_cast<size_t>(n))) return Missing();
+                if (!m_in.Read(literal, static_cast<size_t>(n))) return ImageProblem::kDataMissing;
                 unsigned char* to = out + 4 * static_cast<size_t>(covered);
                 for (int i = 0; i < n; ++i) to[4 * i] = literal[i];
             }

@@ -18,12 +18,11 @@ class FileByteReader;
 // width in 15 bits, then holds its four components one after the other, each
 // in runs (count above 128) and literal stretches. A line that starts
 // otherwise is one flat line, those four bytes its first pixel, and the next
-// line may be run-length coded again: so FreeImage reads it. At the first
-// such line the check asks that the lines left fit in the file read flat
-// (kDataMissing otherwise); past that test FreeImage's own refusals decide,
-// which the load reports as damage, a cut too. Damage FreeImage refuses
-// ("wrong scanline width", "bad scanline data": a marker of another width,
-// an empty run or stretch, or one past the line's end) is kDamaged.
+// line may be run-length coded again: so FreeImage reads it, and so the walk
+// goes, each line to its end in the file (kDataMissing for one cut short).
+// Damage FreeImage refuses ("wrong scanline width", "bad scanline data": a
+// marker of another width, an empty run or stretch, or one past the line's
+// end) is kDamaged.
 class RadianceScanLines
 {
 public:
@@ -39,14 +38,13 @@ public:
 private:
     ImageProblem FlatLine(unsigned char* rgbe, const unsigned char* first);
     ImageProblem RunLine(unsigned char* rgbe);
-    ImageProblem Missing() const;
 
     FileByteReader& m_in;
     long long m_fileSize;
     int m_width, m_height;
     int m_line = 0;             // lines walked
     bool m_allFlat;             // the width allows no run-length lines
-    bool m_fitChecked = false;  // the lines left were found to fit, read flat
+    bool m_fitChecked = false;  // (all flat) the lines left were found to fit
 };
 
 // A Radiance file's rows, top first, decoded one run-length scan line at a

@@ -649,6 +649,7 @@ LANTERRA_WIDE_LOOPS void DragoRow(const DragoMapping& m, const float* row, int w
 // curve for `gamma` (none for 1) and rounded bytes.
 ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
 {
+    if (!(gamma >= kDragoLeastGamma)) gamma = kDragoLeastGamma;
     const ToneStart source(image);
     if (!source) return nullptr;
     const int w = source.w, h = source.h;
@@ -695,11 +696,14 @@ ImagePtr ToneMapDrago(FIBITMAP* image, double gamma, double exposure)
         m.start = static_cast<float>(0.018 * ((2.0 - g) * 7.5));
         m.slope = static_cast<float>(4.5 / ((2.0 - g) * 7.5));
     }
-    // The transfer curve rises with its input from 0 on; a table stands in
-    // for its power where it holds.
+    // A table stands in for the transfer curve's power where the curve rises
+    // with its input from 0 on. Away from gamma 2 its power does not start
+    // where its linear part ends: at some gammas the curve falls there.
+    const bool rises = m.power > 0.0f && m.slope > 0.0f &&
+                       1.099f * std::pow(m.start, m.power) - 0.099f >= m.start * m.slope;
     std::unique_ptr<ByteCurve> table;
     std::unique_ptr<ByteCurveRuns> runs;
-    if (m.curve && m.power > 0.0f && m.slope > 0.0f && static_cast<long>(w) * h >= ByteCurve::kWorthwhilePixels) {
+    if (m.curve && rises && static_cast<long>(w) * h >= ByteCurve::kWorthwhilePixels) {
         table = std::make_unique<ByteCurve>(0.0f, [&](float v) { return m.ToByte(v); });
         if (table->Usable()) runs = std::make_unique<ByteCurveRuns>(*table);
         else table.reset();

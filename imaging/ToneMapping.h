@@ -24,7 +24,14 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
 // Drago (p1 its gamma, p2 its exposure) and Reinhard (p1 intensity, p2
 // contrast) run on the engine's threads and give what FreeImage_TmoDrago03
 // and FreeImage_TmoReinhard05 give for finite maps, within one level, and 24
-// bits as they do (a channel they map below 0 is 0).
+// bits as they do (a channel they map below 0 is 0, where the library wraps
+// it around). Drago's gamma is kDragoLeastGamma or more: a smaller one (or
+// NaN) is taken as that. Below 1 the library's transfer curve is a power
+// above 1, which turns the least difference in its input into more than a
+// level, and below about 0.6 it takes a band of values just past its linear
+// part below 0, which it wraps into bright bytes (at gamma 0 every value from
+// 0.27 to 1).
+constexpr double kDragoLeastGamma = 1.0;
 ImagePtr ToneMapDragoValues(FIBITMAP* image, float p1, float p2);
 ImagePtr ToneMapReinhardValues(FIBITMAP* image, float p1, float p2);
 

@@ -140,8 +140,12 @@ void ImportDialog::OnExportSingleImage(wxCommandEvent&)
         return;
     g_lastImagePath = path;
     const FREE_IMAGE_FORMAT fif = IsMapTab(tab) ? HdrFormatToFif(target.formatIndex) : LdrFormatToFif(target.formatIndex);
-    if (!WhileBusy([&] { return SaveImageWithProgress(ImageOf(tab).get(), Narrow(path), fif, Progress()); }))
-        Fail(wxString::Format("The %s could not be written to\n%s", kTabNouns[tab], path));
+    ImageProblem problem = ImageProblem::kNone;
+    if (!WhileBusy([&] { return SaveImageWithProgress(ImageOf(tab).get(), Narrow(path), fif, Progress(), &problem); }))
+        Fail(problem == ImageProblem::kNotWritten || problem == ImageProblem::kNone
+                 ? wxString::Format("The %s could not be written to\n%s", kTabNouns[tab], path)
+                 : WithImageProblem(wxString::Format("The %s could not be written to\n%s.", kTabNouns[tab], path),
+                                    problem));
 }
 
 void ImportDialog::OnLoadSingleImage(wxCommandEvent&)

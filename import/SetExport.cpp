@@ -226,7 +226,8 @@ bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wx
     // folder holds what it held before.
     FileBatch batch;
     if (!batch.MakeFolders(Narrow(plan.setFolder))) {
-        failure = wxString::Format("The set folder %s could not be made.", plan.setFolder);
+        failure = WithWriteError(wxString::Format("The set folder %s could not be made.", plan.setFolder),
+                                 batch.FailedError());
         return false;
     }
     ProgressScope bar(progress);
@@ -244,7 +245,7 @@ bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wx
         FileShareProgress share(progress, 100.0 * done / files, 100.0 / files);
         ++done;
         if (!image || !SaveImage(image, batch, Narrow(path), fif, progress ? &share : nullptr)) {
-            failure = wxString::Format("%s could not be written.", path);
+            failure = WithWriteError(wxString::Format("%s could not be written.", path), batch.FailedError());
             return false;
         }
         last = path;
@@ -283,11 +284,13 @@ bool WriteSetExport(const SetExportPlan& plan, const SetExportImages& images, wx
     }
     bar.Step(100.0 * done / files);
     if (!WriteTextFile(batch, plan.setFile, ImportSetFileText(set))) {
-        failure = wxString::Format("%s could not be written.", plan.setFile);
+        failure = WithWriteError(wxString::Format("%s could not be written.", plan.setFile), batch.FailedError());
         return false;
     }
     if (!batch.Commit()) {
-        failure = wxString::Format("%s could not be put in place.", wxString(batch.Failed().c_str(), *wxConvFileName));
+        failure = WithWriteError(
+            wxString::Format("%s could not be put in place.", wxString(batch.Failed().c_str(), *wxConvFileName)),
+            batch.FailedError());
         return false;
     }
     if (lastWritten) *lastWritten = last;

@@ -106,7 +106,7 @@ std::vector<wxString> ExistingAreaLightFiles(const AreaLightFiles& files, int co
 }
 
 bool WriteAreaLightFiles(FIBITMAP* image, const std::vector<AreaLightPlane>& planes, const AreaLightFiles& files,
-                         wxString* failed)
+                         wxString* failed, int* error)
 {
     const int width = image ? static_cast<int>(FreeImage_GetWidth(image)) : 0;
     const int height = image ? static_cast<int>(FreeImage_GetHeight(image)) : 0;
@@ -126,5 +126,6 @@ bool WriteAreaLightFiles(FIBITMAP* image, const std::vector<AreaLightPlane>& pla
     }
     if (batch.Commit()) return true;
     if (failed) *failed = wxString(batch.Failed().c_str(), *wxConvFileName);
+    if (error) *error = batch.FailedError();
     return false;
 }

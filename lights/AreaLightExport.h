@@ -48,7 +48,8 @@ std::vector<wxString> ExistingAreaLightFiles(const AreaLightFiles& files, int co
 // Writes the OBJ and MTL files (UTF-8, CR LF) and the textures of the planes
 // cut from `image` (float RGB) as OpenEXR, all or nothing: every file is
 // written beside its target and all are put in place together. False, with
-// every file as it was and the path that failed in `failed`, when any of
-// them could not be written.
+// every file as it was, the path that failed in `failed` and the system's
+// error of that step in `error` (errno, 0 for none), when any of them could
+// not be written.
 bool WriteAreaLightFiles(FIBITMAP* image, const std::vector<AreaLightPlane>& planes, const AreaLightFiles& files,
-                         wxString* failed = nullptr);
+                         wxString* failed = nullptr, int* error = nullptr);

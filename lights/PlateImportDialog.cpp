@@ -303,8 +303,10 @@ bool MyPlateImportDialog::WriteFiles()
         SaveImage(m_thumbImage.get(), batch, NarrowPath(thumbTarget), LdrFormatToFif(m_thumbFormat));
     if (copyPlate) batch.Copy(NarrowPath(source), NarrowPath(plateTarget));
     if (!batch.Commit()) {
-        ShowError(this, wxString::Format("%s could not be written.\nNothing was changed in the set's folder.",
-                                         wxString(batch.Failed().c_str(), *wxConvFileName)),
+        const wxString failed(batch.Failed().c_str(), *wxConvFileName);
+        ShowError(this,
+                  WithWriteError(wxString::Format("%s could not be written.", failed), batch.FailedError()) +
+                      "\nNothing was changed in the set's folder.",
                   "Import Plate");
         return false;
     }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +106,44 @@ TEST(AtomicFile, FilesCopiedTogetherComeAllOrNone)
     EXPECT_EQ(CopyFilesTogether(sources, targets), -1);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(ReadBytes(targets[i]), "new " + std::to_string(i));
     EXPECT_EQ(to.Count(), 3u);
+}
+
+// A crash at any step of a commit (a child stopped dead at the n-th step,
+// nothing undone): each target is its old file or its new one, whole.
+TEST(AtomicFile, ACommitCutShortAtAnyStepLeavesEachTargetOldOrNew)
+{
+    for (int stop = 1;; ++stop) {
+        ScratchDir from, to;
+        const std::vector<std::string> sources = {from.File("a"), from.File("b"), from.File("c")};
+        const std::vector<std::string> targets = {to.File("a"), to.File("b"), to.File("c")};
+        for (size_t i = 0; i < 3; ++i) {
+            WriteBytes(sources[i], "new " + std::to_string(i));
+            WriteBytes(targets[i], "old " + std::to_string(i));
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int steps = 0;
+            g_fileBatchFault = [&](FileBatchStep, size_t) {
+                if (++steps == stop) ::_exit(1);
+                return false;
+            };
+            ::_exit(CopyFilesTogether(sources, targets) == -1 ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        for (size_t i = 0; i < 3; ++i) {
+            const std::string bytes = ReadBytes(targets[i]);
+            EXPECT_TRUE(bytes == "old " + std::to_string(i) || bytes == "new " + std::to_string(i))
+                << "stopped at step " << stop << ", " << targets[i] << " holds \"" << bytes << "\"";
+        }
+        if (WEXITSTATUS(status) != 1) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(stop, 10) << "three writes, three old files kept aside, three placements, then the end";
+            break;
+        }
+    }
 }
 
 // A batch of written files: made folders go again on failure, a folder

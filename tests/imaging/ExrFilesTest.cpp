@@ -269,25 +269,50 @@ TEST(ExrFiles, EveryLayoutOfOnePictureGivesItsValues)
     }
 }
 
-// Luminance and chroma are left to FreeImage's reader: what LoadImageFile
-// gives is what it gives.
-TEST(ExrFiles, LuminanceAndChromaLoadAsFreeImageLoadsThem)
+// Luminance and chroma, with and without alpha, as the library's RGBA writer
+// stores them: every row, the bottom one too, as the library's RGBA reader
+// gives it.
+TEST(ExrFiles, LuminanceAndChromaLoadAsTheLibrarysRgbaReaderReadsThem)
 {
     ScratchDir dir;
-    // Luminance and chroma, as the library's RGBA writer stores them.
     const std::string chroma = dir.File("yc.exr");
-    {
-        std::vector<Imf::Rgba> pixels(12 * 6);
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = Imf::Rgba(0.05f * i, 0.5f, 0.02f * i, 1.0f);
-        Imf::RgbaOutputFile out(chroma.c_str(), 12, 6, Imf::WRITE_YC);
-        out.setFrameBuffer(pixels.data(), 1, 12);
-        out.writePixels(6);
+    const int w = 12, h = 8;
+    for (Imf::RgbaChannels channels : {Imf::WRITE_YC, Imf::WRITE_YCA}) {
+        const bool alpha = channels == Imf::WRITE_YCA;
+        SCOPED_TRACE(alpha ? "with alpha" : "without alpha");
+        {
+            std::vector<Imf::Rgba> pixels(w * h);
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = Imf::Rgba(0.05f * i, 0.5f, 0.02f * i, 1.0f - 0.01f * i);
+            Imf::RgbaOutputFile out(chroma.c_str(), w, h, channels);
+            out.setFrameBuffer(pixels.data(), 1, w);
+            out.writePixels(h);
+        }
+        std::vector<Imf::Rgba> expected(w * h);
+        {
+            Imf::RgbaInputFile in(chroma.c_str());
+            in.setFrameBuffer(expected.data(), 1, w);
+            in.readPixels(0, h - 1);
+        }
+        ImagePtr ours;
+        ASSERT_EQ(ExrRead::kImage, ReadDirect(chroma, ours));
+        ImagePtr loaded = LoadImageFile(chroma);
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(SameImage(ours.get(), loaded.get()));
+        ASSERT_EQ(alpha ? FIT_RGBAF : FIT_RGBF, FreeImage_GetImageType(ours.get()));
+        const int components = alpha ? 4 : 3;
+        for (int y = 0; y < h; ++y) {
+            const float* row = reinterpret_cast<const float*>(FreeImage_GetScanLine(ours.get(), h - 1 - y));
+            for (int x = 0; x < w; ++x) {
+                const Imf::Rgba& e = expected[y * w + x];
+                const float want[4] = {e.r, e.g, e.b, e.a};
+                for (int c = 0; c < components; ++c)
+                    ASSERT_EQ(want[c], row[components * x + c]) << x << ", " << y << " component " << c;
+            }
+        }
+        // The bottom row holds the picture, not black.
+        EXPECT_GT(reinterpret_cast<const float*>(FreeImage_GetScanLine(ours.get(), 0))[components * 4 + 1], 0.1f);
     }
-    ImagePtr ours;
-    EXPECT_EQ(ExrRead::kDeclined, ReadDirect(chroma, ours));
-    ImagePtr theirs(FreeImage_Load(FIF_EXR, chroma.c_str(), 0));
-    ASSERT_TRUE(theirs);
-    EXPECT_TRUE(SameImage(LoadImageFile(chroma).get(), theirs.get()));
 }
 
 // Files cut inside their pixels, with a damaged offset table or damaged

@@ -1,7 +1,9 @@
 // Files cut short, zero-filled or with junk: refused before their decoders
 // when data their headers promise is missing, loaded with the whole file's
 // pixels when nothing is.
+#include "imaging/ImageFileChecks.h"
 #include "imaging/ImageFiles.h"
+#include "imaging/RegularFiles.h"
 
 #include "tests/imaging/ImageTestFiles.h"
 #include "tests/imaging/JpegTestFiles.h"
@@ -120,6 +122,45 @@ TEST(ImageFileChecks, RunLengthTargaCutShortIsRefusedWithoutACrash)
             WriteBytes(path, whole.substr(0, keep));
             EXPECT_EQ(0, LoadInChild(path)) << "cut to " << keep << " of " << packetsEnd;
         }
+    }
+}
+
+// TARGA headers of sizes the decoder cannot hold (it makes negative sizes of
+// some) are refused by the check as damage, and the load never crashes.
+TEST(ImageFileChecks, TargaHeadersTheDecoderCannotHoldAreRefused)
+{
+    ScratchDir dir;
+    // type, colour map (type, first, length, entry bits), width, height, depth
+    const auto header = [](int type, int mapType, int first, int length, int entryBits, int w, int h, int depth) {
+        std::string t(18, '\0');
+        t[1] = static_cast<char>(mapType), t[2] = static_cast<char>(type);
+        t[3] = static_cast<char>(first & 0xFF), t[4] = static_cast<char>(first >> 8);
+        t[5] = static_cast<char>(length & 0xFF), t[6] = static_cast<char>(length >> 8);
+        t[7] = static_cast<char>(entryBits);
+        t[12] = static_cast<char>(w & 0xFF), t[13] = static_cast<char>(w >> 8);
+        t[14] = static_cast<char>(h & 0xFF), t[15] = static_cast<char>(h >> 8);
+        t[16] = static_cast<char>(depth);
+        return t + std::string(4 * 1024, '\x55');
+    };
+    const Cut cases[] = {
+        {"no width", header(2, 0, 0, 0, 0, 0, 4, 24)},
+        {"no height", header(10, 0, 0, 0, 0, 4, 0, 24)},
+        {"a depth of 0", header(10, 0, 0, 0, 0, 300, 200, 0)},
+        {"a depth of 12", header(2, 0, 0, 0, 0, 8, 8, 12)},
+        {"grey of 16 bits", header(3, 0, 0, 0, 0, 8, 8, 16)},
+        {"a palette of 300 entries", header(1, 1, 0, 300, 24, 8, 8, 8)},
+        {"a palette past entry 255", header(9, 1, 200, 100, 24, 8, 8, 8)},
+        {"palette entries of 7 bits", header(1, 1, 0, 16, 7, 8, 8, 8)},
+        {"indices of 16 bits", header(1, 1, 0, 16, 24, 8, 8, 16)},
+    };
+    const std::string path = dir.File("bad.tga");
+    for (const Cut& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.bytes);
+        FilePtr fp = OpenRegularFile(path);
+        ASSERT_TRUE(fp);
+        EXPECT_EQ(ImageProblem::kDamaged, TargaDataComplete(fp.get(), static_cast<long long>(c.bytes.size())));
+        EXPECT_EQ(0, LoadInChild(path));
     }
 }
 

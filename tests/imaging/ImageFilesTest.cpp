@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace fixtures;
@@ -599,6 +601,17 @@ TEST(ImageFiles, EachRefusalSaysWhy)
     WriteBytes(dir.File("huge.pfm"), "PF\n20000 20000\n-1\n" + std::string(64, '\0'));
     WriteBytes(dir.File("notes.jpg"), "not a picture\n");
     ::mkdir(dir.File("folder.png").c_str(), 0700);
+    // An OpenEXR file cut in its last pixels; Radiance files of the
+    // orientations FreeImage does not read.
+    ImagePtr floats(FreeImage_AllocateT(FIT_RGBF, 30, 20));
+    ASSERT_TRUE(SaveImage(floats.get(), dir.File("whole.exr"), FIF_EXR));
+    const std::string exr = ReadBytes(dir.File("whole.exr"));
+    WriteBytes(dir.File("cut.exr"), exr.substr(0, exr.size() - 10));
+    const std::string rgbe = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n";
+    const std::string flat(4 * 2 * 3, '\x40');
+    WriteBytes(dir.File("upward.hdr"), rgbe + "+Y 2 +X 3\n" + flat);
+    WriteBytes(dir.File("mirrored.hdr"), rgbe + "-Y 2 -X 3\n" + flat);
+    WriteBytes(dir.File("transposed.hdr"), rgbe + "+X 3 -Y 2\n" + flat);
     const struct
     {
         const char* name;
@@ -606,7 +619,9 @@ TEST(ImageFiles, EachRefusalSaysWhy)
     } cases[] = {{"whole.png", ImageProblem::kNone},          {"missing.png", ImageProblem::kNotOpened},
                  {"folder.png", ImageProblem::kNotRegularFile}, {"notes.jpg", ImageProblem::kUnknownFormat},
                  {"cut.png", ImageProblem::kDataMissing},      {"damaged.png", ImageProblem::kDamaged},
-                 {"huge.pfm", ImageProblem::kTooLarge}};
+                 {"huge.pfm", ImageProblem::kTooLarge},        {"cut.exr", ImageProblem::kDataMissing},
+                 {"upward.hdr", ImageProblem::kUnknownFormat}, {"mirrored.hdr", ImageProblem::kUnknownFormat},
+                 {"transposed.hdr", ImageProblem::kUnknownFormat}};
     for (const auto& c : cases) {
         ImageProblem problem = ImageProblem::kUnknownFormat;
         ImagePtr image = LoadImageFile(dir.File(c.name), nullptr, &problem);
@@ -624,6 +639,82 @@ TEST(ImageFiles, EachRefusalSaysWhy)
     EXPECT_EQ(std::string("The image\n/a.exr\ncannot be read: data missing (the file ends early)."),
               WithImageProblem(std::string("The image\n/a.exr\ncannot be read."), ImageProblem::kDataMissing));
     EXPECT_EQ(std::string("Nothing to add."), WithImageProblem(std::string("Nothing to add."), ImageProblem::kNone));
+}
+
+namespace {
+
+// A tmpfs of `bytes` on a folder of `dir`, read-only when asked; unmounted
+// when the object goes. Path() is empty when the mount was refused.
+class SmallDisk
+{
+public:
+    SmallDisk(const ScratchDir& dir, const std::string& name, size_t bytes, bool readOnly)
+        : m_point(dir.File(name))
+    {
+        ::mkdir(m_point.c_str(), 0700);
+        const std::string options = "size=" + std::to_string(bytes);
+        if (::mount("tmpfs", m_point.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, options.c_str()) == 0)
+            m_mounted = true;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted) ::umount2(m_point.c_str(), MNT_DETACH);
+        ::rmdir(m_point.c_str());
+    }
+    std::string Path() const { return m_mounted ? m_point : std::string(); }
+
+private:
+    std::string m_point;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+// A save that fails says why, from the system's error: alone and as a file
+// of a batch, whose failure keeps the error too.
+TEST(ImageFiles, AFailedSaveSaysWhyFromTheSystemsError)
+{
+    ScratchDir dir;
+    // Noise, which no compression shrinks: 64 KB of pixels.
+    unsigned seed = 7;
+    ImagePtr noise = MakeByteImage(128, 128, 32, [&](int, int, BYTE& r, BYTE& g, BYTE& b) {
+        seed = seed * 1103515245u + 12345u;
+        r = static_cast<BYTE>(seed >> 24), g = static_cast<BYTE>(seed >> 16), b = static_cast<BYTE>(seed >> 8);
+    });
+    ::mkdir(dir.File("taken.tga").c_str(), 0700);
+    ::mkdir(dir.File("locked").c_str(), 0500);
+    const SmallDisk full(dir, "full", 16 * 1024, false);
+    const SmallDisk readOnly(dir, "read-only", 64 * 1024, true);
+    const struct
+    {
+        const char* name;
+        std::string path;  // empty: the case cannot be made here
+        ImageProblem problem;
+    } cases[] = {
+        {"a folder in the way", dir.File("taken.tga"), ImageProblem::kFolderInTheWay},
+        {"no space", full.Path().empty() ? "" : full.Path() + "/out.tga", ImageProblem::kNoSpace},
+        {"a read-only disk", readOnly.Path().empty() ? "" : readOnly.Path() + "/out.tga", ImageProblem::kReadOnlyDisk},
+        // The superuser writes anywhere.
+        {"no permission", ::geteuid() == 0 ? "" : dir.File("locked/out.tga"), ImageProblem::kNoPermission},
+        {"no folder", dir.File("none/out.tga"), ImageProblem::kNotWritten},
+    };
+    int tried = 0;
+    for (const auto& c : cases) {
+        if (c.path.empty()) continue;
+        SCOPED_TRACE(c.name);
+        ++tried;
+        ImageProblem problem = ImageProblem::kNone;
+        EXPECT_FALSE(SaveImage(noise.get(), c.path, FIF_TARGA, &problem));
+        EXPECT_EQ(c.problem, problem) << ImageProblemText(problem);
+        FileBatch batch;
+        EXPECT_FALSE(SaveImage(noise.get(), batch, c.path, FIF_TARGA) && batch.Commit());
+        EXPECT_EQ(c.problem, WriteProblem(batch.FailedError())) << ImageProblemText(WriteProblem(batch.FailedError()));
+        struct stat st;
+        EXPECT_TRUE(c.problem == ImageProblem::kFolderInTheWay || ::stat(c.path.c_str(), &st) != 0);
+    }
+    EXPECT_GE(tried, 2);
+    EXPECT_EQ("The image\n/a.tga\ncould not be written: no space left on the disk.",
+              WithImageProblem(std::string("The image\n/a.tga\ncould not be written."), ImageProblem::kNoSpace));
 }
 
 // A small PNG whose text chunk declares 275 MB is refused without the

@@ -2,11 +2,15 @@
 // that leave coefficients unrefined, and cuts inside the last scan with an
 // end marker added after them.
 #include "imaging/ImageFiles.h"
+#include "imaging/MapFileImages.h"
 
+#include "tests/imaging/ChildLoad.h"
 #include "tests/imaging/ImageTestFiles.h"
 #include "tests/imaging/LibJpegFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 using namespace testfiles;
 
@@ -139,4 +143,55 @@ TEST(JpegScans, ProgressiveScriptsThatLeaveCoefficientsUnrefinedLoad)
         EXPECT_TRUE(LoadsAsDecoded(whole, dir));
         EXPECT_NE(ImageProblem::kNone, Refusal(whole.substr(0, whole.size() - 2), dir));
     }
+}
+
+// A progressive scan script that leaves out one component's DC scan is
+// refused: that component has no picture at all.
+TEST(JpegScans, AFileWithoutOneComponentsDcScanIsRefused)
+{
+    ScratchDir dir;
+    libjpeg::Options options;
+    options.script = {Scan({0, 2}, 0, 0, 0, 0), Scan({1}, 0, 0, 0, 0), Scan({0}, 1, 63, 0, 0),
+                      Scan({1}, 1, 63, 0, 0), Scan({2}, 1, 63, 0, 0)};
+    const std::string whole = libjpeg::Encode(options);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_TRUE(LoadsAsDecoded(whole, dir));
+    // The second scan, Cb's DC, runs from its header to the third's.
+    const size_t second = whole.find("\xFF\xDA", whole.find("\xFF\xDA") + 2);
+    const size_t third = whole.find("\xFF\xDA", second + 2);
+    ASSERT_NE(std::string::npos, third);
+    const std::string without = whole.substr(0, second) + whole.substr(third);
+    EXPECT_EQ(ImageProblem::kDataMissing, Refusal(without, dir));
+}
+
+// A progressive JPEG of 1.4 KB whose frame claims 30000 x 30000 pixels is
+// refused as too large before any library reads its header (which would
+// allocate every coefficient): the child's peak stays near a small file's.
+TEST(JpegScans, AFrameClaimingMoreThanTheCapIsRefusedWithoutItsMemory)
+{
+    ScratchDir dir;
+    libjpeg::Options options;
+    options.progressive = true;
+    const std::string whole = libjpeg::Encode(options);
+    const size_t frame = whole.find("\xFF\xC2");
+    ASSERT_NE(std::string::npos, frame);
+    std::string huge = whole;
+    for (size_t at : {frame + 5, frame + 7}) huge[at] = static_cast<char>(30000 >> 8), huge[at + 1] = static_cast<char>(30000 & 0xFF);
+    WriteBytes(dir.File("small.jpg"), whole);
+    WriteBytes(dir.File("huge.jpg"), huge);
+    const ChildLoad small = LoadInChild(dir.File("small.jpg"), 60.0);
+    const ChildLoad big = LoadInChild(dir.File("huge.jpg"), 60.0);
+    ASSERT_TRUE(small.ended && small.loaded);
+    ASSERT_TRUE(big.ended);
+    EXPECT_FALSE(big.loaded);
+    EXPECT_EQ(ImageProblem::kTooLarge, big.problem);
+    EXPECT_LT(big.peakBytes, small.peakBytes + (32ll << 20));
+    // The set read's sizing never hands that frame to a library either: this
+    // process's peak stays where it was.
+    struct rusage before = {}, after = {};
+    ::getrusage(RUSAGE_SELF, &before);
+    EXPECT_EQ(-1, MapFileReadBytes(dir.File("huge.jpg")));
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes";
+    EXPECT_GT(MapFileReadBytes(dir.File("small.jpg")), 61 * 43 * 3 - 1);
 }

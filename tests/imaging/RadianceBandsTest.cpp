@@ -87,14 +87,16 @@ enum class Lines
     kOneFlatLine,   // run-length lines but the middle one, flat
 };
 
-std::string Body(int width, int height, Lines lines, bool stretches = true)
+// The lines laid out as `lines` says, those in `flatRows` flat as well.
+std::string Body(int width, int height, Lines lines, bool stretches = true, const std::vector<int>& flatRows = {})
 {
     const std::vector<unsigned char> p = Pixels(width, height, stretches);
     std::string out;
     for (int y = 0; y < height; ++y) {
         const unsigned char* row = p.data() + 4 * static_cast<size_t>(width) * y;
         const bool flat = lines == Lines::kFlat || (lines == Lines::kRunsThenFlat && y >= height / 2) ||
-                          (lines == Lines::kOneFlatLine && y == height / 2);
+                          (lines == Lines::kOneFlatLine && y == height / 2) ||
+                          std::find(flatRows.begin(), flatRows.end(), y) != flatRows.end();
         out += flat ? FlatLine(row, width) : RunLine(row, width);
     }
     return out;
@@ -185,6 +187,7 @@ TEST(RadianceBands, RowsEqualFreeImagesLoadBitForBit)
         int width, height;
         Lines lines;
         bool stretches = true;
+        std::vector<int> flatRows = {};
     } files[] = {
         {"run-length", kHeader, 40, 9, Lines::kRuns},
         {"run-length, odd size", kHeader, 301, 13, Lines::kRuns},
@@ -193,6 +196,9 @@ TEST(RadianceBands, RowsEqualFreeImagesLoadBitForBit)
         {"flat", kHeader, 37, 11, Lines::kFlat},
         {"run-length, then flat lines", kHeader, 45, 10, Lines::kRunsThenFlat},
         {"a flat line between run-length lines", kHeader, 45, 10, Lines::kOneFlatLine, false},
+        // Run-length lines far shorter than flat ones around a flat line.
+        {"the first line flat", kHeader, 60, 12, Lines::kRuns, true, {0}},
+        {"lines 100 and 101 flat", kHeader, 60, 120, Lines::kRuns, true, {100, 101}},
         {"narrower than 8: flat", kHeader, 7, 5, Lines::kFlat},
         {"one pixel", kHeader, 1, 1, Lines::kFlat},
         {"wider than 32767: flat", kHeader, 32768, 2, Lines::kFlat},
@@ -204,7 +210,8 @@ TEST(RadianceBands, RowsEqualFreeImagesLoadBitForBit)
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
-        WriteBytes(path, file.header + SizeLine(file.width, file.height) + Body(file.width, file.height, file.lines, file.stretches));
+        WriteBytes(path, file.header + SizeLine(file.width, file.height) +
+                             Body(file.width, file.height, file.lines, file.stretches, file.flatRows));
         ASSERT_TRUE(LoadImageFile(path));
         int width = 0, height = 0;
         const std::vector<FIRGBF> expected = FreeImageRows(path, width, height);
@@ -261,8 +268,8 @@ TEST(RadianceBands, DamagedFilesStopWithTheLoadsProblem)
     emptyRun.insert(third + 4, 1, static_cast<char>(128));
     runPast.replace(third + 4, 2, std::string{static_cast<char>(128 + width + 1), 'x'});
     literalPast[third + 4] = static_cast<char>(width + 1);
-    badMarker = badMarker.substr(0, third + 4 * width);
-    badMarker[third] = 1;  // the rest is read flat, and is far shorter
+    badMarker = badMarker.substr(0, third + 4 * width - 1);
+    badMarker[third] = 1;  // that line is read flat, and is cut
     const struct
     {
         const char* name;
@@ -274,15 +281,13 @@ TEST(RadianceBands, DamagedFilesStopWithTheLoadsProblem)
         {"cut in the size line", kHeader + size.substr(0, 6), 0, ImageProblem::kDataMissing},
         {"cut in a scan line", kHeader + size + runs.substr(0, third + 20), 2, ImageProblem::kDataMissing},
         {"cut between scan lines", kHeader + size + runs.substr(0, third), 2, ImageProblem::kDataMissing},
-        {"flat, cut in a line", kHeader + size + Body(width, height, Lines::kFlat, false).substr(0, 4 * width * 3 + 5), 0, ImageProblem::kDataMissing},
+        {"flat, cut in a line", kHeader + size + Body(width, height, Lines::kFlat, false).substr(0, 4 * width * 3 + 5), 3, ImageProblem::kDataMissing},
         {"a marker of another width", kHeader + size + wrongWidth, 2, ImageProblem::kDamaged},
         {"an empty run", kHeader + size + emptyRun, 2, ImageProblem::kDamaged},
         {"a run past the line's end", kHeader + size + runPast, 2, ImageProblem::kDamaged},
         {"a literal stretch past the line's end", kHeader + size + literalPast, 2, ImageProblem::kDamaged},
         {"a bad scan-line marker", kHeader + size + badMarker, 2, ImageProblem::kDataMissing},
-        // Past the first flat line FreeImage's decoder, not the check, finds
-        // the cut (the lines left would fit read flat): the load says damaged.
-        {"cut after a flat line", kHeader + size + oneFlat.substr(0, oneFlat.size() - 10), 5, ImageProblem::kDamaged},
+        {"cut after a flat line", kHeader + size + oneFlat.substr(0, oneFlat.size() - 10), 5, ImageProblem::kDataMissing},
         {"a size of 0", kHeader + SizeLine(width, 0) + runs, 0, ImageProblem::kDamaged},
         {"more pixels than the load takes", kHeader + SizeLine(1 << 15, 1 << 14) + runs, 0, ImageProblem::kTooLarge},
     };

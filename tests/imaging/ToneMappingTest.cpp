@@ -237,20 +237,22 @@ std::vector<std::pair<std::string, ImagePtr>> GlobalOperatorImages()
 
 // Drago (gamma, exposure) and Reinhard (intensity, contrast) give FreeImage's
 // bytes within one level, at the values the settings use and at the edges
-// (contrast 0 takes the image's key; intensity and contrast are clamped).
+// (a Drago gamma below kDragoLeastGamma is taken as that; contrast 0 takes
+// the image's key; intensity and contrast are clamped).
 TEST(ToneMapping, DragoAndReinhardGiveTheLibrarysBytes)
 {
     const struct {
         int op;
         double p1, p2;
     } cases[] = {{1, 2.2, 0.0},  {1, 1.0, 0.0},  {1, 1.8, 1.5}, {1, 2.0, -1.0}, {1, 3.0, 0.5},
+                 {1, 0.0, 0.0},  {1, 0.5, 0.0},  {1, 0.5, 1.0}, {1, 1.2, 0.0},  {1, 1.5, 0.5},
                  {2, 0.0, 0.0},  {2, 0.0, 1.0},  {2, -2.0, 0.5}, {2, 3.0, 0.3}, {2, 1.5, 0.25},
                  {2, 12.0, 2.0}, {2, -12.0, -1.0}};
     for (const auto& [name, img] : GlobalOperatorImages()) {
         for (const auto& c : cases) {
             ImagePtr ours =
                 ApplyToneOperator(img.get(), c.op, static_cast<float>(c.p1), static_cast<float>(c.p2), 1.0f);
-            ImagePtr theirs(c.op == 1 ? FreeImage_TmoDrago03(img.get(), c.p1, c.p2)
+            ImagePtr theirs(c.op == 1 ? FreeImage_TmoDrago03(img.get(), std::max(c.p1, kDragoLeastGamma), c.p2)
                                       : FreeImage_TmoReinhard05(img.get(), c.p1, c.p2));
             ASSERT_TRUE(ours && theirs);
             ASSERT_EQ(24u, FreeImage_GetBPP(ours.get()));
@@ -281,10 +283,11 @@ TEST(ToneMapping, DragoAndReinhardOnALargeMapGiveTheLibrarysBytes)
     const struct {
         int op;
         double p1, p2;
-    } cases[] = {{1, 2.2, 0.0}, {1, 1.0, 1.5}, {2, 0.0, 0.0}, {2, 1.5, 0.25}};
+    } cases[] = {{1, 2.2, 0.0}, {1, 1.0, 1.5}, {1, 0.5, 0.0}, {1, 0.0, 0.0}, {1, 1.2, 0.0}, {1, 1.9, 0.0},
+                 {2, 0.0, 0.0}, {2, 1.5, 0.25}};
     for (const auto& c : cases) {
         ImagePtr ours = ApplyToneOperator(img.get(), c.op, static_cast<float>(c.p1), static_cast<float>(c.p2), 1.0f);
-        ImagePtr theirs(c.op == 1 ? FreeImage_TmoDrago03(img.get(), c.p1, c.p2)
+        ImagePtr theirs(c.op == 1 ? FreeImage_TmoDrago03(img.get(), std::max(c.p1, kDragoLeastGamma), c.p2)
                                   : FreeImage_TmoReinhard05(img.get(), c.p1, c.p2));
         ASSERT_TRUE(ours && theirs);
         int worst = 0;

@@ -18,7 +18,10 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
+#include <sys/mount.h>
 
 using namespace importtest;
 using testsupport::FileBytes;
@@ -532,11 +535,20 @@ TEST_F(SetExportTest, AnExportOntoAFullDiskWritesNothing)
     Press(dialog->m_okButton);
     EXPECT_EQ(dialog->m_done, 0);
     ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_TRUE(m_messages[0].Contains("could not be written")) << m_messages[0];
+    EXPECT_TRUE(m_messages[0].Contains("could not be written: no space left on the disk.")) << m_messages[0];
     EXPECT_EQ(FolderSnapshot(disk.Path()), before) << "not even the set folder stays";
     m_messages.clear();
     Press(dialog->m_okButton);
     EXPECT_TRUE(m_questions.empty()) << "nothing of the failed try is left to replace";
+    // The same disk read-only: the set folder cannot be made, and the message says why.
+    m_messages.clear();
+    const std::string point(disk.Path().fn_str());
+    ASSERT_EQ(0, ::mount("tmpfs", point.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr)) << std::strerror(errno);
+    Press(dialog->m_okButton);
+    EXPECT_EQ(dialog->m_done, 0);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_TRUE(m_messages[0].Contains("could not be made: the disk is read-only.")) << m_messages[0];
+    EXPECT_EQ(FolderSnapshot(disk.Path()), before);
 }
 
 namespace {

@@ -200,6 +200,8 @@ TEST(AreaLightExport, AFailedExportLeavesTheFolderAsItWas)
     const std::vector<AreaLightPlane> wide{{0, 0, 8, 8}, {0, 0, 200, 200}};
     ASSERT_TRUE(disk.FillLeaving(64 * 1024));
     const auto full = FolderSnapshot(disk.Path());
-    EXPECT_FALSE(WriteAreaLightFiles(big.get(), wide, AreaLightFileNames(disk.Path() + "/lights"), &failed));
+    int error = 0;
+    EXPECT_FALSE(WriteAreaLightFiles(big.get(), wide, AreaLightFileNames(disk.Path() + "/lights"), &failed, &error));
+    EXPECT_EQ(ImageProblem::kNoSpace, WriteProblem(error)) << "the message tells the full disk";
     EXPECT_EQ(FolderSnapshot(disk.Path()), full);
 }
