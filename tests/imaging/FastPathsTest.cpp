@@ -678,6 +678,15 @@ TEST(FastPaths, ThreadedResultsEqualSingleThreadedOnesBitForBit)
     ImagePtr tall = TestPanorama(150, 75, 10);
     ExpectSameOnOneAndManyThreads([&] { return ApplyAntiSpot(tall.get()); }, "anti-spot in bands");
     ExpectSameOnOneAndManyThreads([&] { return BlurAdaptiveImage(tall.get(), 120.0, 2); }, "adaptive past the height");
+    // Wide enough that the plain blur's strips are as wide as a thread count
+    // makes them, on lines that share one alignment.
+    ImagePtr wideRows = TestPanorama(1104, 24, 11);
+    for (double radius : {2.0, 30.0})
+        ExpectSameOnOneAndManyThreads([&] { return BlurLatLongImage(wideRows.get(), radius); }, "plain blur, wide");
+    ExpectSameOnOneAndManyThreads([&] { return ApplyAntiSpot(wideRows.get()); }, "anti-spot, wide");
+    for (int from : {LONGLAT, VCROSS})
+        ExpectSameOnOneAndManyThreads([&] { return ReprojectAveraged(tall.get(), from, MIRRORBALL, 31, 17); },
+                                      "averaged reprojection");
     ImagePtr wide = TestPanorama(46, 23, 9);
     for (int to = ANGULAR; to <= SLICED2; ++to) {
         ExpectSameOnOneAndManyThreads([&] { return ReprojectImage(wide.get(), LONGLAT, to); }, "reprojection");
