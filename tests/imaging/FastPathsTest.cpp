@@ -29,31 +29,6 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const float kPiF = 3.1415927f;
 
-// Runs a block with LANTERRA_THREADS set and, optionally, every loop cut
-// into single indices; restores both afterwards.
-class ThreadSetting
-{
-public:
-    ThreadSetting(const char* threads, bool finest)
-    {
-        if (const char* old = std::getenv("LANTERRA_THREADS")) m_old = old, m_had = true;
-        setenv("LANTERRA_THREADS", threads, 1);
-        SetFinestSplits(finest);
-    }
-    ~ThreadSetting()
-    {
-        if (m_had)
-            setenv("LANTERRA_THREADS", m_old.c_str(), 1);
-        else
-            unsetenv("LANTERRA_THREADS");
-        SetFinestSplits(false);
-    }
-
-private:
-    std::string m_old;
-    bool m_had = false;
-};
-
 // The result on one thread and on five threads taking single rows.
 void ExpectSameOnOneAndManyThreads(const std::function<ImagePtr()>& make, const std::string& what)
 {
