@@ -195,11 +195,10 @@ ExrBandPlan PlanBands(const Imf::Header& header, bool tiled, int64_t width)
     }
     // The library decodes the chunks of one read on its threads and waits for
     // the last. A band of a scan-line file is as many chunks as the library
-    // keeps line buffers, two a thread, so that each thread decodes one chunk
-    // while the next is read and no more than a whole decode's buffers are
-    // held (a chunk a thread, half of them idle at each band's end, read 1.5
-    // to 2 times slower than the whole decode). Tiled: about 256 lines,
-    // whole rows of tiles, four or more.
+    // keeps line buffers, two a thread, so that its threads stay busy while
+    // the caller reads the next chunks (a chunk a thread or less read 1.5 to
+    // 1.8 times slower than the whole decode). Tiled: about 256 lines, whole
+    // rows of tiles, four or more.
     const int64_t chunks =
         tiled ? std::max<int64_t>(4, (255 + block) / block) : std::max<int64_t>(4, 2 * threads);
     plan.lines = static_cast<int>(std::min<int64_t>(chunks * block, 1 << 20));
