@@ -618,18 +618,19 @@ RaisedCosineLine& ThreadLine()
     return line;
 }
 
-// The adaptive vertical pass works in tiles of columns and lines.
-const int kTileWidth = 64, kTileLines = 256;
-
-// Columns of a strip of the plain vertical pass: wide enough that each
-// line's part of it is read and written as one run the processor fetches
-// ahead (strips of 32 kept 8 threads at twice one thread's speed), narrow
-// enough to give every thread two strips or more. A multiple of 16.
-int PlainStripWidth(int W)
+// Columns of a strip of a vertical pass (the plain one's strips, the
+// adaptive one's tiles): wide enough that each line's part of it is read and
+// written as one run the processor fetches ahead (strips of 32 kept 8
+// threads at twice one thread's speed), narrow enough to give every thread
+// two strips or more of W columns; at least `least`, a multiple of 16.
+int StripWidth(int W, int least)
 {
     const int share = W / (2 * std::max(1, WorkerThreadCount()));
-    return std::max(32, std::min(256, share / 16 * 16));
+    return std::max(least, std::min(256, share / 16 * 16));
 }
+
+// The adaptive pass's tiles are at least 64 columns by 256 lines.
+const int kTileWidth = 64, kTileLines = 256;
 
 // The vertical pass of an adaptive blur for scan lines [y0, y1) and columns
 // [x0, x1) of `out` (indexed by scan line) of an image W pixels wide, its
@@ -658,9 +659,9 @@ void AdaptiveVertical(const std::vector<const float*>& srcLine, float* const* ou
     const int64_t lineTaps = std::min<int64_t>(kLineTaps, H);
     const int reach = static_cast<int>(lineTaps) - 1;
     std::atomic<bool>* deferred = deferredColumns.flags.get() + x0;
-    // Tiles of kTileWidth columns by kTileLines lines, each with the lines its
+    // Tiles of StripWidth columns by kTileLines lines, each with the lines its
     // taps reach above and below.
-    const ColumnRanges tileColumns(outLine, y0, y1, x0, x1, kTileWidth);
+    const ColumnRanges tileColumns(outLine, y0, y1, x0, x1, StripWidth(x1 - x0, kTileWidth));
     const int across = tileColumns.Count();
     const int down = (y1 - y0 + kTileLines - 1) / kTileLines;
     ParallelRanges(0, across * down, 1, [&](int first, int last) {
@@ -772,7 +773,7 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress, 
 
     // Vertical pass, S into O, in blocks of columns whose steps are reported
     // before the block's strips are shared out.
-    const int strip = PlainStripWidth(W);
+    const int strip = StripWidth(W, 32);
     const int block = std::max(1024, 2 * WorkerThreadCount() * strip);
     for (int x0 = 0; x0 < W; x0 += block) {
         const int x1 = std::min(W, x0 + block);
