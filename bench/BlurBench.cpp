@@ -12,6 +12,9 @@
 #include "imaging/LatLongBlur.h"
 #include "bench/BesideFloor.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 // arg 0: the plain blur at radius 128 (the wide blur of the anti-spot filter
@@ -29,5 +32,32 @@ void BM_BlurBesideFloor(benchmark::State& state)
     });
 }
 BENCHMARK(BM_BlurBesideFloor)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+// The plain blur at radius 1 and 30 (whose vertical pass is most of it) and
+// the anti-spot filter on 1, 2, 4 and 8 threads (second arg), the best of
+// the iterations; compare op_ms down a column of one run.
+void BM_BlurThreads(benchmark::State& state)
+{
+    FIBITMAP* pano = BenchPanorama();
+    const int op = static_cast<int>(state.range(0));
+    const char* before = std::getenv("LANTERRA_THREADS");
+    const std::string kept = before ? before : "";
+    setenv("LANTERRA_THREADS", std::to_string(state.range(1)).c_str(), 1);
+    double best = 1e30;
+    for (auto _ : state) {
+        const auto t = std::chrono::steady_clock::now();
+        ImagePtr out = op == 0 ? BlurLatLongImage(pano, 1.0) : op == 1 ? BlurLatLongImage(pano, 30.0) : ApplyAntiSpot(pano);
+        benchmark::DoNotOptimize(out.get());
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+    }
+    if (before) setenv("LANTERRA_THREADS", kept.c_str(), 1);
+    else unsetenv("LANTERRA_THREADS");
+    state.counters["op_ms"] = best * 1e3;
+}
+BENCHMARK(BM_BlurThreads)
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(6);
 
 } // namespace

@@ -248,9 +248,14 @@ ExrBandPlan PlanBands(const Imf::Header& header, bool tiled, int64_t width)
         // picture, which a whole read holds beside it too.
         plan.decoderBytes = 8 * threads * block * width * fileBytes;
     }
-    // The library decodes the chunks of one read on its threads: a band
-    // gives them at least four chunks each, and about 256 lines.
-    const int64_t chunks = std::max<int64_t>(4, (255 + block) / block);
+    // The library decodes the chunks of one read on its threads and waits for
+    // the last. A band of a scan-line file is as many chunks as the library
+    // keeps line buffers, two a thread, so that its threads stay busy while
+    // the caller reads the next chunks (a chunk a thread or less read 1.5 to
+    // 1.8 times slower than the whole decode). Tiled: about 256 lines, whole
+    // rows of tiles, four or more.
+    const int64_t chunks =
+        tiled ? std::max<int64_t>(4, (255 + block) / block) : std::max<int64_t>(4, 2 * threads);
     plan.lines = static_cast<int>(std::min<int64_t>(chunks * block, 1 << 20));
     return plan;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -68,7 +69,8 @@ struct StripScratch
 {
     std::vector<float> pixels;
     std::vector<const float*> lines;
-    std::vector<double> sums, acc;
+    std::vector<double> sums, acc, valueSums;
+    std::vector<float> valueMaxes;
     std::vector<float> column, columnSums, tapCounts;
     std::vector<int64_t> counts;
     std::vector<int> negatives;
@@ -207,6 +209,41 @@ struct ColumnPlan
     }
 };
 
+// Column ranges of `width` columns (a multiple of 16) over [x0, x1) whose
+// inner edges fall on cache-line edges of the lines written, where all those
+// lines share one alignment (16 float RGB pixels are three lines): threads
+// on neighbouring ranges then never write into one line. Elsewhere the edges
+// fall every `width` columns from column 0.
+class ColumnRanges
+{
+public:
+    ColumnRanges(float* const* lines, int y0, int y1, int x0, int x1, int width) : m_x0(x0), m_x1(x1), m_width(width)
+    {
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(lines[y0]) % 64;
+        bool shared = true;
+        for (int y = y0; y < y1 && shared; ++y) shared = reinterpret_cast<uintptr_t>(lines[y]) % 64 == offset;
+        for (int a = 0; a < 16 && shared; ++a)
+            if ((offset + 12 * a) % 64 == 0) {
+                m_phase = a;
+                break;
+            }
+        m_first = FloorDiv(x0 - m_phase, width);
+        m_count = x1 > x0 ? FloorDiv(x1 - 1 - m_phase, width) - m_first + 1 : 0;
+    }
+
+    int Count() const { return m_count; }
+    void Range(int i, int& lo, int& hi) const
+    {
+        const int edge = m_phase + (m_first + i) * m_width;
+        lo = std::max(m_x0, edge);
+        hi = std::min(m_x1, edge + m_width);
+    }
+
+private:
+    static int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+    int m_x0, m_x1, m_width, m_phase = 0, m_first = 0, m_count = 0;
+};
+
 // Vertical pass of the plain blur over the pixels [x0, x1) of every scan
 // line: running sums per window and channel column. A single window (a count
 // within the height) reads each source line once, as it enters, into a ring
@@ -226,6 +263,33 @@ LANTERRA_WIDE_LOOPS void PlainColumns(const std::vector<const float*>& srcLine, 
     const size_t nw = windows.size();
     StripScratch& scratch = ThreadScratch();
     auto clamp = [&](int i) { return std::max(0, std::min(H - 1, i)); };
+    // The strip's values are summed apart and added once at the end: threads
+    // on neighbouring strips would otherwise share the sums' cache lines on
+    // every line. Each sum starts from the same 0 and adds in line order.
+    double* const sumOut = valueSum;
+    float* const maxOut = valueMax;
+    if (valueSum) {
+        scratch.valueSums.assign(width, 0.0);
+        scratch.valueMaxes.assign(width, 0.0f);
+        valueSum = scratch.valueSums.data();
+        valueMax = scratch.valueMaxes.data();
+    }
+    struct AddValues
+    {
+        double* sumOut;
+        float* maxOut;
+        const double* sum;
+        const float* max;
+        int width;
+        ~AddValues()
+        {
+            if (!sumOut) return;
+            for (int x = 0; x < width; ++x) {
+                sumOut[x] += sum[x];
+                maxOut[x] = std::max(maxOut[x], max[x]);
+            }
+        }
+    } addValues{sumOut, maxOut, valueSum, valueMax, width};
 
     // Lines a .. a + ring - 1 of the single window's span share the ring.
     const bool ringed = nw == 1;
@@ -554,9 +618,19 @@ RaisedCosineLine& ThreadLine()
     return line;
 }
 
-// Column strips of the plain vertical pass, in pixels: a strip of a whole
-// column stays within a core's cache. The adaptive one works in tiles.
-const int kStrip = 32, kTileWidth = 64, kTileLines = 256;
+// Columns of a strip of a vertical pass (the plain one's strips, the
+// adaptive one's tiles): wide enough that each line's part of it is read and
+// written as one run the processor fetches ahead (strips of 32 kept 8
+// threads at twice one thread's speed), narrow enough to give every thread
+// two strips or more of W columns; at least `least`, a multiple of 16.
+int StripWidth(int W, int least)
+{
+    const int share = W / (2 * std::max(1, WorkerThreadCount()));
+    return std::max(least, std::min(256, share / 16 * 16));
+}
+
+// The adaptive pass's tiles are at least 64 columns by 256 lines.
+const int kTileWidth = 64, kTileLines = 256;
 
 // The vertical pass of an adaptive blur for scan lines [y0, y1) and columns
 // [x0, x1) of `out` (indexed by scan line) of an image W pixels wide, its
@@ -585,14 +659,16 @@ void AdaptiveVertical(const std::vector<const float*>& srcLine, float* const* ou
     const int64_t lineTaps = std::min<int64_t>(kLineTaps, H);
     const int reach = static_cast<int>(lineTaps) - 1;
     std::atomic<bool>* deferred = deferredColumns.flags.get() + x0;
-    // Tiles of kTileWidth columns by kTileLines lines, each with the lines its
+    // Tiles of StripWidth columns by kTileLines lines, each with the lines its
     // taps reach above and below.
-    const int across = (width + kTileWidth - 1) / kTileWidth;
+    const ColumnRanges tileColumns(outLine, y0, y1, x0, x1, StripWidth(x1 - x0, kTileWidth));
+    const int across = tileColumns.Count();
     const int down = (y1 - y0 + kTileLines - 1) / kTileLines;
     ParallelRanges(0, across * down, 1, [&](int first, int last) {
         StripScratch& scratch = ThreadScratch();
         for (int tile = first; tile < last; ++tile) {
-            const int lo = x0 + (tile % across) * kTileWidth, hi = std::min(x1, lo + kTileWidth);
+            int lo, hi;
+            tileColumns.Range(tile % across, lo, hi);
             const int ty0 = y0 + (tile / across) * kTileLines, ty1 = std::min(y1, ty0 + kTileLines);
             const int ya = std::max(0, ty0 - reach), yb = std::min(H, ty1 + reach);
             const int len = 3 * (hi - lo);
@@ -697,14 +773,20 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress, 
 
     // Vertical pass, S into O, in blocks of columns whose steps are reported
     // before the block's strips are shared out.
-    const int block = 1024;
+    const int strip = StripWidth(W, 32);
+    const int block = std::max(1024, 2 * WorkerThreadCount() * strip);
     for (int x0 = 0; x0 < W; x0 += block) {
         const int x1 = std::min(W, x0 + block);
         for (int x = x0; x < x1; ++x) bar.Step(50.0 * x / W);
         if (mode == 0) {
-            ParallelRanges(x0, x1, kStrip, [&](int lo, int hi) {
-                PlainColumns(srcLine, lo, hi, outLine.data(), plainN, *plan,
-                             values ? values->sum.data() + lo : nullptr, values ? values->max.data() + lo : nullptr);
+            const ColumnRanges strips(outLine.data(), 0, H, x0, x1, strip);
+            ParallelRanges(0, strips.Count(), 1, [&](int first, int last) {
+                for (int i = first; i < last; ++i) {
+                    int lo, hi;
+                    strips.Range(i, lo, hi);
+                    PlainColumns(srcLine, lo, hi, outLine.data(), plainN, *plan,
+                                 values ? values->sum.data() + lo : nullptr, values ? values->max.data() + lo : nullptr);
+                }
             });
         } else {
             AdaptiveVertical(srcLine, outLine.data(), mode, ceilR, 0, H, x0, x1, *deferred);

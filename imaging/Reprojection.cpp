@@ -989,3 +989,190 @@ ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progre
     if (squeezedWhole) return out;
     return RescaleFloatRGB(out.get(), W, H, FILTER_BOX);
 }
+
+namespace {
+
+// ---- the averaged reprojection -----------------------------------------------
+
+// Samples a pixel takes each way at most: a 360 x 180 map of a 16384-wide
+// cross still gets more than one a source pixel.
+const int kAveragedSamplesMax = 48;
+
+// Direction of the point (u, v) in layout `to`; false where a cross shows
+// nothing or a mirror ball has no direction.
+bool NodeDirection(int to, double u, double v, double& x, double& y, double& z)
+{
+    switch (to) {
+    case LONGLAT: {
+        const double s = std::sin(kPi * v);
+        x = -std::cos(2.0 * kPi * u) * s;
+        y = std::cos(kPi * v);
+        z = std::sin(2.0 * kPi * u) * s;
+        return true;
+    }
+    case ANGULAR: AngularToDirection(u, v, x, y, z); return true;
+    case MIRRORBALL:
+        MirrorBallToDirection(u, v, x, y, z);
+        return !std::isnan(x) && !std::isnan(y) && !std::isnan(z);
+    default: break;
+    }
+    const float fu = static_cast<float>(u), fv = static_cast<float>(v);
+    float fx, fy, fz;
+    bool shows = true;
+    if (to == VCROSS) shows = VCrossToDirection(fu, fv, fx, fy, fz);
+    else if (to == HCROSS) shows = HCrossToDirection(fu, fv, fx, fy, fz);
+    else if (to == SLICED2 && u < 1.0 / 3.0) SlicedMapToDirection(fv / 12.0f, 6.0f * fu, fx, fy, fz);
+    else SlicedMapToDirection(fu, fv, fx, fy, fz);
+    x = fx;
+    y = fy;
+    z = fz;
+    return shows;
+}
+
+// The source pixel (column, scan line) of a direction in layout `from` on a
+// W x H source, by the nearest-sample rules of ReprojectImage.
+void NodeSource(int from, double x, double y, double z, int W, int H, int& col, int& row)
+{
+    if (std::isnan(x) || std::isnan(y) || std::isnan(z)) {
+        col = row = 0;
+        return;
+    }
+    double su = 0.0, sv = 0.0;
+    if (from == LONGLAT) {
+        su = 0.5 - std::atan2(z, x) * kInvTwoPi;
+        sv = std::acos(ClampUnit(y)) * kInvPi;
+    } else if (from == ANGULAR || from == MIRRORBALL) {
+        const double h = std::sqrt(x * x + y * y);
+        const double cp = h > 0.0 ? x / h : std::copysign(1.0, x), sp = h > 0.0 ? y / h : 0.0;
+        const double zc = ClampUnit(z);
+        const double r = from == MIRRORBALL ? std::sqrt((1.0 - zc) * 0.5) : std::acos(zc) * kInvPi;
+        su = (cp * r + 1.0) / 2.0;
+        sv = (1.0 - sp * r) / 2.0;
+    } else {
+        float fu, fv;
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
+        switch (from) {
+        case VCROSS: DirectionToVCross(fx, fy, fz, fu, fv); break;
+        case HCROSS: DirectionToHCross(fx, fy, fz, fu, fv); break;
+        case SLICED1: DirectionToSlicedMap1(fx, fy, fz, fu, fv); break;
+        default: DirectionToSlicedMap2(fx, fy, fz, fu, fv); break;
+        }
+        su = fu;
+        sv = fv;
+    }
+    col = SampleIndex(su, W);
+    row = SampleIndex(sv, H);
+    if (from == HCROSS || from == VCROSS) {
+        float X, Y, Z;
+        const Cell c = CrossCell(from, DominantFace(static_cast<float>(x), static_cast<float>(y),
+                                                    static_cast<float>(z), X, Y, Z));
+        col = KeepInCell(col, c.u0, c.u1, W);
+        row = KeepInCell(row, c.v0, c.v1, H);
+    }
+}
+
+} // namespace
+
+ImagePtr ReprojectAveraged(FIBITMAP* source, int from, int to, int width, int height, ProgressSink* progress)
+{
+    if (!source || !KnownLayout(from) || !KnownLayout(to) || width <= 0 || height <= 0) return nullptr;
+    const FloatRGBView view(source);
+    if (!view) return nullptr;
+    const int W = static_cast<int>(FreeImage_GetWidth(view.get()));
+    const int H = static_cast<int>(FreeImage_GetHeight(view.get()));
+    if (W <= 0 || H <= 0) return nullptr;
+    ImagePtr out = NewImage(FIT_RGBF, width, height);
+    if (!out) return nullptr;
+    std::vector<const FIRGBF*> line(H);
+    for (int s = 0; s < H; ++s) line[s] = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(view.get(), s));
+
+    // Samples a pixel each way: three for every source pixel the pixel spans
+    // on average; source pixels are up to twice as dense in places (a cube
+    // face's edges), which still gives each of them a sample or more.
+    const double across = std::sqrt(static_cast<double>(W) * H / (static_cast<double>(width) * height));
+    const int k = std::max(1, std::min(kAveragedSamplesMax, static_cast<int>(std::ceil(3.0 * across))));
+    // A lat-long map's samples take their sines and cosines from tables: one
+    // entry a sample column, and a row's k samples.
+    const int columns = width * k;
+    std::vector<double> cosU, sinU;
+    if (to == LONGLAT) {
+        cosU.resize(columns);
+        sinU.resize(columns);
+        for (int i = 0; i < columns; ++i) {
+            const double u = (i + 0.5) / columns;
+            cosU[i] = std::cos(2.0 * kPi * u);
+            sinU[i] = std::sin(2.0 * kPi * u);
+        }
+    }
+    struct RowTerms
+    {
+        std::vector<double> sinV, cosV;
+    };
+    auto rowTerms = [&](int s, RowTerms& t) {
+        t.sinV.resize(k);
+        t.cosV.resize(k);
+        for (int b = 0; b < k; ++b) {
+            const double v = (s + (b + 0.5) / k) / height;
+            t.sinV[b] = std::sin(kPi * v);
+            t.cosV[b] = std::cos(kPi * v);
+        }
+    };
+    auto pixel = [&](int col, int s, const RowTerms& t, FIRGBF& o) {
+        double sum[3] = {0.0, 0.0, 0.0};
+        int count = 0;
+        for (int b = 0; b < k; ++b) {
+            const double v = (s + (b + 0.5) / k) / height;
+            for (int a = 0; a < k; ++a) {
+                double x, y, z;
+                if (to == LONGLAT) {
+                    const int i = col * k + a;
+                    x = -cosU[i] * t.sinV[b];
+                    y = t.cosV[b];
+                    z = sinU[i] * t.sinV[b];
+                } else if (!NodeDirection(to, (col + (a + 0.5) / k) / width, v, x, y, z)) {
+                    continue;
+                }
+                int c, r;
+                NodeSource(from, x, y, z, W, H, c, r);
+                float p[3];
+                ReadFinitePixel(&line[r][c].red, p);
+                sum[0] += p[0];
+                sum[1] += p[1];
+                sum[2] += p[2];
+                ++count;
+            }
+        }
+        if (count > 0) {
+            o.red = static_cast<float>(sum[0] / count);
+            o.green = static_cast<float>(sum[1] / count);
+            o.blue = static_cast<float>(sum[2] / count);
+            return;
+        }
+        // No sample shows: the pixel is what its centre shows, black off a
+        // cross, the source's first pixel off a mirror ball.
+        double x, y, z;
+        if (NodeDirection(to, (col + 0.5) / width, (s + 0.5) / height, x, y, z) || to == MIRRORBALL) {
+            int c, r;
+            NodeSource(from, x, y, z, W, H, c, r);
+            CopyFiniteOrBlack(&line[r][c].red, &o.red);
+        } else {
+            o.red = o.green = o.blue = 0.0f;
+        }
+    };
+
+    ProgressScope bar(progress);
+    const int block = 16;
+    for (int s0 = 0; s0 < height; s0 += block) {
+        const int s1 = std::min(height, s0 + block);
+        for (int s = s0; s < s1; ++s) bar.Step(100.0 * s / height);
+        ParallelRanges(s0, s1, 1, [&](int lo, int hi) {
+            RowTerms terms;
+            for (int s = lo; s < hi; ++s) {
+                rowTerms(s, terms);
+                FIRGBF* o = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(out.get(), s));
+                for (int col = 0; col < width; ++col) pixel(col, s, terms, o[col]);
+            }
+        });
+    }
+    return out;
+}

@@ -22,6 +22,18 @@
 // only finite values. Reports one step per row.
 ImagePtr ReprojectImage(FIBITMAP* source, int from, int to, ProgressSink* progress = nullptr);
 
+// A float RGB image of width x height in layout `to` of the source in layout
+// `from`, for a map smaller than its source: each pixel is the mean of the
+// source over the pixel (a grid of samples across it, each the source pixel
+// ReprojectImage's rules take for its direction), so that a small bright spot
+// keeps its light wherever the pixels fall. Samples off a cross or a mirror
+// ball count for nothing; a pixel none of whose samples shows is what its
+// centre shows (black, or the source's first pixel). Null for an empty
+// source or size, an unknown layout code or when memory runs out. Reports one
+// step per row.
+ImagePtr ReprojectAveraged(FIBITMAP* source, int from, int to, int width, int height,
+                           ProgressSink* progress = nullptr);
+
 // Fractional parts brought into [0, 1): -0.25 gives 0.75, 1.25 gives 0.25.
 void WrapUV(double u, double v, double& outU, double& outV);
 

@@ -155,6 +155,12 @@ namespace {
 
 bool KnownLayout(int kind) { return kind >= REPROJ_LONGLAT && kind <= REPROJ_SLICED2; }
 
+// A map of w x h smaller than the source in either direction.
+bool SmallerThan(FIBITMAP* source, int w, int h)
+{
+    return w < static_cast<int>(FreeImage_GetWidth(source)) || h < static_cast<int>(FreeImage_GetHeight(source));
+}
+
 } // namespace
 
 ImagePtr MakeEnvironmentInLayouts(FIBITMAP* source, int w, int h, double radius, int from, int to,
@@ -167,18 +173,11 @@ ImagePtr MakeEnvironmentInLayouts(FIBITMAP* source, int w, int h, double radius,
         ImagePtr environment = MakeEnvironmentMap(source, w, h, radius, progress);
         return environment ? ReprojectImage(environment.get(), from, to, progress) : nullptr;
     }
-    // The blur is a lat-long one: the source is brought to lat-long first. A
-    // source larger than four times the map is reprojected at that size, which
-    // the rescale to the map's size then averages.
-    const int W = static_cast<int>(FreeImage_GetWidth(source));
-    const int H = static_cast<int>(FreeImage_GetHeight(source));
-    ImagePtr working;
-    if (W > 4 * w || H > 4 * h) {
-        working = BoxRescaleToFloat(source, std::min(W, 4 * w), std::min(H, 4 * h));
-        if (!working) return nullptr;
-    }
-    ImagePtr latLong = ReprojectImage(working ? working.get() : source, from, REPROJ_LONGLAT, progress);
-    working.reset();
+    // The blur is a lat-long one: the source is brought to lat-long first, a
+    // map smaller than the source straight at its own size with each pixel
+    // averaged over the source, so that a small sun keeps its light.
+    ImagePtr latLong = SmallerThan(source, w, h) ? ReprojectAveraged(source, from, REPROJ_LONGLAT, w, h, progress)
+                                                 : ReprojectImage(source, from, REPROJ_LONGLAT, progress);
     if (!latLong) return nullptr;
     ImagePtr environment = MakeEnvironmentMap(latLong.get(), w, h, radius, progress);
     latLong.reset();
@@ -201,8 +200,7 @@ ImagePtr ReprojectBySettings(ImagePtr image, const MapSettings& settings, Progre
 {
     // Only a pair of known layouts asks for a reprojection; the
     // configuration file may hold anything.
-    auto layout = [](int kind) { return kind >= REPROJ_LONGLAT && kind <= REPROJ_SLICED2; };
-    if (!image || !layout(settings.ProjFrom) || !layout(settings.ProjTo)) return image;
+    if (!image || !KnownLayout(settings.ProjFrom) || !KnownLayout(settings.ProjTo)) return image;
     return ReprojectImage(image.get(), settings.ProjFrom, settings.ProjTo, progress);
 }
 
@@ -253,9 +251,14 @@ bool GenerateTargets(FIBITMAP* source, const MapSettings (&settings)[4], FirstGe
     announce(STEP_REFLECTION);
     out.reflectionTarget.exportFlag = 1;
     int w = W, h = H;
-    if (ReflectionSize(rf, bg, W, H, w, h)) out.reflection = BoxRescaleToFloat(source, w, h);
-    else out.reflection = CopyAsFloatRGB(source);
-    out.reflection = ReprojectBySettings(std::move(out.reflection), rf, progress);
+    const bool rescaled = ReflectionSize(rf, bg, W, H, w, h);
+    if (rescaled && KnownLayout(rf.ProjFrom) && KnownLayout(rf.ProjTo) && SmallerThan(source, w, h)) {
+        // Averaged over the source, as the environment is.
+        out.reflection = ReprojectAveraged(source, rf.ProjFrom, rf.ProjTo, w, h, progress);
+    } else {
+        out.reflection = rescaled ? BoxRescaleToFloat(source, w, h) : CopyAsFloatRGB(source);
+        out.reflection = ReprojectBySettings(std::move(out.reflection), rf, progress);
+    }
     if (!out.reflection) return fail("reflection");
 
     out.backgroundTarget.width = static_cast<int>(FreeImage_GetWidth(out.background.get()));

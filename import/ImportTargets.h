@@ -84,8 +84,10 @@ ImagePtr MakeEnvironmentMap(FIBITMAP* source, int w, int h, double radius, Progr
 // The environment map of a source in layout `from`, in layout `to` (layout
 // codes; -1 for either: none, the map stays in the source's layout). The blur
 // is a lat-long one, so a source in another layout is reprojected to lat-long
-// first and the blurred map then to `to`; from a lat-long source the map is
-// MakeEnvironmentMap's reprojected to `to`. Null on failure.
+// first (for a map smaller than the source straight at the map's size, each
+// pixel averaged over the source) and the blurred map then to `to`; from a
+// lat-long source the map is MakeEnvironmentMap's reprojected to `to`. Null
+// on failure.
 ImagePtr MakeEnvironmentInLayouts(FIBITMAP* source, int w, int h, double radius, int from, int to,
                                   ProgressSink* progress);
 // The environment reprojected from `from` to `to`: a lat-long map is
@@ -110,8 +112,10 @@ enum GenerationStep { STEP_ICON, STEP_BACKGROUND, STEP_ENVIRONMENT, STEP_REFLECT
 
 // Generates the four outputs from a float RGB source with the settings of
 // `settings` (icon, background, environment, reflection records), in that
-// order. Returns false, naming the failed output in `failed`, when an output
-// could not be made; nothing of `out` is then to be used.
+// order. A reflection map smaller than the source and reprojected is made
+// by ReprojectAveraged from the source, not rescaled first. Returns false,
+// naming the failed output in `failed`, when an output could not be made;
+// nothing of `out` is then to be used.
 bool GenerateTargets(FIBITMAP* source, const MapSettings (&settings)[4], FirstGeneration& out,
                      ProgressSink* progress, const std::function<void(GenerationStep)>& onStep,
                      wxString* failed = nullptr);

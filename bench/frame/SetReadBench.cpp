@@ -342,6 +342,44 @@ void BM_MapFileImages(benchmark::State& state)
 }
 BENCHMARK(BM_MapFileImages)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// ReadMapFile's band road and the whole decode of the same file
+// (LoadImageFile), one after the other in each iteration, the best of each:
+// "x_decode" is the band read's time over the decode's, so that the ratio
+// holds on a busy machine; "peak_float_copies" the band read's peak.
+void BM_MapFileImagesBesideDecode(benchmark::State& state)
+{
+    const int W = static_cast<int>(state.range(0));
+    const std::string map = MapFile(W, 0);
+    auto seconds = [](std::chrono::steady_clock::time_point since) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    };
+    double decode = 1e30, bands = 1e30, peak = 0.0;
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        {
+            ImagePtr image = LoadImageFile(map);
+            benchmark::DoNotOptimize(image.get());
+        }
+        decode = std::min(decode, seconds(t));
+        ResetPeak();
+        const long before = StatusBytes("VmRSS");
+        t = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ReadMapFile(map).preview.get());
+        bands = std::min(bands, seconds(t));
+        peak = std::max(peak, double(StatusBytes("VmHWM") - before) / (12.0 * W * (W / 2)));
+    }
+    state.counters["decode_ms"] = decode * 1e3;
+    state.counters["bands_ms"] = bands * 1e3;
+    state.counters["x_decode"] = bands / decode;
+    state.counters["peak_float_copies"] = peak;
+}
+BENCHMARK(BM_MapFileImagesBesideDecode)
+    ->Arg(8192)
+    ->Arg(16384)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(4);
+
 // The steps after the decode alone, on the decoded image.
 void BM_MapStepsAfterDecode(benchmark::State& state)
 {

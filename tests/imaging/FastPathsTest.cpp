@@ -29,31 +29,6 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const float kPiF = 3.1415927f;
 
-// Runs a block with LANTERRA_THREADS set and, optionally, every loop cut
-// into single indices; restores both afterwards.
-class ThreadSetting
-{
-public:
-    ThreadSetting(const char* threads, bool finest)
-    {
-        if (const char* old = std::getenv("LANTERRA_THREADS")) m_old = old, m_had = true;
-        setenv("LANTERRA_THREADS", threads, 1);
-        SetFinestSplits(finest);
-    }
-    ~ThreadSetting()
-    {
-        if (m_had)
-            setenv("LANTERRA_THREADS", m_old.c_str(), 1);
-        else
-            unsetenv("LANTERRA_THREADS");
-        SetFinestSplits(false);
-    }
-
-private:
-    std::string m_old;
-    bool m_had = false;
-};
-
 // The result on one thread and on five threads taking single rows.
 void ExpectSameOnOneAndManyThreads(const std::function<ImagePtr()>& make, const std::string& what)
 {
@@ -678,6 +653,15 @@ TEST(FastPaths, ThreadedResultsEqualSingleThreadedOnesBitForBit)
     ImagePtr tall = TestPanorama(150, 75, 10);
     ExpectSameOnOneAndManyThreads([&] { return ApplyAntiSpot(tall.get()); }, "anti-spot in bands");
     ExpectSameOnOneAndManyThreads([&] { return BlurAdaptiveImage(tall.get(), 120.0, 2); }, "adaptive past the height");
+    // Wide enough that the plain blur's strips are as wide as a thread count
+    // makes them, on lines that share one alignment.
+    ImagePtr wideRows = TestPanorama(1104, 24, 11);
+    for (double radius : {2.0, 30.0})
+        ExpectSameOnOneAndManyThreads([&] { return BlurLatLongImage(wideRows.get(), radius); }, "plain blur, wide");
+    ExpectSameOnOneAndManyThreads([&] { return ApplyAntiSpot(wideRows.get()); }, "anti-spot, wide");
+    for (int from : {LONGLAT, VCROSS})
+        ExpectSameOnOneAndManyThreads([&] { return ReprojectAveraged(tall.get(), from, MIRRORBALL, 31, 17); },
+                                      "averaged reprojection");
     ImagePtr wide = TestPanorama(46, 23, 9);
     for (int to = ANGULAR; to <= SLICED2; ++to) {
         ExpectSameOnOneAndManyThreads([&] { return ReprojectImage(wide.get(), LONGLAT, to); }, "reprojection");

@@ -3,13 +3,42 @@
 #pragma once
 #include "imaging/ImageHandle.h"
 #include "imaging/Progress.h"
+#include "imaging/RowThreads.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace fixtures {
+
+// Runs a block with LANTERRA_THREADS set and, optionally, every loop cut
+// into single indices; restores both afterwards.
+class ThreadSetting
+{
+public:
+    ThreadSetting(const char* threads, bool finest)
+    {
+        if (const char* old = std::getenv("LANTERRA_THREADS")) m_old = old, m_had = true;
+        setenv("LANTERRA_THREADS", threads, 1);
+        SetFinestSplits(finest);
+    }
+    ~ThreadSetting()
+    {
+        if (m_had)
+            setenv("LANTERRA_THREADS", m_old.c_str(), 1);
+        else
+            unsetenv("LANTERRA_THREADS");
+        SetFinestSplits(false);
+    }
+    ThreadSetting(const ThreadSetting&) = delete;
+    ThreadSetting& operator=(const ThreadSetting&) = delete;
+
+private:
+    std::string m_old;
+    bool m_had = false;
+};
 
 // w x h float RGB image with fn(x, scanLine) giving each pixel.
 template <typename Fn>

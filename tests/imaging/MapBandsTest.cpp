@@ -204,7 +204,8 @@ TEST(MapBands, ExrMapsReadByBandsGiveTheWholeDecodesPictures)
     };
     ScratchDir dir;
     for (const bool finest : {false, true}) {
-        SetFinestSplits(finest);
+        // A band holds two chunks a thread: on two, several bands a map.
+        const fixtures::ThreadSetting threads("2", finest);
         for (const ExrMap& map : maps) {
             SCOPED_TRACE(map.name + (finest ? ", single rows" : ""));
             const std::string path = dir.File("map.exr");
@@ -230,7 +231,6 @@ TEST(MapBands, ExrMapsReadByBandsGiveTheWholeDecodesPictures)
             }
         }
     }
-    SetFinestSplits(false);
 }
 
 // Any float RGB decoder plugs in through FloatRGBReaderRows: its rows, in
@@ -288,6 +288,8 @@ TEST(MapBands, FloatRGBRowsOfAnyReaderGiveTheWholeImagesPictures)
 // the bands leaves nothing of them behind.
 TEST(MapBands, FilesLeftToTheWholeReadAndDamagedOnesEndAsItEndsThem)
 {
+    // Two threads: several bands a map, so that damage can lie past the first.
+    const fixtures::ThreadSetting threads("2", false);
     ScratchDir dir;
     // Luminance and chroma: read by FreeImage, whole.
     const std::string chroma = dir.File("chroma.exr");

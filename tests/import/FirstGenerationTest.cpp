@@ -435,3 +435,144 @@ TEST_F(FirstGenerationTest, TheLatLongEnvironmentIsBlurredBeforeItsReprojection)
     EXPECT_NEAR(e.mean, e.referenceMean, 0.015 * e.referenceMean);
     EXPECT_LT(e.worst, 0.25);
 }
+
+namespace {
+
+// A sky of about 1 and a sun of `radius` radians around the lat-long
+// position (su, sv) holding about 45% of the light, as a function of the
+// direction.
+struct SunSky
+{
+    double sx, sy, sz, cosRadius, sun;
+
+    SunSky(double su, double sv, double radius)
+    {
+        sx = -std::cos(kTwoPi * su) * std::sin(kPi * sv);
+        sy = std::cos(kPi * sv);
+        sz = std::sin(kTwoPi * su) * std::sin(kPi * sv);
+        cosRadius = std::cos(radius);
+        sun = 0.82 * 4 * kPi / (kTwoPi * (1 - cosRadius));
+    }
+
+    FIRGBF At(double x, double y, double z) const
+    {
+        const float sky = float(1.0 + 0.3 * y + 0.2 * x);
+        if (x * sx + y * sy + z * sz > cosRadius) return {float(sun), float(0.9 * sun), float(0.7 * sun)};
+        return {sky, 0.9f * sky, 0.8f * sky};
+    }
+};
+
+// Pixel centre (u, v) of a layout to its direction by the layouts' own
+// formulas; false off a cross.
+bool LayoutDirection(int layout, double u, double v, double& x, double& y, double& z)
+{
+    if (layout == REPROJ_LONGLAT) {
+        x = -std::cos(kTwoPi * u) * std::sin(kPi * v);
+        y = std::cos(kPi * v);
+        z = std::sin(kTwoPi * u) * std::sin(kPi * v);
+        return true;
+    }
+    float fx, fy, fz;
+    bool shows = true;
+    if (layout == REPROJ_VCROSS) shows = VCrossToDirection(float(u), float(v), fx, fy, fz);
+    else if (layout == REPROJ_HCROSS) shows = HCrossToDirection(float(u), float(v), fx, fy, fz);
+    else SlicedMapToDirection(float(u), float(v), fx, fy, fz);
+    x = fx;
+    y = fy;
+    z = fz;
+    return shows;
+}
+
+// The sky drawn in a layout, each pixel the mean of 3 x 3 directions across
+// it; black off a cross.
+ImagePtr DrawSky(const SunSky& sky, int layout, int W, int H)
+{
+    ImagePtr image = NewImage(FIT_RGBF, W, H);
+    for (int line = 0; line < H; ++line) {
+        FIRGBF* row = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(image.get(), line));
+        for (int col = 0; col < W; ++col) {
+            double sum[3] = {0, 0, 0};
+            for (int b = 0; b < 3; ++b)
+                for (int a = 0; a < 3; ++a) {
+                    double x, y, z;
+                    if (!LayoutDirection(layout, (col + (a + 0.5) / 3) / W, (line + (b + 0.5) / 3) / H, x, y, z))
+                        continue;
+                    const FIRGBF p = sky.At(x, y, z);
+                    sum[0] += p.red;
+                    sum[1] += p.green;
+                    sum[2] += p.blue;
+                }
+            row[col] = {float(sum[0] / 9), float(sum[1] / 9), float(sum[2] / 9)};
+        }
+    }
+    return image;
+}
+
+// The mean of R + G + B weighted by solid angle, of a lat-long map or of a
+// map in a cube layout (a pixel's solid angle grows with the cube of its
+// direction's largest coordinate, as a unit vector).
+double SolidAngleMean(FIBITMAP* map, int layout)
+{
+    const int W = int(FreeImage_GetWidth(map)), H = int(FreeImage_GetHeight(map));
+    double sum = 0, weights = 0;
+    for (int line = 0; line < H; ++line) {
+        const FIRGBF* row = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(map, line));
+        for (int col = 0; col < W; ++col) {
+            double x, y, z;
+            if (!LayoutDirection(layout, (col + 0.5) / W, (line + 0.5) / H, x, y, z)) continue;
+            const double m = std::max(std::abs(x), std::max(std::abs(y), std::abs(z)));
+            const double w = layout == REPROJ_LONGLAT ? std::sin(kPi * (line + 0.5) / H) : m * m * m;
+            sum += w * (row[col].red + row[col].green + row[col].blue);
+            weights += w;
+        }
+    }
+    return sum / weights;
+}
+
+} // namespace
+
+// A small bright sun keeps its light in the environment and reflection maps
+// from every layout: the maps made in lat-long from a cube layout against
+// those of the lat-long panorama itself. Reprojected by nearest sample
+// before it was scaled down, the sun lost or gained up to a seventh of its
+// light depending on where the samples fell.
+TEST_F(FirstGenerationTest, ASmallSunKeepsItsLightInTheMapsOfEveryLayout)
+{
+    const struct
+    {
+        double su, sv;
+    } suns[] = {{0.47, 0.40}, {0.30, 0.56}};
+    const struct
+    {
+        int layout, W, H;
+        const char* what;
+    } layouts[] = {
+        {REPROJ_VCROSS, 1080, 1440, "vertical cross"},
+        {REPROJ_HCROSS, 1440, 1080, "horizontal cross"},
+        {REPROJ_SLICED1, 2160, 360, "C_SlicedMap1"},
+    };
+    for (const auto& s : suns) {
+        const SunSky sky(s.su, s.sv, 1.0 * kPi / 180);
+        // Four times the maps' size: the lat-long road's box rescale then
+        // averages whole pixels.
+        const ImagePtr latLong = DrawSky(sky, REPROJ_LONGLAT, 1440, 720);
+        const double light = SolidAngleMean(latLong.get(), REPROJ_LONGLAT);
+        ResetImportSettings();
+        const Generated reference = Generate(latLong.get());
+        ASSERT_TRUE(reference.ok) << reference.failed;
+        const double environment = SolidAngleMean(reference.out.environment.get(), REPROJ_LONGLAT);
+        const double reflection = SolidAngleMean(reference.out.reflection.get(), REPROJ_LONGLAT);
+        for (const auto& c : layouts) {
+            SCOPED_TRACE(testing::Message() << c.what << ", sun at " << s.su << ", " << s.sv);
+            const ImagePtr source = DrawSky(sky, c.layout, c.W, c.H);
+            // The drawn layout holds the panorama's light.
+            ASSERT_NEAR(SolidAngleMean(source.get(), c.layout), light, 0.01 * light);
+            g_mapSettings[MAP_ENVIRONMENT].ProjFrom = g_mapSettings[MAP_REFLECTION].ProjFrom = c.layout;
+            g_mapSettings[MAP_ENVIRONMENT].ProjTo = g_mapSettings[MAP_REFLECTION].ProjTo = REPROJ_LONGLAT;
+            const Generated g = Generate(source.get());
+            ASSERT_TRUE(g.ok) << g.failed;
+            EXPECT_NEAR(SolidAngleMean(g.out.environment.get(), REPROJ_LONGLAT), environment, 0.02 * environment);
+            EXPECT_NEAR(SolidAngleMean(g.out.reflection.get(), REPROJ_LONGLAT), reflection, 0.02 * reflection);
+        }
+    }
+}
