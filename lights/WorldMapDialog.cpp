@@ -223,9 +223,9 @@ void MyWorldDialog::FitView()
 void MyWorldDialog::OnShow(wxShowEvent& event)
 {
     // The frame a window manager puts round the dialog may come after the
-    // last size event of the showing.
-    // Shown again, the dialog would keep the keyboard nowhere: the view takes
-    // it at each showing, so Return and Escape reach the dialog.
+    // last size event of the showing. Shown again, the dialog would keep the
+    // keyboard nowhere: the view takes it at each showing, so that Return
+    // and Escape reach the dialog.
     if (event.IsShown()) {
         CallAfter(&MyWorldDialog::FitView);
         CallAfter([this] { view->SetFocus(); });

@@ -1,5 +1,6 @@
-// The interface services answered by the test: no chooser, question, message
-// box, desktop launch or modal runner ever opens while a FakeUi lives.
+// The interface services answered by the test: no chooser, message box,
+// desktop launch or modal runner ever opens while a FakeUi lives, and a
+// question only where the test has a user's key answer its real box.
 #pragma once
 #include "widgets/UiServices.h"
 
@@ -31,6 +32,7 @@ bool AnswerQuestionByKey(const std::function<bool()>& ask, QuestionKey key, int 
 //     FakeUi ui;
 //     ui.file = dir.File("set.ibl");       // the next file dialogs choose it
 //     ui.yes = true;                       // questions are answered Yes
+//     ui.answerBy = QuestionKey::Escape;   // or shown, and answered by a key
 //     ...
 //     ASSERT_EQ(ui.Count(FakeUi::AskAreYouSure), 1);
 //     EXPECT_EQ(ui.Calls(FakeUi::AskAreYouSure)[0].text, "x.jpg already exists ...");
