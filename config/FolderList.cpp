@@ -53,19 +53,24 @@ FolderListModel::Action FolderListModel::Press(int x, int y, int width, bool dou
 FolderListModel::Action FolderListModel::Key(int key)
 {
     const int count = Count();
-    const bool onFolder = selected >= 0 && selected < count;
-    if (key == WXK_INSERT || key == WXK_NUMPAD_INSERT || (key == WXK_SPACE && selected == count)) {
+    const int row = std::min(FocusRow(), count);
+    const bool onFolder = row < count;
+    if (key == WXK_INSERT || key == WXK_NUMPAD_INSERT || (key == WXK_SPACE && row == count)) {
         folders.emplace_back();
         selected = editRow = count;
         return Action::Append;
     }
-    if (key == WXK_SPACE && onFolder) return Action::ChooseFolder;
+    if (key == WXK_SPACE && onFolder) {
+        selected = row;
+        return Action::ChooseFolder;
+    }
     if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE) && onFolder) {
+        selected = row;
         folders.erase(folders.begin() + selected);
         editRow = -1;
         return Action::Remove;
     }
-    const int next = RowAfterKey(key, selected, count + 1, 8);
+    const int next = RowAfterKey(key, row, count + 1, 8);
     if (next < 0) return Action::None;
     selected = next;
     // The field opens on a folder only where the user clicks or adds one:
@@ -159,15 +164,17 @@ void MyTxtCanvas::OnPaint(wxPaintEvent&)
     const wxBitmap& folderIcon = SkinBitmaps::Get("filebutton_mo");
     const wxBitmap& plusIcon = SkinBitmaps::Get("cboxpos");
     const int count = Count();
+    // With the focus and nothing selected, the row the keys act on.
+    const int marked = selected >= 0 || !HasFocus() ? selected : FocusRow();
     for (int i = 0; i < count; ++i) {
         const int y = rowHeight * i;
         const wxColour rowColour = (i % 2 == 0) ? g_colourScheme.CE1bg : g_colourScheme.CE2bg;
-        const wxColour fill = i == selected ? g_colourScheme.Cinputsel : rowColour;
+        const wxColour fill = i == marked ? g_colourScheme.Cinputsel : rowColour;
         dc.SetPen(wxPen(fill, 1));
         dc.SetBrush(wxBrush(fill));
         dc.DrawRectangle(0, y, std::max(350, width), rowHeight);
         dc.DrawText(folders[i], 23, y + 2);
-        if (i == selected) {
+        if (i == marked) {
             dc.SetPen(wxPen(g_colourScheme.Cbg, 1));
             dc.SetBrush(wxBrush(g_colourScheme.Cbg));
             dc.DrawRectangle(0, y, 19, rowHeight);
@@ -180,6 +187,11 @@ void MyTxtCanvas::OnPaint(wxPaintEvent&)
         }
     }
     const int y = rowHeight * count;
+    if (marked == count) {
+        dc.SetPen(wxPen(g_colourScheme.Cinputsel, 1));
+        dc.SetBrush(wxBrush(g_colourScheme.Cinputsel));
+        dc.DrawRectangle(0, y, std::max(350, width), rowHeight);
+    }
     dc.SetPen(wxPen(g_colourScheme.Cbg, 1));
     dc.SetBrush(wxBrush(g_colourScheme.Cbg));
     dc.DrawRectangle(0, y, 19, rowHeight);

@@ -37,10 +37,14 @@ struct FolderListModel
     // The edit field's text changed: it becomes the folder the field is open on.
     void EditText(const wxString& text);
 
-    // A key on the list: the list keys select a row (the last row, the
-    // plus icon's, counts); Space or Insert on the last row appends a
-    // folder as the plus icon does, Space on a folder asks for ChooseFolder,
-    // Delete removes it. None for another key.
+    // The row the keys act on and the list marks while it has the focus:
+    // the selected one, else the first (the plus icon's on an empty list).
+    int FocusRow() const { return selected >= 0 ? selected : 0; }
+
+    // A key on the list, on FocusRow: the list keys select a row (the last
+    // row, the plus icon's, counts); Insert, or Space on the last row,
+    // appends a folder as the plus icon does, Space on a folder asks for
+    // ChooseFolder, Delete removes it. None for another key.
     Action Key(int key);
 };
 

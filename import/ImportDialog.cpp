@@ -124,6 +124,12 @@ ImportDialog::ImportDialog(wxWindow* parent, wxWindowID id, const wxString& sour
         if (loaded) {
             BuildControls();
             ShowTabControls();
+            // The toolkit would focus the first control made, a popup
+            // halfway down; the keyboard starts where the eye does.
+            Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+                event.Skip();
+                if (event.IsShown()) CallAfter([this] { m_tabButtonSource->SetFocus(); });
+            });
         }
     }
     if (!loaded) {

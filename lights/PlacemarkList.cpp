@@ -4,6 +4,7 @@
 #include "settings/ConfigValues.h"
 #include "widgets/CommandIds.h"
 #include "widgets/SkinnedControl.h"
+#include "widgets/TabOrder.h"
 
 #include <wx/dcclient.h>
 
@@ -29,6 +30,7 @@ MyKltCanvas::~MyKltCanvas() {}
 
 void MyKltCanvas::SetPlacemarks(const std::vector<Placemark>& placemarks)
 {
+    const bool wasAStop = count > 0;
     ClearAll(names, latitudes, longitudes);
     for (const Placemark& p : placemarks) {
         names.push_back(wxString::FromUTF8(p.name.data(), p.name.size()));
@@ -37,6 +39,7 @@ void MyKltCanvas::SetPlacemarks(const std::vector<Placemark>& placemarks)
     }
     count = static_cast<int>(names.size());
     selection = -1;
+    if ((count > 0) != wasAStop) RenewTabChainOf(this);
     // Set here rather than while painting, which can loop on GTK as a scroll
     // bar comes and goes.
     if (count > 0) UpdateVirtualSize(wxSize(180, count * kRowHeight));

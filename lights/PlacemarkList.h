@@ -34,6 +34,8 @@ public:
     void OnMouse(wxMouseEvent& event);
     // The list keys pick another placemark as a click on it does.
     void OnKeyDown(wxKeyEvent& event);
+    // An empty list, which shows nothing to pick, is no Tab stop.
+    bool AcceptsFocusFromKeyboard() const override { return count > 0; }
 
 private:
     wxDECLARE_DYNAMIC_CLASS(MyKltCanvas);

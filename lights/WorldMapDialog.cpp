@@ -157,7 +157,7 @@ void GLCanvasW::OnKeyDown(wxKeyEvent& event) { PropagateToParent(event); }
 wxBEGIN_EVENT_TABLE(MyWorldDialog, wxDialog)
     EVT_SIZE(MyWorldDialog::OnSize)
     EVT_SHOW(MyWorldDialog::OnShow)
-    EVT_KEY_DOWN(MyWorldDialog::OnKeyDown)
+    EVT_CHAR_HOOK(MyWorldDialog::OnKeyDown)
     EVT_RIGHT_DOWN(MyWorldDialog::OnRightDown)
     EVT_PAINT(MyWorldDialog::OnPaint)
 wxEND_EVENT_TABLE()
@@ -223,8 +223,13 @@ void MyWorldDialog::FitView()
 void MyWorldDialog::OnShow(wxShowEvent& event)
 {
     // The frame a window manager puts round the dialog may come after the
-    // last size event of the showing.
-    if (event.IsShown()) CallAfter(&MyWorldDialog::FitView);
+    // last size event of the showing. Shown again, the dialog would keep the
+    // keyboard nowhere: the view takes it at each showing, so that Return
+    // and Escape reach the dialog.
+    if (event.IsShown()) {
+        CallAfter(&MyWorldDialog::FitView);
+        CallAfter([this] { view->SetFocus(); });
+    }
     event.Skip();
 }
 

@@ -9,7 +9,7 @@
 //     cleared, so a dialog kept for several showings marks each place once.
 //   - After the modal loop, `confirmed` is 1 when the user accepted (Enter or
 //     a right click) and `u`, `v` hold the pick: latitude = v * 180,
-//     longitude = u * 360. Esc and the close box leave `confirmed` as it was.
+//     longitude = u * 360. Esc sets it to 0; the close box leaves it as it was.
 // Nothing here refers to the main window.
 #pragma once
 #include "imaging/ImageHandle.h"

@@ -1,6 +1,7 @@
 // The colour swatch: its drawing and the press that opens the colour chooser.
 #include "widgets/ColourSwatch.h"
 
+#include "widgets/FocusMark.h"
 #include "widgets/UiServices.h"
 
 #include <wx/dc.h>
@@ -65,4 +66,11 @@ void MyColorButton::Draw(wxDC& dc)
     dc.SetBrush(wxBrush(colour));
     dc.SetPen(wxPen(*wxBLACK, 1));
     dc.DrawRectangle(0, 0, size.x, size.y);
+}
+
+void MyColorButton::DrawKeyboardFocus(wxDC& dc)
+{
+    const wxRect inside = wxRect(GetClientSize()).Deflate(1);
+    DrawFocusMark(dc, inside, colour);
+    DrawFocusMark(dc, wxRect(inside).Deflate(1), colour);
 }

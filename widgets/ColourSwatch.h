@@ -21,6 +21,9 @@ public:
 
 protected:
     void Draw(wxDC& dc) override;
+    // Inside the black outline, against the swatch's own colour, which may
+    // be the selection colour itself.
+    void DrawKeyboardFocus(wxDC& dc) override;
 
 private:
     void OnKeyDown(wxKeyEvent& event);

@@ -100,8 +100,13 @@ void SkinnedControl::OnPaint(wxPaintEvent&)
     Draw(dc);
     if (m_keyboardFocus && HasFocus()) {
         dc.DestroyClippingRegion();
-        DrawFocusMark(dc, wxRect(GetClientSize()), GetBackgroundColour());
+        DrawKeyboardFocus(dc);
     }
+}
+
+void SkinnedControl::DrawKeyboardFocus(wxDC& dc)
+{
+    DrawFocusMark(dc, wxRect(GetClientSize()), GetBackgroundColour());
 }
 
 void SkinnedControl::OnFocusChange(wxFocusEvent& event)

@@ -103,6 +103,8 @@ protected:
     // Runs once the owner has handled a click (which may have run a modal
     // window meanwhile).
     virtual void AfterClick() {}
+    // The focus mark, drawn over Draw while the control has the keyboard.
+    virtual void DrawKeyboardFocus(wxDC& dc);
 
     // A control that hands the press on to another window (a popup list that
     // must receive the motion and the release) does not capture it.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 std::vector<size_t> ShownOrder(const std::vector<wxRect>& places)
 {
@@ -45,4 +46,22 @@ void OrderTabByPlace(wxWindow* parent)
     for (size_t i = 0; i < order.size(); ++i) inOrder = inOrder && order[i] == i;
     if (inOrder) return;
     for (size_t i = 1; i < order.size(); ++i) children[order[i]]->MoveAfterInTabOrder(children[order[i - 1]]);
+}
+
+void RenewTabChainOf(wxWindow* control)
+{
+    wxWindow* parent = control->GetParent();
+    if (!parent || control->IsTopLevel()) return;
+    const wxWindowList& siblings = parent->GetChildren();
+    wxWindow* before = nullptr;
+    wxWindow* after = nullptr;
+    for (auto node = siblings.begin(); node != siblings.end(); ++node) {
+        if (*node != control) continue;
+        if (node != siblings.begin()) before = *std::prev(node);
+        if (std::next(node) != siblings.end()) after = *std::next(node);
+        break;
+    }
+    // A move to where it stands marks the chain for building.
+    if (before) control->MoveAfterInTabOrder(before);
+    else if (after) control->MoveBeforeInTabOrder(after);
 }

@@ -17,3 +17,8 @@ std::vector<size_t> ShownOrder(const std::vector<wxRect>& places);
 // order of ShownOrder of their places now; does nothing when they are in it.
 // Called again wherever a window moves, shows or hides its controls.
 void OrderTabByPlace(wxWindow* parent);
+
+// The toolkit builds its Tab chain from the controls that take the focus
+// from the keyboard when the order last changed: a control whose answer
+// changes (a list that was empty) has the chain built again, its place kept.
+void RenewTabChainOf(wxWindow* control);

@@ -45,6 +45,18 @@ void ShowMessage(wxWindow* parent, MessageKind kind, const wxString& text, const
     dialog.ShowModal();
 }
 
+// Every question of the program: Yes and No alone, `defaultButton` focused.
+// The toolkit's own question box makes its text selectable, a Tab stop
+// between Yes and No; the generic one has two stops, the buttons. With no
+// Cancel button a box turns Escape and the window manager's close into its
+// affirmative button, Yes, unless its escape id says No.
+bool AskInQuestionBox(wxWindow* parent, const wxString& text, long defaultButton)
+{
+    wxGenericMessageDialog dialog(parent, text, "Lanterra", wxYES_NO | defaultButton);
+    dialog.SetEscapeId(wxID_NO);
+    return dialog.ShowModal() == wxID_YES;
+}
+
 } // namespace
 
 DesktopLaunch FolderLaunch(const wxString& folder)
@@ -112,18 +124,14 @@ bool ChooseColour(wxWindow* parent, const wxString& title, wxColour& colour)
 bool AskYesNo(wxWindow* parent, const wxString& question)
 {
     if (const auto fake = Installed(&UiServices::askYesNo)) return fake(parent, question);
-    // The toolkit's own question box makes its text selectable, a Tab stop
-    // between Yes and No; the generic one has two stops, the buttons.
-    wxGenericMessageDialog dialog(parent, question, "Lanterra", wxYES_NO);
-    return dialog.ShowModal() == wxID_YES;
+    return AskInQuestionBox(parent, question, wxYES_DEFAULT);
 }
 
 bool AskAreYouSure(wxWindow* parent, const wxString& statement)
 {
     if (const auto fake = Installed(&UiServices::askAreYouSure)) return fake(parent, statement);
     const wxString text = statement.empty() ? wxString("Are you sure ?") : statement + "\nAre you sure ?";
-    wxGenericMessageDialog dialog(parent, text, "Lanterra", wxYES_NO | wxNO_DEFAULT);
-    return dialog.ShowModal() == wxID_YES;
+    return AskInQuestionBox(parent, text, wxNO_DEFAULT);
 }
 
 bool MayReplaceInSetFolder(wxWindow* parent, const wxString& path)

@@ -639,3 +639,57 @@ TEST_F(CopyDialogsDesktop, BothQuestionsFitTheirClientAreaAndAnswerRealClicks)
     EXPECT_EQ(dialogs, (std::vector<wxString>{"duplicate", "Delete"}));
     EXPECT_TRUE(wxFileName::FileExists(m_set));
 }
+
+// The browser's replace questions in their real box: Escape and the window
+// manager's close keep the user's file; Tab to Yes and Return replaces it.
+using BrowserQuestionsDesktop = Commands;
+
+TEST_F(BrowserQuestionsDesktop, EachReplaceQuestionKeepsTheFileOnEscapeAndTheClose)
+{
+    const wxString sheets = c.Parent() + "/sheets";
+    ASSERT_TRUE(wxFileName::Mkdir(sheets));
+    const wxString icons = c.SetFolder("icons");
+    ASSERT_TRUE(wxFileName::Mkdir(icons));
+    const struct
+    {
+        const char* what;
+        wxString file;
+        std::function<void()> command;
+    } questions[] = {
+        {"contents sheet", sheets + "/index.html",
+         [&] {
+             chosenFile = sheets;
+             Press(m_browser, ID_BROWSER_CONTENT_SHEET);
+         }},
+        {"duplicate", icons + "/icon.png",
+         [&] {
+             answerDialog = [&](wxDialog& d) {
+                 dynamic_cast<MyDupliDialog&>(d).m_destinationField->SetValue("icons");
+                 Press(&d, ID_COPY_OK);
+             };
+             Press(m_browser, ID_BROWSER_DUPLICATE);
+         }},
+    };
+    const struct
+    {
+        const char* what;
+        QuestionKey key;
+        bool replaces;
+    } keys[] = {{"Escape", QuestionKey::Escape, false},
+                {"Alt-F4", QuestionKey::AltF4, false},
+                {"Tab, Return", QuestionKey::TabThenReturn, true}};
+    int press = 0;
+    for (const auto& question : questions) {
+        for (const auto& key : keys) {
+            SCOPED_TRACE(std::string(question.what) + ", " + key.what);
+            PutFile(question.file, "the user's");
+            ui.calls.clear();
+            ui.answerBy = key.key;
+            SelectBeach(120 + 30 * press++);
+            question.command();
+            ASSERT_EQ(Questions().size(), 1u);
+            EXPECT_EQ(ui.Calls(FakeUi::AskAreYouSure)[0].yes, key.replaces);
+            EXPECT_EQ(FileBytes(question.file) == "the user's", !key.replaces);
+        }
+    }
+}

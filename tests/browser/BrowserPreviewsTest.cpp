@@ -304,3 +304,28 @@ TEST_F(Previews, OpenMapMarksEveryLocatedSetOnceOnOneWorldMap)
     EXPECT_EQ(b->m_worldDialog, shown[0]);
     EXPECT_TRUE(messages.empty());
 }
+
+// The map by the keyboard alone, each time it opens: Escape and Return
+// close it as it opens, bare and under a window manager.
+TEST_F(Previews, DesktopTheWorldMapTakesEscapeAndReturnEachTimeItOpens)
+{
+    SetBrowserModalRunner([](wxDialog& dialog) { return dialog.ShowModal(); });
+    for (const int key : {WXK_ESCAPE, WXK_RETURN, WXK_ESCAPE}) {
+        SCOPED_TRACE(key == WXK_RETURN ? "Return" : "Escape");
+        bool closed = false;
+        testsupport::DuringModal answer(
+            [&] {
+                wxDialog* map = testsupport::OpenModalDialog("Location");
+                ASSERT_NE(map, nullptr);
+                testsupport::Pump(300);
+                if (!testsupport::UnderWindowManager()) testsupport::GiveKeyboardTo("Location");
+                testsupport::Input().Char(key);
+                for (int wait = 0; wait < 40 && map->IsModal(); ++wait) testsupport::Pump(50);
+                closed = !map->IsModal();
+            },
+            200, [] { return testsupport::OpenModalDialog("Location") != nullptr; });
+        Press(b, ID_BROWSER_OPEN_MAP);
+        EXPECT_TRUE(answer.Ran());
+        EXPECT_TRUE(closed) << "the key did not close the map";
+    }
+}

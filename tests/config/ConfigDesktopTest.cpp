@@ -99,7 +99,13 @@ TEST(ConfigDesktop, TabWalksEachPageInTheOrderItShows)
     swatch->SetFocus();
     Pump(60);
     ASSERT_EQ(wxWindow::FindFocus(), swatch);
-    EXPECT_TRUE(SameRgb(PixelAt(swatch, 0, 0), FocusMarkColour(swatch->GetBackgroundColour())));
+    // The "Select" swatch shows the selection colour itself: its mark, inside
+    // the black outline, must stand out from that fill.
+    const wxImage marked = Grab(swatch);
+    EXPECT_TRUE(SameRgb(PixelAt(marked, 0, 0), *wxBLACK));
+    EXPECT_TRUE(SameRgb(PixelAt(marked, 7, 7), swatch->colour));
+    for (const wxPoint& at : {wxPoint(1, 1), wxPoint(2, 7), wxPoint(7, 13)})
+        EXPECT_FALSE(TooNearToSee(PixelAt(marked, at.x, at.y), swatch->colour)) << at.x << "," << at.y;
     keys.Char(WXK_SPACE);
     Pump(60);
     EXPECT_EQ(asked, 1);

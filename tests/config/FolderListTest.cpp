@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace testsupport;
 
 namespace {
@@ -149,4 +151,39 @@ TEST_F(FolderListWindow, TheWheelScrollsOnGtk)
     wheel(-120, 3);
     SendMouse(list, wxEVT_LEFT_DOWN, 120, 5);
     EXPECT_EQ(list->selected, (3 * 20 + 5) / 17);
+}
+
+// The first start by the keyboard alone: Tab reaches the empty list, which
+// marks its one row, the plus icon's; Space there adds a folder as Insert
+// does and opens its field.
+TEST_F(FolderListWindow, DesktopSpaceOnTheFirstStartsEmptyListAddsAFolder)
+{
+    dialog.reset();
+    g_collectionFolders.clear();
+    dialog = MakeDialog(true);
+    list = dialog->folderList;
+    ASSERT_EQ(list->Count(), 0);
+    Input keys;
+    keys.MoveTo(list, 100, 60);
+    if (!UnderWindowManager()) GiveKeyboardTo(dialog->GetTitle());
+    // The control before the list in the Tab order, then Tab.
+    std::vector<wxWindow*> walk;
+    for (wxWindow* child : dialog->GetChildren())
+        if (child->IsShownOnScreen() && child->AcceptsFocusFromKeyboard()) walk.push_back(child);
+    const auto at = std::find(walk.begin(), walk.end(), static_cast<wxWindow*>(list));
+    ASSERT_TRUE(at != walk.begin() && at != walk.end());
+    (*(at - 1))->SetFocus();
+    Pump(60);
+    keys.Char(WXK_TAB);
+    ASSERT_EQ(wxWindow::FindFocus(), list);
+    Pump(60);
+    const wxImage shot = Grab(list);
+    EXPECT_TRUE(SameRgb(PixelAt(shot, list->GetClientSize().x - 40, RowY(0)), g_colourScheme.Cinputsel))
+        << "the focused row is not marked";
+    EXPECT_EQ(list->selected, -1);
+
+    keys.Char(WXK_SPACE);
+    EXPECT_EQ(list->folders, (std::vector<wxString>{""}));
+    EXPECT_EQ(list->selected, 0);
+    EXPECT_TRUE(list->editField->IsShown());
 }

@@ -50,8 +50,9 @@ wxString PutPanorama(const TempDir& dir, const wxString& name, int w, int h)
     return path;
 }
 
-// While the import dialog runs modally: what lies outside its client area,
-// then a real click on its close button, which must end the run.
+// While the import dialog runs modally: what lies outside its client area
+// and where its first focus is, then a real click on its close button,
+// which must end the run.
 class ImportDialogCheck
 {
 public:
@@ -61,6 +62,10 @@ public:
                   auto* dialog = dynamic_cast<ImportDialog*>(RunningModalDialog());
                   Pump(300);
                   faults = LayoutFaults(dialog, [](wxWindow*, wxWindow*) { return true; });
+                  // The keyboard starts on the first tab button.
+                  if (wxWindow::FindFocus() != dialog->m_tabButtonSource)
+                      faults.push_back("the first focus is " +
+                                       (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : "nothing"));
                   Input().ClickOn(dialog->m_closeButton);
               },
               300, [] { return dynamic_cast<ImportDialog*>(RunningModalDialog()) != nullptr; })
@@ -385,4 +390,39 @@ TEST_F(EditorDesktop, AClickJustAfterASetsReadArrives)
     Pump(200);
     ASSERT_TRUE(click.clicked) << "no repaint at the read's end";
     EXPECT_EQ(frame->m_currentTab, TAB_BACKGROUND) << "the click was dropped";
+}
+
+// "Really Quit ?" in its real box, answered by a user's keys: Escape, the
+// window manager's close and the close button keep the program with its
+// edits; Return on Yes, the box's first button, quits.
+TEST_F(EditorDesktop, ReallyQuitKeepsTheProgramOnEscapeAndTheCloseAndQuitsOnReturn)
+{
+    const struct
+    {
+        const char* what;
+        QuestionKey key;
+        bool quits;
+    } rows[] = {{"Escape", QuestionKey::Escape, false},
+                {"Alt-F4", QuestionKey::AltF4, false},
+                {"close button", QuestionKey::CloseBox, false},
+                {"Return", QuestionKey::Return, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ShownFrame shown;
+        wxWeakRef<MyFrame> frame(shown.get());
+        frame->m_envImage.reset(FreeImage_AllocateT(FIT_RGBF, 4, 2));
+        frame->m_envImageLoaded = 1;
+        FakeUi ui;
+        ui.answerBy = row.key;
+        SendCommand(frame, wxEVT_MENU, wxID_EXIT);
+        Pump(100);
+        ASSERT_EQ(ui.Count(FakeUi::AskYesNo), 1);
+        EXPECT_EQ(ui.calls[0].text, "Really Quit ?");
+        EXPECT_EQ(ui.calls[0].yes, row.quits);
+        EXPECT_EQ(!frame, row.quits);
+        if (!frame) continue;
+        EXPECT_TRUE(frame->IsShown());
+        EXPECT_EQ(frame->m_envImageLoaded, 1);
+        EXPECT_NE(frame->m_envImage, nullptr);
+    }
 }

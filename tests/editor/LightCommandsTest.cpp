@@ -1,21 +1,29 @@
 // The main window's light commands: detection from the button with Alt and
 // Control as real key presses, the area-light export through the save
 // chooser and its replace question, adding several lights through the
-// dialog, the shift applied to the lights and the sun colour.
+// dialog, the shift applied to the lights and the sun colour; the replace
+// questions of the exports answered in their real box by a user's keys.
 #include "editor/FrameIds.h"
 #include "lights/AddLightsDialog.h"
 #include "lights/LightList.h"
+#include "lights/PlateImportDialog.h"
 #include "tests/editor/ShownFrame.h"
 #include "tests/support/FakeUi.h"
+#include "tests/support/PlateExifFiles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
 #include "widgets/BigImageView.h"
 #include "widgets/PushButtons.h"
+#include "views3d/ObjectView.h"
 #include "widgets/UiServices.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/textctrl.h>
+
+#include <functional>
+#include <memory>
 
 using namespace testsupport;
 
@@ -291,4 +299,76 @@ TEST_F(LightCommands, SunColourFromTheChooser)
     ui.colour = wxColour();  // Cancel
     SendCommand(f.get(), wxEVT_BUTTON, ID_SUN_COLOUR);
     EXPECT_EQ(f->m_sunColour.red, 1);
+}
+
+// Each question before a file of the user's is replaced, in its real box:
+// Escape and the window manager's close (Alt-F4 under one, its close request
+// on a bare display) leave the file's bytes as they were; Tab to Yes and
+// Return replaces it, so the command did come to its question.
+TEST_F(LightCommands, DesktopEveryReplaceQuestionKeepsTheFileOnEscapeAndTheClose)
+{
+    ShownFrame f;
+    ShowEnvironment(f.get(), 2);
+    TempDir photos;
+    const wxString photo = photos.File("door.jpg");
+    ASSERT_TRUE(platefiles::WritePlateJpeg(std::string(photo.fn_str()), 64, 32, platefiles::Rgb(230, 10, 10)));
+    // The folder the command writes into, a new one for each answer.
+    std::unique_ptr<TempDir> folder;
+    const struct
+    {
+        const char* what;
+        const char* file;  // the user's file in the folder that the command would replace
+        std::function<void()> command;
+    } questions[] = {
+        {"area-light export", "lights.mtl",
+         [&] {
+             SendCommand(f.get(), wxEVT_MENU, ID_EXPORT_AREA_LIGHTS);
+             Pump(30);
+         }},
+        {"plate import", "door_ppreview.jpg",
+         [&] {
+             MyPlateImportDialog plate(f.get(), wxID_ANY, "Import Plate", wxDefaultPosition, wxSize(520, 600),
+                                       wxDEFAULT_DIALOG_STYLE, "Import Plate");
+             plate.m_setFolder = folder->Path();
+             plate.m_plateFile = wxFileName(photo);
+             ASSERT_EQ(plate.LoadPlate(), 1);
+             plate.Show();
+             Pump(60);
+             Press(plate.m_okButton);
+         }},
+        {"object export", "sky_OBJ.obj",
+         [&] {
+             ImagePtr map(FreeImage_AllocateT(FIT_RGBF, 16, 8));
+             auto* object = new MyObjectDialog(f.get(), wxID_ANY, std::move(map), "Object Map", wxPoint(0, 0));
+             PutFile(folder->File("sky.hdr"), "the map");
+             object->Start(folder->Path(), "sky.hdr", {"sky.hdr"}, 5.0);
+             object->Show();
+             Pump(60);
+             Press(object, ID_OBJ_EXPORT);
+             object->Destroy();
+             Pump(30);
+         }},
+    };
+    const struct
+    {
+        const char* what;
+        QuestionKey key;
+        bool replaces;
+    } keys[] = {{"Escape", QuestionKey::Escape, false},
+                {"Alt-F4", QuestionKey::AltF4, false},
+                {"Tab, Return", QuestionKey::TabThenReturn, true}};
+    for (const auto& question : questions) {
+        for (const auto& key : keys) {
+            SCOPED_TRACE(std::string(question.what) + ", " + key.what);
+            folder = std::make_unique<TempDir>();
+            FakeUi ui;
+            ui.file = folder->File("lights.obj");
+            ui.answerBy = key.key;
+            PutFile(folder->File(question.file), "the user's");
+            question.command();
+            ASSERT_EQ(ui.Count(FakeUi::AskAreYouSure), 1);
+            EXPECT_EQ(ui.Calls(FakeUi::AskAreYouSure)[0].yes, key.replaces);
+            EXPECT_EQ(FileBytes(folder->File(question.file)) == "the user's", !key.replaces);
+        }
+    }
 }

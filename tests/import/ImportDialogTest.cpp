@@ -6,6 +6,7 @@
 #include "import/GenerationWindow.h"
 #include "import/ImportRunner.h"
 #include "settings/ConfigValues.h"
+#include "tests/support/FakeUi.h"
 #include "tests/support/SetFolder.h"
 #include "widgets/Checkbox.h"
 #include "widgets/ImageFrames.h"
@@ -489,6 +490,43 @@ TEST_F(ImportDialogDesktop, TabWalksEachTabInTheOrderItShows)
         std::vector<wxWindow*> back = testsupport::TabWalk(keys, d, 120, true);
         if (!back.empty()) std::reverse(back.begin() + 1, back.end());
         EXPECT_EQ(back, walk);
+    }
+}
+
+// An export onto an existing set, its question answered in the real box by
+// a user's keys: Escape, the window manager's close, the close button and
+// Return on No (the box's first button) leave the set as it was; Tab to Yes
+// and Return replaces it.
+TEST_F(ImportDialogDesktop, TheQuestionBeforeReplacingASetKeepsItOnEscapeAndTheClose)
+{
+    using testsupport::QuestionKey;
+    const wxString folder = m_collection.File("my_sky");
+    ASSERT_TRUE(wxMkdir(folder));
+    const std::string old = "[Header]\r\nName = \"old\"\r\n[Sun]\r\n";
+    testsupport::PutFile(folder + "/my_sky.ibl", old);
+    UiServices services = InstallUiServices(UiServices());
+    services.askAreYouSure = nullptr;
+    InstallUiServices(services);
+    ImportDialog* d = Open();
+    const struct
+    {
+        const char* what;
+        QuestionKey key;
+        bool replaces;
+    } rows[] = {{"Escape", QuestionKey::Escape, false},         {"Alt-F4", QuestionKey::AltF4, false},
+                {"close button", QuestionKey::CloseBox, false}, {"Return", QuestionKey::Return, false},
+                {"Tab, Return", QuestionKey::TabThenReturn, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        testsupport::AnswerQuestionByKey(
+            [&] {
+                Press(d->m_okButton);
+                return d->m_done == 1;
+            },
+            row.key);
+        Pump(50);
+        EXPECT_EQ(d->m_done, row.replaces ? 1 : 0);
+        EXPECT_EQ(testsupport::FileBytes(folder + "/my_sky.ibl") == old, !row.replaces);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -566,4 +567,24 @@ TEST_F(CoordinatesDialog, ThePlacemarkListMarksTheFocusRoundItsEdges)
     d->m_lonDegreesEdit->SetFocus();
     Pump(60);
     EXPECT_GT(CountFrame(Grab(list), mark).ringMissing, 0) << "the mark goes with the focus";
+}
+
+// Tab passes over the empty placemark list, which shows nothing to pick,
+// and stops on it once it holds placemarks.
+TEST_F(CoordinatesDialog, DesktopTabPassesOverAnEmptyPlacemarkList)
+{
+    MyDegreeDiag* d = Open(1.0, 2.0);
+    MyKltCanvas* list = d->m_placemarks;
+    Input keys;
+    keys.MoveTo(d, 2, 2);
+    if (!UnderWindowManager()) GiveKeyboardTo(d->GetTitle());
+    for (const size_t count : {size_t(0), size_t(3)}) {
+        SCOPED_TRACE(count);
+        list->SetPlacemarks(std::vector<Placemark>(count));
+        d->m_lonDegreesEdit->SetFocus();
+        Pump(60);
+        ASSERT_EQ(wxWindow::FindFocus(), d->m_lonDegreesEdit);
+        const std::vector<wxWindow*> walk = TabWalk(keys, d, 40);
+        EXPECT_EQ(std::count(walk.begin(), walk.end(), static_cast<wxWindow*>(list)), count ? 1 : 0);
+    }
 }

@@ -1,14 +1,29 @@
-// The interface services answered by the test: no chooser, question, message
-// box, desktop launch or modal runner ever opens while a FakeUi lives.
+// The interface services answered by the test: no chooser, message box,
+// desktop launch or modal runner ever opens while a FakeUi lives, and a
+// question only where the test has a user's key answer its real box.
 #pragma once
 #include "widgets/UiServices.h"
 
 #include <wx/colour.h>
 #include <wx/string.h>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace testsupport {
+
+// A key a user answers a question's box with. AltF4 is the window
+// manager's close: under one the keys go through it, on a bare display the
+// box gets the close request a window manager would send. CloseBox is the
+// click on the box's close button, that same request.
+enum class QuestionKey { Escape, Return, TabThenReturn, AltF4, CloseBox };
+
+// Runs `ask`, which shows one question in the program's real box, and
+// answers the box by `key`, the button `focus` (wxID_YES, wxID_NO; 0: the
+// one the box opens with) focused first. Fails the test when no box opens
+// with Yes and No, or when the key leaves it open. What `ask` returned.
+bool AnswerQuestionByKey(const std::function<bool()>& ask, QuestionKey key, int focus = 0);
 
 // Installs itself in place of the real services and puts them back when it
 // goes. Each service answers with the member below, read at the time of the
@@ -17,6 +32,7 @@ namespace testsupport {
 //     FakeUi ui;
 //     ui.file = dir.File("set.ibl");       // the next file dialogs choose it
 //     ui.yes = true;                       // questions are answered Yes
+//     ui.answerBy = QuestionKey::Escape;   // or shown, and answered by a key
 //     ...
 //     ASSERT_EQ(ui.Count(FakeUi::AskAreYouSure), 1);
 //     EXPECT_EQ(ui.Calls(FakeUi::AskAreYouSure)[0].text, "x.jpg already exists ...");
@@ -36,6 +52,9 @@ public:
     wxString folder;          // ChooseFolder: the choice; empty is Cancel
     wxColour colour;          // ChooseColour: the choice; an invalid colour is Cancel
     bool yes = false;         // AskYesNo and AskAreYouSure
+    // Set: the questions show their real box, answered by this key
+    // (AnswerQuestionByKey), and `yes` is not read.
+    std::optional<QuestionKey> answerBy;
     bool launched = true;     // LaunchOnDesktop
     SetBrowserOutcome browse; // RunSetBrowser (cancelled)
     HdrImportOutcome import;  // RunHdrImport (cancelled)
@@ -65,6 +84,7 @@ public:
         wxString startFolder;  // ChooseFolder
         wxColour startColour;  // ChooseColour
         DesktopLaunch launch;  // Launch
+        bool yes = false;      // AskYesNo, AskAreYouSure: the answer given
     };
     std::vector<Call> calls;
     std::vector<Call> Calls(Service service) const;
@@ -76,6 +96,7 @@ public:
 
 private:
     void Keep(Call call) { calls.push_back(std::move(call)); }
+    bool Answer(const std::function<bool()>& realQuestion);
 };
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 // requests handed on as one argument.
 #include "widgets/UiServices.h"
 
+#include "tests/support/FakeUi.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -300,4 +301,45 @@ TEST(UiServices, TabInAQuestionGoesBetweenYesAndNoAlone)
         EXPECT_TRUE(keys.Ran());
         EXPECT_FALSE(keys.Forced());
     }
+}
+
+// Both questions answered in the real box by the keys a user has, bare and
+// under a window manager: Escape, Alt-F4 and the close button say No
+// whatever has the focus; Return presses the focused button, the box's
+// default at first; Tab goes to the other button.
+TEST(UiServicesDesktop, EveryQuestionSaysNoToEscapeAndTheCloseAndReturnPressesTheFocusedButton)
+{
+    using testsupport::QuestionKey;
+    InstallUiServices(UiServices());
+    const struct
+    {
+        const char* what;
+        std::function<bool()> ask;
+        bool yesFirst;  // the button the box opens with
+    } questions[] = {{"yes/no", [] { return AskYesNo(nullptr, "Really Quit ?"); }, true},
+                     {"are you sure", [] { return AskAreYouSure(nullptr, "sky.jpg will be replaced."); }, false}};
+    const struct
+    {
+        const char* what;
+        QuestionKey key;
+        int focus;
+        int answer;  // wxID_YES, wxID_NO; 0: the box's first button
+    } keys[] = {
+        {"Escape", QuestionKey::Escape, 0, wxID_NO},
+        {"Escape on Yes", QuestionKey::Escape, wxID_YES, wxID_NO},
+        {"Alt-F4 on Yes", QuestionKey::AltF4, wxID_YES, wxID_NO},
+        {"close button on Yes", QuestionKey::CloseBox, wxID_YES, wxID_NO},
+        {"close button", QuestionKey::CloseBox, 0, wxID_NO},
+        {"Return", QuestionKey::Return, 0, 0},
+        {"Return on Yes", QuestionKey::Return, wxID_YES, wxID_YES},
+        {"Return on No", QuestionKey::Return, wxID_NO, wxID_NO},
+        {"Tab, Return on Yes", QuestionKey::TabThenReturn, wxID_YES, wxID_NO},
+        {"Tab, Return on No", QuestionKey::TabThenReturn, wxID_NO, wxID_YES},
+    };
+    for (const auto& question : questions)
+        for (const auto& key : keys) {
+            SCOPED_TRACE(std::string(question.what) + ", " + key.what);
+            const bool yes = key.answer ? key.answer == wxID_YES : question.yesFirst;
+            EXPECT_EQ(testsupport::AnswerQuestionByKey(question.ask, key.key, key.focus), yes);
+        }
 }
