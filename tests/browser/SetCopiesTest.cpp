@@ -169,7 +169,9 @@ TEST(SetCopies, AFailedDuplicateLeavesTheDestinationAsItWas)
         // Seven files written, each put in place (the older copy's moved aside first).
         EXPECT_EQ(steps, k.older ? 22 : 15) << k.destination;
         EXPECT_EQ(FileBytes(destination + "/wood.png"), "wood bytes");
-        if (k.older) EXPECT_EQ(FileBytes(destination + "/mine.txt"), "the user's");
+        if (k.older) {
+            EXPECT_EQ(FileBytes(destination + "/mine.txt"), "the user's");
+        }
     }
 }
 

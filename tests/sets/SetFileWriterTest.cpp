@@ -337,8 +337,9 @@ TEST(SetFileWriter, TextsWithQuotesReadBackWholeEverywhere)
         ASSERT_TRUE(DecodeTextLines(bytes.data(), bytes.size(), decoded));
         for (const wxString& line : decoded) {
             if (line.StartsWith("Name") || line.StartsWith("LIGHTname") || line.StartsWith("PLATEfile") ||
-                line.StartsWith("BGobject"))
+                line.StartsWith("BGobject")) {
                 EXPECT_EQ(U8(CutAtNextQuote(line)), c.kept) << U8(line);
+            }
         }
         const SetFileData back = ParseSetFileLines(decoded);
         for (const wxString& text : {back.header.Name, back.header.Author, back.header.Location, back.header.Comment,

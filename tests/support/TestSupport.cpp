@@ -38,6 +38,16 @@ void Pump(int ms)
     } while (sw.Time() < ms);
 }
 
+bool PumpUntil(const std::function<bool()>& done, int mostMs)
+{
+    wxStopWatch sw;
+    while (!done()) {
+        if (sw.Time() > mostMs) return false;
+        Pump(10);
+    }
+    return true;
+}
+
 // ---- pictures and pixels ------------------------------------------------------------
 
 wxBitmap SolidBitmap(int width, int height, const wxColour& colour)
@@ -93,10 +103,7 @@ FrameCount CountFrame(const wxImage& image, const wxColour& colour)
 FrameCount CountShownFrame(wxWindow* window, const wxColour& colour)
 {
     FrameCount count = CountFrame(Grab(window), colour);
-    for (int wait = 0; wait < 30 && count.ringMissing > 0; ++wait) {
-        Pump(100);
-        count = CountFrame(Grab(window), colour);
-    }
+    PumpUntil([&] { return (count = CountFrame(Grab(window), colour)).ringMissing == 0; }, 10000);
     return count;
 }
 

@@ -56,6 +56,10 @@ namespace testsupport {
 
 // Runs pending events, paints and idle handlers for about `ms` milliseconds.
 void Pump(int ms = 50);
+// Runs them until `done` says so (checked between turns of the loop), for at
+// most `mostMs`: a limit only a fault reaches, never a wait for time; true
+// when done.
+bool PumpUntil(const std::function<bool()>& done, int mostMs = 20000);
 
 // Number of toolkit assertions that failed since the start of the test binary.
 int AssertCount();
@@ -90,7 +94,7 @@ FrameCount CountFrame(const wxImage& image, const wxColour& colour);
 // The same of what `window` shows once the toolkit's overlay scroll bars,
 // drawn over a scrolled window's right and bottom edges for a moment after
 // the pointer moves or the window scrolls, have faded: grabbed again until
-// the ring is whole, for at most three seconds.
+// the ring is whole, for at most ten seconds.
 FrameCount CountShownFrame(wxWindow* window, const wxColour& colour);
 
 // ---- windows --------------------------------------------------------------------------
