@@ -11,9 +11,8 @@
 class WorkProgress
 {
 public:
-    virtual ~WorkProgress() = default;
     void Begin(long long total) { m_total = std::max(0LL, total); }
-    virtual void Add(long long units)
+    void Add(long long units)
     {
         m_done += units;
         if (added) added();

@@ -409,9 +409,26 @@ DuringModal::DuringModal(std::function<void()> step, int delayMs, std::function<
     StartOnce(delayMs);
 }
 
+namespace {
+
+// Whether the modal dialog running now is on the screen (mapped by the X
+// server, and by the window manager under one), so that real input meets it.
+// True when none runs, or for one without a title to find it by.
+bool ModalOnScreen()
+{
+    wxDialog* dialog = RunningModalDialog();
+    Display* display = static_cast<Display*>(wxGetX11Display());
+    if (!dialog || dialog->GetTitle().empty() || !display) return true;
+    return FindViewableTitled(display, DefaultRootWindow(display), dialog->GetTitle(), 3) != 0;
+}
+
+} // namespace
+
 void DuringModal::Notify()
 {
-    if (m_ready && !m_ready()) {
+    // A slow machine maps the dialog late: the step waits for it (at most
+    // 20 s, so that a dialog that never shows still ends).
+    if ((m_ready && !m_ready()) || (!ModalOnScreen() && ++m_waits < 400)) {
         StartOnce(50);
         return;
     }

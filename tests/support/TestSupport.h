@@ -228,8 +228,9 @@ std::vector<std::string> TabWalkFaults(wxWindow* top, const std::vector<wxWindow
 // Runs `step` once from inside the next modal loop (a timer fires there,
 // `delayMs` after the object is made); whatever the step did, no modal dialog
 // stays open after it. So a test that opens a modal dialog can never block.
-// With `ready`, the step waits until `ready` says so (a dialog that does long
-// work before it goes modal: slow builds must not run the step too early).
+// The step waits until the modal dialog is on the screen and, with `ready`,
+// until `ready` says so (a dialog that does long work before it goes modal:
+// slow builds must not run the step too early).
 class DuringModal : public wxTimer
 {
 public:
@@ -244,6 +245,7 @@ private:
     std::function<bool()> m_ready;
     bool m_ran = false;
     bool m_forced = false;
+    int m_waits = 0;
 };
 
 // Cancels every modal dialog as soon as it runs, for as long as it lives, as
