@@ -252,7 +252,8 @@ unsigned DLL_CALLCONV JpegReadProc(void* buffer, unsigned size, unsigned count, 
             }
             chunk = std::min<size_t>(chunk, static_cast<size_t>(from - s->at));
         }
-        const size_t read = std::fread(out + got, 1, chunk, s->fp);
+        // Through the engine's read procedure: a load's watch counts what the decoder reads.
+        const size_t read = g_imageFileIO.read_proc(out + got, 1, static_cast<unsigned>(chunk), s->fp);
         got += read;
         s->at += static_cast<long long>(read);
         if (read < chunk) break;

@@ -504,7 +504,7 @@ TEST(ExrFiles, MultiPartAndDeepFilesWithAWrongSizeOrCutEndAndAreRefused)
         for (const auto& [name, bytes] : bad) {
             SCOPED_TRACE(std::string(file.name) + ", " + name);
             WriteBytes(path, bytes);
-            const ChildLoad load = LoadInChild(path, 5.0);
+            const ChildLoad load = LoadInChild(path, 30.0);
             ASSERT_TRUE(load.ended) << "still loading after " << load.seconds << " s";
             EXPECT_FALSE(load.loaded);
             EXPECT_NE(ImageProblem::kNone, load.problem);

@@ -5,12 +5,15 @@
 #include "tests/imaging/ChildLoad.h"
 #include "tests/imaging/FloatImageFixtures.h"
 #include "tests/imaging/ImageTestFiles.h"
+#include "tests/support/ImageReadCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,7 +230,8 @@ TEST(ImageFiles, ASaveReportsItsProgressWithinTheFile)
 
 // A load's watch moves while the file is decoded, in many steps that only go
 // up and end at 1, whether the decoder reads the file from start to end or,
-// as in a TIFF FreeImage writes, first reads its directory at the end.
+// as in a TIFF FreeImage writes, first reads its directory at the end. The
+// watch moves only at a read: the value after each read is every value it takes.
 TEST(ImageFiles, ALoadsWatchMovesWithinTheFile)
 {
     ImagePtr rgb16(FreeImage_AllocateT(FIT_RGB16, 2048, 1024));
@@ -251,19 +255,19 @@ TEST(ImageFiles, ALoadsWatchMovesWithinTheFile)
         const std::string path = dir.File(f.name);
         ASSERT_TRUE(FreeImage_Save(f.fif, f.image, path.c_str(), f.flags));
         FileReadWatch watch;
+        std::vector<double> taken;  // after each read
         ImagePtr loaded;
-        std::thread reader([&] { loaded = LoadImageFile(path, &watch); });
-        std::vector<double> within;  // each new value short of the end
-        for (double last = 0.0;;) {
-            const double f = watch.Fraction();
-            EXPECT_GE(f, last);
-            if (f >= 1.0) break;
-            if (f != last && f < 0.99) within.push_back(f);
-            last = f;
+        {
+            const testsupport::ImageReadCounter reads([&] { taken.push_back(watch.Fraction()); });
+            loaded = LoadImageFile(path, &watch);
         }
-        reader.join();
         EXPECT_TRUE(loaded);
+        EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end()));
+        std::set<double> within;  // values short of the end
+        for (double t : taken)
+            if (t > 0.0 && t < 0.99) within.insert(t);
         EXPECT_GE(within.size(), 10u);
+        EXPECT_DOUBLE_EQ(watch.Fraction(), 1.0);
     }
 }
 

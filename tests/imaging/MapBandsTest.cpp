@@ -11,6 +11,7 @@
 #include "imaging/Thumbnails.h"
 #include "tests/imaging/FloatImageFixtures.h"
 #include "tests/imaging/ImageTestFiles.h"
+#include "tests/support/ImageReadCounter.h"
 
 #include <OpenEXR/ImfChannelList.h>
 #include <OpenEXR/ImfFrameBuffer.h>
@@ -361,22 +362,13 @@ TEST(MapBands, WatchMovesWithTheBands)
     ScratchDir dir;
     const std::string path = dir.File("map.exr");
     WriteExr(path, {"watched", 800, 700, {"R", "G", "B"}, Imf::FLOAT, Imf::NO_COMPRESSION});
-    static MapReadWatch* watched = nullptr;
-    static std::vector<double>* seen = nullptr;
-    static FI_ReadProc previous = nullptr;
     MapReadWatch watch;
     std::vector<double> fractions;
-    watched = &watch;
-    seen = &fractions;
-    const FreeImageIO saved = g_imageFileIO;
-    previous = saved.read_proc;
-    g_imageFileIO.read_proc = [](void* buffer, unsigned size, unsigned count, fi_handle handle) -> unsigned {
-        const unsigned read = previous(buffer, size, count, handle);
-        seen->push_back(watched->file.Fraction());
-        return read;
-    };
-    const MapFileImages got = ReadMapFile(path, MAP_ALL, &watch);
-    g_imageFileIO = saved;
+    MapFileImages got;
+    {
+        const testsupport::ImageReadCounter reads([&] { fractions.push_back(watch.file.Fraction()); });
+        got = ReadMapFile(path, MAP_ALL, &watch);
+    }
     EXPECT_TRUE(got.decoded);
     EXPECT_DOUBLE_EQ(watch.Fraction(), 1.0);
     int between = 0;

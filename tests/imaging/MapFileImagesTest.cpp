@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 #include <thread>
@@ -273,7 +275,8 @@ TEST(MapFileImages, WatchMovesWithinTheStepsAfterTheDecodeOfA16BitImage)
 {
     // A 16-bit TIFF background: its thumbnail and its preview pass tell the
     // watch their rows, so the fraction takes many values between the end
-    // of the decode and the end of the read, not one per step.
+    // of the decode and the end of the read, not one per step. Each value
+    // the watch takes after a pass's step is recorded there.
     testfiles::ScratchDir dir;
     const std::string tif = dir.File("sky16.tif");
     {
@@ -286,24 +289,29 @@ TEST(MapFileImages, WatchMovesWithinTheStepsAfterTheDecodeOfA16BitImage)
     }
     SetFinestSplits(true);
     MapReadWatch watch;
-    MapFileImages got;
-    std::thread reader([&] { got = ReadMapFile(tif, MAP_ALL, &watch); });
-    std::vector<double> afterDecode;  // each new value past the decode's share, before the end
-    for (double last = 0.0;;) {
-        const double f = watch.Fraction();
-        EXPECT_GE(f, last);
-        if (f >= 1.0) break;
-        if (f > 0.8 && f != last) afterDecode.push_back(f);
-        last = f;
-    }
-    reader.join();
+    std::mutex lock;
+    std::vector<double> taken;  // in the order the steps were done
+    const auto record = [&] {
+        const std::lock_guard<std::mutex> hold(lock);
+        taken.push_back(watch.Fraction());
+    };
+    watch.thumbnail.added = record;
+    watch.preview.added = record;
+    const MapFileImages got = ReadMapFile(tif, MAP_ALL, &watch);
     SetFinestSplits(false);
     EXPECT_TRUE(got.thumbnail && got.preview && got.hasStats);
-    // The thumbnail runs first, in the first half of what is left, then the
-    // preview pass.
-    const auto half = std::partition_point(afterDecode.begin(), afterDecode.end(), [](double f) { return f < 0.9; });
-    EXPECT_GE(half - afterDecode.begin(), 10);
-    EXPECT_GE(afterDecode.end() - half, 10);
+    EXPECT_DOUBLE_EQ(watch.Fraction(), 1.0);
+    EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end()));
+    // Past the decode's share. The thumbnail runs first, in the first half
+    // of what is left, then the preview pass.
+    std::set<double> thumbnail, preview;
+    for (double f : taken) {
+        EXPECT_GE(f, 0.8);
+        if (f > 0.8 && f < 0.9) thumbnail.insert(f);
+        if (f > 0.9 && f < 1.0) preview.insert(f);
+    }
+    EXPECT_GE(thumbnail.size(), 10u);
+    EXPECT_GE(preview.size(), 10u);
 }
 
 } // namespace

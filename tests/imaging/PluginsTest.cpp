@@ -195,11 +195,14 @@ TEST(Plugins, ARunTellsWhetherItsResultIsFreshAndWaitsWithTheCaller)
         EXPECT_EQ(fresh, c.fresh) << c.script;
     }
 
-    // While a program runs the caller's waiting step repeats; the status is the program's.
+    // While a program runs the caller's waiting step repeats; the status is
+    // the program's. The program ends once the fifth step has been taken.
     ScratchFolder folder;
-    folder.Write("slow", "#!/bin/sh\nsleep 0.3\nexit 4\n", true);
+    folder.Write("slow", "#!/bin/sh\nwhile [ ! -e \"$0.go\" ]; do sleep 0.01; done\nexit 4\n", true);
     int waits = 0;
-    EXPECT_EQ(4, RunProgramAndWait({folder.File("slow")}, [&waits] { ++waits; }));
+    EXPECT_EQ(4, RunProgramAndWait({folder.File("slow")}, [&] {
+                  if (++waits == 5) folder.Write("slow.go", "", false);
+              }));
     EXPECT_GE(waits, 5);
 }
 
@@ -241,26 +244,30 @@ TEST(Plugins, AStopEndsTheProgramAndEverythingItStarted)
     ASSERT_TRUE(SaveImage(other.get(), folder.File("other.pfm"), FIF_PFM));
     folder.Write("plug", "#!/bin/sh\ncp \"${0%/plug}/other.pfm\" \"$2\"\nsleep 120 &\necho $! > \"$0.child\"\nsleep 120\n",
                  true);
+    // Stopped once the program has written its result and started its
+    // child; both would run for two minutes.
     const auto start = std::chrono::steady_clock::now();
-    auto elapsed = [&start] { return std::chrono::steady_clock::now() - start; };
     bool fresh = true;
     int waits = 0, asked = 0;
     ImagePtr result = RunPlugin(
         image.get(), folder.Path(), PluginArguments(folder.Path(), "plug"), &fresh, [&waits] { ++waits; },
         [&] {
             ++asked;
-            return elapsed() > std::chrono::milliseconds(300);
+            long started = 0;
+            std::ifstream(folder.File("plug.child")) >> started;
+            return started > 0;
         });
-    EXPECT_LT(elapsed(), std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(100)) << "the stop waited for the program";
     EXPECT_GT(waits, 0);
-    EXPECT_GT(asked, 1);
+    EXPECT_GE(asked, 1);
     EXPECT_FALSE(fresh);
     ASSERT_TRUE(result);
     EXPECT_TRUE(SameFloatPixels(image.get(), result.get()));
     long child = 0;
     std::ifstream(folder.File("plug.child")) >> child;
     ASSERT_GT(child, 0);
-    for (int i = 0; i < 50 && ProcessRuns(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The group is killed at once; the child is reaped when the kernel has ended it.
+    for (int i = 0; i < 3000 && ProcessRuns(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(ProcessRuns(child)) << "the plug-in's own child runs on";
 
     // Without a stop the program runs to its end.

@@ -245,11 +245,12 @@ TEST(TabThumbnail, IsFreeImagesThumbnailForEveryTypeBitForBit)
 // Every fraction a pass reports, in the order the reports came.
 struct ReportedProgress : WorkProgress
 {
-    void Add(long long units) override
+    ReportedProgress()
     {
-        const std::lock_guard<std::mutex> hold(lock);
-        WorkProgress::Add(units);
-        seen.push_back(Fraction());
+        added = [this] {
+            const std::lock_guard<std::mutex> hold(lock);
+            seen.push_back(Fraction());
+        };
     }
     std::mutex lock;
     std::vector<double> seen;

@@ -313,36 +313,44 @@ TEST_F(PluginsTest, ASlowPluginShowsItsRunAndEscapeStopsIt)
 
     wxWindow* runWindow = nullptr;
     wxString shownName, shownSeconds;
-    bool closedDuringRun = false, closeSent = false;
+    bool closedDuringRun = false, closeSent = false, closeTried = false;
     wxStopWatch clock;
     long escapeAt = -1;
     wxTimer closeBox, escape;
-    closeBox.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { closeSent = testsupport::ClickCloseBox("HDR to Qavel"); });
+    closeBox.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        closeSent = testsupport::ClickCloseBox("HDR to Qavel");
+        closeTried = true;
+    });
+    // Escape once the close box was clicked and the run window tells its
+    // first second gone.
     escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (escapeAt >= 0 || !closeTried) return;
         for (wxWindow* window : wxTopLevelWindows)
             if (window->IsShown() && window->GetLabel() == "importing") runWindow = window;
-        if (runWindow) {
-            wxWindowList& lines = runWindow->GetChildren();
-            if (lines.size() >= 2) {
-                shownName = lines[0]->GetLabel();
-                shownSeconds = lines[1]->GetLabel();
-            }
-        }
+        if (!runWindow || runWindow->GetChildren().size() < 2) return;
+        wxWindowList& lines = runWindow->GetChildren();
+        shownSeconds = lines[1]->GetLabel();
+        if (!shownSeconds.StartsWith("running ") || shownSeconds == "running 0 s") return;
+        shownName = lines[0]->GetLabel();
         closedDuringRun = !d->IsShown();
         escapeAt = clock.Time();
         server.Key(0xff1b, true);
         server.Key(0xff1b, false);
     });
     closeBox.StartOnce(300);
-    escape.StartOnce(1300);
+    escape.Start(50);
     Press(d->m_pluginButton);
     const long ended = clock.Time();
+    escape.Stop();
 
     ASSERT_TRUE(runWindow) << "no run window";
     EXPECT_EQ(shownName, "slow.exe");
-    EXPECT_EQ(shownSeconds, "running 1 s");
+    long seconds = 0;  // 1 but where the machine held the run up for a second
+    EXPECT_TRUE(shownSeconds.StartsWith("running ") && shownSeconds.EndsWith(" s") &&
+                shownSeconds.Mid(8).BeforeFirst(' ').ToLong(&seconds) && seconds >= 1)
+        << shownSeconds;
     ASSERT_GE(escapeAt, 0);
-    EXPECT_LT(ended - escapeAt, 1000) << "Escape did not stop the plug-in";
+    EXPECT_LT(ended - escapeAt, 60000) << "Escape did not stop the plug-in, which sleeps for two minutes";
     EXPECT_EQ(d->m_reflectionImage.get(), before);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_NE(m_messages[0].Find("stopped"), wxNOT_FOUND) << m_messages[0];

@@ -40,6 +40,18 @@ class TestApp : public wxApp
 public:
     bool OnInit() override { return true; }
 };
+
+// Each test starts with the real pointer resting in the screen's corner,
+// off every window the tests place, not where the test before left it (a
+// control made under it would light or open for the pointer's sake).
+class PointerAtRest : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        wxUIActionSimulator().MouseMove(1, 1);
+        testsupport::Pump(20);
+    }
+};
 } // namespace
 
 // Whether a window manager runs on the display: it names its check window
@@ -136,6 +148,7 @@ int main(int argc, char** argv)
     wxTheApp->CallOnInit();
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     std::atexit(NameTheTestThatExited);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PointerAtRest);
     int rc = RUN_ALL_TESTS();
     g_testsEnded = true;
     wxTheApp->OnExit();

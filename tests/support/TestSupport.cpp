@@ -43,6 +43,16 @@ void Pump(int ms)
     } while (sw.Time() < ms);
 }
 
+bool PumpUntil(const std::function<bool()>& done, int mostMs)
+{
+    wxStopWatch sw;
+    while (!done()) {
+        if (sw.Time() > mostMs) return false;
+        Pump(10);
+    }
+    return true;
+}
+
 // ---- pictures and pixels ------------------------------------------------------------
 
 wxBitmap SolidBitmap(int width, int height, const wxColour& colour)
@@ -98,10 +108,7 @@ FrameCount CountFrame(const wxImage& image, const wxColour& colour)
 FrameCount CountShownFrame(wxWindow* window, const wxColour& colour)
 {
     FrameCount count = CountFrame(Grab(window), colour);
-    for (int wait = 0; wait < 30 && count.ringMissing > 0; ++wait) {
-        Pump(100);
-        count = CountFrame(Grab(window), colour);
-    }
+    PumpUntil([&] { return (count = CountFrame(Grab(window), colour)).ringMissing == 0; }, 10000);
     return count;
 }
 
@@ -407,9 +414,26 @@ DuringModal::DuringModal(std::function<void()> step, int delayMs, std::function<
     StartOnce(delayMs);
 }
 
+namespace {
+
+// Whether the modal dialog running now is on the screen (mapped by the X
+// server, and by the window manager under one), so that real input meets it.
+// True when none runs, or for one without a title to find it by.
+bool ModalOnScreen()
+{
+    wxDialog* dialog = RunningModalDialog();
+    Display* display = static_cast<Display*>(wxGetX11Display());
+    if (!dialog || dialog->GetTitle().empty() || !display) return true;
+    return FindViewableTitled(display, DefaultRootWindow(display), dialog->GetTitle(), 3) != 0;
+}
+
+} // namespace
+
 void DuringModal::Notify()
 {
-    if (m_ready && !m_ready()) {
+    // A slow machine maps the dialog late: the step waits for it (at most
+    // 20 s, so that a dialog that never shows still ends).
+    if ((m_ready && !m_ready()) || (!ModalOnScreen() && ++m_waits < 400)) {
         StartOnce(50);
         return;
     }

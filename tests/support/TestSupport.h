@@ -57,6 +57,10 @@ namespace testsupport {
 
 // Runs pending events, paints and idle handlers for about `ms` milliseconds.
 void Pump(int ms = 50);
+// Runs them until `done` says so (checked between turns of the loop), for at
+// most `mostMs`: a limit only a fault reaches, never a wait for time; true
+// when done.
+bool PumpUntil(const std::function<bool()>& done, int mostMs = 20000);
 
 // Number of toolkit assertions that failed since the start of the test binary.
 int AssertCount();
@@ -91,7 +95,7 @@ FrameCount CountFrame(const wxImage& image, const wxColour& colour);
 // The same of what `window` shows once the toolkit's overlay scroll bars,
 // drawn over a scrolled window's right and bottom edges for a moment after
 // the pointer moves or the window scrolls, have faded: grabbed again until
-// the ring is whole, for at most three seconds.
+// the ring is whole, for at most ten seconds.
 FrameCount CountShownFrame(wxWindow* window, const wxColour& colour);
 
 // ---- windows --------------------------------------------------------------------------
@@ -227,8 +231,9 @@ std::vector<std::string> TabWalkFaults(wxWindow* top, const std::vector<wxWindow
 // Runs `step` once from inside the next modal loop (a timer fires there,
 // `delayMs` after the object is made); whatever the step did, no modal dialog
 // stays open after it. So a test that opens a modal dialog can never block.
-// With `ready`, the step waits until `ready` says so (a dialog that does long
-// work before it goes modal: slow builds must not run the step too early).
+// The step waits until the modal dialog is on the screen and, with `ready`,
+// until `ready` says so (a dialog that does long work before it goes modal:
+// slow builds must not run the step too early).
 class DuringModal : public wxTimer
 {
 public:
@@ -243,6 +248,7 @@ private:
     std::function<bool()> m_ready;
     bool m_ran = false;
     bool m_forced = false;
+    int m_waits = 0;
 };
 
 // Cancels every modal dialog as soon as it runs, for as long as it lives, as

@@ -12,6 +12,7 @@
 
 using testsupport::GLWindowGrab;
 using testsupport::Pump;
+using testsupport::PumpUntil;
 
 namespace {
 
@@ -97,7 +98,7 @@ struct Fixture
     void Show()
     {
         frame->Show();
-        for (int i = 0; i < 40 && !view->IsGLReady(); ++i) Pump(25);
+        EXPECT_TRUE(PumpUntil([&] { return view->IsGLReady(); }));
         Pump(50);
     }
 };

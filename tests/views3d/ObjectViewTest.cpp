@@ -18,6 +18,7 @@
 
 using testsupport::GLWindowGrab;
 using testsupport::Pump;
+using testsupport::PumpUntil;
 
 namespace {
 
@@ -68,7 +69,7 @@ struct ObjectFixture
         dialog = new MyObjectDialog(nullptr, wxID_ANY, TwoColourMap(), "Object Map", wxPoint(0, 0));
         dialog->Start(dir.Path(), "sky.hdr", {"sky.hdr", "set.ibl", "icon.jpg"}, height);
         dialog->Show();
-        for (int i = 0; i < 40 && !dialog->canvas->IsGLReady(); ++i) Pump(25);
+        EXPECT_TRUE(PumpUntil([&] { return dialog->canvas->IsGLReady(); }));
         Pump(50);
     }
     ~ObjectFixture()

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 using testsupport::Pump;
+using testsupport::PumpUntil;
 
 namespace {
 
@@ -62,7 +63,7 @@ struct ViewFixture
     void ShowAndPaint()
     {
         frame->Show();
-        for (int i = 0; i < 40 && !view->IsGLReady(); ++i) Pump(25);
+        EXPECT_TRUE(PumpUntil([&] { return view->IsGLReady(); }));
         Pump(50);
     }
     void Draw()

@@ -13,6 +13,7 @@
 using testsupport::ExpectRgbNear;
 using testsupport::GLWindowGrab;
 using testsupport::Pump;
+using testsupport::PumpUntil;
 using testsupport::Rgb;
 
 namespace {
@@ -59,7 +60,7 @@ struct SphereFixture
         dialog = new MyGLDiag(nullptr, wxID_ANY, std::move(image), "View 3D", wxPoint(0, 0));
         view = dialog->canvas;
         dialog->Show();
-        for (int i = 0; i < 40 && !view->IsGLReady(); ++i) Pump(25);
+        EXPECT_TRUE(PumpUntil([&] { return view->IsGLReady(); }));
         Pump(50);
     }
     ~SphereFixture()
@@ -129,7 +130,7 @@ TEST(SphereView, WithoutAnImageTheSphereIsPlain)
 {
     MyGLDiag dialog(nullptr, wxID_ANY, nullptr);
     dialog.Show();
-    for (int i = 0; i < 40 && !dialog.canvas->IsGLReady(); ++i) Pump(25);
+    EXPECT_TRUE(PumpUntil([&] { return dialog.canvas->IsGLReady(); }));
     Pump(50);
     ExpectRgbNear(GLWindowGrab(dialog.canvas).At(250, 250), Rgb{255, 255, 255}, 2, "untextured");
     dialog.Hide();

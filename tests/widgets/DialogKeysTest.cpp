@@ -253,3 +253,34 @@ TEST_F(DialogKeyHook, ArrowsOnAClosedPopupChooseTheNextItem)
     dialog.ShowModal();
     EXPECT_TRUE(step.Ran());
 }
+
+// A size change that lays the controls out again orders Tab by their new
+// places: a dialog whose second field moves from the right of the first to
+// above it on a narrow size, where Tab leads from the first to the third.
+TEST_F(DialogKeyHook, ASizeChangeOrdersTabByTheNewPlaces)
+{
+    wxDialog dialog(nullptr, wxID_ANY, "sized", wxPoint(60, 60), wxSize(300, 120));
+    auto* first = new wxTextCtrl(&dialog, wxID_ANY, "", wxPoint(10, 50), wxSize(100, 20));
+    auto* second = new wxTextCtrl(&dialog, wxID_ANY, "", wxPoint(150, 50), wxSize(100, 20));
+    auto* third = new wxTextCtrl(&dialog, wxID_ANY, "", wxPoint(10, 80), wxSize(100, 20));
+    InstallDialogKeys(&dialog, nullptr, nullptr);
+    dialog.Bind(wxEVT_SIZE, [&](wxSizeEvent& event) {
+        event.Skip();
+        second->Move(event.GetSize().x < 200 ? wxPoint(10, 10) : wxPoint(150, 50));
+    });
+    dialog.Show();
+    Pump(200);
+    Input keys;
+    const auto after = [&](wxTextCtrl* from) {
+        keys.ClickOn(from);
+        keys.Char(WXK_TAB);
+        Pump(50);
+        return wxWindow::FindFocus();
+    };
+    EXPECT_EQ(after(first), second) << "wide: the one to its right";
+    dialog.SetSize(180, 120);
+    Pump(200);
+    ASSERT_EQ(second->GetPosition(), wxPoint(10, 10));
+    EXPECT_EQ(after(first), third) << "narrow: the one below it";
+    EXPECT_EQ(after(second), first);
+}
