@@ -670,14 +670,7 @@ TEST_F(BrowserQuestionsDesktop, EachReplaceQuestionKeepsTheFileOnEscapeAndTheClo
              Press(m_browser, ID_BROWSER_DUPLICATE);
          }},
     };
-    const struct
-    {
-        const char* what;
-        QuestionKey key;
-        bool replaces;
-    } keys[] = {{"Escape", QuestionKey::Escape, false},
-                {"Alt-F4", QuestionKey::AltF4, false},
-                {"Tab, Return", QuestionKey::TabThenReturn, true}};
+    const auto& keys = testsupport::kReplaceAnswers;
     int press = 0;
     for (const auto& question : questions) {
         for (const auto& key : keys) {

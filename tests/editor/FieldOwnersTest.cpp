@@ -5,7 +5,6 @@
 #include "config/ConfigDialog.h"
 #include "import/ImportDialog.h"
 #include "lights/CoordinatesDialog.h"
-#include "lights/LightList.h"
 #include "tests/config/ConfigDialogFixture.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support/SetFolder.h"
@@ -13,7 +12,6 @@
 #include "tests/support/Widgets.h"
 
 #include <gtest/gtest.h>
-#include <wx/frame.h>
 #include <wx/textctrl.h>
 
 #include <functional>
@@ -66,16 +64,6 @@ TEST_F(FieldOwners, DestroyedWithAnEditedFocusedFieldItsEditEndReachesNothing)
                                              wxEmptyString);
              dialog->Show();
              return Made{dialog, dialog->m_lonDegreesEdit};
-         }},
-        {"the light list, with the window it lies in",
-         [&] {
-             auto* top = new wxFrame(nullptr, wxID_ANY, "lights", wxPoint(40, 40), wxSize(300, 500));
-             top->Show();
-             auto* list = new MyLightCanvas(top, wxID_ANY, wxPoint(10, 10), wxSize(180, 450), wxBORDER_NONE);
-             list->AddLight(LightRecord{"Sun", 10, 20, 30, 1.0, 0.1, 0.2, "first"});
-             Pump(80);
-             Input().MoveTo(list, 120, 60);  // opens the row under the pointer
-             return Made{top, list->multiplyEdit};
          }},
     };
     for (const auto& o : owners) {

@@ -349,14 +349,7 @@ TEST_F(LightCommands, DesktopEveryReplaceQuestionKeepsTheFileOnEscapeAndTheClose
              Pump(30);
          }},
     };
-    const struct
-    {
-        const char* what;
-        QuestionKey key;
-        bool replaces;
-    } keys[] = {{"Escape", QuestionKey::Escape, false},
-                {"Alt-F4", QuestionKey::AltF4, false},
-                {"Tab, Return", QuestionKey::TabThenReturn, true}};
+    const auto& keys = testsupport::kReplaceAnswers;
     for (const auto& question : questions) {
         for (const auto& key : keys) {
             SCOPED_TRACE(std::string(question.what) + ", " + key.what);

@@ -25,6 +25,17 @@ enum class QuestionKey { Escape, Return, TabThenReturn, AltF4, CloseBox };
 // with Yes and No, or when the key leaves it open. What `ask` returned.
 bool AnswerQuestionByKey(const std::function<bool()>& ask, QuestionKey key, int focus = 0);
 
+// The keys a replace question is tried with, and whether each replaces.
+struct QuestionAnswer
+{
+    const char* what;
+    QuestionKey key;
+    bool replaces;
+};
+inline constexpr QuestionAnswer kReplaceAnswers[] = {{"Escape", QuestionKey::Escape, false},
+                                                     {"Alt-F4", QuestionKey::AltF4, false},
+                                                     {"Tab, Return", QuestionKey::TabThenReturn, true}};
+
 // Installs itself in place of the real services and puts them back when it
 // goes. Each service answers with the member below, read at the time of the
 // call (Cancel or No unless the test sets it), and every call is kept in order:
