@@ -368,6 +368,22 @@ inline int KeepInCell(int index, double a, double b, int n)
     return std::max(lo, std::min(hi, index));
 }
 
+// Sample (col, row) of position (su, sv) on a W x H source; on a cross it
+// stays on the face of direction (x, y, z).
+inline void SampleOnFace(int from, double x, double y, double z, double su, double sv, int W, int H, int& col,
+                         int& row)
+{
+    col = SampleIndex(su, W);
+    row = SampleIndex(sv, H);
+    if (from == HCROSS || from == VCROSS) {
+        float X, Y, Z;
+        const Cell c = CrossCell(from, DominantFace(static_cast<float>(x), static_cast<float>(y),
+                                                    static_cast<float>(z), X, Y, Z));
+        col = KeepInCell(col, c.u0, c.u1, W);
+        row = KeepInCell(row, c.v0, c.v1, H);
+    }
+}
+
 // Source pixel (column, scan line) of direction (x, y, z) at position (su, sv)
 // in layout `from`.
 inline void SourcePixel(int from, double x, double y, double z, double su, double sv, int n, int& col, int& row)
@@ -378,15 +394,7 @@ inline void SourcePixel(int from, double x, double y, double z, double su, doubl
         col = row = 0;
         return;
     }
-    col = SampleIndex(su, n);
-    row = SampleIndex(sv, n);
-    if (from == HCROSS || from == VCROSS) {
-        float X, Y, Z;
-        const Cell c = CrossCell(from, DominantFace(static_cast<float>(x), static_cast<float>(y),
-                                                    static_cast<float>(z), X, Y, Z));
-        col = KeepInCell(col, c.u0, c.u1, n);
-        row = KeepInCell(row, c.v0, c.v1, n);
-    }
+    SampleOnFace(from, x, y, z, su, sv, n, n, col, row);
 }
 
 // Index of position s on n = last + 1 pixels; the position clamped before the
@@ -1060,15 +1068,7 @@ void NodeSource(int from, double x, double y, double z, int W, int H, int& col, 
         su = fu;
         sv = fv;
     }
-    col = SampleIndex(su, W);
-    row = SampleIndex(sv, H);
-    if (from == HCROSS || from == VCROSS) {
-        float X, Y, Z;
-        const Cell c = CrossCell(from, DominantFace(static_cast<float>(x), static_cast<float>(y),
-                                                    static_cast<float>(z), X, Y, Z));
-        col = KeepInCell(col, c.u0, c.u1, W);
-        row = KeepInCell(row, c.v0, c.v1, H);
-    }
+    SampleOnFace(from, x, y, z, su, sv, W, H, col, row);
 }
 
 } // namespace

@@ -35,20 +35,6 @@ Window XWindowOf(wxWindow* window)
     return shown ? gdk_x11_window_get_xid(shown) : 0;
 }
 
-// What a window manager sends on Alt-F4 or a click on the close button.
-void SendCloseRequest(Display* display, Window window)
-{
-    XEvent close = {};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &close);
-    XSync(display, False);
-}
-
 bool HasFocusInside(wxWindow* top)
 {
     for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())

@@ -145,16 +145,21 @@ bool ClickCloseBox(const wxString& title)
     if (!display) return false;
     const Window found = FindViewableTitled(display, DefaultRootWindow(display), title, 3);
     if (!found) return false;
+    SendCloseRequest(display, found);
+    return true;
+}
+
+void SendCloseRequest(_XDisplay* display, unsigned long window)
+{
     XEvent close = {};
     close.xclient.type = ClientMessage;
-    close.xclient.window = found;
+    close.xclient.window = window;
     close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     close.xclient.format = 32;
     close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, found, False, NoEventMask, &close);
+    XSendEvent(display, window, False, NoEventMask, &close);
     XSync(display, False);
-    return true;
 }
 
 bool GiveKeyboardTo(const wxString& title)

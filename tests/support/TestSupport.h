@@ -196,6 +196,8 @@ void SendKey(wxWindow* window, int key);
 // turn and closes the window as it would for a real click. False when no
 // such window is mapped.
 bool ClickCloseBox(const wxString& title);
+// What a window manager sends on Alt-F4 or a click on a window's close button.
+void SendCloseRequest(_XDisplay* display, unsigned long window);
 // The keyboard to the shown top-level window titled `title`, as a window
 // manager gives it to the window the user clicks (without one it stays where
 // an earlier window took it). False when no such window is mapped.
