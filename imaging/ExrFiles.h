@@ -34,12 +34,14 @@ enum class ExrRead
 // large. Every read stops at the end of the file.
 ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, ImagePtr& image);
 
-// How OpenExrBands reads a file: the lines of one band and what the
-// library holds besides the band while it decodes (its chunk or tile
-// buffers on every thread, an estimate).
+// How OpenExrBands reads a file: the lines of one band, how many such bands
+// are held at once (two, or a chunk on each of the library's threads when
+// they decode it chunk by chunk) and what the library holds besides them
+// while it decodes (its chunk or tile buffers on every thread, an estimate).
 struct ExrBandPlan
 {
     int lines = 0;
+    int held = 2;
     long long decoderBytes = 0;
 };
 
