@@ -232,8 +232,14 @@ int ChunkLines(Imf::Compression compression)
 }
 
 // Lines a reader of ReadAllRowsOnThreads asks for at a time: whole chunks,
-// about 64 lines, so that the library decodes two or more of them at once.
-int ReaderLines(int chunkLines) { return chunkLines * std::max(1, 64 / chunkLines); }
+// 32 lines or more, so that files of one-line chunks are not asked for line
+// by line.
+int ReaderLines(int chunkLines) { return chunkLines * std::max(1, 32 / chunkLines); }
+
+// Readers of ReadAllRowsOnThreads on `threads` library threads: one a thread,
+// but no more than 1024 lines at once, so that files of large chunks (256
+// lines of DWAB) hold a few of them, not one on every thread.
+int Readers(int lines, int threads) { return std::clamp(1024 / std::max(1, lines), 1, std::max(1, threads)); }
 
 // Bands that start where the file's chunks (or rows of tiles) start, so
 // that none is decoded twice.
@@ -246,13 +252,13 @@ ExrBandPlan PlanBands(const Imf::Header& header, bool tiled, int64_t width)
     ExrBandPlan plan;
     int64_t block = 1;
     if (!tiled) {
-        // ReadAllRowsOnThreads: a reader a library thread, each holding its
-        // lines as floats and two line buffers of its own, each a chunk as
-        // read, unpacked and in the codec's scratch.
+        // ReadAllRowsOnThreads: each reader holds its lines as floats and a
+        // line buffer of its own, a chunk as read, unpacked and in the
+        // codec's scratch.
         block = ChunkLines(header.compression());
         plan.lines = ReaderLines(static_cast<int>(block));
-        plan.held = static_cast<int>(threads);
-        plan.decoderBytes = 6 * threads * block * width * fileBytes;
+        plan.held = Readers(plan.lines, static_cast<int>(threads));
+        plan.decoderBytes = 3 * plan.held * block * width * fileBytes;
         return plan;
     }
     {
@@ -362,25 +368,29 @@ public:
     }
 
     // The library decodes the chunks of one read on its threads and waits for
-    // the last, so that one reader's threads idle at the end of every band.
-    // A reader a library thread, each with its own file and two line buffers,
-    // reads the next block of chunks and hands its rows on while the others'
-    // blocks decode: the threads stay busy, and nothing but a block a reader
-    // is held.
+    // the last, so that a single reader's threads idle at the end of every
+    // band (a band read took up to 1.4 times the whole decode). Here a reader
+    // a library thread, each with its own file and one line buffer, reads the
+    // next block of chunks, has the library decode it and hands its rows on
+    // while the others' blocks decode: the threads stay busy, and nothing but
+    // a block a reader is held.
     bool ReadAllRowsOnThreads(const FloatRowsWork& work) override
     {
         if (!DecodesOnThreads()) return false;
         m_spent = true;
         const int block = m_lines;
         const int blocks = (m_height + block - 1) / block;
-        const int readers = std::clamp(IlmThread::ThreadPool::globalThreadPool().numThreads(), 1, blocks);
+        const int readers =
+            std::min(Readers(block, IlmThread::ThreadPool::globalThreadPool().numThreads()), blocks);
         std::mutex lock;
         std::atomic<int> next{0};
         std::atomic<bool> failed{false};
         auto reader = [&] {
             try {
                 SharedStream stream(m_io, m_handle, lock, static_cast<uint64_t>(m_start));
-                Imf::InputFile file(stream, 1);
+                // No threads of its own: one line buffer, the decode still on
+                // the library's threads.
+                Imf::InputFile file(stream, 0);
                 if (!SameWindow(file.header())) throw std::runtime_error("another picture");
                 // Channels the file lacks stay 0, as in the whole read.
                 std::vector<FIRGBF> rows(static_cast<size_t>(m_width) * block);
