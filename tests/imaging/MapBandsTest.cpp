@@ -426,7 +426,7 @@ TEST(MapBands, WatchMovesWithTheBands)
         EXPECT_GE(fractions[i], fractions[i - 1]);
         if (fractions[i] > 0.05 && fractions[i] < 0.95 && fractions[i] > fractions[i - 1]) ++between;
     }
-    // Several steps: 700 lines, each a chunk of its own, in bands of 256.
+    // Several steps: 700 lines, each a chunk of its own, read 32 at a time.
     EXPECT_GE(between, 5);
 }
 
