@@ -53,7 +53,9 @@ bool ReadExrHeader(FreeImageIO* io, fi_handle handle, unsigned long long maxPixe
                    int& height, ExrBandPlan* plan = nullptr);
 
 // The file at the start of `handle` read a band of lines at a time through
-// the library's frame buffer, giving exactly the floats ReadExrFile gives
+// the library's frame buffer, or (a scan-line file, ReadAllRowsOnThreads) by
+// a reader a library thread, each with its own file on the same handle,
+// giving exactly the floats ReadExrFile gives
 // (as their float RGB copy: alpha dropped, grey in all three). Only one-part
 // flat files of a layout ReadExrFile reads itself are taken; null for any
 // other file, and for one it would refuse, so that the caller's whole read
