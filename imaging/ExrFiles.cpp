@@ -250,26 +250,23 @@ ExrBandPlan PlanBands(const Imf::Header& header, bool tiled, int64_t width)
         fileBytes += c.channel().type == Imf::HALF ? 2 : 4;
     const int64_t threads = std::max(1, WorkerThreadCount());
     ExrBandPlan plan;
-    int64_t block = 1;
     if (!tiled) {
         // ReadAllRowsOnThreads: each reader holds its lines as floats and a
         // line buffer of its own, a chunk as read, unpacked and in the
         // codec's scratch.
-        block = ChunkLines(header.compression());
-        plan.lines = ReaderLines(static_cast<int>(block));
+        const int64_t chunk = ChunkLines(header.compression());
+        plan.lines = ReaderLines(static_cast<int>(chunk));
         plan.held = Readers(plan.lines, static_cast<int>(threads));
-        plan.decoderBytes = 3 * plan.held * block * width * fileBytes;
+        plan.decoderBytes = 3 * plan.held * chunk * width * fileBytes;
         return plan;
     }
-    {
-        const Imf::TileDescription& tiles = header.tileDescription();
-        block = std::max(1u, tiles.ySize);
-        // The scan-line reader keeps one row of tiles as floats, and each
-        // thread a tile packed and unpacked.
-        plan.decoderBytes = block * width * static_cast<int64_t>(sizeof(FIRGBF)) +
-                            4 * threads * static_cast<int64_t>(std::max(1u, tiles.xSize)) * block * fileBytes;
-    }
-    // Tiled: about 256 lines, whole rows of tiles, four or more.
+    const Imf::TileDescription& tiles = header.tileDescription();
+    const int64_t block = std::max(1u, tiles.ySize);
+    // The scan-line reader keeps one row of tiles as floats, and each thread
+    // a tile packed and unpacked.
+    plan.decoderBytes = block * width * static_cast<int64_t>(sizeof(FIRGBF)) +
+                        4 * threads * static_cast<int64_t>(std::max(1u, tiles.xSize)) * block * fileBytes;
+    // About 256 lines, whole rows of tiles, four or more.
     const int64_t rowsOfTiles = std::max<int64_t>(4, (255 + block) / block);
     plan.lines = static_cast<int>(std::min<int64_t>(rowsOfTiles * block, 1 << 20));
     return plan;
