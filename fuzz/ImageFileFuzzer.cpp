@@ -3,7 +3,7 @@
 // allows, with pixels to read. A Radiance file is read by the band reader as
 // well: it takes a file the load refuses never to its end, and gives the
 // load's floats for one it takes. An OpenEXR file is read by its band reader
-// too, to its end or its first failure.
+// too, to its end or its first failure, and by its readers at once.
 #include "imaging/ExrFiles.h"
 #include "imaging/FloatRows.h"
 #include "imaging/ImageFileChecks.h"
@@ -98,7 +98,16 @@ void ReadExrBands(const std::string& path, size_t size)
     const int band = std::clamp(source->BandLines(), 1, height);
     std::vector<FIRGBF> rows(static_cast<size_t>(width) * band);
     for (int row = 0; row < height; row += band)
-        if (!source->ReadRows(std::min(band, height - row), rows.data(), static_cast<size_t>(width))) return;
+        if (!source->ReadRows(std::min(band, height - row), rows.data(), static_cast<size_t>(width))) break;
+
+    // Its readers on the library's threads, every row within the picture.
+    if (std::fseek(fp.get(), 0, SEEK_SET) != 0) return;
+    source = OpenExrBands(&g_imageFileIO, fp.get(), kMaxLoadPixels);
+    if (!source || !source->DecodesOnThreads()) return;
+    source->ReadAllRowsOnThreads([width, height, band](int top, int count, const FIRGBF* got, size_t stride) {
+        Require(top >= 0 && count >= 1 && count <= band && top + count <= height && got && stride == size_t(width),
+                "the OpenEXR readers hand out rows of the picture");
+    });
 }
 
 } // namespace

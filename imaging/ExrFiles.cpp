@@ -1,5 +1,6 @@
 // OpenEXR reading into NewImage memory: the layout check, a stream over the
-// program's file callbacks, and one frame buffer whose rows run from the image's top.
+// program's file callbacks, and one frame buffer whose rows run from the image's top;
+// a one-part file's picture by bands, or by blocks of chunks on several readers.
 #include "imaging/ExrFiles.h"
 
 #include "imaging/ExrThreads.h"
@@ -17,13 +18,19 @@
 #include <OpenEXR/ImfRgbaFile.h>
 #include <OpenEXR/ImfTileDescription.h>
 #include <OpenEXR/ImfVersion.h>
+#include <OpenEXR/IlmThreadPool.h>
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -224,6 +231,16 @@ int ChunkLines(Imf::Compression compression)
     }
 }
 
+// Lines a reader of ReadAllRowsOnThreads asks for at a time: whole chunks,
+// 32 lines or more, so that files of one-line chunks are not asked for line
+// by line.
+int ReaderLines(int chunkLines) { return chunkLines * std::max(1, 32 / chunkLines); }
+
+// Readers of ReadAllRowsOnThreads on `threads` library threads: one a thread,
+// but no more than 1024 lines at once, so that files of large chunks (256
+// lines of DWAB) hold a few of them, not one on every thread.
+int Readers(int lines, int threads) { return std::clamp(1024 / std::max(1, lines), 1, std::max(1, threads)); }
+
 // Bands that start where the file's chunks (or rows of tiles) start, so
 // that none is decoded twice.
 ExrBandPlan PlanBands(const Imf::Header& header, bool tiled, int64_t width)
@@ -233,38 +250,67 @@ ExrBandPlan PlanBands(const Imf::Header& header, bool tiled, int64_t width)
         fileBytes += c.channel().type == Imf::HALF ? 2 : 4;
     const int64_t threads = std::max(1, WorkerThreadCount());
     ExrBandPlan plan;
-    int64_t block = 1;
-    if (tiled) {
-        const Imf::TileDescription& tiles = header.tileDescription();
-        block = std::max(1u, tiles.ySize);
-        // The scan-line reader keeps one row of tiles as floats, and each
-        // thread a tile packed and unpacked.
-        plan.decoderBytes = block * width * static_cast<int64_t>(sizeof(FIRGBF)) +
-                            4 * threads * static_cast<int64_t>(std::max(1u, tiles.xSize)) * block * fileBytes;
-    } else {
-        block = ChunkLines(header.compression());
-        // Two line buffers a thread, each a chunk as read, unpacked and in
-        // the codec's scratch: at 8192 wide in float about a fifth of the
-        // picture, which a whole read holds beside it too.
-        plan.decoderBytes = 8 * threads * block * width * fileBytes;
+    if (!tiled) {
+        // ReadAllRowsOnThreads: each reader holds its lines as floats and a
+        // line buffer of its own, a chunk as read, unpacked and in the
+        // codec's scratch.
+        const int64_t chunk = ChunkLines(header.compression());
+        plan.lines = ReaderLines(static_cast<int>(chunk));
+        plan.held = Readers(plan.lines, static_cast<int>(threads));
+        plan.decoderBytes = 3 * plan.held * chunk * width * fileBytes;
+        return plan;
     }
-    // The library decodes the chunks of one read on its threads and waits for
-    // the last. A band of a scan-line file is as many chunks as the library
-    // keeps line buffers, two a thread, so that its threads stay busy while
-    // the caller reads the next chunks (a chunk a thread or less read 1.5 to
-    // 1.8 times slower than the whole decode). Tiled: about 256 lines, whole
-    // rows of tiles, four or more.
-    const int64_t chunks =
-        tiled ? std::max<int64_t>(4, (255 + block) / block) : std::max<int64_t>(4, 2 * threads);
-    plan.lines = static_cast<int>(std::min<int64_t>(chunks * block, 1 << 20));
+    const Imf::TileDescription& tiles = header.tileDescription();
+    const int64_t block = std::max(1u, tiles.ySize);
+    // The scan-line reader keeps one row of tiles as floats, and each thread
+    // a tile packed and unpacked.
+    plan.decoderBytes = block * width * static_cast<int64_t>(sizeof(FIRGBF)) +
+                        4 * threads * static_cast<int64_t>(std::max(1u, tiles.xSize)) * block * fileBytes;
+    // About 256 lines, whole rows of tiles, four or more.
+    const int64_t rowsOfTiles = std::max<int64_t>(4, (255 + block) / block);
+    plan.lines = static_cast<int>(std::min<int64_t>(rowsOfTiles * block, 1 << 20));
     return plan;
 }
 
-// A one-part flat file's picture, a band of lines at a time.
+// One of several readers' streams over the same open file: each keeps its
+// own position, and the readers take turns to seek there and read.
+class SharedStream : public Imf::IStream
+{
+public:
+    SharedStream(FreeImageIO* io, fi_handle handle, std::mutex& lock, uint64_t at)
+        : Imf::IStream(""), m_io(io), m_handle(handle), m_lock(lock), m_at(at)
+    {
+    }
+
+    bool read(char c[], int n) override
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (n < 0 || m_at > static_cast<uint64_t>(LONG_MAX) ||
+            m_io->seek_proc(m_handle, static_cast<long>(m_at), SEEK_SET) != 0 ||
+            m_io->read_proc(c, 1, static_cast<unsigned>(n), m_handle) != static_cast<unsigned>(n))
+            throw std::runtime_error("unexpected end of the OpenEXR file");
+        m_at += static_cast<uint64_t>(n);
+        return true;
+    }
+    uint64_t tellg() override { return m_at; }
+    void seekg(uint64_t pos) override { m_at = pos; }
+
+private:
+    FreeImageIO* m_io;
+    fi_handle m_handle;
+    std::mutex& m_lock;
+    uint64_t m_at;
+};
+
+// A one-part flat file's picture, a band of lines at a time, or (a
+// scan-line file) by blocks of chunks on several readers at once.
 class ExrBandSource : public FloatRowSource
 {
 public:
-    ExrBandSource(FreeImageIO* io, fi_handle handle) : m_stream(io, handle) {}
+    ExrBandSource(FreeImageIO* io, fi_handle handle, long start)
+        : m_io(io), m_handle(handle), m_start(start), m_stream(io, handle)
+    {
+    }
 
     // False for a file the band read leaves to the whole read.
     bool Open(unsigned long long maxPixels)
@@ -272,7 +318,10 @@ public:
         m_file = std::make_unique<Imf::InputFile>(m_stream);
         const Imf::Header& header = m_file->header();
         bool none = false;
-        m_type = Layout(header.channels(), m_names, m_count, none);
+        const char* names[4] = {};
+        m_type = Layout(header.channels(), names, m_count, none);
+        // A lone channel's name lives in the header, which may be let go.
+        for (int c = 0; c < m_count; ++c) m_names[c] = names[c];
         const Imath::Box2i& window = header.dataWindow();
         const int64_t w = static_cast<int64_t>(window.max.x) - window.min.x + 1;
         const int64_t h = static_cast<int64_t>(window.max.y) - window.min.y + 1;
@@ -281,8 +330,11 @@ public:
         m_width = static_cast<int>(w);
         m_height = static_cast<int>(h);
         m_minX = window.min.x;
-        m_nextY = window.min.y;
+        m_minY = m_nextY = window.min.y;
         m_lines = PlanBands(header, header.hasTileDescription(), w).lines;
+        m_byBlocks = !header.hasTileDescription();
+        // The readers open the file for themselves; ReadRows opens it again.
+        if (m_byBlocks) m_file.reset();
         return true;
     }
 
@@ -290,48 +342,121 @@ public:
     int Height() const override { return m_height; }
     FREE_IMAGE_TYPE DecodedType() const override { return m_type; }
     int BandLines() const override { return m_lines; }
+    bool DecodesOnThreads() const override { return m_byBlocks && m_done == 0 && !m_spent; }
 
     bool ReadRows(int count, FIRGBF* rows, size_t stridePixels) override
     {
-        if (!m_file || count < 1 || count > m_height - m_done) return false;
+        if (m_spent || count < 1 || count > m_height - m_done) return false;
         try {
-            // Row m_nextY of the file lands at `rows`; the frame buffer's
-            // origin is where pixel (0, 0) would lie.
-            const ptrdiff_t xStride = sizeof(FIRGBF);
-            const ptrdiff_t yStride = static_cast<ptrdiff_t>(stridePixels * sizeof(FIRGBF));
-            char* origin = reinterpret_cast<char*>(rows) - static_cast<ptrdiff_t>(m_minX) * xStride -
-                           static_cast<ptrdiff_t>(m_nextY) * yStride;
-            // Alpha is not asked for: the float RGB copy drops it.
-            const int colours = std::min(m_count, 3);
-            Imf::FrameBuffer frame;
-            for (int c = 0; c < colours; ++c)
-                frame.insert(m_names[c], Imf::Slice(Imf::FLOAT, origin + c * sizeof(float), xStride, yStride));
-            m_file->setFrameBuffer(frame);
-            m_file->readPixels(m_nextY, m_nextY + count - 1);
+            if (!m_file) {
+                if (m_io->seek_proc(m_handle, m_start, SEEK_SET) != 0) throw std::runtime_error("no start");
+                m_file = std::make_unique<Imf::InputFile>(m_stream);
+                if (!SameWindow(m_file->header())) throw std::runtime_error("another picture");
+            }
+            ReadInto(*m_file, m_nextY, count, rows, stridePixels);
         } catch (...) {
+            m_spent = true;
             m_file.reset();
             return false;
-        }
-        if (m_count == 1) {
-            // Grey goes into all three.
-            for (int i = 0; i < count; ++i) {
-                FIRGBF* p = rows + static_cast<size_t>(i) * stridePixels;
-                for (int x = 0; x < m_width; ++x) p[x].green = p[x].blue = p[x].red;
-            }
         }
         m_nextY += count;
         m_done += count;
         return true;
     }
 
+    // The library decodes the chunks of one read on its threads and waits for
+    // the last, so that a single reader's threads idle at the end of every
+    // band (a band read took up to 1.4 times the whole decode). Here a reader
+    // a library thread, each with its own file and one line buffer, reads the
+    // next block of chunks, has the library decode it and hands its rows on
+    // while the others' blocks decode: the threads stay busy, and nothing but
+    // a block a reader is held.
+    bool ReadAllRowsOnThreads(const FloatRowsWork& work) override
+    {
+        if (!DecodesOnThreads()) return false;
+        m_spent = true;
+        const int block = m_lines;
+        const int blocks = (m_height + block - 1) / block;
+        const int readers =
+            std::min(Readers(block, IlmThread::ThreadPool::globalThreadPool().numThreads()), blocks);
+        std::mutex lock;
+        std::atomic<int> next{0};
+        std::atomic<bool> failed{false};
+        auto reader = [&] {
+            try {
+                SharedStream stream(m_io, m_handle, lock, static_cast<uint64_t>(m_start));
+                // No threads of its own: one line buffer, the decode still on
+                // the library's threads.
+                Imf::InputFile file(stream, 0);
+                if (!SameWindow(file.header())) throw std::runtime_error("another picture");
+                // Channels the file lacks stay 0, as in the whole read.
+                std::vector<FIRGBF> rows(static_cast<size_t>(m_width) * block);
+                for (int k; !failed && (k = next.fetch_add(1)) < blocks;) {
+                    const int top = k * block, count = std::min(block, m_height - top);
+                    ReadInto(file, m_minY + top, count, rows.data(), static_cast<size_t>(m_width));
+                    work(top, count, rows.data(), static_cast<size_t>(m_width));
+                }
+            } catch (...) {
+                failed = true;
+            }
+        };
+        // The caller is the last reader.
+        std::vector<std::thread> others;
+        try {
+            for (int r = 1; r < readers; ++r) others.emplace_back(reader);
+        } catch (const std::system_error&) {
+            failed = true;
+        }
+        if (!failed) reader();
+        for (std::thread& t : others) t.join();
+        if (failed) return false;
+        m_done = m_height;
+        return true;
+    }
+
 private:
+    bool SameWindow(const Imf::Header& header) const
+    {
+        const Imath::Box2i& window = header.dataWindow();
+        return window.min.x == m_minX && window.min.y == m_minY &&
+               static_cast<int64_t>(window.max.x) - window.min.x + 1 == m_width &&
+               static_cast<int64_t>(window.max.y) - window.min.y + 1 == m_height;
+    }
+
+    // Lines y .. y + count - 1 of `file` as float RGB, line y at `rows`.
+    void ReadInto(Imf::InputFile& file, int y, int count, FIRGBF* rows, size_t stridePixels) const
+    {
+        // The frame buffer's origin is where pixel (0, 0) would lie.
+        const ptrdiff_t xStride = sizeof(FIRGBF);
+        const ptrdiff_t yStride = static_cast<ptrdiff_t>(stridePixels * sizeof(FIRGBF));
+        char* origin = reinterpret_cast<char*>(rows) - static_cast<ptrdiff_t>(m_minX) * xStride -
+                       static_cast<ptrdiff_t>(y) * yStride;
+        // Alpha is not asked for: the float RGB copy drops it.
+        const int colours = std::min(m_count, 3);
+        Imf::FrameBuffer frame;
+        for (int c = 0; c < colours; ++c)
+            frame.insert(m_names[c], Imf::Slice(Imf::FLOAT, origin + c * sizeof(float), xStride, yStride));
+        file.setFrameBuffer(frame);
+        file.readPixels(y, y + count - 1);
+        if (m_count > 1) return;
+        // Grey goes into all three.
+        for (int i = 0; i < count; ++i) {
+            FIRGBF* p = rows + static_cast<size_t>(i) * stridePixels;
+            for (int x = 0; x < m_width; ++x) p[x].green = p[x].blue = p[x].red;
+        }
+    }
+
+    FreeImageIO* m_io;
+    fi_handle m_handle;
+    long m_start;
     CallbackStream m_stream;
     std::unique_ptr<Imf::InputFile> m_file;
-    const char* m_names[4] = {};
+    std::string m_names[4];
     int m_count = 0;
     FREE_IMAGE_TYPE m_type = FIT_UNKNOWN;
-    int m_width = 0, m_height = 0, m_minX = 0, m_lines = 1;
+    int m_width = 0, m_height = 0, m_minX = 0, m_minY = 0, m_lines = 1;
     int m_nextY = 0, m_done = 0;
+    bool m_byBlocks = false, m_spent = false;
 };
 
 } // namespace
@@ -430,7 +555,7 @@ std::unique_ptr<FloatRowSource> OpenExrBands(FreeImageIO* io, fi_handle handle, 
         return nullptr;
     try {
         UseThreadsForOpenExr();
-        auto source = std::make_unique<ExrBandSource>(io, handle);
+        auto source = std::make_unique<ExrBandSource>(io, handle, start);
         if (!source->Open(maxPixels) || source->Width() != width || source->Height() != height) return nullptr;
         return source;
     } catch (...) {

@@ -34,12 +34,14 @@ enum class ExrRead
 // large. Every read stops at the end of the file.
 ExrRead ReadExrFile(FreeImageIO* io, fi_handle handle, unsigned long long maxPixels, ImagePtr& image);
 
-// How OpenExrBands reads a file: the lines of one band and what the
-// library holds besides the band while it decodes (its chunk or tile
-// buffers on every thread, an estimate).
+// How OpenExrBands reads a file: the lines of one band, how many such bands
+// are held at once (two, or a chunk on each of the library's threads when
+// they decode it chunk by chunk) and what the library holds besides them
+// while it decodes (its chunk or tile buffers on every thread, an estimate).
 struct ExrBandPlan
 {
     int lines = 0;
+    int held = 2;
     long long decoderBytes = 0;
 };
 
@@ -51,7 +53,9 @@ bool ReadExrHeader(FreeImageIO* io, fi_handle handle, unsigned long long maxPixe
                    int& height, ExrBandPlan* plan = nullptr);
 
 // The file at the start of `handle` read a band of lines at a time through
-// the library's frame buffer, giving exactly the floats ReadExrFile gives
+// the library's frame buffer, or (a scan-line file, ReadAllRowsOnThreads) by
+// a reader a library thread, each with its own file on the same handle,
+// giving exactly the floats ReadExrFile gives
 // (as their float RGB copy: alpha dropped, grey in all three). Only one-part
 // flat files of a layout ReadExrFile reads itself are taken; null for any
 // other file, and for one it would refuse, so that the caller's whole read

@@ -4,6 +4,11 @@
 #include "imaging/ImageHandle.h"
 
 #include <cstddef>
+#include <functional>
+
+// Work on `count` rows of a picture from row `top` (counted from the top),
+// row i at rows + i * stridePixels.
+using FloatRowsWork = std::function<void(int top, int count, const FIRGBF* rows, size_t stridePixels)>;
 
 class FloatRowSource
 {
@@ -20,6 +25,17 @@ public:
     // The next `count` rows into `rows`, row i at rows + i * stridePixels.
     // False when the file cannot give them; the source is then spent.
     virtual bool ReadRows(int count, FIRGBF* rows, size_t stridePixels) = 0;
+    // A source that decodes on threads of its own hands every row to `work`
+    // there as it is decoded (several calls at once, the blocks in no set
+    // order), so that no block waits for a band to fill: ReadAllRowsOnThreads
+    // takes the place of the ReadRows calls. False when a read fails (the
+    // source is then spent), and from a source without such threads.
+    virtual bool DecodesOnThreads() const { return false; }
+    virtual bool ReadAllRowsOnThreads(const FloatRowsWork& work)
+    {
+        (void)work;
+        return false;
+    }
 };
 
 // A FloatRowSource over any reader with that shape of calls (Width, Height,

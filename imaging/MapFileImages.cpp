@@ -90,15 +90,15 @@ bool BandsFit(int W, int H, int& pw, int& ph, int& tw, int& th)
 }
 
 // What MakeMapImagesByBands holds for a W x H picture read in bands of
-// `lines` by a decoder holding `decoderBytes`: two bands, the rows kept at
-// the rescales' widths and the statistics' rows. -1 for a picture it leaves
-// to the whole road.
-long long BandReadBytes(int W, int H, int lines, long long decoderBytes)
+// `lines`, `held` of them at once, by a decoder holding `decoderBytes`: the
+// bands, the rows kept at the rescales' widths and the statistics' rows. -1
+// for a picture it leaves to the whole road.
+long long BandReadBytes(int W, int H, int lines, int held, long long decoderBytes)
 {
     int pw = 0, ph = 0, tw = 0, th = 0;
     if (!BandsFit(W, H, pw, ph, tw, th)) return -1;
     const long long rgb = static_cast<long long>(sizeof(FIRGBF));
-    return rgb * (2LL * std::min(lines, H) * W + static_cast<long long>(pw + tw) * H) +
+    return rgb * (static_cast<long long>(held) * std::min(lines, H) * W + static_cast<long long>(pw + tw) * H) +
            static_cast<long long>(sizeof(MapStatsRows::Row)) * H + decoderBytes;
 }
 
@@ -145,29 +145,15 @@ long long RadianceBandReadBytes(std::FILE* fp)
     if (::fstat(::fileno(fp), &st) != 0) return -1;
     RadianceBandReader reader;
     if (!reader.Open(fp, st.st_size)) return -1;
-    return BandReadBytes(reader.Width(), reader.Height(), kRadianceBandLines,
+    return BandReadBytes(reader.Width(), reader.Height(), kRadianceBandLines, 2,
                          4LL * static_cast<long long>(reader.Width()));
 }
 
-} // namespace
-
-bool MakeMapImagesByBands(FloatRowSource& source, int parts, MapFileImages& out)
+// Reads `source` a band at a time, decoding the next band while the engine's
+// threads hand the rows of this one to `work`.
+bool ReadBandsBeside(FloatRowSource& source, const FloatRowsWork& work)
 {
     const int W = source.Width(), H = source.Height();
-    int pw = 0, ph = 0, tw = 0, th = 0;
-    if (!BandsFit(W, H, pw, ph, tw, th) || !(parts & MAP_ALL)) return false;
-    const bool wantPreview = (parts & MAP_PREVIEW) != 0, wantThumb = (parts & MAP_THUMBNAIL) != 0;
-    // FreeImage's own thumbnail of float RGBA and grey carries a non-finite
-    // value in its channel; the engine's of float RGB makes its pixel black.
-    const bool thumbBlack = source.DecodedType() == FIT_RGBF;
-    const FloatRowRescale previewRows(W, wantPreview ? pw : 0, FILTER_BOX);
-    const FloatRowRescale thumbRows(W, wantThumb ? tw : 0, FILTER_BILINEAR);
-    ImagePtr previewAcross, thumbAcross;
-    if (wantPreview && !(previewAcross = NewImage(FIT_RGBF, pw, H))) return false;
-    if (wantThumb && !(thumbAcross = NewImage(FIT_RGBF, tw, H))) return false;
-    MapStatsRows stats(wantPreview ? W : 0, H);
-
-    // The next band is decoded while the threads work on this one.
     const int band = std::clamp(source.BandLines(), 1, H);
     std::vector<FIRGBF> bands[2];
     try {
@@ -192,25 +178,49 @@ bool MakeMapImagesByBands(FloatRowSource& source, int parts, MapFileImages& out)
         } catch (const std::system_error&) {
             return false;
         }
-        const std::vector<FIRGBF>& rows = bands[k];
+        const FIRGBF* rows = bands[k].data();
         ParallelRanges(0, std::min(band, H - top), 1, [&](int lo, int hi) {
-            std::vector<float> spare;
-            for (int i = lo; i < hi; ++i) {
-                const float* row = &rows[static_cast<size_t>(i) * W].red;
-                // The row `top + i` from the top is scan line H - 1 - (top + i).
-                const int line = H - 1 - (top + i);
-                if (wantPreview) {
-                    stats.AddRow(top + i, row);
-                    previewRows.Row(row, reinterpret_cast<float*>(FreeImage_GetScanLine(previewAcross.get(), line)),
-                                    true, spare);
-                }
-                if (wantThumb)
-                    thumbRows.Row(row, reinterpret_cast<float*>(FreeImage_GetScanLine(thumbAcross.get(), line)),
-                                  thumbBlack, spare);
-            }
+            work(top + lo, hi - lo, rows + static_cast<size_t>(lo) * W, static_cast<size_t>(W));
         });
     }
-    for (std::vector<FIRGBF>& rows : bands) rows = std::vector<FIRGBF>();
+    return true;
+}
+
+} // namespace
+
+bool MakeMapImagesByBands(FloatRowSource& source, int parts, MapFileImages& out)
+{
+    const int W = source.Width(), H = source.Height();
+    int pw = 0, ph = 0, tw = 0, th = 0;
+    if (!BandsFit(W, H, pw, ph, tw, th) || !(parts & MAP_ALL)) return false;
+    const bool wantPreview = (parts & MAP_PREVIEW) != 0, wantThumb = (parts & MAP_THUMBNAIL) != 0;
+    // FreeImage's own thumbnail of float RGBA and grey carries a non-finite
+    // value in its channel; the engine's of float RGB makes its pixel black.
+    const bool thumbBlack = source.DecodedType() == FIT_RGBF;
+    const FloatRowRescale previewRows(W, wantPreview ? pw : 0, FILTER_BOX);
+    const FloatRowRescale thumbRows(W, wantThumb ? tw : 0, FILTER_BILINEAR);
+    ImagePtr previewAcross, thumbAcross;
+    if (wantPreview && !(previewAcross = NewImage(FIT_RGBF, pw, H))) return false;
+    if (wantThumb && !(thumbAcross = NewImage(FIT_RGBF, tw, H))) return false;
+    MapStatsRows stats(wantPreview ? W : 0, H);
+
+    const FloatRowsWork work = [&](int top, int count, const FIRGBF* rows, size_t stride) {
+        std::vector<float> spare;
+        for (int i = 0; i < count; ++i) {
+            const float* row = &rows[static_cast<size_t>(i) * stride].red;
+            // The row `top + i` from the top is scan line H - 1 - (top + i).
+            const int line = H - 1 - (top + i);
+            if (wantPreview) {
+                stats.AddRow(top + i, row);
+                previewRows.Row(row, reinterpret_cast<float*>(FreeImage_GetScanLine(previewAcross.get(), line)), true,
+                                spare);
+            }
+            if (wantThumb)
+                thumbRows.Row(row, reinterpret_cast<float*>(FreeImage_GetScanLine(thumbAcross.get(), line)),
+                              thumbBlack, spare);
+        }
+    };
+    if (source.DecodesOnThreads() ? !source.ReadAllRowsOnThreads(work) : !ReadBandsBeside(source, work)) return false;
 
     MapFileImages made;
     if (wantThumb) {
@@ -318,7 +328,7 @@ long long MapFileReadBytes(const std::string& path)
         if (!ReadExrHeader(&g_imageFileIO, fp.get(), kMaxLoadPixels, type, w, h, &plan)) return -1;
         const long long pixels = static_cast<long long>(w) * h;
         const long long rgb = static_cast<long long>(sizeof(FIRGBF));
-        const long long bands = BandReadBytes(w, h, plan.lines, plan.decoderBytes);
+        const long long bands = BandReadBytes(w, h, plan.lines, plan.held, plan.decoderBytes);
         if (bands >= 0) return bands;
         const long long channels = type == FIT_RGBAF ? 4 : type == FIT_RGBF ? 3 : 1;
         long long bytes = pixels * channels * static_cast<long long>(sizeof(float));

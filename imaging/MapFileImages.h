@@ -59,7 +59,8 @@ bool MakePreviewAndStats(FIBITMAP* image, ImagePtr& preview, MapStats& stats, Wo
 // feeds the statistics and the first (row) pass of both rescales, so that
 // only the rows at the preview's and the thumbnail's widths are kept until
 // their column passes. The bands are read one after another on a thread of
-// their own, each band's work meanwhile on the engine's threads. False,
+// their own, each band's work meanwhile on the engine's threads; a source
+// that decodes on threads of its own hands its rows to that work there. False,
 // `out` untouched, for a picture whose rows would not shrink in both rescales (a small one: the whole road makes it) and
 // when a read or a step fails.
 bool MakeMapImagesByBands(FloatRowSource& source, int parts, MapFileImages& out);

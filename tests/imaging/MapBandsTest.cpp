@@ -4,6 +4,7 @@
 // file is asked for in many bands; damaged files end as the whole read ends
 // them; the read's watch moves while the bands come.
 #include "imaging/ExrFiles.h"
+#include "imaging/ExrThreads.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/MapFileImages.h"
 #include "imaging/MapImages.h"
@@ -18,6 +19,7 @@
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfOutputFile.h>
 #include <OpenEXR/ImfRgbaFile.h>
+#include <OpenEXR/ImfThreading.h>
 #include <OpenEXR/ImfTiledOutputFile.h>
 #include <gtest/gtest.h>
 
@@ -183,12 +185,47 @@ std::unique_ptr<FloatRowSource> OpenBands(std::FILE* fp)
     return OpenExrBands(&g_imageFileIO, fp, 1ull << 28);
 }
 
+// The library's pool at `threads` threads for one test (the program gives it
+// its own count once): a scan-line file then has that many readers.
+class LibraryThreads
+{
+public:
+    explicit LibraryThreads(int threads)
+    {
+        UseThreadsForOpenExr();
+        m_old = Imf::globalThreadCount();
+        Imf::setGlobalThreadCount(threads);
+    }
+    ~LibraryThreads() { Imf::setGlobalThreadCount(m_old); }
+    LibraryThreads(const LibraryThreads&) = delete;
+    LibraryThreads& operator=(const LibraryThreads&) = delete;
+
+private:
+    int m_old = 0;
+};
+
+// MakeMapImagesByBands on a new band reader of `path`, as ReadMapFile runs
+// it (a scan-line file by its readers on the library's threads), without
+// ReadMapFile's whole read after a failure.
+bool ReadByReaders(const std::string& path, MapFileImages& got, bool& onThreads)
+{
+    std::FILE* fp = std::fopen(path.c_str(), "rb");
+    if (!fp) return false;
+    std::unique_ptr<FloatRowSource> source = OpenBands(fp);
+    onThreads = source && source->DecodesOnThreads();
+    const bool made = source && MakeMapImagesByBands(*source, MAP_ALL, got);
+    source.reset();
+    std::fclose(fp);
+    return made;
+}
+
 } // namespace
 
 // Every kind of file the band reader takes, at sizes whose rows shrink by odd
 // factors (a wide strip, a tall one, a single row), gives the whole decode's
-// pictures and statistics, read by ReadMapFile and by the band reader asked
-// for one band of lines at a time.
+// pictures and statistics, read by ReadMapFile, by the band reader's readers
+// (three at once on three library threads) and by the band reader asked for
+// one band of lines at a time.
 TEST(MapBands, ExrMapsReadByBandsGiveTheWholeDecodesPictures)
 {
     const std::vector<std::string> rgb = {"R", "G", "B"}, rgba = {"R", "G", "B", "A"};
@@ -207,6 +244,7 @@ TEST(MapBands, ExrMapsReadByBandsGiveTheWholeDecodesPictures)
     for (const bool finest : {false, true}) {
         // A band holds two chunks a thread: on two, several bands a map.
         const fixtures::ThreadSetting threads("2", finest);
+        const LibraryThreads library(3);
         for (const ExrMap& map : maps) {
             SCOPED_TRACE(map.name + (finest ? ", single rows" : ""));
             const std::string path = dir.File("map.exr");
@@ -214,6 +252,11 @@ TEST(MapBands, ExrMapsReadByBandsGiveTheWholeDecodesPictures)
             const MapFileImages want = WholeRoad(path);
             ASSERT_TRUE(want.decoded && want.thumbnail && want.preview && want.hasStats);
             ExpectSameImages(ReadMapFile(path), want);
+            MapFileImages byReaders;
+            bool onThreads = false;
+            EXPECT_TRUE(ReadByReaders(path, byReaders, onThreads));
+            EXPECT_EQ(onThreads, map.tileSide == 0);
+            ExpectSameImages(byReaders, want);
 
             std::FILE* fp = std::fopen(path.c_str(), "rb");
             ASSERT_TRUE(fp);
@@ -289,8 +332,10 @@ TEST(MapBands, FloatRGBRowsOfAnyReaderGiveTheWholeImagesPictures)
 // the bands leaves nothing of them behind.
 TEST(MapBands, FilesLeftToTheWholeReadAndDamagedOnesEndAsItEndsThem)
 {
-    // Two threads: several bands a map, so that damage can lie past the first.
+    // Two threads: several bands a map, so that damage can lie past the first;
+    // three readers of a scan-line file.
     const fixtures::ThreadSetting threads("2", false);
+    const LibraryThreads library(3);
     ScratchDir dir;
     // Luminance and chroma: read by FreeImage, whole.
     const std::string chroma = dir.File("chroma.exr");
@@ -347,6 +392,11 @@ TEST(MapBands, FilesLeftToTheWholeReadAndDamagedOnesEndAsItEndsThem)
             failedInBands = failedInBands || (!made && counted.calls > 1);
         }
         std::fclose(fp);
+        // The readers fail on it too, and make nothing.
+        MapFileImages byReaders;
+        bool onThreads = false;
+        EXPECT_FALSE(ReadByReaders(path, byReaders, onThreads));
+        EXPECT_FALSE(byReaders.decoded);
         const MapFileImages want = WholeRoad(path);
         EXPECT_FALSE(want.decoded);
         ExpectSameImages(ReadMapFile(path), want);
@@ -376,7 +426,7 @@ TEST(MapBands, WatchMovesWithTheBands)
         EXPECT_GE(fractions[i], fractions[i - 1]);
         if (fractions[i] > 0.05 && fractions[i] < 0.95 && fractions[i] > fractions[i - 1]) ++between;
     }
-    // Several steps: 700 lines, each a chunk of its own, in bands of 256.
+    // Several steps: 700 lines, each a chunk of its own, read 32 at a time.
     EXPECT_GE(between, 5);
 }
 
