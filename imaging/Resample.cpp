@@ -185,6 +185,10 @@ void ColumnPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& t
     });
 }
 
+// The band of resampled rows a thread of BandedFloatRescale holds, at most,
+// where fewer rows a block cost little more work.
+constexpr size_t kBandBytes = size_t(1) << 20;
+
 // Rows first, then columns, without the whole intermediate image: each block
 // of target rows resamples only the source rows it reads into a band of its
 // own. The same sums in the same order as the two whole passes, so the same
@@ -192,12 +196,9 @@ void ColumnPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& t
 ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::vector<Contribution>& columns,
                             const std::vector<Contribution>& rows, WorkProgress* progress)
 {
-    // At most 16 rows a block, and some 64 blocks or more, so that a strong
-    // reduction still spreads over the threads.
-    const int blockRows = std::clamp(height / 64, 1, 16);
-    // The source rows [first, end) block b reads.
-    auto sourceRows = [&rows, height, blockRows](int b, int& first, int& end) {
-        const int lo = b * blockRows, hi = std::min(height, lo + blockRows);
+    // The source rows [first, end) the target rows [lo, hi) read.
+    auto rowsRead = [&rows, height](int lo, int hi, int& first, int& end) {
+        hi = std::min(height, hi);
         first = rows[static_cast<size_t>(lo)].left;
         end = first;
         for (int y = lo; y < hi; ++y) {
@@ -205,6 +206,25 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
             first = std::min(first, c.left);
             end = std::max(end, c.left + static_cast<int>(c.weights.size()));
         }
+    };
+    const size_t narrow = 3 * static_cast<size_t>(width);
+    // At most 16 rows a block, and some 64 blocks or more, so that a strong
+    // reduction still spreads over the threads. Every thread holds a band, so
+    // a wide one takes fewer rows, as long as a block resamples few rows more
+    // than its own share (the rows it shares with the next).
+    auto bandRows = [&](int b) {
+        int first = 0, end = 0;
+        rowsRead(0, b, first, end);
+        return end - first;
+    };
+    int blockRows = std::clamp(height / 64, 1, 16);
+    const double ownRows = static_cast<double>(bandRows(blockRows)) / blockRows;
+    while (blockRows > 1 && narrow * sizeof(float) * static_cast<size_t>(bandRows(blockRows)) > kBandBytes &&
+           bandRows(blockRows - 1) <= 1.25 * ownRows * (blockRows - 1))
+        --blockRows;
+    // The source rows [first, end) block b reads.
+    auto sourceRows = [&rowsRead, blockRows](int b, int& first, int& end) {
+        rowsRead(b * blockRows, (b + 1) * blockRows, first, end);
     };
     const int blocks = (height + blockRows - 1) / blockRows;
     const long long rowTaps = Taps(columns);
@@ -219,7 +239,6 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
     ImagePtr out = NewImage(FIT_RGBF, width, height);
     if (!out) return nullptr;
     const size_t samples = 3 * static_cast<size_t>(FreeImage_GetWidth(image));
-    const size_t narrow = 3 * static_cast<size_t>(width);
     ParallelRanges(0, blocks, 1, [&](int b0, int b1) {
         std::vector<float> band, spare;
         std::vector<double> sums(narrow);

@@ -104,26 +104,23 @@ inline void Duiker(float r, float g, float b, float p1, float k, float gamma, fl
 }
 
 // Runs fn(r, g, b, out) over every pixel of a float RGB image into a new
-// 32-bit image (alpha 255), each output channel through FloatToByte; a pixel
-// that is not finite is read as black (ReadFinitePixel).
+// image of `bits` 32 (alpha 255) or 24, each output channel through
+// FloatToByte; a pixel that is not finite is read as black (ReadFinitePixel).
 // Per channel, a table may stand in for fn where it holds (ByteCurve).
 template <typename Table>
 using TablesOf = std::array<std::unique_ptr<Table>, 3>;
 using ChannelTables = TablesOf<ByteCurve>;
 
-template <typename Fn, typename Table = ByteCurve>
-ImagePtr MapPixels(FIBITMAP* source, Fn fn, const TablesOf<Table>* tables = nullptr)
+template <int Step, typename Fn, typename Table>
+void MapRows(FIBITMAP* source, FIBITMAP* dst, Fn& fn, const TablesOf<Table>* tables)
 {
     const int w = static_cast<int>(FreeImage_GetWidth(source));
     const int h = static_cast<int>(FreeImage_GetHeight(source));
-    ImagePtr out = NewImage(FIT_BITMAP, w, h, 32);
-    if (!out) return nullptr;
-    FIBITMAP* dst = out.get();
     ParallelRanges(0, h, 32, [&](int lo, int hi) {
         for (int y = lo; y < hi; ++y) {
             const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(source, y));
             BYTE* o = FreeImage_GetScanLine(dst, y);
-            for (int x = 0; x < w; ++x, o += 4) {
+            for (int x = 0; x < w; ++x, o += Step) {
                 const float* p = in + 3 * x;
                 // A table holds finite values only (and takes -0.0 for 0),
                 // so a pixel it covers needs no other test.
@@ -133,7 +130,7 @@ ImagePtr MapPixels(FIBITMAP* source, Fn fn, const TablesOf<Table>* tables = null
                         o[FI_RGBA_RED] = r(p[0]);
                         o[FI_RGBA_GREEN] = g(p[1]);
                         o[FI_RGBA_BLUE] = b(p[2]);
-                        o[FI_RGBA_ALPHA] = 255;
+                        if (Step == 4) o[FI_RGBA_ALPHA] = 255;
                         continue;
                     }
                 }
@@ -144,10 +141,20 @@ ImagePtr MapPixels(FIBITMAP* source, Fn fn, const TablesOf<Table>* tables = null
                 o[FI_RGBA_RED] = FloatToByte(c[0]);
                 o[FI_RGBA_GREEN] = FloatToByte(c[1]);
                 o[FI_RGBA_BLUE] = FloatToByte(c[2]);
-                o[FI_RGBA_ALPHA] = 255;
+                if (Step == 4) o[FI_RGBA_ALPHA] = 255;
             }
         }
     });
+}
+
+template <typename Fn, typename Table = ByteCurve>
+ImagePtr MapPixels(FIBITMAP* source, int bits, Fn fn, const TablesOf<Table>* tables = nullptr)
+{
+    ImagePtr out = NewImage(FIT_BITMAP, static_cast<int>(FreeImage_GetWidth(source)),
+                            static_cast<int>(FreeImage_GetHeight(source)), bits == 24 ? 24 : 32);
+    if (!out) return nullptr;
+    if (bits == 24) MapRows<3>(source, out.get(), fn, tables);
+    else MapRows<4>(source, out.get(), fn, tables);
     return out;
 }
 
@@ -972,7 +979,7 @@ void ToneAccHable(float r, float g, float b, const float max[3], float p1, float
     }
 }
 
-ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float gamma)
+ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float gamma, int bits)
 {
     if (mode != 0 && mode != 1) return nullptr;
     const FloatRGBView source(image);
@@ -995,7 +1002,7 @@ ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float ga
             tables = CurveTables(source.get(), low, curve);
         }
         return MapPixels(
-            source.get(),
+            source.get(), bits,
             [=](float r, float g, float b, float out[3]) {
                 out[0] = curve(0, r);
                 out[1] = curve(1, g);
@@ -1003,7 +1010,7 @@ ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float ga
             },
             tables.get());
     }
-    return MapPixels(source.get(), [=](float r, float g, float b, float out[3]) {
+    return MapPixels(source.get(), bits, [=](float r, float g, float b, float out[3]) {
         const float X = static_cast<float>(0.4124 * r + 0.3576 * g + 0.1805 * b);
         float Y = static_cast<float>(0.2126 * r + 0.7152 * g + 0.0722 * b);
         const float Z = static_cast<float>(0.0193 * r + 0.1192 * g + 0.9505 * b);
@@ -1024,7 +1031,7 @@ ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float ga
     });
 }
 
-ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamma)
+ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamma, int bits)
 {
     if (mode < 0 || mode > 4) return nullptr;
     const FloatRGBView source(image);
@@ -1055,12 +1062,12 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
                 return out[0];
             });
         return MapPixels(
-            source.get(),
+            source.get(), bits,
             [=](float r, float g, float b, float out[3]) { ToneHable(r, g, b, white, p1, p2, gamma, out); },
             tables.get());
     }
     case 1:
-        return MapPixels(source.get(), [=](float r, float g, float b, float out[3]) {
+        return MapPixels(source.get(), bits, [=](float r, float g, float b, float out[3]) {
             out[0] = HeilBurgessDawson(r, k);
             out[1] = HeilBurgessDawson(g, k);
             out[2] = HeilBurgessDawson(b, k);
@@ -1072,7 +1079,7 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
             return out[c];
         });
         return MapPixels(
-            source.get(), [=](float r, float g, float b, float out[3]) { Duiker(r, g, b, p1, k, gamma, out); },
+            source.get(), bits, [=](float r, float g, float b, float out[3]) { Duiker(r, g, b, p1, k, gamma, out); },
             tables.get());
     }
     case 3:
@@ -1098,8 +1105,8 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
         // flat (maps brighter than 1), so no exact table holds there; one
         // within a level over the map's range does.
         if (!tables && mode == 3)
-            return MapPixels(source.get(), pixel, RangeTables(source.get(), max, channel).get());
-        return MapPixels(source.get(), pixel, tables.get());
+            return MapPixels(source.get(), bits, pixel, RangeTables(source.get(), max, channel).get());
+        return MapPixels(source.get(), bits, pixel, tables.get());
     }
     }
 }

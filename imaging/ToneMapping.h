@@ -5,21 +5,22 @@
 #include "imaging/ImageHandle.h"
 
 // The program's own operators return a new 32-bit image of the source's size
-// (alpha 255); the caller owns it. Null only for a null or unconvertible
+// (alpha 255), or 24 bits of the same colours when `bits` is 24, for a
+// caller that keeps no alpha; the caller owns it. Null only for a null or unconvertible
 // source or an unknown mode. Every operator, Drago and Reinhard too, and its
 // maxima and averages read a pixel holding NaN or an infinity as black and
 // -0.0 as 0: the result is that of the same map with 0 there.
 
 // mode 0 per channel, 1 on luminance. p1 is a switch: 0 and 1 keep values
 // linear, any other value applies the exponent 1 / gamma. p2 is an offset.
-ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float gamma);
+ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float gamma, int bits = 32);
 
 // The curves of ToneMapFilmic, by mode; p2 + 1 is the exposure factor. The
 // operators take them in another order (imaging/ToneOperators.h).
 enum FilmicCurve {
     FILMIC_HABLE = 0, FILMIC_HEIL_BURGESS_DAWSON = 1, FILMIC_DUIKER = 2, FILMIC_ACC_CH5 = 3, FILMIC_ACC_HABLE = 4
 };
-ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamma);
+ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamma, int bits = 32);
 
 // Drago (p1 its gamma, p2 its exposure) and Reinhard (p1 intensity, p2
 // contrast) run on the engine's threads and give what FreeImage_TmoDrago03
@@ -44,8 +45,9 @@ bool PixelByPixelTone();
 
 // ToneOperator index 0 to kToneOperatorCount - 1 to its call (the table in
 // imaging/ToneOperators.h); null for an index that names no operator. Drago
-// and Reinhard return 24 bits, the others 32.
-ImagePtr ApplyToneOperator(FIBITMAP* image, int op, float p1, float p2, float gamma);
+// and Reinhard return 24 bits, the others 32, or 24 when `bits` is 24
+// (ToneOperatorBits).
+ImagePtr ApplyToneOperator(FIBITMAP* image, int op, float p1, float p2, float gamma, int bits = 32);
 
 // Per-pixel curves. Each takes the pixel's channels, the channel maxima (white
 // for Hable), p1, p2 and gamma and writes three values, clamped by the callers.

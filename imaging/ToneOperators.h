@@ -19,8 +19,8 @@ constexpr int kToneOperatorCount = TONE_COUNT;
 
 // An operator's call: a new image of the source's size (the caller owns it),
 // null for a null or unconvertible source. p1 and p2 are the operator's two
-// values, gamma the third value (unused by some).
-using ToneOperatorCall = ImagePtr (*)(FIBITMAP* image, float p1, float p2, float gamma);
+// values, gamma the third value (unused by some); bits 24 asks for no alpha.
+using ToneOperatorCall = ImagePtr (*)(FIBITMAP* image, float p1, float p2, float gamma, int bits);
 
 struct ToneOperatorRow
 {
@@ -28,6 +28,7 @@ struct ToneOperatorRow
     const char* name;          // the configuration dialog's and the import's popup text
     ToneOperatorCall apply;
     double default1, default2; // p1 and p2 the compiled-in settings give this operator
+    int bits;                  // the depth of its result when asked for 32 bits
 };
 
 // One row per operator, row i for operator i. The comment above a row says
@@ -36,34 +37,41 @@ inline constexpr ToneOperatorRow kToneOperators[kToneOperatorCount] = {
     // p1 0 or 1 linear, else the power 1 / gamma; p2 an offset added first; gamma the exponent 1 / gamma
     // unless p1 is 0 or 1.
     {TONE_STRAIGHT, "straight",
-     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapStraight(i, p1, p2, 0, g); }, 1.0, 0.0},
+     [](FIBITMAP* i, float p1, float p2, float g, int b) { return ToneMapStraight(i, p1, p2, 0, g, b); }, 1.0, 0.0,
+     32},
     // p1 the operator's gamma, p2 exposure; gamma unused.
-    {TONE_DRAGO, "Drago", [](FIBITMAP* i, float p1, float p2, float) { return ToneMapDragoValues(i, p1, p2); }, 2.2,
-     0.0},
+    {TONE_DRAGO, "Drago", [](FIBITMAP* i, float p1, float p2, float, int) { return ToneMapDragoValues(i, p1, p2); },
+     2.2, 0.0, 24},
     // p1 intensity, p2 contrast; gamma unused.
-    {TONE_REINHARD, "Reinhard", [](FIBITMAP* i, float p1, float p2, float) { return ToneMapReinhardValues(i, p1, p2); },
-     0.0, 0.0},
+    {TONE_REINHARD, "Reinhard",
+     [](FIBITMAP* i, float p1, float p2, float, int) { return ToneMapReinhardValues(i, p1, p2); }, 0.0, 0.0, 24},
     // As straight, on the luminance: p2 is added to the luminance first.
     {TONE_STRAIGHT_L, "straight L",
-     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapStraight(i, p1, p2, 1, g); }, 1.0, 0.0},
+     [](FIBITMAP* i, float p1, float p2, float g, int b) { return ToneMapStraight(i, p1, p2, 1, g, b); }, 1.0, 0.0,
+     32},
     // p1 the brightness the image's maximum maps to; p2 exposure (p2 + 1 multiplies the input); gamma the
     // exponent 1 / gamma.
     {TONE_HABLE, "Hable",
-     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_HABLE, p1, p2, g); }, 1.0, 0.0},
+     [](FIBITMAP* i, float p1, float p2, float g, int b) { return ToneMapFilmic(i, FILMIC_HABLE, p1, p2, g, b); },
+     1.0, 0.0, 32},
     // p1 unused; p2 exposure as for Hable; gamma unused.
     {TONE_HEIL_BURGESS_DAWSON, "Heil/Burgess-Dawson",
-     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_HEIL_BURGESS_DAWSON, p1, p2, g); },
-     1.0, 0.0},
+     [](FIBITMAP* i, float p1, float p2, float g, int b) {
+         return ToneMapFilmic(i, FILMIC_HEIL_BURGESS_DAWSON, p1, p2, g, b);
+     },
+     1.0, 0.0, 32},
     // p1 the brightness each channel's maximum maps to; p2 exposure as for Hable; gamma the exponent 1 / gamma.
     {TONE_ACC_HABLE, "Acc Hable",
-     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_ACC_HABLE, p1, p2, g); }, 1.0,
-     0.0},
+     [](FIBITMAP* i, float p1, float p2, float g, int b) { return ToneMapFilmic(i, FILMIC_ACC_HABLE, p1, p2, g, b); },
+     1.0, 0.0, 32},
     // p1 grey: 0 takes 0.18 and contrast 0.45, else 0.18 p1 and contrast 1 / gamma; p2 exposure as for Hable.
     {TONE_DUIKER, "Duiker",
-     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_DUIKER, p1, p2, g); }, 0.0, 0.0},
+     [](FIBITMAP* i, float p1, float p2, float g, int b) { return ToneMapFilmic(i, FILMIC_DUIKER, p1, p2, g, b); },
+     0.0, 0.0, 32},
     // p1 multiplies the input before the curve; p2 exposure as for Hable; gamma the exponent 1 / gamma.
     {TONE_ACC_CH5, "Acc ch5",
-     [](FIBITMAP* i, float p1, float p2, float g) { return ToneMapFilmic(i, FILMIC_ACC_CH5, p1, p2, g); }, 1.0, 0.0},
+     [](FIBITMAP* i, float p1, float p2, float g, int b) { return ToneMapFilmic(i, FILMIC_ACC_CH5, p1, p2, g, b); },
+     1.0, 0.0, 32},
 };
 
 namespace toneoperators {
@@ -89,3 +97,6 @@ inline constexpr const char* const* kToneOperatorNames = toneoperators::kNames.d
 
 // Whether op is an operator's index.
 constexpr bool IsToneOperator(int op) { return op >= 0 && op < kToneOperatorCount; }
+
+// The depth of op's result when asked for 32 bits: 32 (alpha 255) or 24.
+constexpr int ToneOperatorBits(int op) { return IsToneOperator(op) ? kToneOperators[op].bits : 0; }

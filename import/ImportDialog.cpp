@@ -216,6 +216,7 @@ bool ImportDialog::LoadAndGenerate(wxString& failure)
     }
     m_iconImage = std::move(made.icon);
     m_backgroundImage = std::move(made.background);
+    m_backgroundWithAlpha = made.backgroundWithAlpha;
     m_environmentImage = std::move(made.environment);
     m_reflectionImage = std::move(made.reflection);
     m_iconTarget = made.iconTarget;

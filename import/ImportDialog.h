@@ -166,6 +166,11 @@ public:
     // The record and the image of tab `tab`.
     ImportTarget& TargetOf(int tab);
     ImagePtr& ImageOf(int tab);
+    // The tab's image as a file or an operation that keeps its depth takes
+    // it: the background kept at 24 bits for a 32-bit operator's result is
+    // that result again (alpha 255, held in `widened`). Null when there is
+    // no image or no memory for it.
+    FIBITMAP* ImageAsMade(int tab, ImagePtr& widened);
     // The controls of one row of the visibility table.
     std::vector<wxWindow*> RowControls(ImportRow row) const;
 
@@ -259,6 +264,7 @@ public:
     ImagePtr m_sourceImage;      // float RGB
     ImagePtr m_iconImage;
     ImagePtr m_backgroundImage;
+    bool m_backgroundWithAlpha = false; // see ImageAsMade
     ImagePtr m_environmentImage;
     ImagePtr m_reflectionImage;
     int m_currentTab = IMPORT_TAB_SOURCE;

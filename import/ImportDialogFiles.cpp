@@ -141,7 +141,9 @@ void ImportDialog::OnExportSingleImage(wxCommandEvent&)
     g_lastImagePath = path;
     const FREE_IMAGE_FORMAT fif = IsMapTab(tab) ? HdrFormatToFif(target.formatIndex) : LdrFormatToFif(target.formatIndex);
     ImageProblem problem = ImageProblem::kNone;
-    if (!WhileBusy([&] { return SaveImageWithProgress(ImageOf(tab).get(), Narrow(path), fif, Progress(), &problem); }))
+    ImagePtr widened;
+    FIBITMAP* image = ImageAsMade(tab, widened);
+    if (!image || !WhileBusy([&] { return SaveImageWithProgress(image, Narrow(path), fif, Progress(), &problem); }))
         Fail(problem == ImageProblem::kNotWritten || problem == ImageProblem::kNone
                  ? wxString::Format("The %s could not be written to\n%s", kTabNouns[tab], path)
                  : WithImageProblem(wxString::Format("The %s could not be written to\n%s.", kTabNouns[tab], path),
@@ -209,8 +211,9 @@ void ImportDialog::OnExport(wxCommandEvent&)
     }
 
     SetExportImages images;
+    ImagePtr widened;
     images.icon = m_iconImage.get();
-    images.background = m_backgroundImage.get();
+    images.background = ImageAsMade(IMPORT_TAB_BACKGROUND, widened);
     images.environment = m_environmentImage.get();
     images.reflection = m_reflectionImage.get();
     wxString failure, lastWritten;

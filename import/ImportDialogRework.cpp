@@ -38,6 +38,7 @@ bool ImportDialog::StoreResult(ImagePtr result, const wxString& operation)
         return false;
     }
     ImageOf(m_currentTab) = std::move(result);
+    if (m_currentTab == IMPORT_TAB_BACKGROUND) m_backgroundWithAlpha = false;
     RefreshTarget();
     return true;
 }
@@ -69,7 +70,9 @@ void ImportDialog::OnScale(wxCommandEvent&)
     if (!ShownOnTab(ROW_SCALE, m_currentTab, m_pluginCount, true)) return;
     const int w = FieldInteger(m_widthText->GetValue());
     const int h = FieldInteger(m_heightText->GetValue());
-    FIBITMAP* image = ImageOf(m_currentTab).get();
+    // The rescale keeps the image's depth.
+    ImagePtr widened;
+    FIBITMAP* image = ImageAsMade(m_currentTab, widened);
     if (w < 1 || h < 1 || !image) return;
     const bool preview = AltHeld(m_scaleButton);
     ImagePtr scaled = WhileBusy([&] { return ScaleImage(image, w, h); });
@@ -183,6 +186,7 @@ void ImportDialog::OnReproject(wxCommandEvent&)
         ImagePtr result = WhileBusy([&] { return reproject(output); });
         if (result) ImageOf(output) = std::move(result);
         else failed = true;
+        if (result && output == IMPORT_TAB_BACKGROUND) m_backgroundWithAlpha = false;
     }
     if (failed) Fail("The reprojection could not be done for every image; those images stay as they were.");
     RefreshAllTargets();
@@ -269,13 +273,18 @@ void ImportDialog::OnToneMap(wxCommandEvent& event)
     const int op = ToneOperatorFromPopup();
     if (op >= 0) target.toneOperator = op;
     const bool preview = AltHeld(m_toneButton);
-    ImagePtr toned = WhileBusy([&] { return ApplyToneOperator(image, target.toneOperator, p1, p2, g); });
+    // The background is kept at 24 bits, as the first generation keeps it.
+    const bool background = tab == IMPORT_TAB_BACKGROUND;
+    ImagePtr toned = WhileBusy(
+        [&] { return ApplyToneOperator(image, target.toneOperator, p1, p2, g, background ? 24 : 32); });
     if (preview) {
         ShowPreview(toned.get(), m_discardToneButton);
         return;
     }
-    if (StoreResult(std::move(toned), "tone mapping") && tab == IMPORT_TAB_BACKGROUND)
+    if (StoreResult(std::move(toned), "tone mapping") && background) {
+        m_backgroundWithAlpha = ToneOperatorBits(target.toneOperator) == 32;
         m_lastToneGamma = FieldNumber(m_toneGammaText->GetValue());
+    }
 }
 
 void ImportDialog::OnTransferColour(wxCommandEvent&)

@@ -56,6 +56,15 @@ ImagePtr& ImportDialog::ImageOf(int tab)
     }
 }
 
+FIBITMAP* ImportDialog::ImageAsMade(int tab, ImagePtr& widened)
+{
+    FIBITMAP* image = ImageOf(tab).get();
+    if (tab != IMPORT_TAB_BACKGROUND || !m_backgroundWithAlpha || !image || FreeImage_GetBPP(image) != 24)
+        return image;
+    widened = ImageWithAlpha(image, true);
+    return widened.get();
+}
+
 wxBitmap& ImportDialog::ThumbOf(int tab)
 {
     switch (tab) {

@@ -120,8 +120,9 @@ ImagePtr MakeFirstIcon(FIBITMAP* source, int side)
     return CropIconImage(source, W / 2, H / 2, std::max(1, side));
 }
 
-ImagePtr MakeBackground(FIBITMAP* source, const MapSettings& bg, ProgressSink* progress)
+ImagePtr MakeBackground(FIBITMAP* source, const MapSettings& bg, ProgressSink* progress, bool* withAlpha)
 {
+    if (withAlpha) *withAlpha = false;
     if (!source) return nullptr;
     int w = 0, h = 0;
     ImagePtr scaled;
@@ -131,11 +132,24 @@ ImagePtr MakeBackground(FIBITMAP* source, const MapSettings& bg, ProgressSink* p
         if (!scaled) return nullptr;
     }
     const int op = IsToneOperator(bg.ToneTMO) ? bg.ToneTMO : TONE_STRAIGHT;
+    // Its alpha would be 255 throughout: a quarter of the 32-bit image that
+    // nothing reads while the dialog keeps it.
     ImagePtr toned = ApplyToneOperator(scaled ? scaled.get() : source, op, static_cast<float>(bg.Tone1Val),
-                                       static_cast<float>(bg.Tone2Val), static_cast<float>(bg.ToneGVal));
+                                       static_cast<float>(bg.Tone2Val), static_cast<float>(bg.ToneGVal), 24);
     scaled.reset();
     if (!toned) return nullptr;
-    return ReprojectBySettings(std::move(toned), bg, progress);
+    ImagePtr background = ReprojectBySettings(std::move(toned), bg, progress);
+    if (withAlpha && background)
+        *withAlpha = ToneOperatorBits(op) == 32 && FreeImage_GetImageType(background.get()) == FIT_BITMAP &&
+                     FreeImage_GetBPP(background.get()) == 24;
+    return background;
+}
+
+ImagePtr ImageWithAlpha(FIBITMAP* image, bool withAlpha)
+{
+    if (!withAlpha || !image || FreeImage_GetImageType(image) != FIT_BITMAP || FreeImage_GetBPP(image) != 24)
+        return nullptr;
+    return ImagePtr(FreeImage_ConvertTo32Bits(image));
 }
 
 ImagePtr MakeEnvironmentMap(FIBITMAP* source, int w, int h, double radius, ProgressSink* progress)
@@ -233,7 +247,7 @@ bool GenerateTargets(FIBITMAP* source, const MapSettings (&settings)[4], FirstGe
     if (!out.icon) return fail("icon");
 
     announce(STEP_BACKGROUND);
-    out.background = MakeBackground(source, bg, progress);
+    out.background = MakeBackground(source, bg, progress, &out.backgroundWithAlpha);
     if (!out.background) return fail("background");
     out.lastToneGamma = bg.ToneGVal;
 

@@ -76,8 +76,13 @@ ImagePtr LoadPanorama(const wxString& path, int* format = nullptr, ImageProblem*
 ImagePtr MakeFirstIcon(FIBITMAP* source, int side);
 // The tone-mapped background: rescaled by its code, mapped by its operator
 // (an index that names no operator counts as "straight") and reprojected when
-// the settings ask for it. Null on failure.
-ImagePtr MakeBackground(FIBITMAP* source, const MapSettings& bg, ProgressSink* progress);
+// the settings ask for it. Null on failure. An operator whose result is 32
+// bits (alpha 255) gives its colours at 24 bits, with `withAlpha` set: the
+// background is written at 32 bits all the same (ImageWithAlpha).
+ImagePtr MakeBackground(FIBITMAP* source, const MapSettings& bg, ProgressSink* progress, bool* withAlpha = nullptr);
+// The 32-bit image, alpha 255, that a 24-bit background kept for one stands
+// for; null for any other image, which is written as it is.
+ImagePtr ImageWithAlpha(FIBITMAP* image, bool withAlpha);
 // The environment map: the source rescaled to w x h and blurred with
 // `radius`, as float RGB; for w or h 0 the unblurred float source.
 ImagePtr MakeEnvironmentMap(FIBITMAP* source, int w, int h, double radius, ProgressSink* progress);
@@ -105,6 +110,7 @@ struct FirstGeneration
     ImagePtr icon, background, environment, reflection;
     ImportTarget iconTarget, backgroundTarget, environmentTarget, reflectionTarget;
     double lastToneGamma = 0.0;
+    bool backgroundWithAlpha = false; // MakeBackground's withAlpha
 };
 
 // Steps of the first generation, announced before each begins.

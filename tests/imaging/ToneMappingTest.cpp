@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -336,6 +337,31 @@ TEST(ToneMapping, OperatorTableCallsItsOperator)
     EXPECT_TRUE(SameFloatPixels(before.get(), img.get())) << "no operator changes its source";
     EXPECT_FALSE(ApplyToneOperator(img.get(), kToneOperatorCount, p1, p2, gamma));
     EXPECT_FALSE(ApplyToneOperator(img.get(), -1, p1, p2, gamma));
+}
+
+TEST(ToneMapping, TwentyFourBitsAreTheColoursOfTheOperatorsOwnDepth)
+{
+    // Large enough for the byte tables, with values beyond them (negative,
+    // NaN), so that both roads of every operator write 24 bits.
+    const int W = 200, H = 100;
+    ImagePtr img = MakeFloatImage(W, H, [](int x, int y) {
+        if (x == 7 && y == 3) return Rgb(std::nanf(""), -1.0f, 2.0f);
+        return Rgb(0.013f * x - 0.2f, 0.02f * y, 4.0f - 0.019f * x);
+    });
+    for (int op = 0; op < kToneOperatorCount; ++op) {
+        for (float p1 : {1.0f, 2.0f}) {
+            ImagePtr own = ApplyToneOperator(img.get(), op, p1, 0.1f, 2.2f);
+            ImagePtr narrow = ApplyToneOperator(img.get(), op, p1, 0.1f, 2.2f, 24);
+            ASSERT_TRUE(own && narrow) << op;
+            EXPECT_EQ(unsigned(ToneOperatorBits(op)), FreeImage_GetBPP(own.get())) << op;
+            ASSERT_EQ(24u, FreeImage_GetBPP(narrow.get())) << op;
+            ImagePtr ownAt24(FreeImage_ConvertTo24Bits(own.get()));
+            for (int y = 0; y < H; ++y)
+                ASSERT_EQ(0, std::memcmp(FreeImage_GetScanLine(ownAt24.get(), y),
+                                         FreeImage_GetScanLine(narrow.get(), y), 3 * W))
+                    << "operator " << op << " p1 " << p1 << " row " << y;
+        }
+    }
 }
 
 // Negative, zero, huge and non-finite values through every operator stay

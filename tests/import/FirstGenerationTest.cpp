@@ -150,7 +150,9 @@ TEST_F(FirstGenerationTest, DefaultSettingsMakeTheFourOutputsAroundTheSun)
 
     ASSERT_TRUE(out.background);
     EXPECT_EQ(FreeImage_GetImageType(out.background.get()), FIT_BITMAP);
-    EXPECT_EQ(FreeImage_GetBPP(out.background.get()), 32u); // Hable
+    // Hable's 32-bit image, kept without its alpha of 255.
+    EXPECT_EQ(FreeImage_GetBPP(out.background.get()), 24u);
+    EXPECT_TRUE(out.backgroundWithAlpha);
     EXPECT_EQ(FreeImage_GetWidth(out.background.get()), 512u);
     EXPECT_EQ(FreeImage_GetHeight(out.background.get()), 256u);
     ExpectNear(BrightestPixel(out.background.get()), 256, 128, 2, "background");
@@ -272,7 +274,8 @@ TEST_F(FirstGenerationTest, ATinySourceAndAnUnknownOperatorStillGiveEveryOutput)
     ASSERT_TRUE(g.ok) << g.failed;
     EXPECT_EQ(FreeImage_GetWidth(g.out.icon.get()), 128u);
     EXPECT_EQ(FreeImage_GetWidth(g.out.background.get()), 1u);
-    EXPECT_EQ(FreeImage_GetBPP(g.out.background.get()), 32u);
+    EXPECT_EQ(FreeImage_GetBPP(g.out.background.get()), 24u);
+    EXPECT_TRUE(g.out.backgroundWithAlpha);
     EXPECT_EQ(FreeImage_GetWidth(g.out.environment.get()), 360u);
     EXPECT_EQ(FreeImage_GetWidth(g.out.reflection.get()), 1u);
     EXPECT_EQ(FreeImage_GetHeight(g.out.reflection.get()), 1u);

@@ -464,8 +464,11 @@ TEST_F(ReworkDialogTest, EachToneOperatorMapsTheBackgroundAsDefined)
         d->m_tone2Text->ChangeValue(c.p2);
         d->m_toneGammaText->ChangeValue(c.g);
         Press(d->m_toneButton);
+        // Kept at 24 bits; written as the operator's own depth.
         FIBITMAP* toned = d->m_backgroundImage.get();
-        ASSERT_EQ(FreeImage_GetBPP(toned), unsigned(c.bpp)) << c.op;
+        ASSERT_EQ(FreeImage_GetBPP(toned), 24u) << c.op;
+        ImagePtr widened;
+        EXPECT_EQ(FreeImage_GetBPP(d->ImageAsMade(IMPORT_TAB_BACKGROUND, widened)), unsigned(c.bpp)) << c.op;
         EXPECT_EQ(Width(toned), 4);
         const wxColour grey = BytePixel(toned, 3, 1), bright = BytePixel(toned, 0, 0);
         const int got[6] = {grey.Red(), grey.Green(), grey.Blue(), bright.Red(), bright.Green(), bright.Blue()};

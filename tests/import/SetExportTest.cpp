@@ -4,6 +4,10 @@
 #include "tests/import/ImportTestKit.h"
 
 #include "imaging/AtomicFile.h"
+#include "imaging/FloatToBytes.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/Thumbnails.h"
+#include "imaging/ToneOperators.h"
 #include "import/SetExport.h"
 #include "sets/TextFiles.h"
 #include "settings/ConfigValues.h"
@@ -390,6 +394,64 @@ TEST_F(SetExportTest, FlagsNamesGammaAndAnLdrMapDecideWhatIsWritten)
         "EVheight = 20", "EVgamma  = 1.800000", ""};
     EXPECT_EQ(Lines(FileBytes(folder + "/none.ibl")), expected);
     EXPECT_EQ(g_lastImagePath, folder + "/my_sky_Prev.jpg");
+}
+
+TEST_F(SetExportTest, AStraightBackgroundKeptAt24BitsIsWrittenAsItsOperatorsRgbaImage)
+{
+    // The straight operator at p1 1 gives trunc(255 c) of the panorama as
+    // read, in an image of alpha 255; PNG takes 32 bits, JPEG 24.
+    ImagePtr source = LoadPanorama(m_panorama);
+    ASSERT_TRUE(source);
+    const int W = int(FreeImage_GetWidth(source.get())), H = int(FreeImage_GetHeight(source.get()));
+    ImagePtr rgba(FreeImage_Allocate(W, H, 32));
+    for (int y = 0; y < H; ++y) {
+        const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(source.get(), y));
+        BYTE* o = FreeImage_GetScanLine(rgba.get(), y);
+        for (int x = 0; x < W; ++x, in += 3, o += 4) {
+            o[FI_RGBA_RED] = FloatToByte(in[0]);
+            o[FI_RGBA_GREEN] = FloatToByte(in[1]);
+            o[FI_RGBA_BLUE] = FloatToByte(in[2]);
+            o[FI_RGBA_ALPHA] = 255;
+        }
+    }
+    ImagePtr preview = MakeSetPreview(rgba.get());
+    auto reference = [&](FIBITMAP* image, const char* name, FREE_IMAGE_FORMAT fif) {
+        const wxString path = m_files.File(name);
+        EXPECT_TRUE(SaveImage(image, std::string(path.fn_str()), fif));
+        return FileBytes(path);
+    };
+    const struct
+    {
+        int format;
+        const char* extension;
+        FREE_IMAGE_FORMAT fif;
+    } rows[] = {{1, "png", FIF_PNG}, {0, "jpg", FIF_JPEG}, {2, "tga", FIF_TARGA}};
+    for (const auto& r : rows) {
+        MapSettings& bg = g_mapSettings[MAP_BACKGROUND];
+        bg.ToneTMO = TONE_STRAIGHT;
+        bg.Tone1Val = 1.0;
+        bg.Tone2Val = 0.0;
+        bg.Format = r.format;
+        g_mapSettings[MAP_ICON].Format = r.format;
+        auto dialog = OpenDialog(m_panorama);
+        ImportDialog* d = dialog.get();
+        ASSERT_EQ(FreeImage_GetBPP(d->m_backgroundImage.get()), 24u) << r.extension;
+
+        const std::string background = reference(rgba.get(), "bg", r.fif);
+        importtest::EnterTab(d, IMPORT_TAB_BACKGROUND);
+        m_answer = m_files.File(wxString("single.") + r.extension);
+        Press(d->m_exportSingleButton);
+        EXPECT_EQ(FileBytes(m_answer), background) << r.extension;
+
+        const wxString name = wxString("set_") + r.extension;
+        d->m_setNameText->SetValue(name);
+        Press(d->m_okButton);
+        ASSERT_EQ(d->m_done, 1) << r.extension;
+        const wxString files = SetFolder(name) + "/my_sky_";
+        EXPECT_EQ(FileBytes(files + "Bg." + r.extension), background) << r.extension;
+        EXPECT_EQ(FileBytes(files + "Prev." + r.extension), reference(preview.get(), "prev", r.fif)) << r.extension;
+        EXPECT_TRUE(m_messages.empty());
+    }
 }
 
 TEST_F(SetExportTest, AnExistingSetIsReplacedOnlyAfterTheQuestion)
