@@ -740,6 +740,17 @@ TEST(FastPaths, FloatCopiesAreFreeImagesConversionInTheEnginesOwnMemory)
     ASSERT_TRUE(bytes);
     EXPECT_EQ(32u, FreeImage_GetBPP(bytes.get()));
     EXPECT_EQ(FIT_BITMAP, FreeImage_GetImageType(bytes.get()));
+
+    // Mapping the pages of an image, fresh or written, keeps its pixels.
+    ImagePtr panorama = TestPanorama(1100, 1000, 12);
+    ImagePtr written = CopyAsFloatRGB(panorama.get());
+    ASSERT_TRUE(written);
+    for (FIBITMAP* image : {fresh.get(), written.get(), panorama.get()}) MapImagePages(image);
+    MapImagePages(nullptr);
+    EXPECT_TRUE(fixtures::SameLines(fresh.get(), theirs.get()));
+    ImagePtr again = TestPanorama(1100, 1000, 12);
+    EXPECT_TRUE(fixtures::SameLines(written.get(), again.get()));
+    EXPECT_TRUE(fixtures::SameLines(panorama.get(), again.get()));
 }
 
 TEST(FastPaths, ToneCurvesReadFromTablesGiveTheirOwnBytes)
