@@ -3,6 +3,7 @@
 
 #include "imaging/RowThreads.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -126,6 +127,24 @@ ImagePtr NewImage(FREE_IMAGE_TYPE type, int width, int height, int bpp)
     std::lock_guard<std::mutex> lock(g_memoryLock);
     OwnMemory().emplace(dib, memory);
     return ImagePtr(dib);
+}
+
+void MapImagePages(FIBITMAP* dib)
+{
+    if (!dib || !FreeImage_HasPixels(dib)) return;
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(FreeImage_GetBits(dib));
+    const uintptr_t end = begin + static_cast<uintptr_t>(FreeImage_GetPitch(dib)) * FreeImage_GetHeight(dib);
+    if (end - begin < kOwnMemoryBytes) return;
+    const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (begin + page - 1) & ~(page - 1), last = end & ~(page - 1);
+    // Pieces on huge-page edges, so that no two threads fault in one.
+    const uintptr_t piece = uintptr_t(2) << 20, base = first & ~(piece - 1);
+    const int pieces = static_cast<int>((last - base + piece - 1) / piece);
+    ParallelRanges(0, pieces, 1, [&](int lo, int hi) {
+        const uintptr_t from = std::max(first, base + lo * piece), to = std::min(last, base + hi * piece);
+        // Without this call (older systems) the writers fault the pages in.
+        if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    });
 }
 
 bool CopiesLinesAsFloatRGB(FREE_IMAGE_TYPE type, unsigned bpp)

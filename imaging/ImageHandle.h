@@ -26,6 +26,12 @@ inline ImagePtr WrapImage(FIBITMAP* dib) { return ImagePtr(dib); }
 // touched by the threads writing the pixels. Null when memory runs out.
 ImagePtr NewImage(FREE_IMAGE_TYPE type, int width, int height, int bpp = 0);
 
+// Maps every page of `dib`'s pixels now, two megabytes to each of the
+// program's threads at a time, pixels unchanged. For a routine that writes a
+// new image in columns: its threads would otherwise all wait on the same
+// fresh page while one thread clears it, every few lines.
+void MapImagePages(FIBITMAP* dib);
+
 // A new float RGB copy of any image FreeImage can convert (every per-pixel
 // float routine works on one), by FreeImage's rules (bytes / 255, 16-bit
 // values / 65535, alpha dropped, grey into all three); float, 16-bit, 24- and

@@ -15,6 +15,10 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 #include <vector>
 
 namespace {
@@ -71,12 +75,40 @@ struct StripScratch
     std::vector<const float*> lines;
     std::vector<double> sums, acc, valueSums;
     std::vector<float> valueMaxes;
-    std::vector<float> column, columnSums, tapCounts;
+    std::vector<float> column, columnSums, tapCounts, line;
     std::vector<int64_t> counts;
     std::vector<int> negatives;
     std::vector<const RaisedCosineKernel*> kernels;
     KernelCache cache;
 };
+
+// Outputs of at least this size are written by the vertical pass past the
+// caches: larger than any last-level cache, so the row pass finds little of
+// them there anyway.
+std::atomic<size_t> g_streamedBytes{size_t(64) << 20};
+
+// `count` floats of `from` stored at `to` with non-temporal stores where the
+// destination allows aligned 16-byte ones: the processor then need not fetch
+// the lines it is about to overwrite. The caller ends its writes with
+// EndStreamedStores.
+inline void StoreStreamed(float* to, const float* from, int count)
+{
+#if defined(__SSE2__)
+    int c = 0;
+    for (; c < count && reinterpret_cast<uintptr_t>(to + c) % 16 != 0; ++c) to[c] = from[c];
+    for (; c + 4 <= count; c += 4) _mm_stream_ps(to + c, _mm_loadu_ps(from + c));
+    for (; c < count; ++c) to[c] = from[c];
+#else
+    std::memcpy(to, from, sizeof(float) * static_cast<size_t>(count));
+#endif
+}
+
+inline void EndStreamedStores()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
 
 StripScratch& ThreadScratch()
 {
@@ -249,9 +281,11 @@ private:
 // within the height) reads each source line once, as it enters, into a ring
 // of the lines inside it; several windows take a copy of the whole strip.
 // Negative samples are counted per window, telling where a negative sum is
-// real. valueSum, valueMax: as for CopyStrip.
+// real. valueSum, valueMax: as for CopyStrip. streamed: each output line is
+// made in scratch and stored past the caches (StoreStreamed).
 LANTERRA_WIDE_LOOPS void PlainColumns(const std::vector<const float*>& srcLine, int x0, int x1, float* const* outLine,
-                                      int64_t n, const ColumnPlan& plan, double* valueSum, float* valueMax)
+                                      int64_t n, const ColumnPlan& plan, double* valueSum, float* valueMax,
+                                      bool streamed)
 {
     const int H = static_cast<int>(srcLine.size());
     const int width = x1 - x0, len = 3 * width, c0 = 3 * x0;
@@ -337,6 +371,20 @@ LANTERRA_WIDE_LOOPS void PlainColumns(const std::vector<const float*>& srcLine, 
         }
 
     const double norm = 1.0 / (2.0 * static_cast<double>(n));
+    scratch.line.resize(streamed ? len : 0);
+    // Where line y's output is made, and its store once made.
+    auto outputOf = [&](int y) { return streamed ? scratch.line.data() : outLine[y] + c0; };
+    auto store = [&](int y) {
+        if (streamed) StoreStreamed(outLine[y] + c0, scratch.line.data(), len);
+    };
+    struct EndStores
+    {
+        bool streamed;
+        ~EndStores()
+        {
+            if (streamed) EndStreamedStores();
+        }
+    } endStores{streamed};
     if (ringed) {
         // One window: each line's output and the step of its sums in one
         // loop, the operations in the order of the general loop below.
@@ -348,12 +396,13 @@ LANTERRA_WIDE_LOOPS void PlainColumns(const std::vector<const float*>& srcLine, 
             const double cy = cosAt[y - lo], sy = sinAt[y - lo];
             const double gr = windows[0].gammaRe * cy + windows[0].gammaIm * sy;
             const double gi = windows[0].gammaIm * cy - windows[0].gammaRe * sy;
-            float* o = outLine[y] + c0;
+            float* o = outputOf(y);
             if (y + 1 == H) {
                 for (int c = 0; c < len; ++c) {
                     const double acc = box[c] + gr * re[c] - gi * im[c];
                     o[c] = static_cast<float>(neg[c] == 0 && acc <= 0.0 ? 0.0 : acc * norm);
                 }
+                store(y);
                 break;
             }
             const int out = y + a, in = y + 1 + windows[0].b;
@@ -371,6 +420,7 @@ LANTERRA_WIDE_LOOPS void PlainColumns(const std::vector<const float*>& srcLine, 
                 im[c] = im[c] + sOut * vOut + sIn * vIn;
             }
             for (int c = 0; c < len; ++c) neg[c] += (eIn[c] < 0.0f ? 1 : 0) - (eOut[c] < 0.0f ? 1 : 0);
+            store(y);
         }
         return;
     }
@@ -393,9 +443,10 @@ LANTERRA_WIDE_LOOPS void PlainColumns(const std::vector<const float*>& srcLine, 
             const double* im = re + len;
             for (int c = 0; c < len; ++c) acc[c] += w.box * box[c] + gr * re[c] - gi * im[c];
         }
-        float* o = outLine[y] + c0;
+        float* o = outputOf(y);
         for (int c = 0; c < len; ++c)
             o[c] = static_cast<float>(negatives[c] == 0 && acc[c] <= 0.0 ? 0.0 : acc[c] * norm);
+        store(y);
         if (y + 1 < H)
             for (size_t k = 0; k < nw; ++k) {
                 add(k, y + windows[k].a, -1.0);
@@ -750,6 +801,9 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress, 
     if (W <= 0 || H <= 0) return CopyAsFiniteFloatRGB(src.get());
     ImagePtr out = NewImage(FIT_RGBF, W, H);
     if (!out) return nullptr;
+    // Every strip of the vertical pass writes into every page.
+    MapImagePages(out.get());
+    const bool streamed = mode == 0 && static_cast<size_t>(FreeImage_GetPitch(out.get())) * H >= g_streamedBytes.load();
     FreeImage_CloneMetadata(out.get(), src.get());
     FreeImage_SetDotsPerMeterX(out.get(), FreeImage_GetDotsPerMeterX(src.get()));
     FreeImage_SetDotsPerMeterY(out.get(), FreeImage_GetDotsPerMeterY(src.get()));
@@ -785,7 +839,8 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress, 
                     int lo, hi;
                     strips.Range(i, lo, hi);
                     PlainColumns(srcLine, lo, hi, outLine.data(), plainN, *plan,
-                                 values ? values->sum.data() + lo : nullptr, values ? values->max.data() + lo : nullptr);
+                                 values ? values->sum.data() + lo : nullptr, values ? values->max.data() + lo : nullptr,
+                                 streamed);
                 }
             });
         } else {
@@ -794,53 +849,58 @@ ImagePtr Blur(FIBITMAP* image, double radius, int mode, ProgressSink* progress, 
     }
 
     // Horizontal pass, in place, row by row from the top; plain rows four at
-    // a time where they share a count.
-    const int rowBlock = 256;
-    for (int r0 = 0; r0 < H; r0 += rowBlock) {
-        const int r1 = std::min(H, r0 + rowBlock);
-        for (int r = r0; r < r1; ++r) bar.Step(50.0 + 50.0 * r / H);
-        ParallelRanges(r0, r1, 4, [&](int lo, int hi) {
-            StripScratch& scratch = ThreadScratch();
-            std::vector<float>& copy = scratch.pixels;
-            std::vector<int64_t>& counts = scratch.counts;
-            int64_t rowN[4];
-            bool negative[4];
-            float* rows[4];
-            int group = 0;
-            auto flush = [&] {
-                bool together = group == 4;
-                for (int j = 0; j < group; ++j) together = together && rowN[j] == rowN[0] && !negative[j];
-                if (together) {
-                    PlainRows4(rows, W, static_cast<int>(rowN[0]), copy);
-                } else {
-                    for (int j = 0; j < group; ++j) {
-                        copy.assign(rows[j], rows[j] + 3 * static_cast<size_t>(W));
-                        PlainRow(copy.data(), rows[j], W, static_cast<int>(rowN[j]), negative[j]);
-                    }
+    // a time where they share a count. All rows are shared out at once, so
+    // that no thread waits for the slowest one between blocks; the calling
+    // thread reports every row, in order, before it works on one after it.
+    const std::thread::id caller = std::this_thread::get_id();
+    int reported = 0;
+    auto reportTo = [&](int r) {
+        for (; reported < r; ++reported) bar.Step(50.0 + 50.0 * reported / H);
+    };
+    ParallelRanges(0, H, 4, [&](int lo, int hi) {
+        const bool reporting = std::this_thread::get_id() == caller;
+        StripScratch& scratch = ThreadScratch();
+        std::vector<float>& copy = scratch.pixels;
+        std::vector<int64_t>& counts = scratch.counts;
+        int64_t rowN[4];
+        bool negative[4];
+        float* rows[4];
+        int group = 0;
+        auto flush = [&] {
+            bool together = group == 4;
+            for (int j = 0; j < group; ++j) together = together && rowN[j] == rowN[0] && !negative[j];
+            if (together) {
+                PlainRows4(rows, W, static_cast<int>(rowN[0]), copy);
+            } else {
+                for (int j = 0; j < group; ++j) {
+                    copy.assign(rows[j], rows[j] + 3 * static_cast<size_t>(W));
+                    PlainRow(copy.data(), rows[j], W, static_cast<int>(rowN[j]), negative[j]);
                 }
-                group = 0;
-            };
-            for (int r = lo; r < hi; ++r) {
-                float* o = outLine[H - 1 - r];
-                if (mode != 0) {
-                    AdaptiveRowInPlace(o, r, W, H, mode, rf, ceilR, counts);
-                    continue;
-                }
-                const int64_t n = PlainTapCount(std::ceil(RowRadius(r, W, H, rf)));
-                if (n > W) {
-                    // Taps past the whole row: the shared sums' closed wraps.
-                    counts.assign(W, n);
-                    ThreadLine().Blur(o, W, LineEnds::Wrap, counts.data(), o);
-                    continue;
-                }
-                rows[group] = o;
-                rowN[group] = n;
-                negative[group] = HasNegative(o, 3 * static_cast<size_t>(W));
-                if (++group == 4) flush();
             }
-            flush();
-        });
-    }
+            group = 0;
+        };
+        for (int r = lo; r < hi; ++r) {
+            if (reporting) reportTo(r + 1);
+            float* o = outLine[H - 1 - r];
+            if (mode != 0) {
+                AdaptiveRowInPlace(o, r, W, H, mode, rf, ceilR, counts);
+                continue;
+            }
+            const int64_t n = PlainTapCount(std::ceil(RowRadius(r, W, H, rf)));
+            if (n > W) {
+                // Taps past the whole row: the shared sums' closed wraps.
+                counts.assign(W, n);
+                ThreadLine().Blur(o, W, LineEnds::Wrap, counts.data(), o);
+                continue;
+            }
+            rows[group] = o;
+            rowN[group] = n;
+            negative[group] = HasNegative(o, 3 * static_cast<size_t>(W));
+            if (++group == 4) flush();
+        }
+        flush();
+    });
+    reportTo(H);
     return out;
 }
 
@@ -870,6 +930,8 @@ LANTERRA_WIDE_LOOPS void AntiSpotRow(const float* source, const float* b, float*
 }
 
 } // namespace
+
+void SetBlurStreamedStoresFrom(size_t bytes) { g_streamedBytes = bytes; }
 
 ImagePtr BlurLatLongImage(FIBITMAP* image, double radius) { return Blur(image, radius, 0, nullptr); }
 

@@ -4,6 +4,8 @@
 #include "imaging/ImageHandle.h"
 #include "imaging/Progress.h"
 
+#include <cstddef>
+
 // Raised-cosine blur: vertical with radius `radius` pixels, horizontal with a
 // row radius that grows to the full width at the top row. Radius 0 (or less)
 // gives a float RGB copy (non-finite pixels black). Null when the image cannot be converted.
@@ -13,6 +15,9 @@
 // any channel counts as black: the result is that of the image with such
 // pixels set to 0, and finite.
 ImagePtr BlurLatLongImage(FIBITMAP* image, double radius);
+// The plain blur writes an output of at least `bytes` (64 MB unless a test
+// lowers it) past the processor's caches; its pixels are the same either way.
+void SetBlurStreamedStoresFrom(size_t bytes);
 ImagePtr BlurLatLongWithProgress(FIBITMAP* image, double radius, ProgressSink* progress);
 
 // The same with a tap count per pixel: mode 1 brighter pixels blur less,

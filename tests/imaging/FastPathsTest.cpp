@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -485,6 +486,33 @@ TEST(FastPaths, PlainBlurEqualsTheDirectKernelWithinOneInAHundredThousand)
     ImagePtr ref = RefBlur(wide.get(), 20.0, 0);
     EXPECT_LT(WorstRelative(fast.get(), ref.get(), [&](int x, int y, int ch) { return ChannelOf(ref.get(), x, y, ch); }),
               1e-5);
+}
+
+TEST(FastPaths, PlainBlurWrittenPastTheCachesKeepsItsBits)
+{
+    // Line lengths that leave unaligned heads and tails of every strip; a
+    // radius past the height takes the vertical pass's other loop.
+    const struct
+    {
+        int w, h;
+        double radius;
+    } cases[] = {{45, 23, 2.0}, {45, 23, 30.0}, {1104, 24, 2.0}, {1103, 25, 30.0}, {67, 40, 9.5}};
+    for (const auto& c : cases) {
+        ImagePtr img = TestPanorama(c.w, c.h, 13);
+        for (bool finest : {false, true}) {
+            ThreadSetting t(finest ? "5" : "1", finest);
+            SetBlurStreamedStoresFrom(SIZE_MAX);
+            ImagePtr cached = BlurLatLongImage(img.get(), c.radius);
+            ImagePtr spotsCached = ApplyAntiSpot(img.get());
+            SetBlurStreamedStoresFrom(0);
+            ImagePtr streamed = BlurLatLongImage(img.get(), c.radius);
+            ImagePtr spotsStreamed = ApplyAntiSpot(img.get());
+            SetBlurStreamedStoresFrom(size_t(64) << 20);
+            ASSERT_TRUE(cached && streamed && spotsCached && spotsStreamed);
+            EXPECT_TRUE(SameLines(cached.get(), streamed.get())) << c.w << " x " << c.h << " radius " << c.radius;
+            EXPECT_TRUE(SameLines(spotsCached.get(), spotsStreamed.get())) << c.w << " x " << c.h;
+        }
+    }
 }
 
 TEST(FastPaths, PlainBlurKeepsZeroAndBadSamplesWhereTheKernelPutsThem)
