@@ -666,6 +666,17 @@ TEST(FastPaths, AntiSpotFollowsTheReference)
                             [&](int x, int y, int ch) { return std::fabs(ChannelOf(img.get(), x, y, ch)) + 1.0; }),
               1e-5);
     EXPECT_LT(ChannelOf(fast.get(), 170 / 3, 85 * 2 / 3, 0), 200.0) << "the hot pixel is lowered";
+
+    // Four bands, each with hot spots of its own that the filter lowers.
+    ImagePtr spots = TestPanorama(60, 256, 7);
+    for (int s = 8; s < 256; s += 40)
+        for (int d = 0; d < 3; ++d) At(spots.get(), (s * 7 + d) % 60, s + d) = Rgb(30.0f + s, 25.0f, 20.0f);
+    ImagePtr fastSpots = ApplyAntiSpot(spots.get());
+    ImagePtr refSpots = RefAntiSpot(spots.get());
+    ASSERT_TRUE(fastSpots && refSpots);
+    EXPECT_LT(WorstRelative(fastSpots.get(), refSpots.get(),
+                            [&](int x, int y, int ch) { return std::fabs(ChannelOf(spots.get(), x, y, ch)) + 1.0; }),
+              1e-5);
 }
 
 TEST(FastPaths, ThreadedResultsEqualSingleThreadedOnesBitForBit)
