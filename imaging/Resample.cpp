@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -193,8 +194,18 @@ constexpr size_t kBandBytes = size_t(1) << 20;
 // of target rows resamples only the source rows it reads into a band of its
 // own. The same sums in the same order as the two whole passes, so the same
 // bits; the few rows two blocks share are resampled twice.
+// Another target's row pass, made from the source rows a banded rescale
+// reads anyway: every source row once, into `narrow` (its width x the
+// source's height).
+struct SideRows
+{
+    const std::vector<Contribution>* columns;
+    FIBITMAP* narrow;
+};
+
 ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::vector<Contribution>& columns,
-                            const std::vector<Contribution>& rows, WorkProgress* progress)
+                            const std::vector<Contribution>& rows, WorkProgress* progress,
+                            const std::vector<SideRows>& side = {})
 {
     // The source rows [first, end) the target rows [lo, hi) read.
     auto rowsRead = [&rows, height](int lo, int hi, int& first, int& end) {
@@ -239,6 +250,7 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
     ImagePtr out = NewImage(FIT_RGBF, width, height);
     if (!out) return nullptr;
     const size_t samples = 3 * static_cast<size_t>(FreeImage_GetWidth(image));
+    const int srcH = static_cast<int>(FreeImage_GetHeight(image));
     ParallelRanges(0, blocks, 1, [&](int b0, int b1) {
         std::vector<float> band, spare;
         std::vector<double> sums(narrow);
@@ -246,9 +258,25 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
             int first = 0, end = 0;
             sourceRows(b, first, end);
             band.resize(narrow * static_cast<size_t>(std::max(0, end - first)));
-            for (int r = first; r < end; ++r)
-                ResampleRow(reinterpret_cast<const float*>(FreeImage_GetScanLine(image, r)),
-                            band.data() + narrow * static_cast<size_t>(r - first), columns, samples, true, spare);
+            // The side targets' rows of this block: from its first row to
+            // the next block's, all rows left at the ends.
+            int own = first, ownEnd = end;
+            if (!side.empty()) {
+                int next = 0, nextEnd = 0;
+                if (b + 1 < blocks) sourceRows(b + 1, next, nextEnd);
+                own = b == 0 ? 0 : first;
+                ownEnd = b + 1 < blocks ? next : srcH;
+            }
+            for (int r = std::min(first, own); r < std::max(end, ownEnd); ++r) {
+                const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(image, r));
+                if (r >= first && r < end)
+                    ResampleRow(in, band.data() + narrow * static_cast<size_t>(r - first), columns, samples, true,
+                                spare);
+                if (r < own || r >= ownEnd) continue;
+                for (const SideRows& t : side)
+                    ResampleRow(in, reinterpret_cast<float*>(FreeImage_GetScanLine(t.narrow, r)), *t.columns,
+                                samples, true, spare);
+            }
             Report(progress, rowTaps * (end - first));
             auto rowAt = [&](int r) { return band.data() + narrow * static_cast<size_t>(r - first); };
             for (int y = b * blockRows; y < std::min(height, (b + 1) * blockRows); ++y) {
@@ -281,31 +309,148 @@ inline void StoreSum(double v, float& out)
     out = static_cast<float>(v);
 }
 
+// One pixel of a row pass: the weighted sums of its taps in order, stored.
+template <typename T, int channels>
+inline void SampleSums(const T* in, const Contribution& c, T* out)
+{
+    const T* p = in + channels * static_cast<size_t>(c.left);
+    double sums[channels] = {};
+    for (const double w : c.weights) {
+        for (int k = 0; k < channels; ++k) sums[k] += w * static_cast<double>(p[k]);
+        p += channels;
+    }
+    for (int k = 0; k < channels; ++k) StoreSum(sums[k], out[k]);
+}
+
+// A box filter gives each tap of a target pixel the same weight (the zeros
+// at its ends add nothing), so a byte pixel's double sum is that weight times
+// the integer sum of its taps within far less than the distance to the next
+// rounding edge, x + 0.5 reaching a whole number, except at such an edge.
+// The taps with the weight: [first, end) of the contribution; end == first
+// when the weights differ.
+struct UniformTaps
+{
+    int first = 0, end = 0;
+    double weight = 0.0;
+    // How close to a rounding edge w * sum may come before the pixel is
+    // summed the slow way: well above what 2n roundings of values below 256
+    // can move the double sum (2n * 2^-44).
+    double margin = 0.0;
+};
+
+std::vector<UniformTaps> UniformTapsOf(const std::vector<Contribution>& table)
+{
+    std::vector<UniformTaps> out(table.size());
+    for (size_t x = 0; x < table.size(); ++x) {
+        const std::vector<double>& weights = table[x].weights;
+        size_t a = 0, b = weights.size();
+        while (a < b && weights[a] == 0.0) ++a;
+        while (b > a && weights[b - 1] == 0.0) --b;
+        if (a == b || weights[a] < 0.0 ||
+            std::any_of(weights.begin() + a, weights.begin() + b, [&](double w) { return w != weights[a]; }))
+            continue;
+        UniformTaps& u = out[x];
+        u.first = table[x].left + static_cast<int>(a);
+        u.end = table[x].left + static_cast<int>(b);
+        u.weight = weights[a];
+        u.margin = 1e-12 * static_cast<double>(b - a + 1);
+    }
+    return out;
+}
+
+// A byte row's running sums per channel: sums[channels * (i + 1) + k] holds
+// channel k of the pixels [0, i], sums[k] 0.
+template <int channels>
+LANTERRA_WIDE_LOOPS void RunningSums(const BYTE* in, int w, std::vector<unsigned>& sums)
+{
+    sums.resize(channels * (static_cast<size_t>(w) + 1));
+    unsigned total[channels] = {};
+    unsigned* s = sums.data();
+    for (int k = 0; k < channels; ++k) s[k] = 0;
+    s += channels;
+    for (int i = 0; i < w; ++i, in += channels, s += channels)
+        for (int k = 0; k < channels; ++k) s[k] = total[k] += in[k];
+}
+
+// One byte row resampled by `table` into `out`, from the row's running sums
+// where the taps share a weight, otherwise (and at a rounding edge) by the
+// sums in order.
+template <int channels>
+void ByteRow(const BYTE* in, const std::vector<unsigned>& sums, const std::vector<Contribution>& table,
+             const std::vector<UniformTaps>& uniform, BYTE* out)
+{
+    for (size_t x = 0; x < table.size(); ++x, out += channels) {
+        const UniformTaps& u = uniform[x];
+        bool edge = u.first == u.end;
+        BYTE fast[channels];
+        for (int k = 0; k < channels && !edge; ++k) {
+            const unsigned sum = sums[channels * static_cast<size_t>(u.end) + k] -
+                                 sums[channels * static_cast<size_t>(u.first) + k];
+            const double v = u.weight * static_cast<double>(sum) + 0.5;
+            const double whole = std::floor(v + 0.5);
+            edge = std::fabs(v - whole) < u.margin;
+            fast[k] = static_cast<BYTE>(std::min(static_cast<int>(v), 0xFF));
+        }
+        if (edge) SampleSums<BYTE, channels>(in, table[x], out);
+        else std::copy_n(fast, channels, out);
+    }
+}
+
+// A row pass's target: its weights and the image its rows go to.
+struct RowTarget
+{
+    const std::vector<Contribution>* table;
+    FIBITMAP* image;
+};
+
+// Every row of a byte image resampled into each target, the row read once
+// and its running sums shared by all of them.
+template <int channels>
+void ByteRowPasses(FIBITMAP* src, const std::vector<RowTarget>& targets, WorkProgress* progress)
+{
+    const int w = static_cast<int>(FreeImage_GetWidth(src));
+    const int h = static_cast<int>(FreeImage_GetHeight(src));
+    std::vector<std::vector<UniformTaps>> uniform;
+    long long rowTaps = 0;
+    // The running sums of a row fit their type up to 2^24 pixels.
+    const bool summed = w <= (1 << 24);
+    for (const RowTarget& t : targets) {
+        uniform.push_back(summed ? UniformTapsOf(*t.table) : std::vector<UniformTaps>(t.table->size()));
+        rowTaps += Taps(*t.table);
+    }
+    ParallelRanges(0, h, 8, [&](int lo, int hi) {
+        std::vector<unsigned> sums;
+        for (int y = lo; y < hi; ++y) {
+            const BYTE* in = FreeImage_GetScanLine(src, y);
+            RunningSums<channels>(in, w, sums);
+            for (size_t t = 0; t < targets.size(); ++t)
+                ByteRow<channels>(in, sums, *targets[t].table, uniform[t], FreeImage_GetScanLine(targets[t].image, y));
+        }
+        Report(progress, rowTaps * (hi - lo));
+    });
+}
+
 // The passes of an image of `channels` samples of type T a pixel, every
 // channel alike, as FreeImage does them for bytes, 16-bit and float types.
 template <typename T, int channels>
 void HorizontalSamplePass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table, WorkProgress* progress)
 {
-    const int h = static_cast<int>(FreeImage_GetHeight(src));
-    const int dstW = static_cast<int>(table.size());
-    const long long rowTaps = Taps(table);
-    ParallelRanges(0, h, 8, [&](int lo, int hi) {
-        for (int y = lo; y < hi; ++y) {
-            const T* in = reinterpret_cast<const T*>(FreeImage_GetScanLine(src, y));
-            T* out = reinterpret_cast<T*>(FreeImage_GetScanLine(dst, y));
-            for (int x = 0; x < dstW; ++x, out += channels) {
-                const Contribution& c = table[static_cast<size_t>(x)];
-                const T* p = in + channels * static_cast<size_t>(c.left);
-                double sums[channels] = {};
-                for (const double w : c.weights) {
-                    for (int k = 0; k < channels; ++k) sums[k] += w * static_cast<double>(p[k]);
-                    p += channels;
-                }
-                for (int k = 0; k < channels; ++k) StoreSum(sums[k], out[k]);
+    if constexpr (std::is_same_v<T, BYTE>) {
+        ByteRowPasses<channels>(src, {{&table, dst}}, progress);
+    } else {
+        const int h = static_cast<int>(FreeImage_GetHeight(src));
+        const int dstW = static_cast<int>(table.size());
+        const long long rowTaps = Taps(table);
+        ParallelRanges(0, h, 8, [&](int lo, int hi) {
+            for (int y = lo; y < hi; ++y) {
+                const T* in = reinterpret_cast<const T*>(FreeImage_GetScanLine(src, y));
+                T* out = reinterpret_cast<T*>(FreeImage_GetScanLine(dst, y));
+                for (int x = 0; x < dstW; ++x, out += channels)
+                    SampleSums<T, channels>(in, table[static_cast<size_t>(x)], out);
             }
-        }
-        Report(progress, rowTaps * (hi - lo));
-    });
+            Report(progress, rowTaps * (hi - lo));
+        });
+    }
 }
 
 template <typename T, int channels>
@@ -475,6 +620,99 @@ ImagePtr RescaleImage(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER 
     default:
         return RescaleSamples<BYTE, 4>(image, width, height, filter, progress);
     }
+}
+
+namespace {
+
+// Float RGB images narrowed to each size: the widest by bands, the others'
+// row passes made from the rows those bands read, when their whole row
+// passes are small beside the source.
+std::vector<ImagePtr> BoxRescaleFloatImages(FIBITMAP* image, const std::vector<ImageSize>& sizes)
+{
+    const int srcW = static_cast<int>(FreeImage_GetWidth(image));
+    const int srcH = static_cast<int>(FreeImage_GetHeight(image));
+    std::vector<ImagePtr> out(sizes.size());
+    size_t main = 0;
+    long long sideWidths = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        sideWidths += sizes[i].width;
+        if (sizes[i].width > sizes[main].width) main = i;
+    }
+    sideWidths -= sizes[main].width;
+    const bool fused = 8 * sideWidths <= srcW &&
+                       std::all_of(sizes.begin(), sizes.end(), [srcH](const ImageSize& s) { return s.height != srcH; });
+    if (!fused) {
+        for (size_t i = 0; i < sizes.size(); ++i)
+            out[i] = RescaleFloatRGB(image, sizes[i].width, sizes[i].height, FILTER_BOX);
+        return out;
+    }
+    std::vector<std::vector<Contribution>> columns(sizes.size());
+    std::vector<ImagePtr> narrow(sizes.size());
+    std::vector<SideRows> side;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        columns[i] = WeightTable(FILTER_BOX, sizes[i].width, srcW);
+        if (i == main) continue;
+        narrow[i] = NewImage(FIT_RGBF, sizes[i].width, srcH);
+        if (!narrow[i]) return std::vector<ImagePtr>(sizes.size());
+        side.push_back({&columns[i], narrow[i].get()});
+    }
+    out[main] = BandedFloatRescale(image, sizes[main].width, sizes[main].height, columns[main],
+                                   WeightTable(FILTER_BOX, sizes[main].height, srcH), nullptr, side);
+    if (!out[main]) return std::vector<ImagePtr>(sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (i == main) continue;
+        out[i] = NewImage(FIT_RGBF, sizes[i].width, sizes[i].height);
+        if (!out[i]) return std::vector<ImagePtr>(sizes.size());
+        ColumnPass(narrow[i].get(), out[i].get(), WeightTable(FILTER_BOX, sizes[i].height, srcH), nullptr, true);
+        narrow[i].reset();
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<ImagePtr> BoxRescaleImages(FIBITMAP* image, const std::vector<ImageSize>& sizes)
+{
+    std::vector<ImagePtr> out(sizes.size());
+    const int srcW = image ? static_cast<int>(FreeImage_GetWidth(image)) : 0;
+    const int srcH = image ? static_cast<int>(FreeImage_GetHeight(image)) : 0;
+    const unsigned bpp = image ? FreeImage_GetBPP(image) : 0;
+    const bool bytes = image && FreeImage_GetImageType(image) == FIT_BITMAP && (bpp == 24 || bpp == 32) &&
+                       RescalesOnThreads(image, FILTER_BOX);
+    const bool narrower = std::all_of(sizes.begin(), sizes.end(), [srcW](const ImageSize& s) {
+        return s.width >= 1 && s.width < srcW && s.height >= 1;
+    });
+    if (narrower && sizes.size() >= 2 && image && FreeImage_GetImageType(image) == FIT_RGBF)
+        return BoxRescaleFloatImages(image, sizes);
+    if (!bytes || !narrower || sizes.size() < 2) {
+        for (size_t i = 0; i < sizes.size(); ++i)
+            out[i] = RescaleImage(image, sizes[i].width, sizes[i].height, FILTER_BOX);
+        return out;
+    }
+    // Both passes as TwoPasses takes them, rows first, every row pass from
+    // the same reading of each source row.
+    std::vector<std::vector<Contribution>> columns(sizes.size()), rows(sizes.size());
+    std::vector<ImagePtr> narrow(sizes.size());
+    std::vector<RowTarget> targets;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        columns[i] = WeightTable(FILTER_BOX, sizes[i].width, srcW);
+        out[i] = NewImage(FIT_BITMAP, sizes[i].width, sizes[i].height, static_cast<int>(bpp));
+        if (sizes[i].height != srcH) {
+            rows[i] = WeightTable(FILTER_BOX, sizes[i].height, srcH);
+            narrow[i] = NewImage(FIT_BITMAP, sizes[i].width, srcH, static_cast<int>(bpp));
+        }
+        if (!out[i] || (sizes[i].height != srcH && !narrow[i])) return std::vector<ImagePtr>(sizes.size());
+        targets.push_back({&columns[i], narrow[i] ? narrow[i].get() : out[i].get()});
+    }
+    if (bpp == 24) ByteRowPasses<3>(image, targets, nullptr);
+    else ByteRowPasses<4>(image, targets, nullptr);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (!narrow[i]) continue;
+        if (bpp == 24) VerticalSamplePass<BYTE, 3>(narrow[i].get(), out[i].get(), rows[i], nullptr);
+        else VerticalSamplePass<BYTE, 4>(narrow[i].get(), out[i].get(), rows[i], nullptr);
+        narrow[i].reset();
+    }
+    return out;
 }
 
 ImagePtr CopyAsFiniteFloatRGB(FIBITMAP* image)

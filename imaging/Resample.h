@@ -72,6 +72,16 @@ bool RescalesOnThreads(FIBITMAP* image, FREE_IMAGE_FILTER filter);
 ImagePtr RescaleImage(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER filter,
                       WorkProgress* progress = nullptr);
 
+struct ImageSize
+{
+    int width = 0, height = 0;
+};
+
+// The image box-rescaled to each of `sizes`, each as RescaleImage(image, w,
+// h, FILTER_BOX) gives it bit for bit (null where it gives null). A 24- or
+// 32-bit image narrowed to every size is read once for all of them.
+std::vector<ImagePtr> BoxRescaleImages(FIBITMAP* image, const std::vector<ImageSize>& sizes);
+
 // The image rescaled to w x h with the box filter, keeping its pixel type.
 // Null for a size below 1 or when FreeImage cannot rescale it.
 ImagePtr ScaleImage(FIBITMAP* image, int w, int h);

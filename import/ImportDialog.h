@@ -79,6 +79,10 @@ void PaintPendingWindows();
 // and *out unchanged when none can be made.
 bool MakeTargetDisplay(FIBITMAP* image, wxBitmap* out, int width, int height);
 
+// The view (fitted into 500 x 250) and the 50 x 50 tab picture of a target's
+// image, as MakeTargetDisplay makes them, from one reading of a large image.
+void MakeTargetDisplays(FIBITMAP* image, wxBitmap* view, wxBitmap* thumb);
+
 // Runs a long step under the busy cursor as long work; messages about its
 // result come after.
 template <typename Step>

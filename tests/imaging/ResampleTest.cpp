@@ -202,6 +202,81 @@ TEST(RescaleImage, GivesFreeImagesResultForEveryTypeBitForBit)
     SetFinestSplits(false);
 }
 
+// A byte image whose box sums of every `taps` pixels in a row end on a half
+// (sum = taps * k + taps / 2 for an even `taps`): the double sums in order
+// round either way there, by their last bits.
+ImagePtr HalfwaySums(int w, int h, int bpp, int taps, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    ImagePtr image(FreeImage_Allocate(w, h, bpp));
+    const int channels = bpp / 8;
+    for (int y = 0; y < h; ++y) {
+        BYTE* line = FreeImage_GetScanLine(image.get(), y);
+        for (int x0 = 0; x0 + taps <= w; x0 += taps)
+            for (int k = 0; k < channels; ++k) {
+                int sum = 0;
+                for (int x = x0; x < x0 + taps; ++x) sum += line[channels * x + k] = BYTE(rng() % 200);
+                // What is missing to the next half, spread from the last pixel back.
+                int missing = ((taps / 2 - sum) % taps + taps) % taps;
+                for (int x = x0 + taps - 1; missing > 0; --x) {
+                    BYTE& v = line[channels * x + k];
+                    const int add = std::min(missing, 255 - v);
+                    v = BYTE(v + add);
+                    missing -= add;
+                }
+            }
+    }
+    return image;
+}
+
+TEST(BoxRescaleImages, GiveEachSizesRescaleBitForBit)
+{
+    // The view and tab picture of a wide image, byte sums that end on halves
+    // (in the row pass alone, then with the column pass), a size as wide as
+    // the source, an enlargement and one size alone; float RGB images whose
+    // other sizes come from the bands of the widest, or (too wide, or as
+    // high as the source) each by itself.
+    struct
+    {
+        int bpp, w, h;
+        bool halfway;
+        std::vector<ImageSize> sizes;
+    } cases[] = {
+        {24, 1001, 333, false, {{500, 166}, {50, 50}}},
+        {32, 1001, 333, false, {{500, 166}, {50, 50}}},
+        {24, 600, 12, true, {{100, 12}, {100, 2}, {50, 6}}},
+        {32, 600, 12, true, {{100, 12}, {300, 4}}},
+        {24, 3000, 8, true, {{10, 8}, {30, 1}}},
+        {24, 120, 60, false, {{120, 30}, {60, 30}}},
+        {24, 40, 20, false, {{123, 77}, {20, 10}}},
+        {24, 600, 12, true, {{100, 3}}},
+        {96, 1001, 333, false, {{500, 166}, {50, 50}}},
+        {96, 3000, 140, false, {{400, 20}, {30, 7}, {20, 3}}},
+        {96, 300, 140, false, {{200, 20}, {150, 70}}},
+        {96, 300, 140, false, {{200, 140}, {20, 7}}},
+    };
+    SetFinestSplits(true);
+    for (const auto& c : cases) {
+        const int taps = c.w / c.sizes.front().width;
+        const ImageKind& kind = kKinds[c.bpp == 24 ? 3 : c.bpp == 32 ? 4 : 9];
+        ImagePtr source = c.halfway ? HalfwaySums(c.w, c.h, c.bpp, taps, unsigned(c.w))
+                                    : NoisySamples(kind, c.w, c.h, unsigned(c.w + c.bpp));
+        const std::vector<ImagePtr> got = BoxRescaleImages(source.get(), c.sizes);
+        ASSERT_EQ(got.size(), c.sizes.size());
+        for (size_t i = 0; i < c.sizes.size(); ++i) {
+            const ImageSize s = c.sizes[i];
+            ImagePtr want(FreeImage_Rescale(source.get(), s.width, s.height, FILTER_BOX));
+            EXPECT_TRUE(SameImage(got[i].get(), want.get()))
+                << c.bpp << "-bit " << c.w << "x" << c.h << " to " << s.width << "x" << s.height;
+        }
+    }
+    SetFinestSplits(false);
+    ImagePtr small(FreeImage_Allocate(10, 10, 24));
+    const std::vector<ImagePtr> none = BoxRescaleImages(small.get(), {{5, 5}, {0, 5}});
+    EXPECT_TRUE(none[0]);
+    EXPECT_FALSE(none[1]);
+}
+
 // FreeImage's own thumbnail in 24 bits, by the tab's conversions: floats
 // made float RGB by the engine and tone mapped, single-channel 16-bit scaled
 // to 8 bits first.
