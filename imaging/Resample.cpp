@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -70,9 +71,115 @@ std::vector<Contribution> WeightTable(FREE_IMAGE_FILTER filter, int target, int 
             if (right == left) break;
         }
         weights.resize(static_cast<size_t>(std::max(0, right - left)));
+        size_t a = 0, b = weights.size();
+        while (a < b && weights[a] == 0.0) ++a;
+        while (b > a && weights[b - 1] == 0.0) --b;
+        if (b - a >= 4 && weights[a] > 0.0 &&
+            std::all_of(weights.begin() + a, weights.begin() + b, [&](double w) { return w == weights[a]; })) {
+            c.same = weights[a];
+            c.sameFirst = static_cast<int>(a);
+            c.sameCount = static_cast<int>(b - a);
+        }
         c.weights = std::move(weights);
     }
     return table;
+}
+
+// A box row pass with many taps a pixel: the double sums in order, one
+// rounded product after another, then rounded to float. The same weight w
+// for every tap makes that sum w * (the sum of the taps) within
+// (2n + 1) * 2^-53 * w * (the sum of their sizes), whatever the order of the
+// sums; where no float rounding edge lies that near, both round to the same
+// float, and the taps can be summed in any order, four lanes at a time.
+// Elsewhere (an edge, a value that is not finite, a power of two or a
+// subnormal result) the pixel is summed in order.
+typedef double Doubles4 __attribute__((vector_size(32)));
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef unsigned Bits4 __attribute__((vector_size(16)));
+
+// The float a double sum rounds to when no rounding edge lies within
+// `bound` of it; false when one may.
+inline bool SafelyRounded(double approx, double bound, float& out)
+{
+    const float f = static_cast<float>(approx);
+    unsigned bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    const unsigned exponent = (bits >> 23) & 0xFF;
+    if (exponent == 0 || exponent >= 254 || (bits & 0x7FFFFF) == 0) return false;
+    // Half the spacing of floats around f, 2^(exponent - 151).
+    const unsigned long long halfBits = static_cast<unsigned long long>(exponent - 151 + 1023) << 52;
+    double half;
+    std::memcpy(&half, &halfBits, sizeof half);
+    if (!(std::fabs(approx - static_cast<double>(f)) + bound < half)) return false;
+    out = f;
+    return true;
+}
+
+// One pixel of a row pass, summed in order.
+inline void InOrder(const float* in, const Contribution& c, float* out)
+{
+    const float* p = in + 3 * static_cast<size_t>(c.left);
+    double r = 0.0, g = 0.0, b = 0.0;
+    for (const double w : c.weights) {
+        r += w * static_cast<double>(p[0]);
+        g += w * static_cast<double>(p[1]);
+        b += w * static_cast<double>(p[2]);
+        p += 3;
+    }
+    out[0] = static_cast<float>(r);
+    out[1] = static_cast<float>(g);
+    out[2] = static_cast<float>(b);
+}
+
+// One pixel of a box row pass whose taps share a weight (Contribution::same).
+// `last` is the row's last pixel: four floats are read at a time, the last
+// pixel's one by one.
+LANTERRA_WIDE_LOOPS void BoxPixel(const float* in, const Contribution& c, const float* last, float* out)
+{
+    // The taps under a zero weight add nothing while they are finite.
+    const float* p = in + 3 * static_cast<size_t>(c.left);
+    for (int i = 0; i < static_cast<int>(c.weights.size()); ++i) {
+        if (i == c.sameFirst) i += c.sameCount - 1;
+        else if (!std::isfinite(p[3 * i]) || !std::isfinite(p[3 * i + 1]) || !std::isfinite(p[3 * i + 2]))
+            return InOrder(in, c, out);
+    }
+    p += 3 * c.sameFirst;
+    const int n = c.sameCount;
+    Doubles4 s0{}, s1{}, s2{};
+    Floats4 a0{}, a1{}, a2{};
+    const Bits4 magnitude = {0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu};
+    int i = 0;
+    // Four pixels are twelve floats, lanes r g b r | g b r g | b r g b.
+    for (; i + 4 <= n && p + 12 <= last + 3; i += 4, p += 12) {
+        Floats4 f0, f1, f2;
+        std::memcpy(&f0, p, sizeof f0);
+        std::memcpy(&f1, p + 4, sizeof f1);
+        std::memcpy(&f2, p + 8, sizeof f2);
+        s0 += __builtin_convertvector(f0, Doubles4);
+        s1 += __builtin_convertvector(f1, Doubles4);
+        s2 += __builtin_convertvector(f2, Doubles4);
+        a0 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f0) & magnitude);
+        a1 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f1) & magnitude);
+        a2 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f2) & magnitude);
+    }
+    double sum[3] = {s0[0] + s0[3] + s1[2] + s2[1], s0[1] + s1[0] + s1[3] + s2[2], s0[2] + s1[1] + s2[0] + s2[3]};
+    float size[3] = {a0[0] + a0[3] + a1[2] + a2[1], a0[1] + a1[0] + a1[3] + a2[2], a0[2] + a1[1] + a2[0] + a2[3]};
+    for (; i < n; ++i, p += 3)
+        for (int k = 0; k < 3; ++k) {
+            sum[k] += static_cast<double>(p[k]);
+            size[k] += std::fabs(p[k]);
+        }
+    const double w = c.same;
+    // Twice the bound above; the sizes' own float sums are off by far less.
+    const double scale = (2.0 * n + 4.0) * 0x1p-52 * w;
+    for (int k = 0; k < 3; ++k) {
+        if (size[k] == 0.0f) {
+            out[k] = 0.0f;
+            continue;
+        }
+        if (!(size[k] < 3e38f) || !SafelyRounded(w * sum[k], scale * static_cast<double>(size[k]), out[k]))
+            return InOrder(in, c, out);
+    }
 }
 
 // A source row of `samples` floats with black for each pixel that holds a NaN
@@ -112,20 +219,12 @@ void ResampleRow(const float* row, float* line, const std::vector<Contribution>&
     const int dstW = static_cast<int>(table.size());
     for (const bool clean : {true, false}) {
         const float* in = clean ? row : FiniteRow(row, samples, spare);
+        const float* last = in + samples - 3;
         float* out = line;
         for (int x = 0; x < dstW; ++x, out += 3) {
             const Contribution& c = table[static_cast<size_t>(x)];
-            const float* p = in + 3 * static_cast<size_t>(c.left);
-            double r = 0.0, g = 0.0, b = 0.0;
-            for (const double w : c.weights) {
-                r += w * static_cast<double>(p[0]);
-                g += w * static_cast<double>(p[1]);
-                b += w * static_cast<double>(p[2]);
-                p += 3;
-            }
-            out[0] = static_cast<float>(r);
-            out[1] = static_cast<float>(g);
-            out[2] = static_cast<float>(b);
+            if (c.sameCount > 0) BoxPixel(in, c, last, out);
+            else InOrder(in, c, out);
         }
         if (!blackNonFinite || FiniteSamples(line, 3 * static_cast<size_t>(dstW))) break;
     }

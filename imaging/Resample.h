@@ -44,6 +44,10 @@ public:
     {
         int left = 0;
         std::vector<double> weights;
+        // When the weights are one value (a box filter's), at least four
+        // times, between zeros: that value and where it runs in `weights`.
+        double same = 0.0;
+        int sameFirst = 0, sameCount = 0;
     };
 
 private:

@@ -351,6 +351,41 @@ TEST(RescaleImage, TellsItsProgressAsItsRowsAreDone)
     SetFinestSplits(false);
 }
 
+TEST(RescaleFloatRGB, BoxSumsOnFloatRoundingEdgesGiveFreeImagesResult)
+{
+    // Every five pixels of a row (a box of five taps, each weighted by the
+    // inexact 0.2) sum to five times a point halfway between two floats,
+    // where the double sums in order round either way by their last bits;
+    // zeros, a negative group, and power-of-two results too.
+    std::mt19937 rng(11);
+    const int groups = 100, h = 6;
+    ImagePtr source = MakeFloatImage(5 * groups, h, [](int, int) { return FIRGBF{0.0f, 0.0f, 0.0f}; });
+    for (int y = 0; y < h; ++y) {
+        float* line = reinterpret_cast<float*>(FreeImage_GetScanLine(source.get(), y));
+        for (int g = 0; g < groups; ++g)
+            for (int k = 0; k < 3; ++k) {
+                float* p = line + 15 * g + k;
+                if ((g + k) % 17 == 0) continue; // all zero
+                const double u = std::ldexp(1.0, -23);
+                const double x = (g % 13 == 0) ? 1.0 : 1.25 + double(rng() % (1 << 20)) * u;
+                double t[5];
+                for (;;) {
+                    t[0] = 0.75 + double(2 * (rng() % (1 << 18)) + 1) * u / 2;
+                    for (int i = 1; i < 4; ++i) t[i] = x + double(int(rng() % 4096) - 2048) * u;
+                    t[4] = 5 * x + 2.5 * u - t[0] - t[1] - t[2] - t[3];
+                    if (double(float(t[4])) == t[4]) break;
+                }
+                const double sign = g % 7 == 3 ? -1.0 : 1.0;
+                for (int i = 0; i < 5; ++i) p[3 * i] = float(sign * t[i]);
+            }
+    }
+    for (const Case& c : {Case{500, h, 100, h}, Case{500, h, 100, 2}}) {
+        ImagePtr expected(FreeImage_Rescale(source.get(), c.dstW, c.dstH, FILTER_BOX));
+        EXPECT_TRUE(SameFloatPixels(RescaleFloatRGB(source.get(), c.dstW, c.dstH, FILTER_BOX).get(), expected.get()))
+            << c.dstW << "x" << c.dstH;
+    }
+}
+
 TEST(RescaleFloatRGB, PixelsThatAreNotFiniteCountAsBlack)
 {
     // An infinity where a window's edge weight is zero (which still
