@@ -45,7 +45,11 @@ bool MakeTargetDisplay(FIBITMAP* image, wxBitmap* out, int width, int height)
 
 void MakeTargetDisplays(FIBITMAP* image, wxBitmap* view, wxBitmap* thumb)
 {
-    const std::vector<ImagePtr> pictures = TargetDisplayImages(image, {{0, 0}, {50, 50}});
+    ShowTargetDisplays(TargetDisplayImages(image, {{0, 0}, {50, 50}}), view, thumb);
+}
+
+void ShowTargetDisplays(const std::vector<ImagePtr>& pictures, wxBitmap* view, wxBitmap* thumb)
+{
     ShowInBitmap(pictures[0].get(), view);
     ShowInBitmap(pictures[1].get(), thumb);
 }

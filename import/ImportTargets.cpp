@@ -152,7 +152,7 @@ ImagePtr ImageWithAlpha(FIBITMAP* image, bool withAlpha)
     return ImagePtr(FreeImage_ConvertTo32Bits(image));
 }
 
-ImagePtr MakeEnvironmentMap(FIBITMAP* source, int w, int h, double radius, ProgressSink* progress)
+ImagePtr MakeEnvironmentMap(FIBITMAP* source, int w, int h, double radius, ProgressSink* progress, ImagePtr scaled)
 {
     if (!source) return nullptr;
     if (w == 0 || h == 0) return CopyAsFloatRGB(source);
@@ -160,7 +160,8 @@ ImagePtr MakeEnvironmentMap(FIBITMAP* source, int w, int h, double radius, Progr
         w == static_cast<int>(FreeImage_GetWidth(source)) && h == static_cast<int>(FreeImage_GetHeight(source));
     // At the source's size the blur reads the source itself: no copy of a
     // large panorama is made only to be blurred into another.
-    ImagePtr scaled = sameSize ? nullptr : BoxRescaleToFloat(source, w, h);
+    if (sameSize) scaled.reset();
+    else if (!scaled) scaled = BoxRescaleToFloat(source, w, h);
     if (!sameSize && !scaled) return nullptr;
     return BlurLatLongWithProgress(sameSize ? source : scaled.get(), radius, progress);
 }
@@ -178,13 +179,14 @@ bool SmallerThan(FIBITMAP* source, int w, int h)
 } // namespace
 
 ImagePtr MakeEnvironmentInLayouts(FIBITMAP* source, int w, int h, double radius, int from, int to,
-                                  ProgressSink* progress)
+                                  ProgressSink* progress, ImagePtr scaled)
 {
     if (!source) return nullptr;
-    if (!KnownLayout(from) || !KnownLayout(to)) return MakeEnvironmentMap(source, w, h, radius, progress);
+    if (!KnownLayout(from) || !KnownLayout(to))
+        return MakeEnvironmentMap(source, w, h, radius, progress, std::move(scaled));
     if (from == REPROJ_LONGLAT || w == 0 || h == 0) {
         // A lat-long source, or one left unblurred, is reprojected once at the end.
-        ImagePtr environment = MakeEnvironmentMap(source, w, h, radius, progress);
+        ImagePtr environment = MakeEnvironmentMap(source, w, h, radius, progress, std::move(scaled));
         return environment ? ReprojectImage(environment.get(), from, to, progress) : nullptr;
     }
     // The blur is a lat-long one: the source is brought to lat-long first, a
@@ -217,6 +219,36 @@ ImagePtr ReprojectBySettings(ImagePtr image, const MapSettings& settings, Progre
     if (!image || !KnownLayout(settings.ProjFrom) || !KnownLayout(settings.ProjTo)) return image;
     return ReprojectImage(image.get(), settings.ProjFrom, settings.ProjTo, progress);
 }
+
+namespace {
+
+// The source box-rescaled to the environment's w x h where the environment
+// is blurred from that rescale (a lat-long source, or layouts left alone),
+// with the source's view and tab picture from the same reading of it when
+// both are box rescales of the float source too; null and no pictures
+// otherwise.
+ImagePtr ScaledWithPictures(FIBITMAP* source, const MapSettings& ev, int w, int h, std::vector<ImagePtr>& pictures)
+{
+    const int W = static_cast<int>(FreeImage_GetWidth(source));
+    const int H = static_cast<int>(FreeImage_GetHeight(source));
+    const bool latLong = !KnownLayout(ev.ProjFrom) || !KnownLayout(ev.ProjTo) || ev.ProjFrom == REPROJ_LONGLAT;
+    if (!latLong || FreeImage_GetImageType(source) != FIT_RGBF || w < 1 || h < 1 || (w == W && h == H)) return nullptr;
+    int viewW = 0, viewH = 0;
+    DisplayFitSize(W, H, viewW, viewH);
+    const std::vector<ImageSize> sizes = {{w, h}, {viewW, viewH}, {50, 50}};
+    // A picture of the source's own width or height is no such rescale.
+    if (!std::all_of(sizes.begin() + 1, sizes.end(), [W, H](const ImageSize& s) { return s.width < W && s.height < H; }))
+        return nullptr;
+    std::vector<ImagePtr> made = BoxRescaleImages(source, sizes);
+    if (made[1] && made[2]) {
+        pictures.clear();
+        pictures.push_back(std::move(made[1]));
+        pictures.push_back(std::move(made[2]));
+    }
+    return std::move(made[0]);
+}
+
+} // namespace
 
 bool GenerateTargets(FIBITMAP* source, const MapSettings (&settings)[4], FirstGeneration& out,
                      ProgressSink* progress, const std::function<void(GenerationStep)>& onStep, wxString* failed)
@@ -255,8 +287,9 @@ bool GenerateTargets(FIBITMAP* source, const MapSettings (&settings)[4], FirstGe
     out.backgroundTarget.exportFlag = 1;
     ImportTarget& env = out.environmentTarget;
     EnvironmentSize(ev, W, H, env.requestedWidth, env.requestedHeight);
+    ImagePtr scaled = ScaledWithPictures(source, ev, env.requestedWidth, env.requestedHeight, out.sourcePictures);
     out.environment = MakeEnvironmentInLayouts(source, env.requestedWidth, env.requestedHeight, ev.Blur, ev.ProjFrom,
-                                               ev.ProjTo, progress);
+                                               ev.ProjTo, progress, std::move(scaled));
     if (!out.environment) return fail("environment");
     env.width = static_cast<int>(FreeImage_GetWidth(out.environment.get()));
     env.height = static_cast<int>(FreeImage_GetHeight(out.environment.get()));

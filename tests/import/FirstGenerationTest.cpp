@@ -7,6 +7,7 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/Reprojection.h"
 #include "imaging/Resample.h"
+#include "imaging/Thumbnails.h"
 #include "import/ImportTargets.h"
 #include "settings/ConfigValues.h"
 
@@ -408,6 +409,27 @@ TEST_F(FirstGenerationTest, TheEnvironmentOfEveryLayoutIsTheLatLongOne)
 
 // From a lat-long source every layout of the map is the lat-long blur
 // reprojected, and a source in another layout put back into it blurs there.
+TEST_F(FirstGenerationTest, TheSourcesPicturesMadeWithTheEnvironmentAreItsOwnDisplays)
+{
+    // Wide enough for the view and tab picture to come from the bands of
+    // the environment's rescale; a source as small as its view, and one in
+    // another layout, leave them to the dialog.
+    const ImagePtr wide = LatLongScene(3300, 1650);
+    const Generated g = Generate(wide.get());
+    ASSERT_TRUE(g.ok) << g.failed;
+    ASSERT_EQ(g.out.sourcePictures.size(), 2u);
+    EXPECT_TRUE(SamePixels(g.out.sourcePictures[0].get(), TargetDisplayImage(wide.get(), 0, 0).get()));
+    EXPECT_TRUE(SamePixels(g.out.sourcePictures[1].get(), TargetDisplayImage(wide.get(), 50, 50).get()));
+    const ImagePtr blurred =
+        MakeEnvironmentMap(wide.get(), 360, 180, g_mapSettings[MAP_ENVIRONMENT].Blur, nullptr);
+    EXPECT_TRUE(SamePixels(g.out.environment.get(), blurred.get()));
+
+    const ImagePtr small = LatLongScene(500, 250);
+    EXPECT_TRUE(Generate(small.get()).out.sourcePictures.empty());
+    g_mapSettings[MAP_ENVIRONMENT].ProjFrom = g_mapSettings[MAP_ENVIRONMENT].ProjTo = REPROJ_ANGULAR;
+    EXPECT_TRUE(Generate(wide.get()).out.sourcePictures.empty());
+}
+
 TEST_F(FirstGenerationTest, TheLatLongEnvironmentIsBlurredBeforeItsReprojection)
 {
     const ImagePtr latLong = LatLongScene(512, 256);
