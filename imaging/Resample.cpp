@@ -430,6 +430,8 @@ inline void SampleSums(const T* in, const Contribution& c, T* out)
 struct UniformTaps
 {
     int first = 0, end = 0;
+    // Where first and end are among a row's summed edges.
+    int firstEdge = 0, endEdge = 0;
     double weight = 0.0;
     // How close to a rounding edge w * sum may come before the pixel is
     // summed the slow way: well above what 2n roundings of values below 256
@@ -457,18 +459,19 @@ std::vector<UniformTaps> UniformTapsOf(const std::vector<Contribution>& table)
     return out;
 }
 
-// A byte row's running sums per channel: sums[channels * (i + 1) + k] holds
-// channel k of the pixels [0, i], sums[k] 0.
+// A byte row's running sums per channel at the given edges: sums[channels *
+// e + k] holds channel k of the pixels before edges[e].
 template <int channels>
-LANTERRA_WIDE_LOOPS void RunningSums(const BYTE* in, int w, std::vector<unsigned>& sums)
+LANTERRA_WIDE_LOOPS void EdgeSums(const BYTE* in, const std::vector<int>& edges, std::vector<unsigned>& sums)
 {
-    sums.resize(channels * (static_cast<size_t>(w) + 1));
+    sums.resize(channels * edges.size());
     unsigned total[channels] = {};
-    unsigned* s = sums.data();
-    for (int k = 0; k < channels; ++k) s[k] = 0;
-    s += channels;
-    for (int i = 0; i < w; ++i, in += channels, s += channels)
-        for (int k = 0; k < channels; ++k) s[k] = total[k] += in[k];
+    int x = 0;
+    for (size_t e = 0; e < edges.size(); ++e) {
+        for (; x < edges[e]; ++x, in += channels)
+            for (int k = 0; k < channels; ++k) total[k] += in[k];
+        for (int k = 0; k < channels; ++k) sums[channels * e + k] = total[k];
+    }
 }
 
 // One byte row resampled by `table` into `out`, from the row's running sums
@@ -483,8 +486,8 @@ void ByteRow(const BYTE* in, const std::vector<unsigned>& sums, const std::vecto
         bool edge = u.first == u.end;
         BYTE fast[channels];
         for (int k = 0; k < channels && !edge; ++k) {
-            const unsigned sum = sums[channels * static_cast<size_t>(u.end) + k] -
-                                 sums[channels * static_cast<size_t>(u.first) + k];
+            const unsigned sum = sums[channels * static_cast<size_t>(u.endEdge) + k] -
+                                 sums[channels * static_cast<size_t>(u.firstEdge) + k];
             const double v = u.weight * static_cast<double>(sum) + 0.5;
             const double whole = std::floor(v + 0.5);
             edge = std::fabs(v - whole) < u.margin;
@@ -513,15 +516,26 @@ void ByteRowPasses(FIBITMAP* src, const std::vector<RowTarget>& targets, WorkPro
     long long rowTaps = 0;
     // The running sums of a row fit their type up to 2^24 pixels.
     const bool summed = w <= (1 << 24);
+    std::vector<int> edges;
     for (const RowTarget& t : targets) {
         uniform.push_back(summed ? UniformTapsOf(*t.table) : std::vector<UniformTaps>(t.table->size()));
         rowTaps += Taps(*t.table);
+        for (const UniformTaps& u : uniform.back())
+            if (u.first < u.end) edges.insert(edges.end(), {u.first, u.end});
     }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    auto edgeOf = [&edges](int x) { return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), x) - edges.begin()); };
+    for (std::vector<UniformTaps>& taps : uniform)
+        for (UniformTaps& u : taps) {
+            u.firstEdge = edgeOf(u.first);
+            u.endEdge = edgeOf(u.end);
+        }
     ParallelRanges(0, h, 8, [&](int lo, int hi) {
         std::vector<unsigned> sums;
         for (int y = lo; y < hi; ++y) {
             const BYTE* in = FreeImage_GetScanLine(src, y);
-            RunningSums<channels>(in, w, sums);
+            EdgeSums<channels>(in, edges, sums);
             for (size_t t = 0; t < targets.size(); ++t)
                 ByteRow<channels>(in, sums, *targets[t].table, uniform[t], FreeImage_GetScanLine(targets[t].image, y));
         }
