@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -302,9 +303,26 @@ struct SideRows
     FIBITMAP* narrow;
 };
 
+// The largest red, green and blue of a row's finite pixels and of `max`.
+LANTERRA_WIDE_LOOPS void RowMaxima(const float* in, int w, float max[3])
+{
+    float r = max[0], g = max[1], b = max[2];
+    for (int x = 0; x < w; ++x, in += 3) {
+        const bool finite = FinitePixel(in);
+        r = finite && r < in[0] ? in[0] : r;
+        g = finite && g < in[1] ? in[1] : g;
+        b = finite && b < in[2] ? in[2] : b;
+    }
+    max[0] = r;
+    max[1] = g;
+    max[2] = b;
+}
+
+// `maxima`, when given, takes the largest channels of the image's finite
+// pixels (PixelMaxima), from every source row once as it is read.
 ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::vector<Contribution>& columns,
                             const std::vector<Contribution>& rows, WorkProgress* progress,
-                            const std::vector<SideRows>& side = {})
+                            const std::vector<SideRows>& side = {}, PixelMaxima* maxima = nullptr)
 {
     // The source rows [first, end) the target rows [lo, hi) read.
     auto rowsRead = [&rows, height](int lo, int hi, int& first, int& end) {
@@ -350,9 +368,13 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
     if (!out) return nullptr;
     const size_t samples = 3 * static_cast<size_t>(FreeImage_GetWidth(image));
     const int srcH = static_cast<int>(FreeImage_GetHeight(image));
+    const int srcW = static_cast<int>(FreeImage_GetWidth(image));
+    std::mutex lock;
+    if (maxima) *maxima = PixelMaxima();
     ParallelRanges(0, blocks, 1, [&](int b0, int b1) {
         std::vector<float> band, spare;
         std::vector<double> sums(narrow);
+        float blockMax[3] = {0.0f, 0.0f, 0.0f};
         for (int b = b0; b < b1; ++b) {
             int first = 0, end = 0;
             sourceRows(b, first, end);
@@ -360,7 +382,7 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
             // The side targets' rows of this block: from its first row to
             // the next block's, all rows left at the ends.
             int own = first, ownEnd = end;
-            if (!side.empty()) {
+            if (!side.empty() || maxima) {
                 int next = 0, nextEnd = 0;
                 if (b + 1 < blocks) sourceRows(b + 1, next, nextEnd);
                 own = b == 0 ? 0 : first;
@@ -375,6 +397,7 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
                 for (const SideRows& t : side)
                     ResampleRow(in, reinterpret_cast<float*>(FreeImage_GetScanLine(t.narrow, r)), *t.columns,
                                 samples, true, spare);
+                if (maxima) RowMaxima(in, srcW, blockMax);
             }
             Report(progress, rowTaps * (end - first));
             auto rowAt = [&](int r) { return band.data() + narrow * static_cast<size_t>(r - first); };
@@ -384,7 +407,11 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
                 Report(progress, static_cast<long long>(width) * static_cast<long long>(c.weights.size()));
             }
         }
+        if (!maxima) return;
+        const std::lock_guard<std::mutex> hold(lock);
+        for (int k = 0; k < 3; ++k) maxima->max[k] = std::max(maxima->max[k], blockMax[k]);
     });
+    if (maxima) maxima->made = true;
     return out;
 }
 
@@ -740,7 +767,7 @@ namespace {
 // Float RGB images narrowed to each size: the widest by bands, the others'
 // row passes made from the rows those bands read, when their whole row
 // passes are small beside the source.
-std::vector<ImagePtr> BoxRescaleFloatImages(FIBITMAP* image, const std::vector<ImageSize>& sizes)
+std::vector<ImagePtr> BoxRescaleFloatImages(FIBITMAP* image, const std::vector<ImageSize>& sizes, PixelMaxima* maxima)
 {
     const int srcW = static_cast<int>(FreeImage_GetWidth(image));
     const int srcH = static_cast<int>(FreeImage_GetHeight(image));
@@ -770,7 +797,7 @@ std::vector<ImagePtr> BoxRescaleFloatImages(FIBITMAP* image, const std::vector<I
         side.push_back({&columns[i], narrow[i].get()});
     }
     out[main] = BandedFloatRescale(image, sizes[main].width, sizes[main].height, columns[main],
-                                   WeightTable(FILTER_BOX, sizes[main].height, srcH), nullptr, side);
+                                   WeightTable(FILTER_BOX, sizes[main].height, srcH), nullptr, side, maxima);
     if (!out[main]) return std::vector<ImagePtr>(sizes.size());
     for (size_t i = 0; i < sizes.size(); ++i) {
         if (i == main) continue;
@@ -784,8 +811,9 @@ std::vector<ImagePtr> BoxRescaleFloatImages(FIBITMAP* image, const std::vector<I
 
 } // namespace
 
-std::vector<ImagePtr> BoxRescaleImages(FIBITMAP* image, const std::vector<ImageSize>& sizes)
+std::vector<ImagePtr> BoxRescaleImages(FIBITMAP* image, const std::vector<ImageSize>& sizes, PixelMaxima* maxima)
 {
+    if (maxima) *maxima = PixelMaxima();
     std::vector<ImagePtr> out(sizes.size());
     const int srcW = image ? static_cast<int>(FreeImage_GetWidth(image)) : 0;
     const int srcH = image ? static_cast<int>(FreeImage_GetHeight(image)) : 0;
@@ -796,7 +824,7 @@ std::vector<ImagePtr> BoxRescaleImages(FIBITMAP* image, const std::vector<ImageS
         return s.width >= 1 && s.width < srcW && s.height >= 1;
     });
     if (narrower && sizes.size() >= 2 && image && FreeImage_GetImageType(image) == FIT_RGBF)
-        return BoxRescaleFloatImages(image, sizes);
+        return BoxRescaleFloatImages(image, sizes, maxima);
     if (!bytes || !narrower || sizes.size() < 2) {
         for (size_t i = 0; i < sizes.size(); ++i)
             out[i] = RescaleImage(image, sizes[i].width, sizes[i].height, FILTER_BOX);

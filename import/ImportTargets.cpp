@@ -7,9 +7,11 @@
 #include "imaging/LatLongBlur.h"
 #include "imaging/Reprojection.h"
 #include "imaging/Thumbnails.h"
+#include "imaging/ToneMapping.h"
 #include "imaging/ToneOperators.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -225,9 +227,11 @@ namespace {
 // The source box-rescaled to the environment's w x h where the environment
 // is blurred from that rescale (a lat-long source, or layouts left alone),
 // with the source's view and tab picture from the same reading of it when
-// both are box rescales of the float source too; null and no pictures
-// otherwise.
-ImagePtr ScaledWithPictures(FIBITMAP* source, const MapSettings& ev, int w, int h, std::vector<ImagePtr>& pictures)
+// both are box rescales of the float source too, and the source's channel
+// maxima on the way where that reading could take them (`maxima`, when
+// given); null and no pictures otherwise.
+ImagePtr ScaledWithPictures(FIBITMAP* source, const MapSettings& ev, int w, int h, std::vector<ImagePtr>& pictures,
+                            PixelMaxima* maxima)
 {
     const int W = static_cast<int>(FreeImage_GetWidth(source));
     const int H = static_cast<int>(FreeImage_GetHeight(source));
@@ -239,7 +243,7 @@ ImagePtr ScaledWithPictures(FIBITMAP* source, const MapSettings& ev, int w, int 
     // A picture of the source's own width or height is no such rescale.
     if (!std::all_of(sizes.begin() + 1, sizes.end(), [W, H](const ImageSize& s) { return s.width < W && s.height < H; }))
         return nullptr;
-    std::vector<ImagePtr> made = BoxRescaleImages(source, sizes);
+    std::vector<ImagePtr> made = BoxRescaleImages(source, sizes, maxima);
     if (made[1] && made[2]) {
         pictures.clear();
         pictures.push_back(std::move(made[1]));
@@ -279,15 +283,24 @@ bool GenerateTargets(FIBITMAP* source, const MapSettings (&settings)[4], FirstGe
     if (!out.icon) return fail("icon");
 
     announce(STEP_BACKGROUND);
-    out.background = MakeBackground(source, bg, progress, &out.backgroundWithAlpha);
+    // The panorama is read once for the environment's rescale, the source's
+    // pictures and the channel maxima a full-size background's map takes.
+    ImportTarget& env = out.environmentTarget;
+    EnvironmentSize(ev, W, H, env.requestedWidth, env.requestedHeight);
+    int bw = 0, bh = 0;
+    PixelMaxima maxima;
+    ImagePtr scaled = ScaledWithPictures(source, ev, env.requestedWidth, env.requestedHeight, out.sourcePictures,
+                                         BackgroundSize(bg, W, H, bw, bh) ? nullptr : &maxima);
+    {
+        std::optional<KnownChannelMaxima> known;
+        if (maxima.made) known.emplace(source, maxima.max);
+        out.background = MakeBackground(source, bg, progress, &out.backgroundWithAlpha);
+    }
     if (!out.background) return fail("background");
     out.lastToneGamma = bg.ToneGVal;
 
     announce(STEP_ENVIRONMENT);
     out.backgroundTarget.exportFlag = 1;
-    ImportTarget& env = out.environmentTarget;
-    EnvironmentSize(ev, W, H, env.requestedWidth, env.requestedHeight);
-    ImagePtr scaled = ScaledWithPictures(source, ev, env.requestedWidth, env.requestedHeight, out.sourcePictures);
     out.environment = MakeEnvironmentInLayouts(source, env.requestedWidth, env.requestedHeight, ev.Blur, ev.ProjFrom,
                                                ev.ProjTo, progress, std::move(scaled));
     if (!out.environment) return fail("environment");

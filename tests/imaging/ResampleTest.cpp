@@ -277,6 +277,44 @@ TEST(BoxRescaleImages, GiveEachSizesRescaleBitForBit)
     EXPECT_FALSE(none[1]);
 }
 
+TEST(BoxRescaleImages, TakeTheFloatMaximaOfFinitePixelsOnTheWay)
+{
+    // The largest values in the first and last rows, and larger ones in
+    // pixels that are not finite, which count for nothing; sizes read
+    // together, then ones that are not (the maxima are not taken).
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const int h : {140, 37}) {
+        ImagePtr source = NoisySamples(kKinds[9], 3000, h, unsigned(h));
+        fixtures::At(source.get(), 5, 0) = FIRGBF{0.0f, 700.0f, -5.0f};
+        fixtures::At(source.get(), 2999, h - 1) = FIRGBF{800.0f, 0.0f, 0.0f};
+        fixtures::At(source.get(), 17, h / 2) = FIRGBF{1e30f, inf, 1.0f};
+        fixtures::At(source.get(), 18, h / 2 + 1) = FIRGBF{nan, 0.0f, 9e9f};
+        fixtures::At(source.get(), 1000, h / 3) = FIRGBF{0.0f, 0.0f, 650.0f};
+        float want[3] = {0.0f, 0.0f, 0.0f};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 3000; ++x) {
+                const FIRGBF p = fixtures::At(source.get(), x, y);
+                if (!std::isfinite(p.red) || !std::isfinite(p.green) || !std::isfinite(p.blue)) continue;
+                want[0] = std::max(want[0], p.red);
+                want[1] = std::max(want[1], p.green);
+                want[2] = std::max(want[2], p.blue);
+            }
+        const std::vector<ImageSize> sizes = {{500, h / 2}, {50, 9}, {30, 3}};
+        PixelMaxima maxima;
+        SetFinestSplits(h == 37);
+        const std::vector<ImagePtr> got = BoxRescaleImages(source.get(), sizes, &maxima);
+        SetFinestSplits(false);
+        ASSERT_TRUE(maxima.made) << h;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(maxima.max[k], want[k]) << h << " channel " << k;
+        for (size_t i = 0; i < sizes.size(); ++i)
+            EXPECT_TRUE(SameFloatPixels(
+                got[i].get(), RescaleFloatRGB(source.get(), sizes[i].width, sizes[i].height, FILTER_BOX).get()))
+                << h << " size " << i;
+        BoxRescaleImages(source.get(), {{2000, 10}, {1000, 5}}, &maxima);
+        EXPECT_FALSE(maxima.made);
+    }
+}
+
 // FreeImage's own thumbnail in 24 bits, by the tab's conversions: floats
 // made float RGB by the engine and tone mapped, single-channel 16-bit scaled
 // to 8 bits first.

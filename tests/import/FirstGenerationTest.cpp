@@ -423,6 +423,15 @@ TEST_F(FirstGenerationTest, TheSourcesPicturesMadeWithTheEnvironmentAreItsOwnDis
     const ImagePtr blurred =
         MakeEnvironmentMap(wide.get(), 360, 180, g_mapSettings[MAP_ENVIRONMENT].Blur, nullptr);
     EXPECT_TRUE(SamePixels(g.out.environment.get(), blurred.get()));
+    // Its map took the maxima from that reading.
+    const ImagePtr background = MakeBackground(wide.get(), g_mapSettings[MAP_BACKGROUND], nullptr);
+    ASSERT_TRUE(g.out.background && background);
+    ASSERT_EQ(FreeImage_GetLine(g.out.background.get()), FreeImage_GetLine(background.get()));
+    for (int line = 0; line < 1650; ++line)
+        ASSERT_EQ(std::memcmp(FreeImage_GetScanLine(g.out.background.get(), line),
+                              FreeImage_GetScanLine(background.get(), line), FreeImage_GetLine(background.get())),
+                  0)
+            << line;
 
     const ImagePtr small = LatLongScene(500, 250);
     EXPECT_TRUE(Generate(small.get()).out.sourcePictures.empty());
