@@ -303,11 +303,30 @@ struct SideRows
     FIBITMAP* narrow;
 };
 
-// The largest red, green and blue of a row's finite pixels and of `max`.
+// The largest red, green and blue of a row's finite pixels and of `max`. A
+// row of finite samples alone is taken four lanes at a time (lanes r g b r |
+// g b r g | b r g b); the largest of a set is the same in any order, as no
+// lane ever holds -0.0.
 LANTERRA_WIDE_LOOPS void RowMaxima(const float* in, int w, float max[3])
 {
     float r = max[0], g = max[1], b = max[2];
-    for (int x = 0; x < w; ++x, in += 3) {
+    int x = 0;
+    if (FiniteSamples(in, 3 * static_cast<size_t>(w))) {
+        Floats4 m0 = {r, g, b, r}, m1 = {g, b, r, g}, m2 = {b, r, g, b};
+        for (; x + 4 <= w; x += 4, in += 12) {
+            Floats4 f0, f1, f2;
+            std::memcpy(&f0, in, sizeof f0);
+            std::memcpy(&f1, in + 4, sizeof f1);
+            std::memcpy(&f2, in + 8, sizeof f2);
+            m0 = m0 < f0 ? f0 : m0;
+            m1 = m1 < f1 ? f1 : m1;
+            m2 = m2 < f2 ? f2 : m2;
+        }
+        r = std::max({m0[0], m0[3], m1[2], m2[1]});
+        g = std::max({m0[1], m1[0], m1[3], m2[2]});
+        b = std::max({m0[2], m1[1], m2[0], m2[3]});
+    }
+    for (; x < w; ++x, in += 3) {
         const bool finite = FinitePixel(in);
         r = finite && r < in[0] ? in[0] : r;
         g = finite && g < in[1] ? in[1] : g;
