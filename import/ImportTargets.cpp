@@ -224,32 +224,41 @@ ImagePtr ReprojectBySettings(ImagePtr image, const MapSettings& settings, Progre
 
 namespace {
 
-// The source box-rescaled to the environment's w x h where the environment
-// is blurred from that rescale (a lat-long source, or layouts left alone),
-// with the source's view and tab picture from the same reading of it when
-// both are box rescales of the float source too, and the source's channel
-// maxima on the way where that reading could take them (`maxima`, when
-// given); null and no pictures otherwise.
-ImagePtr ScaledWithPictures(FIBITMAP* source, const MapSettings& ev, int w, int h, std::vector<ImagePtr>& pictures,
-                            PixelMaxima* maxima)
+// What one reading of a float source gives: the environment's box rescale
+// (where the environment is blurred from it: a lat-long source, or layouts
+// left alone), the reflection's box rescale where that is all it is, the
+// source's view and tab picture, and the channel maxima a full-size
+// background's map takes. Each is left empty where it is not so made.
+struct OneReading
 {
+    ImagePtr environment, reflection;
+    std::vector<ImagePtr> pictures;
+    PixelMaxima maxima;
+};
+
+OneReading ReadOnce(FIBITMAP* source, const MapSettings& ev, int w, int h, ImageSize reflection, bool maxima)
+{
+    OneReading read;
     const int W = static_cast<int>(FreeImage_GetWidth(source));
     const int H = static_cast<int>(FreeImage_GetHeight(source));
     const bool latLong = !KnownLayout(ev.ProjFrom) || !KnownLayout(ev.ProjTo) || ev.ProjFrom == REPROJ_LONGLAT;
-    if (!latLong || FreeImage_GetImageType(source) != FIT_RGBF || w < 1 || h < 1 || (w == W && h == H)) return nullptr;
+    if (!latLong || FreeImage_GetImageType(source) != FIT_RGBF || w < 1 || h < 1 || (w == W && h == H)) return read;
     int viewW = 0, viewH = 0;
     DisplayFitSize(W, H, viewW, viewH);
-    const std::vector<ImageSize> sizes = {{w, h}, {viewW, viewH}, {50, 50}};
-    // A picture of the source's own width or height is no such rescale.
-    if (!std::all_of(sizes.begin() + 1, sizes.end(), [W, H](const ImageSize& s) { return s.width < W && s.height < H; }))
-        return nullptr;
-    std::vector<ImagePtr> made = BoxRescaleImages(source, sizes, maxima);
+    std::vector<ImageSize> sizes = {{w, h}, {viewW, viewH}, {50, 50}};
+    // A reduction in both directions alone is read with the others, and a
+    // picture of the source's own width or height is no such rescale.
+    auto reduced = [W, H](const ImageSize& s) { return s.width >= 1 && s.height >= 1 && s.width < W && s.height < H; };
+    if (!std::all_of(sizes.begin() + 1, sizes.end(), reduced)) return read;
+    if (reduced(reflection)) sizes.push_back(reflection);
+    std::vector<ImagePtr> made = BoxRescaleImages(source, sizes, maxima ? &read.maxima : nullptr);
+    read.environment = std::move(made[0]);
     if (made[1] && made[2]) {
-        pictures.clear();
-        pictures.push_back(std::move(made[1]));
-        pictures.push_back(std::move(made[2]));
+        read.pictures.push_back(std::move(made[1]));
+        read.pictures.push_back(std::move(made[2]));
     }
-    return std::move(made[0]);
+    if (made.size() > 3) read.reflection = std::move(made[3]);
+    return read;
 }
 
 } // namespace
@@ -287,13 +296,16 @@ bool GenerateTargets(FIBITMAP* source, const MapSettings (&settings)[4], FirstGe
     // pictures and the channel maxima a full-size background's map takes.
     ImportTarget& env = out.environmentTarget;
     EnvironmentSize(ev, W, H, env.requestedWidth, env.requestedHeight);
-    int bw = 0, bh = 0;
-    PixelMaxima maxima;
-    ImagePtr scaled = ScaledWithPictures(source, ev, env.requestedWidth, env.requestedHeight, out.sourcePictures,
-                                         BackgroundSize(bg, W, H, bw, bh) ? nullptr : &maxima);
+    int bw = 0, bh = 0, rw = W, rh = H;
+    const bool rescaled = ReflectionSize(rf, bg, W, H, rw, rh);
+    const bool averaged = rescaled && KnownLayout(rf.ProjFrom) && KnownLayout(rf.ProjTo) && SmallerThan(source, rw, rh);
+    OneReading read = ReadOnce(source, ev, env.requestedWidth, env.requestedHeight,
+                               rescaled && !averaged ? ImageSize{rw, rh} : ImageSize{},
+                               !BackgroundSize(bg, W, H, bw, bh));
+    out.sourcePictures = std::move(read.pictures);
     {
         std::optional<KnownChannelMaxima> known;
-        if (maxima.made) known.emplace(source, maxima.max);
+        if (read.maxima.made) known.emplace(source, read.maxima.max);
         out.background = MakeBackground(source, bg, progress, &out.backgroundWithAlpha);
     }
     if (!out.background) return fail("background");
@@ -302,7 +314,7 @@ bool GenerateTargets(FIBITMAP* source, const MapSettings (&settings)[4], FirstGe
     announce(STEP_ENVIRONMENT);
     out.backgroundTarget.exportFlag = 1;
     out.environment = MakeEnvironmentInLayouts(source, env.requestedWidth, env.requestedHeight, ev.Blur, ev.ProjFrom,
-                                               ev.ProjTo, progress, std::move(scaled));
+                                               ev.ProjTo, progress, std::move(read.environment));
     if (!out.environment) return fail("environment");
     env.width = static_cast<int>(FreeImage_GetWidth(out.environment.get()));
     env.height = static_cast<int>(FreeImage_GetHeight(out.environment.get()));
@@ -310,13 +322,13 @@ bool GenerateTargets(FIBITMAP* source, const MapSettings (&settings)[4], FirstGe
 
     announce(STEP_REFLECTION);
     out.reflectionTarget.exportFlag = 1;
-    int w = W, h = H;
-    const bool rescaled = ReflectionSize(rf, bg, W, H, w, h);
-    if (rescaled && KnownLayout(rf.ProjFrom) && KnownLayout(rf.ProjTo) && SmallerThan(source, w, h)) {
+    if (averaged) {
         // Averaged over the source, as the environment is.
-        out.reflection = ReprojectAveraged(source, rf.ProjFrom, rf.ProjTo, w, h, progress);
+        out.reflection = ReprojectAveraged(source, rf.ProjFrom, rf.ProjTo, rw, rh, progress);
     } else {
-        out.reflection = rescaled ? BoxRescaleToFloat(source, w, h) : CopyAsFloatRGB(source);
+        out.reflection = read.reflection     ? std::move(read.reflection)
+                         : rescaled ? BoxRescaleToFloat(source, rw, rh)
+                                    : CopyAsFloatRGB(source);
         out.reflection = ReprojectBySettings(std::move(out.reflection), rf, progress);
     }
     if (!out.reflection) return fail("reflection");
