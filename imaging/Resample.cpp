@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <type_traits>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -294,6 +297,38 @@ constexpr size_t kBandBytes = size_t(1) << 20;
 // of target rows resamples only the source rows it reads into a band of its
 // own. The same sums in the same order as the two whole passes, so the same
 // bits; the few rows two blocks share are resampled twice.
+// A float RGB image of rows that a pass keeps only while it runs: its pixels
+// mapped from the system by themselves, so that they are given back when it
+// goes rather than kept by the C library, where they would stay beside the
+// large images made after the pass.
+class PassImage
+{
+public:
+    PassImage(int width, int height)
+        : m_pitch(12 * static_cast<size_t>(width)), m_size(m_pitch * static_cast<size_t>(height))
+    {
+        if (width < 1 || height < 1 || m_pitch > UINT32_MAX) return;
+        void* memory = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return;
+        m_memory = memory;
+        m_dib = FreeImage_ConvertFromRawBitsEx(FALSE, static_cast<BYTE*>(memory), FIT_RGBF, width, height,
+                                               static_cast<int>(m_pitch), 96, 0, 0, 0, FALSE);
+    }
+    ~PassImage()
+    {
+        if (m_dib) FreeImage_Unload(m_dib);
+        if (m_memory) ::munmap(m_memory, m_size);
+    }
+    PassImage(const PassImage&) = delete;
+    PassImage& operator=(const PassImage&) = delete;
+    FIBITMAP* get() const { return m_dib; }
+
+private:
+    size_t m_pitch, m_size;
+    void* m_memory = nullptr;
+    FIBITMAP* m_dib = nullptr;
+};
+
 // Another target's row pass, made from the source rows a banded rescale
 // reads anyway: every source row once, into `narrow` (its width x the
 // source's height).
@@ -806,14 +841,14 @@ std::vector<ImagePtr> BoxRescaleFloatImages(FIBITMAP* image, const std::vector<I
         return out;
     }
     std::vector<std::vector<Contribution>> columns(sizes.size());
-    std::vector<ImagePtr> narrow(sizes.size());
+    std::vector<std::unique_ptr<PassImage>> narrow(sizes.size());
     std::vector<SideRows> side;
     for (size_t i = 0; i < sizes.size(); ++i) {
         columns[i] = WeightTable(FILTER_BOX, sizes[i].width, srcW);
         if (i == main) continue;
-        narrow[i] = NewImage(FIT_RGBF, sizes[i].width, srcH);
-        if (!narrow[i]) return std::vector<ImagePtr>(sizes.size());
-        side.push_back({&columns[i], narrow[i].get()});
+        narrow[i] = std::make_unique<PassImage>(sizes[i].width, srcH);
+        if (!narrow[i]->get()) return std::vector<ImagePtr>(sizes.size());
+        side.push_back({&columns[i], narrow[i]->get()});
     }
     out[main] = BandedFloatRescale(image, sizes[main].width, sizes[main].height, columns[main],
                                    WeightTable(FILTER_BOX, sizes[main].height, srcH), nullptr, side, maxima);
@@ -822,7 +857,7 @@ std::vector<ImagePtr> BoxRescaleFloatImages(FIBITMAP* image, const std::vector<I
         if (i == main) continue;
         out[i] = NewImage(FIT_RGBF, sizes[i].width, sizes[i].height);
         if (!out[i]) return std::vector<ImagePtr>(sizes.size());
-        ColumnPass(narrow[i].get(), out[i].get(), WeightTable(FILTER_BOX, sizes[i].height, srcH), nullptr, true);
+        ColumnPass(narrow[i]->get(), out[i].get(), WeightTable(FILTER_BOX, sizes[i].height, srcH), nullptr, true);
         narrow[i].reset();
     }
     return out;
