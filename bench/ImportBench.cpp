@@ -45,10 +45,9 @@ void FirstGenerationOfFile(const std::string& path)
     FirstGeneration out;
     SetConfigurationDefaults();
     if (!source || !GenerateTargets(source.get(), g_mapSettings, out, nullptr, nullptr)) return;
-    for (FIBITMAP* image : {source.get(), out.background.get(), out.environment.get(), out.reflection.get()}) {
-        benchmark::DoNotOptimize(TargetDisplayImage(image, 0, 0).get());
-        benchmark::DoNotOptimize(TargetDisplayImage(image, 50, 50).get());
-    }
+    if (out.sourcePictures.empty()) benchmark::DoNotOptimize(TargetDisplayImages(source.get(), {{0, 0}, {50, 50}}).data());
+    for (FIBITMAP* image : {out.background.get(), out.environment.get(), out.reflection.get()})
+        benchmark::DoNotOptimize(TargetDisplayImages(image, {{0, 0}, {50, 50}}).data());
     benchmark::DoNotOptimize(TargetDisplayImage(out.icon.get(), 128, 128).get());
     benchmark::DoNotOptimize(TargetDisplayImage(out.icon.get(), 50, 50).get());
 }

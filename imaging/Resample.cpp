@@ -8,7 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <type_traits>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -69,9 +75,115 @@ std::vector<Contribution> WeightTable(FREE_IMAGE_FILTER filter, int target, int 
             if (right == left) break;
         }
         weights.resize(static_cast<size_t>(std::max(0, right - left)));
+        size_t a = 0, b = weights.size();
+        while (a < b && weights[a] == 0.0) ++a;
+        while (b > a && weights[b - 1] == 0.0) --b;
+        if (b - a >= 4 && weights[a] > 0.0 &&
+            std::all_of(weights.begin() + a, weights.begin() + b, [&](double w) { return w == weights[a]; })) {
+            c.same = weights[a];
+            c.sameFirst = static_cast<int>(a);
+            c.sameCount = static_cast<int>(b - a);
+        }
         c.weights = std::move(weights);
     }
     return table;
+}
+
+// A box row pass with many taps a pixel: the double sums in order, one
+// rounded product after another, then rounded to float. The same weight w
+// for every tap makes that sum w * (the sum of the taps) within
+// (2n + 1) * 2^-53 * w * (the sum of their sizes), whatever the order of the
+// sums; where no float rounding edge lies that near, both round to the same
+// float, and the taps can be summed in any order, four lanes at a time.
+// Elsewhere (an edge, a value that is not finite, a power of two or a
+// subnormal result) the pixel is summed in order.
+typedef double Doubles4 __attribute__((vector_size(32)));
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef unsigned Bits4 __attribute__((vector_size(16)));
+
+// The float a double sum rounds to when no rounding edge lies within
+// `bound` of it; false when one may.
+inline bool SafelyRounded(double approx, double bound, float& out)
+{
+    const float f = static_cast<float>(approx);
+    unsigned bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    const unsigned exponent = (bits >> 23) & 0xFF;
+    if (exponent == 0 || exponent >= 254 || (bits & 0x7FFFFF) == 0) return false;
+    // Half the spacing of floats around f, 2^(exponent - 151).
+    const unsigned long long halfBits = static_cast<unsigned long long>(exponent - 151 + 1023) << 52;
+    double half;
+    std::memcpy(&half, &halfBits, sizeof half);
+    if (!(std::fabs(approx - static_cast<double>(f)) + bound < half)) return false;
+    out = f;
+    return true;
+}
+
+// One pixel of a row pass, summed in order.
+inline void InOrder(const float* in, const Contribution& c, float* out)
+{
+    const float* p = in + 3 * static_cast<size_t>(c.left);
+    double r = 0.0, g = 0.0, b = 0.0;
+    for (const double w : c.weights) {
+        r += w * static_cast<double>(p[0]);
+        g += w * static_cast<double>(p[1]);
+        b += w * static_cast<double>(p[2]);
+        p += 3;
+    }
+    out[0] = static_cast<float>(r);
+    out[1] = static_cast<float>(g);
+    out[2] = static_cast<float>(b);
+}
+
+// One pixel of a box row pass whose taps share a weight (Contribution::same).
+// `last` is the row's last pixel: four floats are read at a time, the last
+// pixel's one by one.
+LANTERRA_WIDE_LOOPS void BoxPixel(const float* in, const Contribution& c, const float* last, float* out)
+{
+    // The taps under a zero weight add nothing while they are finite.
+    const float* p = in + 3 * static_cast<size_t>(c.left);
+    for (int i = 0; i < static_cast<int>(c.weights.size()); ++i) {
+        if (i == c.sameFirst) i += c.sameCount - 1;
+        else if (!std::isfinite(p[3 * i]) || !std::isfinite(p[3 * i + 1]) || !std::isfinite(p[3 * i + 2]))
+            return InOrder(in, c, out);
+    }
+    p += 3 * c.sameFirst;
+    const int n = c.sameCount;
+    Doubles4 s0{}, s1{}, s2{};
+    Floats4 a0{}, a1{}, a2{};
+    const Bits4 magnitude = {0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu};
+    int i = 0;
+    // Four pixels are twelve floats, lanes r g b r | g b r g | b r g b.
+    for (; i + 4 <= n && p + 12 <= last + 3; i += 4, p += 12) {
+        Floats4 f0, f1, f2;
+        std::memcpy(&f0, p, sizeof f0);
+        std::memcpy(&f1, p + 4, sizeof f1);
+        std::memcpy(&f2, p + 8, sizeof f2);
+        s0 += __builtin_convertvector(f0, Doubles4);
+        s1 += __builtin_convertvector(f1, Doubles4);
+        s2 += __builtin_convertvector(f2, Doubles4);
+        a0 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f0) & magnitude);
+        a1 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f1) & magnitude);
+        a2 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f2) & magnitude);
+    }
+    double sum[3] = {s0[0] + s0[3] + s1[2] + s2[1], s0[1] + s1[0] + s1[3] + s2[2], s0[2] + s1[1] + s2[0] + s2[3]};
+    float size[3] = {a0[0] + a0[3] + a1[2] + a2[1], a0[1] + a1[0] + a1[3] + a2[2], a0[2] + a1[1] + a2[0] + a2[3]};
+    for (; i < n; ++i, p += 3)
+        for (int k = 0; k < 3; ++k) {
+            sum[k] += static_cast<double>(p[k]);
+            size[k] += std::fabs(p[k]);
+        }
+    const double w = c.same;
+    // Twice the bound above; the sizes' own float sums are off by far less.
+    const double scale = (2.0 * n + 4.0) * 0x1p-52 * w;
+    for (int k = 0; k < 3; ++k) {
+        if (size[k] == 0.0f) {
+            out[k] = 0.0f;
+            continue;
+        }
+        if (!(size[k] < 3e38f) || !SafelyRounded(w * sum[k], scale * static_cast<double>(size[k]), out[k]))
+            return InOrder(in, c, out);
+    }
 }
 
 // A source row of `samples` floats with black for each pixel that holds a NaN
@@ -111,20 +223,12 @@ void ResampleRow(const float* row, float* line, const std::vector<Contribution>&
     const int dstW = static_cast<int>(table.size());
     for (const bool clean : {true, false}) {
         const float* in = clean ? row : FiniteRow(row, samples, spare);
+        const float* last = in + samples - 3;
         float* out = line;
         for (int x = 0; x < dstW; ++x, out += 3) {
             const Contribution& c = table[static_cast<size_t>(x)];
-            const float* p = in + 3 * static_cast<size_t>(c.left);
-            double r = 0.0, g = 0.0, b = 0.0;
-            for (const double w : c.weights) {
-                r += w * static_cast<double>(p[0]);
-                g += w * static_cast<double>(p[1]);
-                b += w * static_cast<double>(p[2]);
-                p += 3;
-            }
-            out[0] = static_cast<float>(r);
-            out[1] = static_cast<float>(g);
-            out[2] = static_cast<float>(b);
+            if (c.sameCount > 0) BoxPixel(in, c, last, out);
+            else InOrder(in, c, out);
         }
         if (!blackNonFinite || FiniteSamples(line, 3 * static_cast<size_t>(dstW))) break;
     }
@@ -193,8 +297,86 @@ constexpr size_t kBandBytes = size_t(1) << 20;
 // of target rows resamples only the source rows it reads into a band of its
 // own. The same sums in the same order as the two whole passes, so the same
 // bits; the few rows two blocks share are resampled twice.
+// A float RGB image of rows that a pass keeps only while it runs: its pixels
+// mapped from the system by themselves, so that they are given back when it
+// goes rather than kept by the C library, where they would stay beside the
+// large images made after the pass.
+class PassImage
+{
+public:
+    PassImage(int width, int height)
+        : m_pitch(12 * static_cast<size_t>(width)), m_size(m_pitch * static_cast<size_t>(height))
+    {
+        if (width < 1 || height < 1 || m_pitch > UINT32_MAX) return;
+        void* memory = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return;
+        m_memory = memory;
+        m_dib = FreeImage_ConvertFromRawBitsEx(FALSE, static_cast<BYTE*>(memory), FIT_RGBF, width, height,
+                                               static_cast<int>(m_pitch), 96, 0, 0, 0, FALSE);
+    }
+    ~PassImage()
+    {
+        if (m_dib) FreeImage_Unload(m_dib);
+        if (m_memory) ::munmap(m_memory, m_size);
+    }
+    PassImage(const PassImage&) = delete;
+    PassImage& operator=(const PassImage&) = delete;
+    FIBITMAP* get() const { return m_dib; }
+
+private:
+    size_t m_pitch, m_size;
+    void* m_memory = nullptr;
+    FIBITMAP* m_dib = nullptr;
+};
+
+// Another target's row pass, made from the source rows a banded rescale
+// reads anyway: every source row once, into `narrow` (its width x the
+// source's height).
+struct SideRows
+{
+    const std::vector<Contribution>* columns;
+    FIBITMAP* narrow;
+};
+
+// The largest red, green and blue of a row's finite pixels and of `max`. A
+// row of finite samples alone is taken four lanes at a time (lanes r g b r |
+// g b r g | b r g b); the largest of a set is the same in any order, as no
+// lane ever holds -0.0.
+LANTERRA_WIDE_LOOPS void RowMaxima(const float* in, int w, float max[3])
+{
+    float r = max[0], g = max[1], b = max[2];
+    int x = 0;
+    if (FiniteSamples(in, 3 * static_cast<size_t>(w))) {
+        Floats4 m0 = {r, g, b, r}, m1 = {g, b, r, g}, m2 = {b, r, g, b};
+        for (; x + 4 <= w; x += 4, in += 12) {
+            Floats4 f0, f1, f2;
+            std::memcpy(&f0, in, sizeof f0);
+            std::memcpy(&f1, in + 4, sizeof f1);
+            std::memcpy(&f2, in + 8, sizeof f2);
+            m0 = m0 < f0 ? f0 : m0;
+            m1 = m1 < f1 ? f1 : m1;
+            m2 = m2 < f2 ? f2 : m2;
+        }
+        r = std::max({m0[0], m0[3], m1[2], m2[1]});
+        g = std::max({m0[1], m1[0], m1[3], m2[2]});
+        b = std::max({m0[2], m1[1], m2[0], m2[3]});
+    }
+    for (; x < w; ++x, in += 3) {
+        const bool finite = FinitePixel(in);
+        r = finite && r < in[0] ? in[0] : r;
+        g = finite && g < in[1] ? in[1] : g;
+        b = finite && b < in[2] ? in[2] : b;
+    }
+    max[0] = r;
+    max[1] = g;
+    max[2] = b;
+}
+
+// `maxima`, when given, takes the largest channels of the image's finite
+// pixels (PixelMaxima), from every source row once as it is read.
 ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::vector<Contribution>& columns,
-                            const std::vector<Contribution>& rows, WorkProgress* progress)
+                            const std::vector<Contribution>& rows, WorkProgress* progress,
+                            const std::vector<SideRows>& side = {}, PixelMaxima* maxima = nullptr)
 {
     // The source rows [first, end) the target rows [lo, hi) read.
     auto rowsRead = [&rows, height](int lo, int hi, int& first, int& end) {
@@ -239,16 +421,38 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
     ImagePtr out = NewImage(FIT_RGBF, width, height);
     if (!out) return nullptr;
     const size_t samples = 3 * static_cast<size_t>(FreeImage_GetWidth(image));
+    const int srcH = static_cast<int>(FreeImage_GetHeight(image));
+    const int srcW = static_cast<int>(FreeImage_GetWidth(image));
+    std::mutex lock;
+    if (maxima) *maxima = PixelMaxima();
     ParallelRanges(0, blocks, 1, [&](int b0, int b1) {
         std::vector<float> band, spare;
         std::vector<double> sums(narrow);
+        float blockMax[3] = {0.0f, 0.0f, 0.0f};
         for (int b = b0; b < b1; ++b) {
             int first = 0, end = 0;
             sourceRows(b, first, end);
             band.resize(narrow * static_cast<size_t>(std::max(0, end - first)));
-            for (int r = first; r < end; ++r)
-                ResampleRow(reinterpret_cast<const float*>(FreeImage_GetScanLine(image, r)),
-                            band.data() + narrow * static_cast<size_t>(r - first), columns, samples, true, spare);
+            // The side targets' rows of this block: from its first row to
+            // the next block's, all rows left at the ends.
+            int own = first, ownEnd = end;
+            if (!side.empty() || maxima) {
+                int next = 0, nextEnd = 0;
+                if (b + 1 < blocks) sourceRows(b + 1, next, nextEnd);
+                own = b == 0 ? 0 : first;
+                ownEnd = b + 1 < blocks ? next : srcH;
+            }
+            for (int r = std::min(first, own); r < std::max(end, ownEnd); ++r) {
+                const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(image, r));
+                if (r >= first && r < end)
+                    ResampleRow(in, band.data() + narrow * static_cast<size_t>(r - first), columns, samples, true,
+                                spare);
+                if (r < own || r >= ownEnd) continue;
+                for (const SideRows& t : side)
+                    ResampleRow(in, reinterpret_cast<float*>(FreeImage_GetScanLine(t.narrow, r)), *t.columns,
+                                samples, true, spare);
+                if (maxima) RowMaxima(in, srcW, blockMax);
+            }
             Report(progress, rowTaps * (end - first));
             auto rowAt = [&](int r) { return band.data() + narrow * static_cast<size_t>(r - first); };
             for (int y = b * blockRows; y < std::min(height, (b + 1) * blockRows); ++y) {
@@ -257,7 +461,11 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
                 Report(progress, static_cast<long long>(width) * static_cast<long long>(c.weights.size()));
             }
         }
+        if (!maxima) return;
+        const std::lock_guard<std::mutex> hold(lock);
+        for (int k = 0; k < 3; ++k) maxima->max[k] = std::max(maxima->max[k], blockMax[k]);
     });
+    if (maxima) maxima->made = true;
     return out;
 }
 
@@ -281,31 +489,162 @@ inline void StoreSum(double v, float& out)
     out = static_cast<float>(v);
 }
 
+// One pixel of a row pass: the weighted sums of its taps in order, stored.
+template <typename T, int channels>
+inline void SampleSums(const T* in, const Contribution& c, T* out)
+{
+    const T* p = in + channels * static_cast<size_t>(c.left);
+    double sums[channels] = {};
+    for (const double w : c.weights) {
+        for (int k = 0; k < channels; ++k) sums[k] += w * static_cast<double>(p[k]);
+        p += channels;
+    }
+    for (int k = 0; k < channels; ++k) StoreSum(sums[k], out[k]);
+}
+
+// A box filter gives each tap of a target pixel the same weight (the zeros
+// at its ends add nothing), so a byte pixel's double sum is that weight times
+// the integer sum of its taps within far less than the distance to the next
+// rounding edge, x + 0.5 reaching a whole number, except at such an edge.
+// The taps with the weight: [first, end) of the contribution; end == first
+// when the weights differ.
+struct UniformTaps
+{
+    int first = 0, end = 0;
+    // Where first and end are among a row's summed edges.
+    int firstEdge = 0, endEdge = 0;
+    double weight = 0.0;
+    // How close to a rounding edge w * sum may come before the pixel is
+    // summed the slow way: well above what 2n roundings of values below 256
+    // can move the double sum (2n * 2^-44).
+    double margin = 0.0;
+};
+
+std::vector<UniformTaps> UniformTapsOf(const std::vector<Contribution>& table)
+{
+    std::vector<UniformTaps> out(table.size());
+    for (size_t x = 0; x < table.size(); ++x) {
+        const std::vector<double>& weights = table[x].weights;
+        size_t a = 0, b = weights.size();
+        while (a < b && weights[a] == 0.0) ++a;
+        while (b > a && weights[b - 1] == 0.0) --b;
+        if (a == b || weights[a] < 0.0 ||
+            std::any_of(weights.begin() + a, weights.begin() + b, [&](double w) { return w != weights[a]; }))
+            continue;
+        UniformTaps& u = out[x];
+        u.first = table[x].left + static_cast<int>(a);
+        u.end = table[x].left + static_cast<int>(b);
+        u.weight = weights[a];
+        u.margin = 1e-12 * static_cast<double>(b - a + 1);
+    }
+    return out;
+}
+
+// A byte row's running sums per channel at the given edges: sums[channels *
+// e + k] holds channel k of the pixels before edges[e].
+template <int channels>
+LANTERRA_WIDE_LOOPS void EdgeSums(const BYTE* in, const std::vector<int>& edges, std::vector<unsigned>& sums)
+{
+    sums.resize(channels * edges.size());
+    unsigned total[channels] = {};
+    int x = 0;
+    for (size_t e = 0; e < edges.size(); ++e) {
+        for (; x < edges[e]; ++x, in += channels)
+            for (int k = 0; k < channels; ++k) total[k] += in[k];
+        for (int k = 0; k < channels; ++k) sums[channels * e + k] = total[k];
+    }
+}
+
+// One byte row resampled by `table` into `out`, from the row's running sums
+// where the taps share a weight, otherwise (and at a rounding edge) by the
+// sums in order.
+template <int channels>
+void ByteRow(const BYTE* in, const std::vector<unsigned>& sums, const std::vector<Contribution>& table,
+             const std::vector<UniformTaps>& uniform, BYTE* out)
+{
+    for (size_t x = 0; x < table.size(); ++x, out += channels) {
+        const UniformTaps& u = uniform[x];
+        bool edge = u.first == u.end;
+        BYTE fast[channels];
+        for (int k = 0; k < channels && !edge; ++k) {
+            const unsigned sum = sums[channels * static_cast<size_t>(u.endEdge) + k] -
+                                 sums[channels * static_cast<size_t>(u.firstEdge) + k];
+            const double v = u.weight * static_cast<double>(sum) + 0.5;
+            const double whole = std::floor(v + 0.5);
+            edge = std::fabs(v - whole) < u.margin;
+            fast[k] = static_cast<BYTE>(std::min(static_cast<int>(v), 0xFF));
+        }
+        if (edge) SampleSums<BYTE, channels>(in, table[x], out);
+        else std::copy_n(fast, channels, out);
+    }
+}
+
+// A row pass's target: its weights and the image its rows go to.
+struct RowTarget
+{
+    const std::vector<Contribution>* table;
+    FIBITMAP* image;
+};
+
+// Every row of a byte image resampled into each target, the row read once
+// and its running sums shared by all of them.
+template <int channels>
+void ByteRowPasses(FIBITMAP* src, const std::vector<RowTarget>& targets, WorkProgress* progress)
+{
+    const int w = static_cast<int>(FreeImage_GetWidth(src));
+    const int h = static_cast<int>(FreeImage_GetHeight(src));
+    std::vector<std::vector<UniformTaps>> uniform;
+    long long rowTaps = 0;
+    // The running sums of a row fit their type up to 2^24 pixels.
+    const bool summed = w <= (1 << 24);
+    std::vector<int> edges;
+    for (const RowTarget& t : targets) {
+        uniform.push_back(summed ? UniformTapsOf(*t.table) : std::vector<UniformTaps>(t.table->size()));
+        rowTaps += Taps(*t.table);
+        for (const UniformTaps& u : uniform.back())
+            if (u.first < u.end) edges.insert(edges.end(), {u.first, u.end});
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    auto edgeOf = [&edges](int x) { return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), x) - edges.begin()); };
+    for (std::vector<UniformTaps>& taps : uniform)
+        for (UniformTaps& u : taps) {
+            u.firstEdge = edgeOf(u.first);
+            u.endEdge = edgeOf(u.end);
+        }
+    ParallelRanges(0, h, 8, [&](int lo, int hi) {
+        std::vector<unsigned> sums;
+        for (int y = lo; y < hi; ++y) {
+            const BYTE* in = FreeImage_GetScanLine(src, y);
+            EdgeSums<channels>(in, edges, sums);
+            for (size_t t = 0; t < targets.size(); ++t)
+                ByteRow<channels>(in, sums, *targets[t].table, uniform[t], FreeImage_GetScanLine(targets[t].image, y));
+        }
+        Report(progress, rowTaps * (hi - lo));
+    });
+}
+
 // The passes of an image of `channels` samples of type T a pixel, every
 // channel alike, as FreeImage does them for bytes, 16-bit and float types.
 template <typename T, int channels>
 void HorizontalSamplePass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution>& table, WorkProgress* progress)
 {
-    const int h = static_cast<int>(FreeImage_GetHeight(src));
-    const int dstW = static_cast<int>(table.size());
-    const long long rowTaps = Taps(table);
-    ParallelRanges(0, h, 8, [&](int lo, int hi) {
-        for (int y = lo; y < hi; ++y) {
-            const T* in = reinterpret_cast<const T*>(FreeImage_GetScanLine(src, y));
-            T* out = reinterpret_cast<T*>(FreeImage_GetScanLine(dst, y));
-            for (int x = 0; x < dstW; ++x, out += channels) {
-                const Contribution& c = table[static_cast<size_t>(x)];
-                const T* p = in + channels * static_cast<size_t>(c.left);
-                double sums[channels] = {};
-                for (const double w : c.weights) {
-                    for (int k = 0; k < channels; ++k) sums[k] += w * static_cast<double>(p[k]);
-                    p += channels;
-                }
-                for (int k = 0; k < channels; ++k) StoreSum(sums[k], out[k]);
+    if constexpr (std::is_same_v<T, BYTE>) {
+        ByteRowPasses<channels>(src, {{&table, dst}}, progress);
+    } else {
+        const int h = static_cast<int>(FreeImage_GetHeight(src));
+        const int dstW = static_cast<int>(table.size());
+        const long long rowTaps = Taps(table);
+        ParallelRanges(0, h, 8, [&](int lo, int hi) {
+            for (int y = lo; y < hi; ++y) {
+                const T* in = reinterpret_cast<const T*>(FreeImage_GetScanLine(src, y));
+                T* out = reinterpret_cast<T*>(FreeImage_GetScanLine(dst, y));
+                for (int x = 0; x < dstW; ++x, out += channels)
+                    SampleSums<T, channels>(in, table[static_cast<size_t>(x)], out);
             }
-        }
-        Report(progress, rowTaps * (hi - lo));
-    });
+            Report(progress, rowTaps * (hi - lo));
+        });
+    }
 }
 
 template <typename T, int channels>
@@ -475,6 +814,100 @@ ImagePtr RescaleImage(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER 
     default:
         return RescaleSamples<BYTE, 4>(image, width, height, filter, progress);
     }
+}
+
+namespace {
+
+// Float RGB images narrowed to each size: the widest by bands, the others'
+// row passes made from the rows those bands read, when their whole row
+// passes are small beside the source.
+std::vector<ImagePtr> BoxRescaleFloatImages(FIBITMAP* image, const std::vector<ImageSize>& sizes, PixelMaxima* maxima)
+{
+    const int srcW = static_cast<int>(FreeImage_GetWidth(image));
+    const int srcH = static_cast<int>(FreeImage_GetHeight(image));
+    std::vector<ImagePtr> out(sizes.size());
+    size_t main = 0;
+    long long sideWidths = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        sideWidths += sizes[i].width;
+        if (sizes[i].width > sizes[main].width) main = i;
+    }
+    sideWidths -= sizes[main].width;
+    const bool fused = 8 * sideWidths <= srcW &&
+                       std::all_of(sizes.begin(), sizes.end(), [srcH](const ImageSize& s) { return s.height != srcH; });
+    if (!fused) {
+        for (size_t i = 0; i < sizes.size(); ++i)
+            out[i] = RescaleFloatRGB(image, sizes[i].width, sizes[i].height, FILTER_BOX);
+        return out;
+    }
+    std::vector<std::vector<Contribution>> columns(sizes.size());
+    std::vector<std::unique_ptr<PassImage>> narrow(sizes.size());
+    std::vector<SideRows> side;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        columns[i] = WeightTable(FILTER_BOX, sizes[i].width, srcW);
+        if (i == main) continue;
+        narrow[i] = std::make_unique<PassImage>(sizes[i].width, srcH);
+        if (!narrow[i]->get()) return std::vector<ImagePtr>(sizes.size());
+        side.push_back({&columns[i], narrow[i]->get()});
+    }
+    out[main] = BandedFloatRescale(image, sizes[main].width, sizes[main].height, columns[main],
+                                   WeightTable(FILTER_BOX, sizes[main].height, srcH), nullptr, side, maxima);
+    if (!out[main]) return std::vector<ImagePtr>(sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (i == main) continue;
+        out[i] = NewImage(FIT_RGBF, sizes[i].width, sizes[i].height);
+        if (!out[i]) return std::vector<ImagePtr>(sizes.size());
+        ColumnPass(narrow[i]->get(), out[i].get(), WeightTable(FILTER_BOX, sizes[i].height, srcH), nullptr, true);
+        narrow[i].reset();
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<ImagePtr> BoxRescaleImages(FIBITMAP* image, const std::vector<ImageSize>& sizes, PixelMaxima* maxima)
+{
+    if (maxima) *maxima = PixelMaxima();
+    std::vector<ImagePtr> out(sizes.size());
+    const int srcW = image ? static_cast<int>(FreeImage_GetWidth(image)) : 0;
+    const int srcH = image ? static_cast<int>(FreeImage_GetHeight(image)) : 0;
+    const unsigned bpp = image ? FreeImage_GetBPP(image) : 0;
+    const bool bytes = image && FreeImage_GetImageType(image) == FIT_BITMAP && (bpp == 24 || bpp == 32) &&
+                       RescalesOnThreads(image, FILTER_BOX);
+    const bool narrower = std::all_of(sizes.begin(), sizes.end(), [srcW](const ImageSize& s) {
+        return s.width >= 1 && s.width < srcW && s.height >= 1;
+    });
+    if (narrower && sizes.size() >= 2 && image && FreeImage_GetImageType(image) == FIT_RGBF)
+        return BoxRescaleFloatImages(image, sizes, maxima);
+    if (!bytes || !narrower || sizes.size() < 2) {
+        for (size_t i = 0; i < sizes.size(); ++i)
+            out[i] = RescaleImage(image, sizes[i].width, sizes[i].height, FILTER_BOX);
+        return out;
+    }
+    // Both passes as TwoPasses takes them, rows first, every row pass from
+    // the same reading of each source row.
+    std::vector<std::vector<Contribution>> columns(sizes.size()), rows(sizes.size());
+    std::vector<ImagePtr> narrow(sizes.size());
+    std::vector<RowTarget> targets;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        columns[i] = WeightTable(FILTER_BOX, sizes[i].width, srcW);
+        out[i] = NewImage(FIT_BITMAP, sizes[i].width, sizes[i].height, static_cast<int>(bpp));
+        if (sizes[i].height != srcH) {
+            rows[i] = WeightTable(FILTER_BOX, sizes[i].height, srcH);
+            narrow[i] = NewImage(FIT_BITMAP, sizes[i].width, srcH, static_cast<int>(bpp));
+        }
+        if (!out[i] || (sizes[i].height != srcH && !narrow[i])) return std::vector<ImagePtr>(sizes.size());
+        targets.push_back({&columns[i], narrow[i] ? narrow[i].get() : out[i].get()});
+    }
+    if (bpp == 24) ByteRowPasses<3>(image, targets, nullptr);
+    else ByteRowPasses<4>(image, targets, nullptr);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (!narrow[i]) continue;
+        if (bpp == 24) VerticalSamplePass<BYTE, 3>(narrow[i].get(), out[i].get(), rows[i], nullptr);
+        else VerticalSamplePass<BYTE, 4>(narrow[i].get(), out[i].get(), rows[i], nullptr);
+        narrow[i].reset();
+    }
+    return out;
 }
 
 ImagePtr CopyAsFiniteFloatRGB(FIBITMAP* image)

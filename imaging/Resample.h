@@ -44,6 +44,10 @@ public:
     {
         int left = 0;
         std::vector<double> weights;
+        // When the weights are one value (a box filter's), at least four
+        // times, between zeros: that value and where it runs in `weights`.
+        double same = 0.0;
+        int sameFirst = 0, sameCount = 0;
     };
 
 private:
@@ -71,6 +75,28 @@ bool RescalesOnThreads(FIBITMAP* image, FREE_IMAGE_FILTER filter);
 // go through FreeImage_Rescale. Null for a size below 1 or on failure.
 ImagePtr RescaleImage(FIBITMAP* image, int width, int height, FREE_IMAGE_FILTER filter,
                       WorkProgress* progress = nullptr);
+
+struct ImageSize
+{
+    int width = 0, height = 0;
+};
+
+// The largest red, green and blue of a float RGB image's finite pixels (a
+// pixel with a NaN or an infinity in any channel left out), each 0 at least;
+// `made` false where they were not taken.
+struct PixelMaxima
+{
+    float max[3] = {0.0f, 0.0f, 0.0f};
+    bool made = false;
+};
+
+// The image box-rescaled to each of `sizes`, each as RescaleImage(image, w,
+// h, FILTER_BOX) gives it bit for bit (null where it gives null). A 24- or
+// 32-bit image narrowed to every size is read once for all of them; so is a
+// float RGB one reduced both ways to every size, when all but the widest are
+// narrow beside it, and `maxima` (when given) are then taken on the way.
+std::vector<ImagePtr> BoxRescaleImages(FIBITMAP* image, const std::vector<ImageSize>& sizes,
+                                       PixelMaxima* maxima = nullptr);
 
 // The image rescaled to w x h with the box filter, keeping its pixel type.
 // Null for a size below 1 or when FreeImage cannot rescale it.

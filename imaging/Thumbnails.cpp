@@ -172,19 +172,58 @@ ImagePtr CropIconImage(FIBITMAP* image, int x, int y, int side)
 
 ImagePtr TargetDisplayImage(FIBITMAP* image, int width, int height)
 {
+    return std::move(TargetDisplayImages(image, {{width, height}}).front());
+}
+
+namespace {
+
+std::vector<ImagePtr> SeparateDisplayImages(FIBITMAP* image, const std::vector<ImageSize>& sizes)
+{
+    std::vector<ImagePtr> out;
+    for (const ImageSize& s : sizes) out.push_back(PrepareDisplayImage(image, s.width, s.height));
+    return out;
+}
+
+} // namespace
+
+std::vector<ImagePtr> TargetDisplayImages(FIBITMAP* image, const std::vector<ImageSize>& sizes)
+{
+    std::vector<ImagePtr> out(sizes.size());
     const unsigned bpp = image ? FreeImage_GetBPP(image) : 0;
     if (image && FreeImage_GetImageType(image) == FIT_BITMAP && (bpp == 24 || bpp == 32)) {
+        // FreeImage's pixels, on the engine's threads, the large image read
+        // once for every picture reduced from it.
         const int W = static_cast<int>(FreeImage_GetWidth(image));
         const int H = static_cast<int>(FreeImage_GetHeight(image));
-        int w = width, h = height;
-        if (w == 0 || h == 0) DisplayFitSize(W, H, w, h);
-        if (w > 0 && h > 0 && (W > w || H > h)) {
-            // FreeImage's pixels, on the engine's threads.
-            ImagePtr small = RescaleImage(image, w, h, FILTER_BOX);
-            if (small) return PrepareDisplayImage(small.get(), w, h);
+        std::vector<ImageSize> reduced;
+        std::vector<size_t> of;
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            ImageSize s = sizes[i];
+            if (s.width == 0 || s.height == 0) DisplayFitSize(W, H, s.width, s.height);
+            if (s.width > 0 && s.height > 0 && (W > s.width || H > s.height)) {
+                reduced.push_back(s);
+                of.push_back(i);
+            }
         }
+        std::vector<ImagePtr> small = BoxRescaleImages(image, reduced);
+        for (size_t j = 0; j < of.size(); ++j)
+            if (small[j]) out[of[j]] = PrepareDisplayImage(small[j].get(), reduced[j].width, reduced[j].height);
+    } else if (image && FreeImage_GetImageType(image) == FIT_RGBF && sizes.size() > 1) {
+        // A float RGB image reduced in both directions to every size is the
+        // box rescale of each, read once for all.
+        const int W = static_cast<int>(FreeImage_GetWidth(image));
+        const int H = static_cast<int>(FreeImage_GetHeight(image));
+        std::vector<ImageSize> reduced;
+        for (ImageSize s : sizes) {
+            if (s.width == 0 || s.height == 0) DisplayFitSize(W, H, s.width, s.height);
+            if (s.width < 1 || s.height < 1 || s.width >= W || s.height == H) return SeparateDisplayImages(image, sizes);
+            reduced.push_back(s);
+        }
+        out = BoxRescaleImages(image, reduced);
     }
-    return PrepareDisplayImage(image, width, height);
+    for (size_t i = 0; i < sizes.size(); ++i)
+        if (!out[i]) out[i] = PrepareDisplayImage(image, sizes[i].width, sizes[i].height);
+    return out;
 }
 
 ImagePtr MakeSetPreview(FIBITMAP* background)

@@ -2,6 +2,9 @@
 // toolkit side lives in widgets/DisplayBitmap), square thumbnails and icon crops.
 #pragma once
 #include "imaging/ImageHandle.h"
+#include "imaging/Resample.h"
+
+#include <vector>
 
 // Size of an image w x h fitted into 500 x 250 for previews. Products are
 // formed in double precision and truncated, so the long side can come out one
@@ -20,6 +23,10 @@ ImagePtr PrepareDisplayImage(FIBITMAP* image, int width, int height);
 // bytes, so that no float copy of a panorama-sized background is made only
 // to be shown.
 ImagePtr TargetDisplayImage(FIBITMAP* image, int width, int height);
+
+// TargetDisplayImage for each of `sizes` (width, height as there), a large
+// image read once for all of its reduced pictures where it can be.
+std::vector<ImagePtr> TargetDisplayImages(FIBITMAP* image, const std::vector<ImageSize>& sizes);
 
 // The set's preview picture: the background rescaled to exactly 600 x 300
 // (Lanczos), whatever its aspect. Null without an image or on failure.

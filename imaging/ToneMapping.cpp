@@ -1031,6 +1031,28 @@ ImagePtr ToneMapStraight(FIBITMAP* image, float p1, float p2, int mode, float ga
     });
 }
 
+namespace {
+thread_local const KnownChannelMaxima* t_knownMaxima = nullptr;
+} // namespace
+
+KnownChannelMaxima::KnownChannelMaxima(FIBITMAP* image, const float max[3])
+    : m_outer(t_knownMaxima), m_image(image), m_max{max[0], max[1], max[2]}
+{
+    t_knownMaxima = this;
+}
+
+KnownChannelMaxima::~KnownChannelMaxima() { t_knownMaxima = m_outer; }
+
+bool KnownChannelMaxima::Of(FIBITMAP* image, float max[3])
+{
+    for (const KnownChannelMaxima* k = t_knownMaxima; k; k = k->m_outer)
+        if (image && k->m_image == image) {
+            std::copy_n(k->m_max, 3, max);
+            return true;
+        }
+    return false;
+}
+
 ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamma, int bits)
 {
     if (mode < 0 || mode > 4) return nullptr;
@@ -1040,7 +1062,7 @@ ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamm
 
     float max[3] = {0.0f, 0.0f, 0.0f};
     if (mode != 1) {
-        ChannelMaxima(source.get(), max);
+        if (!KnownChannelMaxima::Of(source.get(), max)) ChannelMaxima(source.get(), max);
         if (mode == 0 || mode == 2) max[0] = max[1] = max[2] = std::max({max[0], max[1], max[2]});
         for (float& m : max)
             if (m == 0.0f) m = 1e-10f;

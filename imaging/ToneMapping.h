@@ -22,6 +22,27 @@ enum FilmicCurve {
 };
 ImagePtr ToneMapFilmic(FIBITMAP* image, int mode, float p1, float p2, float gamma, int bits = 32);
 
+// While one lives, the filmic maps of `image` on its thread take `max` for
+// the image's channel maxima (the largest red, green and blue of its finite
+// pixels, 0 at least) instead of reading the image for them: for a caller
+// that took them while it read the image for other work. The image does not
+// change meanwhile.
+class KnownChannelMaxima
+{
+public:
+    KnownChannelMaxima(FIBITMAP* image, const float max[3]);
+    ~KnownChannelMaxima();
+    KnownChannelMaxima(const KnownChannelMaxima&) = delete;
+    KnownChannelMaxima& operator=(const KnownChannelMaxima&) = delete;
+    // The maxima of `image` in max when one is known on this thread.
+    static bool Of(FIBITMAP* image, float max[3]);
+
+private:
+    const KnownChannelMaxima* m_outer;
+    FIBITMAP* m_image;
+    float m_max[3];
+};
+
 // Drago (p1 its gamma, p2 its exposure) and Reinhard (p1 intensity, p2
 // contrast) run on the engine's threads and give what FreeImage_TmoDrago03
 // and FreeImage_TmoReinhard05 give for finite maps, within one level, and 24

@@ -219,6 +219,7 @@ bool ImportDialog::LoadAndGenerate(wxString& failure)
     m_backgroundWithAlpha = made.backgroundWithAlpha;
     m_environmentImage = std::move(made.environment);
     m_reflectionImage = std::move(made.reflection);
+    m_firstSourcePictures = std::move(made.sourcePictures);
     m_iconTarget = made.iconTarget;
     m_backgroundTarget = made.backgroundTarget;
     m_environmentTarget = made.environmentTarget;
@@ -521,15 +522,13 @@ void ImportDialog::LayOutToClientArea()
 
 void ImportDialog::MakeDisplays()
 {
-    MakeTargetDisplay(m_sourceImage.get(), &m_viewSource, 0, 0);
-    MakeTargetDisplay(m_backgroundImage.get(), &m_viewBackground, 0, 0);
-    MakeTargetDisplay(m_reflectionImage.get(), &m_viewReflection, 0, 0);
-    MakeTargetDisplay(m_environmentImage.get(), &m_viewEnvironment, 0, 0);
+    if (m_firstSourcePictures.size() == 2) ShowTargetDisplays(m_firstSourcePictures, &m_viewSource, &m_thumbSource);
+    else MakeTargetDisplays(m_sourceImage.get(), &m_viewSource, &m_thumbSource);
+    m_firstSourcePictures.clear();
+    MakeTargetDisplays(m_backgroundImage.get(), &m_viewBackground, &m_thumbBackground);
+    MakeTargetDisplays(m_reflectionImage.get(), &m_viewReflection, &m_thumbReflection);
+    MakeTargetDisplays(m_environmentImage.get(), &m_viewEnvironment, &m_thumbEnvironment);
     MakeTargetDisplay(m_iconImage.get(), &m_viewIcon, 128, 128);
-    MakeTargetDisplay(m_sourceImage.get(), &m_thumbSource, 50, 50);
-    MakeTargetDisplay(m_backgroundImage.get(), &m_thumbBackground, 50, 50);
-    MakeTargetDisplay(m_reflectionImage.get(), &m_thumbReflection, 50, 50);
-    MakeTargetDisplay(m_environmentImage.get(), &m_thumbEnvironment, 50, 50);
     MakeTargetDisplay(m_iconImage.get(), &m_thumbIcon, 50, 50);
 }
 

@@ -79,6 +79,12 @@ void PaintPendingWindows();
 // and *out unchanged when none can be made.
 bool MakeTargetDisplay(FIBITMAP* image, wxBitmap* out, int width, int height);
 
+// The view (fitted into 500 x 250) and the 50 x 50 tab picture of a target's
+// image, as MakeTargetDisplay makes them, from one reading of a large image.
+void MakeTargetDisplays(FIBITMAP* image, wxBitmap* view, wxBitmap* thumb);
+// The same from the view and tab picture made already.
+void ShowTargetDisplays(const std::vector<ImagePtr>& pictures, wxBitmap* view, wxBitmap* thumb);
+
 // Runs a long step under the busy cursor as long work; messages about its
 // result come after.
 template <typename Step>
@@ -267,6 +273,9 @@ public:
     bool m_backgroundWithAlpha = false; // see ImageAsMade
     ImagePtr m_environmentImage;
     ImagePtr m_reflectionImage;
+    // The source's first view and tab picture, made with the environment,
+    // until the displays take them.
+    std::vector<ImagePtr> m_firstSourcePictures;
     int m_currentTab = IMPORT_TAB_SOURCE;
 
     wxTextCtrl* m_fileNameText = nullptr;

@@ -24,14 +24,34 @@ const wxPoint kIconViewPlace(20, 390);
 
 bool AltHeld(const ApplyButton* button) { return button && button->altDown == 1; }
 
-bool MakeTargetDisplay(FIBITMAP* image, wxBitmap* out, int width, int height)
+namespace {
+
+bool ShowInBitmap(FIBITMAP* picture, wxBitmap* out)
 {
-    const wxImage shown = ToWxImage(TargetDisplayImage(image, width, height).get());
+    const wxImage shown = ToWxImage(picture);
     if (!shown.IsOk()) return false;
     const wxBitmap bitmap(shown);
     if (!bitmap.IsOk()) return false;
     *out = bitmap;
     return true;
+}
+
+} // namespace
+
+bool MakeTargetDisplay(FIBITMAP* image, wxBitmap* out, int width, int height)
+{
+    return ShowInBitmap(TargetDisplayImage(image, width, height).get(), out);
+}
+
+void MakeTargetDisplays(FIBITMAP* image, wxBitmap* view, wxBitmap* thumb)
+{
+    ShowTargetDisplays(TargetDisplayImages(image, {{0, 0}, {50, 50}}), view, thumb);
+}
+
+void ShowTargetDisplays(const std::vector<ImagePtr>& pictures, wxBitmap* view, wxBitmap* thumb)
+{
+    ShowInBitmap(pictures[0].get(), view);
+    ShowInBitmap(pictures[1].get(), thumb);
 }
 
 ImportTarget& ImportDialog::TargetOf(int tab)

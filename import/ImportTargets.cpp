@@ -7,9 +7,11 @@
 #include "imaging/LatLongBlur.h"
 #include "imaging/Reprojection.h"
 #include "imaging/Thumbnails.h"
+#include "imaging/ToneMapping.h"
 #include "imaging/ToneOperators.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -152,7 +154,7 @@ ImagePtr ImageWithAlpha(FIBITMAP* image, bool withAlpha)
     return ImagePtr(FreeImage_ConvertTo32Bits(image));
 }
 
-ImagePtr MakeEnvironmentMap(FIBITMAP* source, int w, int h, double radius, ProgressSink* progress)
+ImagePtr MakeEnvironmentMap(FIBITMAP* source, int w, int h, double radius, ProgressSink* progress, ImagePtr scaled)
 {
     if (!source) return nullptr;
     if (w == 0 || h == 0) return CopyAsFloatRGB(source);
@@ -160,7 +162,8 @@ ImagePtr MakeEnvironmentMap(FIBITMAP* source, int w, int h, double radius, Progr
         w == static_cast<int>(FreeImage_GetWidth(source)) && h == static_cast<int>(FreeImage_GetHeight(source));
     // At the source's size the blur reads the source itself: no copy of a
     // large panorama is made only to be blurred into another.
-    ImagePtr scaled = sameSize ? nullptr : BoxRescaleToFloat(source, w, h);
+    if (sameSize) scaled.reset();
+    else if (!scaled) scaled = BoxRescaleToFloat(source, w, h);
     if (!sameSize && !scaled) return nullptr;
     return BlurLatLongWithProgress(sameSize ? source : scaled.get(), radius, progress);
 }
@@ -178,13 +181,14 @@ bool SmallerThan(FIBITMAP* source, int w, int h)
 } // namespace
 
 ImagePtr MakeEnvironmentInLayouts(FIBITMAP* source, int w, int h, double radius, int from, int to,
-                                  ProgressSink* progress)
+                                  ProgressSink* progress, ImagePtr scaled)
 {
     if (!source) return nullptr;
-    if (!KnownLayout(from) || !KnownLayout(to)) return MakeEnvironmentMap(source, w, h, radius, progress);
+    if (!KnownLayout(from) || !KnownLayout(to))
+        return MakeEnvironmentMap(source, w, h, radius, progress, std::move(scaled));
     if (from == REPROJ_LONGLAT || w == 0 || h == 0) {
         // A lat-long source, or one left unblurred, is reprojected once at the end.
-        ImagePtr environment = MakeEnvironmentMap(source, w, h, radius, progress);
+        ImagePtr environment = MakeEnvironmentMap(source, w, h, radius, progress, std::move(scaled));
         return environment ? ReprojectImage(environment.get(), from, to, progress) : nullptr;
     }
     // The blur is a lat-long one: the source is brought to lat-long first, a
@@ -218,6 +222,47 @@ ImagePtr ReprojectBySettings(ImagePtr image, const MapSettings& settings, Progre
     return ReprojectImage(image.get(), settings.ProjFrom, settings.ProjTo, progress);
 }
 
+namespace {
+
+// What one reading of a float source gives: the environment's box rescale
+// (where the environment is blurred from it: a lat-long source, or layouts
+// left alone), the reflection's box rescale where that is all it is, the
+// source's view and tab picture, and the channel maxima a full-size
+// background's map takes. Each is left empty where it is not so made.
+struct OneReading
+{
+    ImagePtr environment, reflection;
+    std::vector<ImagePtr> pictures;
+    PixelMaxima maxima;
+};
+
+OneReading ReadOnce(FIBITMAP* source, const MapSettings& ev, int w, int h, ImageSize reflection, bool maxima)
+{
+    OneReading read;
+    const int W = static_cast<int>(FreeImage_GetWidth(source));
+    const int H = static_cast<int>(FreeImage_GetHeight(source));
+    const bool latLong = !KnownLayout(ev.ProjFrom) || !KnownLayout(ev.ProjTo) || ev.ProjFrom == REPROJ_LONGLAT;
+    if (!latLong || FreeImage_GetImageType(source) != FIT_RGBF || w < 1 || h < 1 || (w == W && h == H)) return read;
+    int viewW = 0, viewH = 0;
+    DisplayFitSize(W, H, viewW, viewH);
+    std::vector<ImageSize> sizes = {{w, h}, {viewW, viewH}, {50, 50}};
+    // A reduction in both directions alone is read with the others, and a
+    // picture of the source's own width or height is no such rescale.
+    auto reduced = [W, H](const ImageSize& s) { return s.width >= 1 && s.height >= 1 && s.width < W && s.height < H; };
+    if (!std::all_of(sizes.begin() + 1, sizes.end(), reduced)) return read;
+    if (reduced(reflection)) sizes.push_back(reflection);
+    std::vector<ImagePtr> made = BoxRescaleImages(source, sizes, maxima ? &read.maxima : nullptr);
+    read.environment = std::move(made[0]);
+    if (made[1] && made[2]) {
+        read.pictures.push_back(std::move(made[1]));
+        read.pictures.push_back(std::move(made[2]));
+    }
+    if (made.size() > 3) read.reflection = std::move(made[3]);
+    return read;
+}
+
+} // namespace
+
 bool GenerateTargets(FIBITMAP* source, const MapSettings (&settings)[4], FirstGeneration& out,
                      ProgressSink* progress, const std::function<void(GenerationStep)>& onStep, wxString* failed)
 {
@@ -247,16 +292,29 @@ bool GenerateTargets(FIBITMAP* source, const MapSettings (&settings)[4], FirstGe
     if (!out.icon) return fail("icon");
 
     announce(STEP_BACKGROUND);
-    out.background = MakeBackground(source, bg, progress, &out.backgroundWithAlpha);
+    // The panorama is read once for the environment's rescale, the source's
+    // pictures and the channel maxima a full-size background's map takes.
+    ImportTarget& env = out.environmentTarget;
+    EnvironmentSize(ev, W, H, env.requestedWidth, env.requestedHeight);
+    int bw = 0, bh = 0, rw = W, rh = H;
+    const bool rescaled = ReflectionSize(rf, bg, W, H, rw, rh);
+    const bool averaged = rescaled && KnownLayout(rf.ProjFrom) && KnownLayout(rf.ProjTo) && SmallerThan(source, rw, rh);
+    OneReading read = ReadOnce(source, ev, env.requestedWidth, env.requestedHeight,
+                               rescaled && !averaged ? ImageSize{rw, rh} : ImageSize{},
+                               !BackgroundSize(bg, W, H, bw, bh));
+    out.sourcePictures = std::move(read.pictures);
+    {
+        std::optional<KnownChannelMaxima> known;
+        if (read.maxima.made) known.emplace(source, read.maxima.max);
+        out.background = MakeBackground(source, bg, progress, &out.backgroundWithAlpha);
+    }
     if (!out.background) return fail("background");
     out.lastToneGamma = bg.ToneGVal;
 
     announce(STEP_ENVIRONMENT);
     out.backgroundTarget.exportFlag = 1;
-    ImportTarget& env = out.environmentTarget;
-    EnvironmentSize(ev, W, H, env.requestedWidth, env.requestedHeight);
     out.environment = MakeEnvironmentInLayouts(source, env.requestedWidth, env.requestedHeight, ev.Blur, ev.ProjFrom,
-                                               ev.ProjTo, progress);
+                                               ev.ProjTo, progress, std::move(read.environment));
     if (!out.environment) return fail("environment");
     env.width = static_cast<int>(FreeImage_GetWidth(out.environment.get()));
     env.height = static_cast<int>(FreeImage_GetHeight(out.environment.get()));
@@ -264,13 +322,13 @@ bool GenerateTargets(FIBITMAP* source, const MapSettings (&settings)[4], FirstGe
 
     announce(STEP_REFLECTION);
     out.reflectionTarget.exportFlag = 1;
-    int w = W, h = H;
-    const bool rescaled = ReflectionSize(rf, bg, W, H, w, h);
-    if (rescaled && KnownLayout(rf.ProjFrom) && KnownLayout(rf.ProjTo) && SmallerThan(source, w, h)) {
+    if (averaged) {
         // Averaged over the source, as the environment is.
-        out.reflection = ReprojectAveraged(source, rf.ProjFrom, rf.ProjTo, w, h, progress);
+        out.reflection = ReprojectAveraged(source, rf.ProjFrom, rf.ProjTo, rw, rh, progress);
     } else {
-        out.reflection = rescaled ? BoxRescaleToFloat(source, w, h) : CopyAsFloatRGB(source);
+        out.reflection = read.reflection     ? std::move(read.reflection)
+                         : rescaled ? BoxRescaleToFloat(source, rw, rh)
+                                    : CopyAsFloatRGB(source);
         out.reflection = ReprojectBySettings(std::move(out.reflection), rf, progress);
     }
     if (!out.reflection) return fail("reflection");

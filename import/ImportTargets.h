@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <vector>
 
 class FileReadWatch;
 
@@ -84,8 +85,10 @@ ImagePtr MakeBackground(FIBITMAP* source, const MapSettings& bg, ProgressSink* p
 // for; null for any other image, which is written as it is.
 ImagePtr ImageWithAlpha(FIBITMAP* image, bool withAlpha);
 // The environment map: the source rescaled to w x h and blurred with
-// `radius`, as float RGB; for w or h 0 the unblurred float source.
-ImagePtr MakeEnvironmentMap(FIBITMAP* source, int w, int h, double radius, ProgressSink* progress);
+// `radius`, as float RGB; for w or h 0 the unblurred float source. `scaled`,
+// when given, is that rescale (BoxRescaleToFloat) made already.
+ImagePtr MakeEnvironmentMap(FIBITMAP* source, int w, int h, double radius, ProgressSink* progress,
+                            ImagePtr scaled = nullptr);
 // The environment map of a source in layout `from`, in layout `to` (layout
 // codes; -1 for either: none, the map stays in the source's layout). The blur
 // is a lat-long one, so a source in another layout is reprojected to lat-long
@@ -94,7 +97,7 @@ ImagePtr MakeEnvironmentMap(FIBITMAP* source, int w, int h, double radius, Progr
 // lat-long source the map is MakeEnvironmentMap's reprojected to `to`. Null
 // on failure.
 ImagePtr MakeEnvironmentInLayouts(FIBITMAP* source, int w, int h, double radius, int from, int to,
-                                  ProgressSink* progress);
+                                  ProgressSink* progress, ImagePtr scaled = nullptr);
 // The environment reprojected from `from` to `to`: a lat-long map is
 // reprojected itself; from any other layout it is made anew from the source
 // at its own size, as MakeEnvironmentInLayouts makes it.
@@ -111,6 +114,10 @@ struct FirstGeneration
     ImportTarget iconTarget, backgroundTarget, environmentTarget, reflectionTarget;
     double lastToneGamma = 0.0;
     bool backgroundWithAlpha = false; // MakeBackground's withAlpha
+    // The source's view and tab picture (TargetDisplayImage at 0 x 0 and
+    // 50 x 50) where they came from the environment's reading of the source;
+    // empty otherwise.
+    std::vector<ImagePtr> sourcePictures;
 };
 
 // Steps of the first generation, announced before each begins.

@@ -202,6 +202,119 @@ TEST(RescaleImage, GivesFreeImagesResultForEveryTypeBitForBit)
     SetFinestSplits(false);
 }
 
+// A byte image whose box sums of every `taps` pixels in a row end on a half
+// (sum = taps * k + taps / 2 for an even `taps`): the double sums in order
+// round either way there, by their last bits.
+ImagePtr HalfwaySums(int w, int h, int bpp, int taps, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    ImagePtr image(FreeImage_Allocate(w, h, bpp));
+    const int channels = bpp / 8;
+    for (int y = 0; y < h; ++y) {
+        BYTE* line = FreeImage_GetScanLine(image.get(), y);
+        for (int x0 = 0; x0 + taps <= w; x0 += taps)
+            for (int k = 0; k < channels; ++k) {
+                int sum = 0;
+                for (int x = x0; x < x0 + taps; ++x) sum += line[channels * x + k] = BYTE(rng() % 200);
+                // What is missing to the next half, spread from the last pixel back.
+                int missing = ((taps / 2 - sum) % taps + taps) % taps;
+                for (int x = x0 + taps - 1; missing > 0; --x) {
+                    BYTE& v = line[channels * x + k];
+                    const int add = std::min(missing, 255 - v);
+                    v = BYTE(v + add);
+                    missing -= add;
+                }
+            }
+    }
+    return image;
+}
+
+TEST(BoxRescaleImages, GiveEachSizesRescaleBitForBit)
+{
+    // The view and tab picture of a wide image, byte sums that end on halves
+    // (in the row pass alone, then with the column pass), a size as wide as
+    // the source, an enlargement and one size alone; float RGB images whose
+    // other sizes come from the bands of the widest, or (too wide, or as
+    // high as the source) each by itself.
+    struct
+    {
+        int bpp, w, h;
+        bool halfway;
+        std::vector<ImageSize> sizes;
+    } cases[] = {
+        {24, 1001, 333, false, {{500, 166}, {50, 50}}},
+        {32, 1001, 333, false, {{500, 166}, {50, 50}}},
+        {24, 600, 12, true, {{100, 12}, {100, 2}, {50, 6}}},
+        {32, 600, 12, true, {{100, 12}, {300, 4}}},
+        {24, 3000, 8, true, {{10, 8}, {30, 1}}},
+        {24, 120, 60, false, {{120, 30}, {60, 30}}},
+        {24, 40, 20, false, {{123, 77}, {20, 10}}},
+        {24, 600, 12, true, {{100, 3}}},
+        {96, 1001, 333, false, {{500, 166}, {50, 50}}},
+        {96, 3000, 140, false, {{400, 20}, {30, 7}, {20, 3}}},
+        {96, 300, 140, false, {{200, 20}, {150, 70}}},
+        {96, 300, 140, false, {{200, 140}, {20, 7}}},
+    };
+    SetFinestSplits(true);
+    for (const auto& c : cases) {
+        const int taps = c.w / c.sizes.front().width;
+        const ImageKind& kind = kKinds[c.bpp == 24 ? 3 : c.bpp == 32 ? 4 : 9];
+        ImagePtr source = c.halfway ? HalfwaySums(c.w, c.h, c.bpp, taps, unsigned(c.w))
+                                    : NoisySamples(kind, c.w, c.h, unsigned(c.w + c.bpp));
+        const std::vector<ImagePtr> got = BoxRescaleImages(source.get(), c.sizes);
+        ASSERT_EQ(got.size(), c.sizes.size());
+        for (size_t i = 0; i < c.sizes.size(); ++i) {
+            const ImageSize s = c.sizes[i];
+            ImagePtr want(FreeImage_Rescale(source.get(), s.width, s.height, FILTER_BOX));
+            EXPECT_TRUE(SameImage(got[i].get(), want.get()))
+                << c.bpp << "-bit " << c.w << "x" << c.h << " to " << s.width << "x" << s.height;
+        }
+    }
+    SetFinestSplits(false);
+    ImagePtr small(FreeImage_Allocate(10, 10, 24));
+    const std::vector<ImagePtr> none = BoxRescaleImages(small.get(), {{5, 5}, {0, 5}});
+    EXPECT_TRUE(none[0]);
+    EXPECT_FALSE(none[1]);
+}
+
+TEST(BoxRescaleImages, TakeTheFloatMaximaOfFinitePixelsOnTheWay)
+{
+    // The largest values in the first and last rows, and larger ones in
+    // pixels that are not finite, which count for nothing; sizes read
+    // together, then ones that are not (the maxima are not taken).
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const int h : {140, 37}) {
+        ImagePtr source = NoisySamples(kKinds[9], 3000, h, unsigned(h));
+        fixtures::At(source.get(), 5, 0) = FIRGBF{0.0f, 700.0f, -5.0f};
+        fixtures::At(source.get(), 2999, h - 1) = FIRGBF{800.0f, 0.0f, 0.0f};
+        fixtures::At(source.get(), 17, h / 2) = FIRGBF{1e30f, inf, 1.0f};
+        fixtures::At(source.get(), 18, h / 2 + 1) = FIRGBF{nan, 0.0f, 9e9f};
+        fixtures::At(source.get(), 1000, h / 3) = FIRGBF{0.0f, 0.0f, 650.0f};
+        float want[3] = {0.0f, 0.0f, 0.0f};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 3000; ++x) {
+                const FIRGBF p = fixtures::At(source.get(), x, y);
+                if (!std::isfinite(p.red) || !std::isfinite(p.green) || !std::isfinite(p.blue)) continue;
+                want[0] = std::max(want[0], p.red);
+                want[1] = std::max(want[1], p.green);
+                want[2] = std::max(want[2], p.blue);
+            }
+        const std::vector<ImageSize> sizes = {{500, h / 2}, {50, 9}, {30, 3}};
+        PixelMaxima maxima;
+        SetFinestSplits(h == 37);
+        const std::vector<ImagePtr> got = BoxRescaleImages(source.get(), sizes, &maxima);
+        SetFinestSplits(false);
+        ASSERT_TRUE(maxima.made) << h;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(maxima.max[k], want[k]) << h << " channel " << k;
+        for (size_t i = 0; i < sizes.size(); ++i)
+            EXPECT_TRUE(SameFloatPixels(
+                got[i].get(), RescaleFloatRGB(source.get(), sizes[i].width, sizes[i].height, FILTER_BOX).get()))
+                << h << " size " << i;
+        BoxRescaleImages(source.get(), {{2000, 10}, {1000, 5}}, &maxima);
+        EXPECT_FALSE(maxima.made);
+    }
+}
+
 // FreeImage's own thumbnail in 24 bits, by the tab's conversions: floats
 // made float RGB by the engine and tone mapped, single-channel 16-bit scaled
 // to 8 bits first.
@@ -274,6 +387,41 @@ TEST(RescaleImage, TellsItsProgressAsItsRowsAreDone)
             EXPECT_DOUBLE_EQ(seen.back(), 1.0) << kKinds[kind].name << " " << c.srcW;
         }
     SetFinestSplits(false);
+}
+
+TEST(RescaleFloatRGB, BoxSumsOnFloatRoundingEdgesGiveFreeImagesResult)
+{
+    // Every five pixels of a row (a box of five taps, each weighted by the
+    // inexact 0.2) sum to five times a point halfway between two floats,
+    // where the double sums in order round either way by their last bits;
+    // zeros, a negative group, and power-of-two results too.
+    std::mt19937 rng(11);
+    const int groups = 100, h = 6;
+    ImagePtr source = MakeFloatImage(5 * groups, h, [](int, int) { return FIRGBF{0.0f, 0.0f, 0.0f}; });
+    for (int y = 0; y < h; ++y) {
+        float* line = reinterpret_cast<float*>(FreeImage_GetScanLine(source.get(), y));
+        for (int g = 0; g < groups; ++g)
+            for (int k = 0; k < 3; ++k) {
+                float* p = line + 15 * g + k;
+                if ((g + k) % 17 == 0) continue; // all zero
+                const double u = std::ldexp(1.0, -23);
+                const double x = (g % 13 == 0) ? 1.0 : 1.25 + double(rng() % (1 << 20)) * u;
+                double t[5];
+                for (;;) {
+                    t[0] = 0.75 + double(2 * (rng() % (1 << 18)) + 1) * u / 2;
+                    for (int i = 1; i < 4; ++i) t[i] = x + double(int(rng() % 4096) - 2048) * u;
+                    t[4] = 5 * x + 2.5 * u - t[0] - t[1] - t[2] - t[3];
+                    if (double(float(t[4])) == t[4]) break;
+                }
+                const double sign = g % 7 == 3 ? -1.0 : 1.0;
+                for (int i = 0; i < 5; ++i) p[3 * i] = float(sign * t[i]);
+            }
+    }
+    for (const Case& c : {Case{500, h, 100, h}, Case{500, h, 100, 2}}) {
+        ImagePtr expected(FreeImage_Rescale(source.get(), c.dstW, c.dstH, FILTER_BOX));
+        EXPECT_TRUE(SameFloatPixels(RescaleFloatRGB(source.get(), c.dstW, c.dstH, FILTER_BOX).get(), expected.get()))
+            << c.dstW << "x" << c.dstH;
+    }
 }
 
 TEST(RescaleFloatRGB, PixelsThatAreNotFiniteCountAsBlack)

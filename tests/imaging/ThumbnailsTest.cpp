@@ -3,6 +3,7 @@
 #include "imaging/Thumbnails.h"
 
 #include "imaging/FloatToBytes.h"
+#include "imaging/RowThreads.h"
 
 #include "tests/imaging/FloatImageFixtures.h"
 #include "tests/imaging/ImageTestFiles.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 using namespace fixtures;
@@ -108,6 +110,35 @@ TEST(DisplayPixels, TopRowFirstInRgbOrder)
     ImagePtr bytes32(FreeImage_Allocate(2, 2, 32));
     unsigned char rgb[12];
     EXPECT_FALSE(CopyTopDownRGB(bytes32.get(), rgb));
+}
+
+TEST(DisplayPixels, PicturesMadeTogetherAreThoseMadeOneByOne)
+{
+    // Byte and float images reduced both ways, one narrower than 500 but
+    // higher than 250, and one smaller than both pictures.
+    struct
+    {
+        int bpp, w, h;
+    } cases[] = {{24, 1200, 600}, {32, 1200, 601}, {96, 1200, 600}, {96, 300, 700}, {24, 40, 30}, {96, 40, 30}};
+    SetFinestSplits(true);
+    for (const auto& c : cases) {
+        std::mt19937 rng(unsigned(c.w + c.bpp));
+        ImagePtr image(c.bpp == 96 ? FreeImage_AllocateT(FIT_RGBF, c.w, c.h) : FreeImage_Allocate(c.w, c.h, c.bpp));
+        for (int y = 0; y < c.h; ++y) {
+            BYTE* line = FreeImage_GetScanLine(image.get(), y);
+            if (c.bpp == 96)
+                for (int i = 0; i < 3 * c.w; ++i) reinterpret_cast<float*>(line)[i] = float(rng() % 1000) / 97.0f;
+            else
+                for (int i = 0; i < c.w * c.bpp / 8; ++i) line[i] = BYTE(rng());
+        }
+        const std::vector<ImagePtr> together = TargetDisplayImages(image.get(), {{0, 0}, {50, 50}});
+        ASSERT_EQ(together.size(), 2u);
+        EXPECT_TRUE(fixtures::SameLines(together[0].get(), TargetDisplayImage(image.get(), 0, 0).get()))
+            << c.bpp << " " << c.w << "x" << c.h;
+        EXPECT_TRUE(fixtures::SameLines(together[1].get(), TargetDisplayImage(image.get(), 50, 50).get()))
+            << c.bpp << " " << c.w << "x" << c.h;
+    }
+    SetFinestSplits(false);
 }
 
 TEST(SquareThumbnail, CentredOnBlack)

@@ -7,6 +7,7 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/Reprojection.h"
 #include "imaging/Resample.h"
+#include "imaging/Thumbnails.h"
 #include "import/ImportTargets.h"
 #include "settings/ConfigValues.h"
 
@@ -408,6 +409,40 @@ TEST_F(FirstGenerationTest, TheEnvironmentOfEveryLayoutIsTheLatLongOne)
 
 // From a lat-long source every layout of the map is the lat-long blur
 // reprojected, and a source in another layout put back into it blurs there.
+TEST_F(FirstGenerationTest, TheSourcesPicturesMadeWithTheEnvironmentAreItsOwnDisplays)
+{
+    // Wide enough for the environment's rescale, the view, the tab picture
+    // and a small reflection to come from the bands of the view's rescale,
+    // the background's maxima too; a source as small as its view, and one
+    // in another layout, leave the pictures to the dialog.
+    const ImagePtr wide = LatLongScene(3700, 1850);
+    g_mapSettings[MAP_REFLECTION].SizX = 40;
+    g_mapSettings[MAP_REFLECTION].SizY = 20;
+    const Generated g = Generate(wide.get());
+    ASSERT_TRUE(g.ok) << g.failed;
+    ASSERT_EQ(g.out.sourcePictures.size(), 2u);
+    EXPECT_TRUE(SamePixels(g.out.sourcePictures[0].get(), TargetDisplayImage(wide.get(), 0, 0).get()));
+    EXPECT_TRUE(SamePixels(g.out.sourcePictures[1].get(), TargetDisplayImage(wide.get(), 50, 50).get()));
+    const ImagePtr blurred =
+        MakeEnvironmentMap(wide.get(), 360, 180, g_mapSettings[MAP_ENVIRONMENT].Blur, nullptr);
+    EXPECT_TRUE(SamePixels(g.out.environment.get(), blurred.get()));
+    EXPECT_TRUE(SamePixels(g.out.reflection.get(), BoxRescaleToFloat(wide.get(), 40, 20).get()));
+    // Its map took the maxima from that reading.
+    const ImagePtr background = MakeBackground(wide.get(), g_mapSettings[MAP_BACKGROUND], nullptr);
+    ASSERT_TRUE(g.out.background && background);
+    ASSERT_EQ(FreeImage_GetLine(g.out.background.get()), FreeImage_GetLine(background.get()));
+    for (int line = 0; line < 1850; ++line)
+        ASSERT_EQ(std::memcmp(FreeImage_GetScanLine(g.out.background.get(), line),
+                              FreeImage_GetScanLine(background.get(), line), FreeImage_GetLine(background.get())),
+                  0)
+            << line;
+
+    const ImagePtr small = LatLongScene(500, 250);
+    EXPECT_TRUE(Generate(small.get()).out.sourcePictures.empty());
+    g_mapSettings[MAP_ENVIRONMENT].ProjFrom = g_mapSettings[MAP_ENVIRONMENT].ProjTo = REPROJ_ANGULAR;
+    EXPECT_TRUE(Generate(wide.get()).out.sourcePictures.empty());
+}
+
 TEST_F(FirstGenerationTest, TheLatLongEnvironmentIsBlurredBeforeItsReprojection)
 {
     const ImagePtr latLong = LatLongScene(512, 256);
