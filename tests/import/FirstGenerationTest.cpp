@@ -359,11 +359,13 @@ MapError CompareMaps(FIBITMAP* map, FIBITMAP* reference)
 
 bool SamePixels(FIBITMAP* a, FIBITMAP* b)
 {
-    const unsigned W = FreeImage_GetWidth(a), H = FreeImage_GetHeight(a);
-    if (!a || !b || W != FreeImage_GetWidth(b) || H != FreeImage_GetHeight(b)) return false;
+    if (!a || !b || FreeImage_GetImageType(a) != FreeImage_GetImageType(b) ||
+        FreeImage_GetBPP(a) != FreeImage_GetBPP(b) || FreeImage_GetWidth(a) != FreeImage_GetWidth(b) ||
+        FreeImage_GetHeight(a) != FreeImage_GetHeight(b))
+        return false;
+    const unsigned H = FreeImage_GetHeight(a), bytes = FreeImage_GetLine(a);
     for (unsigned line = 0; line < H; ++line)
-        if (std::memcmp(FreeImage_GetScanLine(a, line), FreeImage_GetScanLine(b, line), W * sizeof(FIRGBF)) != 0)
-            return false;
+        if (std::memcmp(FreeImage_GetScanLine(a, line), FreeImage_GetScanLine(b, line), bytes) != 0) return false;
     return true;
 }
 
