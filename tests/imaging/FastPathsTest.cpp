@@ -656,27 +656,25 @@ TEST(FastPaths, PixelsNotFiniteCountAsBlackInBlursAndAntiSpot)
 TEST(FastPaths, AntiSpotFollowsTheReference)
 {
     // The wide blur inside is the fast one, so the reference is met within its
-    // tolerance, measured against the size of the values it works on.
-    // Taller than the bands of rows the filter works in.
+    // tolerance, measured against the size of the values it works on. Both
+    // maps are taller than the bands of rows the filter works in; the second
+    // has four bands, each with hot spots of its own that the filter lowers.
     ImagePtr img = TestPanorama(170, 85, 6);
-    ImagePtr fast = ApplyAntiSpot(img.get());
-    ImagePtr ref = RefAntiSpot(img.get());
-    ASSERT_TRUE(fast && ref);
-    EXPECT_LT(WorstRelative(fast.get(), ref.get(),
-                            [&](int x, int y, int ch) { return std::fabs(ChannelOf(img.get(), x, y, ch)) + 1.0; }),
-              1e-5);
-    EXPECT_LT(ChannelOf(fast.get(), 170 / 3, 85 * 2 / 3, 0), 200.0) << "the hot pixel is lowered";
-
-    // Four bands, each with hot spots of its own that the filter lowers.
     ImagePtr spots = TestPanorama(60, 256, 7);
     for (int s = 8; s < 256; s += 40)
         for (int d = 0; d < 3; ++d) At(spots.get(), (s * 7 + d) % 60, s + d) = Rgb(30.0f + s, 25.0f, 20.0f);
-    ImagePtr fastSpots = ApplyAntiSpot(spots.get());
-    ImagePtr refSpots = RefAntiSpot(spots.get());
-    ASSERT_TRUE(fastSpots && refSpots);
-    EXPECT_LT(WorstRelative(fastSpots.get(), refSpots.get(),
-                            [&](int x, int y, int ch) { return std::fabs(ChannelOf(spots.get(), x, y, ch)) + 1.0; }),
-              1e-5);
+    for (FIBITMAP* source : {img.get(), spots.get()}) {
+        ImagePtr fast = ApplyAntiSpot(source);
+        ImagePtr ref = RefAntiSpot(source);
+        ASSERT_TRUE(fast && ref);
+        EXPECT_LT(WorstRelative(fast.get(), ref.get(),
+                                [&](int x, int y, int ch) { return std::fabs(ChannelOf(source, x, y, ch)) + 1.0; }),
+                  1e-5)
+            << FreeImage_GetWidth(source) << " x " << FreeImage_GetHeight(source);
+        if (source == img.get()) {
+            EXPECT_LT(ChannelOf(fast.get(), 170 / 3, 85 * 2 / 3, 0), 200.0) << "the hot pixel is lowered";
+        }
+    }
 }
 
 TEST(FastPaths, ThreadedResultsEqualSingleThreadedOnesBitForBit)
