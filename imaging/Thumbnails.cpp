@@ -216,7 +216,7 @@ std::vector<ImagePtr> TargetDisplayImages(FIBITMAP* image, const std::vector<Ima
         std::vector<ImageSize> reduced;
         for (ImageSize s : sizes) {
             if (s.width == 0 || s.height == 0) DisplayFitSize(W, H, s.width, s.height);
-            if (s.width < 1 || s.height < 1 || s.width >= W || s.height == H) return SeparateDisplayImages(image, sizes);
+            if (s.width < 1 || s.height < 1 || s.width >= W || s.height >= H) return SeparateDisplayImages(image, sizes);
             reduced.push_back(s);
         }
         out = BoxRescaleImages(image, reduced);
