@@ -16,7 +16,12 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -103,6 +108,34 @@ inline void Duiker(float r, float g, float b, float p1, float k, float gamma, fl
     out[2] = FilmValue(g_filmResponse.blue, i, f, 253);
 }
 
+// The row loops of Drago, Reinhard and the curves of exact tables take a
+// block of pixels at a time, channel by channel, for the vectoriser; a
+// block's arrays stay in the first-level cache. A pixel the fast form does
+// not cover (a value outside a table, a colour too faint to scale) is mapped
+// again by the exact scalar form, so that every byte is the scalar form's.
+constexpr int kBlock = 256;
+
+std::atomic<bool> g_pixelByPixelTone{false};
+
+// Whether any of n flags is set: one pass the vectoriser takes, so that a
+// block with nothing to map again costs no loop of branches.
+inline bool AnySet(const int* flags, int n)
+{
+    int any = 0;
+    for (int i = 0; i < n; ++i) any |= flags[i];
+    return any != 0;
+}
+
+// Three channel arrays of bytes into a 24-bit row, in FreeImage's order.
+inline void StoreBytes(const int (*bytes)[kBlock], int n, BYTE* o)
+{
+    for (int i = 0; i < n; ++i, o += 3) {
+        o[FI_RGBA_RED] = static_cast<BYTE>(bytes[0][i]);
+        o[FI_RGBA_GREEN] = static_cast<BYTE>(bytes[1][i]);
+        o[FI_RGBA_BLUE] = static_cast<BYTE>(bytes[2][i]);
+    }
+}
+
 // Runs fn(r, g, b, out) over every pixel of a float RGB image into a new
 // image of `bits` 32 (alpha 255) or 24, each output channel through
 // FloatToByte; a pixel that is not finite is read as black (ReadFinitePixel).
@@ -112,36 +145,135 @@ using TablesOf = std::array<std::unique_ptr<Table>, 3>;
 using ChannelTables = TablesOf<ByteCurve>;
 
 template <int Step, typename Fn, typename Table>
+inline void MapPixel(const float* p, BYTE* o, Fn& fn, const TablesOf<Table>* tables)
+{
+    // A table holds finite values only (and takes -0.0 for 0), so a pixel
+    // it covers needs no other test.
+    if (tables) {
+        const Table &r = *(*tables)[0], &g = *(*tables)[1], &b = *(*tables)[2];
+        if (r.In(p[0]) && g.In(p[1]) && b.In(p[2])) {
+            o[FI_RGBA_RED] = r(p[0]);
+            o[FI_RGBA_GREEN] = g(p[1]);
+            o[FI_RGBA_BLUE] = b(p[2]);
+            if (Step == 4) o[FI_RGBA_ALPHA] = 255;
+            return;
+        }
+    }
+    float px[3];
+    ReadFinitePixel(p, px);
+    float c[3];
+    fn(px[0], px[1], px[2], c);
+    o[FI_RGBA_RED] = FloatToByte(c[0]);
+    o[FI_RGBA_GREEN] = FloatToByte(c[1]);
+    o[FI_RGBA_BLUE] = FloatToByte(c[2]);
+    if (Step == 4) o[FI_RGBA_ALPHA] = 255;
+}
+
+// One channel's values of a block through its runs: each ByteCurveRuns byte,
+// or -1. With AVX2, eight values a step, their entries gathered.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void RunsOfValuesAvx2(const ByteCurveRuns::Lanes& t, const float* x, int n, int* out)
+{
+    const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);
+    const __m256i within = _mm256_set1_epi32((1 << ByteCurveRuns::kShift) - 1);
+    const __m256i first = _mm256_set1_epi32(static_cast<int>(t.firstRun));
+    const __m256i last = _mm256_set1_epi32(static_cast<int>(t.lastRun));
+    const __m256i byteBits = _mm256_set1_epi32(255), none = _mm256_set1_epi32(-1), one = _mm256_set1_epi32(1);
+    const __m256 low = _mm256_set1_ps(t.low), top = _mm256_set1_ps(ByteCurve::Top());
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 v = _mm256_loadu_ps(x + i);
+        const __m256i bits = _mm256_and_si256(_mm256_castps_si256(v), magnitude);
+        const __m256i run =
+            _mm256_min_epu32(_mm256_max_epu32(_mm256_srli_epi32(bits, ByteCurveRuns::kShift), first), last);
+        const __m256i entry = _mm256_i32gather_epi32(t.entries, _mm256_sub_epi32(run, first), 4);
+        // One more from the run's step on: 1 + (-1 before it, 0 after).
+        const __m256i before = _mm256_cmpgt_epi32(_mm256_srai_epi32(entry, 8), _mm256_and_si256(bits, within));
+        const __m256i byte = _mm256_add_epi32(_mm256_and_si256(entry, byteBits), _mm256_add_epi32(one, before));
+        const __m256i inside = _mm256_and_si256(
+            _mm256_cmpgt_epi32(entry, none),
+            _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(v, low, _CMP_GE_OQ), _mm256_cmp_ps(v, top, _CMP_LE_OQ))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(none, byte, inside));
+    }
+    for (; i < n; ++i) out[i] = t(x[i]);
+}
+
+const bool g_avx2 = __builtin_cpu_supports("avx2");
+#endif
+
+void RunsOfValues(const ByteCurveRuns::Lanes& t, const float* x, int n, int* out)
+{
+#if defined(__x86_64__)
+    if (g_avx2) return RunsOfValuesAvx2(t, x, n, out);
+#endif
+    for (int i = 0; i < n; ++i) out[i] = t(x[i]);
+}
+
+// The three channel tables read without their loops (ByteCurveRuns), a block
+// of n pixels at a time, into `o` (`step` bytes a pixel, 3 or 4 with alpha
+// 255). True where some pixel is left, marked in `slow`: one of its values no
+// run tells (outside its table, not finite, or in a run of several steps),
+// for MapPixel to map.
+LANTERRA_WIDE_LOOPS bool RunBytes(const ByteCurveRuns::Lanes (&runs)[3], const float* p, int n, BYTE* o, int step,
+                                  int* slow)
+{
+    float values[3][kBlock];
+    int bytes[3][kBlock];
+    for (int i = 0; i < n; ++i) {
+        values[0][i] = p[3 * i];
+        values[1][i] = p[3 * i + 1];
+        values[2][i] = p[3 * i + 2];
+    }
+    for (int c = 0; c < 3; ++c) RunsOfValues(runs[c], values[c], n, bytes[c]);
+    int any = 0;
+    for (int i = 0; i < n; ++i) {
+        slow[i] = (bytes[0][i] | bytes[1][i] | bytes[2][i]) < 0;
+        any |= slow[i];
+    }
+    if (step == 3) {
+        StoreBytes(bytes, n, o);
+    } else {
+        for (int i = 0; i < n; ++i, o += 4) {
+            o[FI_RGBA_RED] = static_cast<BYTE>(bytes[0][i]);
+            o[FI_RGBA_GREEN] = static_cast<BYTE>(bytes[1][i]);
+            o[FI_RGBA_BLUE] = static_cast<BYTE>(bytes[2][i]);
+            o[FI_RGBA_ALPHA] = 255;
+        }
+    }
+    return any != 0;
+}
+
+template <int Step, typename Fn, typename Table>
 void MapRows(FIBITMAP* source, FIBITMAP* dst, Fn& fn, const TablesOf<Table>* tables)
 {
     const int w = static_cast<int>(FreeImage_GetWidth(source));
     const int h = static_cast<int>(FreeImage_GetHeight(source));
+    // Exact tables are also read without their loops, which gives their bytes.
+    std::array<std::unique_ptr<ByteCurveRuns>, 3> runs;
+    ByteCurveRuns::Lanes lanes[3] = {};
+    if constexpr (std::is_same_v<Table, ByteCurve>) {
+        if (tables && !PixelByPixelTone())
+            for (int c = 0; c < 3; ++c) {
+                runs[c] = std::make_unique<ByteCurveRuns>(*(*tables)[c]);
+                lanes[c] = runs[c]->ForLanes();
+            }
+    }
     ParallelRanges(0, h, 32, [&](int lo, int hi) {
+        int slow[kBlock];
         for (int y = lo; y < hi; ++y) {
             const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(source, y));
             BYTE* o = FreeImage_GetScanLine(dst, y);
-            for (int x = 0; x < w; ++x, o += Step) {
-                const float* p = in + 3 * x;
-                // A table holds finite values only (and takes -0.0 for 0),
-                // so a pixel it covers needs no other test.
-                if (tables) {
-                    const Table &r = *(*tables)[0], &g = *(*tables)[1], &b = *(*tables)[2];
-                    if (r.In(p[0]) && g.In(p[1]) && b.In(p[2])) {
-                        o[FI_RGBA_RED] = r(p[0]);
-                        o[FI_RGBA_GREEN] = g(p[1]);
-                        o[FI_RGBA_BLUE] = b(p[2]);
-                        if (Step == 4) o[FI_RGBA_ALPHA] = 255;
-                        continue;
-                    }
-                }
-                float px[3];
-                ReadFinitePixel(p, px);
-                float c[3];
-                fn(px[0], px[1], px[2], c);
-                o[FI_RGBA_RED] = FloatToByte(c[0]);
-                o[FI_RGBA_GREEN] = FloatToByte(c[1]);
-                o[FI_RGBA_BLUE] = FloatToByte(c[2]);
-                if (Step == 4) o[FI_RGBA_ALPHA] = 255;
+            if (!runs[0]) {
+                for (int x = 0; x < w; ++x) MapPixel<Step>(in + 3 * x, o + Step * x, fn, tables);
+                continue;
+            }
+            for (int x0 = 0; x0 < w; x0 += kBlock) {
+                const int n = std::min(kBlock, w - x0);
+                const float* p = in + 3 * x0;
+                BYTE* q = o + Step * x0;
+                if (RunBytes(lanes, p, n, q, Step, slow))
+                    for (int i = 0; i < n; ++i)
+                        if (slow[i]) MapPixel<Step>(p + 3 * i, q + Step * i, fn, tables);
             }
         }
     });
@@ -345,15 +477,6 @@ inline void WithLuminance(float r, float g, float b, const float xyz[3], float Y
     for (int i = 0; i < 3; ++i) rgb[i] = kXyzToRgb[i][0] * X + kXyzToRgb[i][1] * Y + kXyzToRgb[i][2] * Z;
 }
 
-// The row loops of Drago and Reinhard take a block of pixels at a time,
-// channel by channel, for the vectoriser; a block's arrays stay in the
-// first-level cache. A pixel the fast form does not cover (a value outside a
-// table, a colour too faint to scale) is mapped again by the exact scalar
-// form, so that every byte is the scalar form's.
-constexpr int kBlock = 256;
-
-std::atomic<bool> g_pixelByPixelTone{false};
-
 // n pixels as FiniteReader reads them, into channel arrays.
 inline void ReadBlock(const float* p, int n, float* r, float* g, float* b)
 {
@@ -410,25 +533,6 @@ struct BlockExtremes
         return e;
     }
 };
-
-// Whether any of n flags is set: one pass the vectoriser takes, so that a
-// block with nothing to map again costs no loop of branches.
-inline bool AnySet(const int* flags, int n)
-{
-    int any = 0;
-    for (int i = 0; i < n; ++i) any |= flags[i];
-    return any != 0;
-}
-
-// Three channel arrays of bytes into a 24-bit row, in FreeImage's order.
-inline void StoreBytes(const int (*bytes)[kBlock], int n, BYTE* o)
-{
-    for (int i = 0; i < n; ++i, o += 3) {
-        o[FI_RGBA_RED] = static_cast<BYTE>(bytes[0][i]);
-        o[FI_RGBA_GREEN] = static_cast<BYTE>(bytes[1][i]);
-        o[FI_RGBA_BLUE] = static_cast<BYTE>(bytes[2][i]);
-    }
-}
 
 // log(1 + x) by Pade approximants below 2.
 inline float LogOnePlus(float x)

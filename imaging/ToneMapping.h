@@ -57,8 +57,9 @@ constexpr double kDragoLeastGamma = 1.0;
 ImagePtr ToneMapDragoValues(FIBITMAP* image, float p1, float p2);
 ImagePtr ToneMapReinhardValues(FIBITMAP* image, float p1, float p2);
 
-// Drago and Reinhard map a block of pixels at a time, for the vectoriser, and
-// give exactly the bytes of mapping each pixel by itself. Tests turn this on
+// Drago, Reinhard and the curves of exact byte tables map a block of pixels
+// at a time, for the vectoriser, and give exactly the bytes of mapping each
+// pixel by itself. Tests turn this on
 // to map pixel by pixel (with the same tables), so that the two can be
 // compared. Off by default.
 void SetPixelByPixelTone(bool on);

@@ -7,6 +7,7 @@
 #include "imaging/Reprojection.h"
 #include "imaging/RowThreads.h"
 #include "imaging/ToneMapping.h"
+#include "imaging/ToneOperators.h"
 
 #include "tests/imaging/FloatImageFixtures.h"
 
@@ -847,21 +848,27 @@ TEST(FastPaths, ToneCurvesReadFromTablesGiveTheirOwnBytes)
     }, "Acc Hable");
 }
 
-// Drago and Reinhard map a large map a block of pixels at a time through
-// their tables; every byte is that of mapping the pixel by itself. Maps dim
-// and bright, with black, negative, tiny and colourless pixels and some that
-// are not finite; sides that are no multiple of a block, of the vector width
-// or of the rows summed together; each transfer curve and contrast branch.
-TEST(FastPaths, DragoAndReinhardBlocksGiveThePerPixelBytes)
+// Drago, Reinhard and the filmic curves of exact tables map a large map a
+// block of pixels at a time through their tables; every byte is that of
+// mapping the pixel by itself. Maps dim and bright, with black, negative,
+// tiny and colourless pixels and some that are not finite; sides that are no
+// multiple of a block, of the vector width or of the rows summed together;
+// each transfer curve and contrast branch; the filmic maps at 24 and 32 bits.
+TEST(FastPaths, ToneBlocksGiveThePerPixelBytes)
 {
     const float inf = std::numeric_limits<float>::infinity();
     // Large enough for the luminance tables of both operators.
     const int W = 761, H = 701;
     const struct {
         int op;
-        float p1, p2;
-    } cases[] = {{1, 2.2f, 0.0f}, {1, 1.0f, 1.5f}, {1, 0.5f, -1.0f}, {1, 8.0f, 0.0f},
-                 {2, 0.0f, 0.0f}, {2, 1.5f, 0.25f}, {2, 0.0f, 0.3f}};
+        float p1, p2, gamma;
+        int bits;
+    } cases[] = {{TONE_DRAGO, 2.2f, 0.0f, 1.0f, 32},    {TONE_DRAGO, 1.0f, 1.5f, 1.0f, 32},
+                 {TONE_DRAGO, 0.5f, -1.0f, 1.0f, 32},   {TONE_DRAGO, 8.0f, 0.0f, 1.0f, 32},
+                 {TONE_REINHARD, 0.0f, 0.0f, 1.0f, 32}, {TONE_REINHARD, 1.5f, 0.25f, 1.0f, 32},
+                 {TONE_REINHARD, 0.0f, 0.3f, 1.0f, 32}, {TONE_HABLE, 1.0f, 0.0f, 2.2f, 24},
+                 {TONE_HABLE, 1.5f, 0.3f, 1.0f, 32},    {TONE_ACC_HABLE, 1.0f, 0.0f, 2.2f, 24},
+                 {TONE_ACC_CH5, 0.7f, 0.2f, 2.2f, 32}};
     for (const float top : {0.5f, 1.0f, 100.0f, 20000.0f}) {
         std::mt19937 rng(static_cast<unsigned>(top * 3));
         std::uniform_real_distribution<double> spread(0.0, 1.0);
@@ -877,13 +884,14 @@ TEST(FastPaths, DragoAndReinhardBlocksGiveThePerPixelBytes)
             return Rgb(value(), value(), value());
         });
         for (const auto& c : cases) {
-            ImagePtr blocks = ApplyToneOperator(img.get(), c.op, c.p1, c.p2, 1.0f);
+            ImagePtr blocks = ApplyToneOperator(img.get(), c.op, c.p1, c.p2, c.gamma, c.bits);
             SetPixelByPixelTone(true);
-            ImagePtr pixels = ApplyToneOperator(img.get(), c.op, c.p1, c.p2, 1.0f);
+            ImagePtr pixels = ApplyToneOperator(img.get(), c.op, c.p1, c.p2, c.gamma, c.bits);
             SetPixelByPixelTone(false);
             ASSERT_TRUE(blocks && pixels);
             EXPECT_TRUE(fixtures::SameLines(blocks.get(), pixels.get()))
-                << "op " << c.op << " (" << c.p1 << ", " << c.p2 << ") maximum " << top;
+                << "op " << c.op << " (" << c.p1 << ", " << c.p2 << ", " << c.gamma << ") " << c.bits
+                << " bits, maximum " << top;
         }
     }
 }
