@@ -541,17 +541,39 @@ std::vector<UniformTaps> UniformTapsOf(const std::vector<Contribution>& table)
 }
 
 // A byte row's running sums per channel at the given edges: sums[channels *
-// e + k] holds channel k of the pixels before edges[e].
+// e + k] holds channel k of the pixels before edges[e]. The totals live in
+// registers, four pixels a step summed apart before they are added.
 template <int channels>
 LANTERRA_WIDE_LOOPS void EdgeSums(const BYTE* in, const std::vector<int>& edges, std::vector<unsigned>& sums)
 {
+    static_assert(channels >= 1 && channels <= 4, "one to four channels");
     sums.resize(channels * edges.size());
-    unsigned total[channels] = {};
+    unsigned* out = sums.data();
+    const int* edge = edges.data();
+    const size_t count = edges.size();
+    unsigned t0 = 0, t1 = 0, t2 = 0, t3 = 0;
+    auto four = [](const BYTE* p, int k) {
+        return (p[k] + p[channels + k]) + (p[2 * channels + k] + p[3 * channels + k]);
+    };
     int x = 0;
-    for (size_t e = 0; e < edges.size(); ++e) {
-        for (; x < edges[e]; ++x, in += channels)
-            for (int k = 0; k < channels; ++k) total[k] += in[k];
-        for (int k = 0; k < channels; ++k) sums[channels * e + k] = total[k];
+    for (size_t e = 0; e < count; ++e) {
+        const int end = edge[e];
+        for (; x + 4 <= end; x += 4, in += 4 * channels) {
+            t0 += four(in, 0);
+            if constexpr (channels > 1) t1 += four(in, 1);
+            if constexpr (channels > 2) t2 += four(in, 2);
+            if constexpr (channels > 3) t3 += four(in, 3);
+        }
+        for (; x < end; ++x, in += channels) {
+            t0 += in[0];
+            if constexpr (channels > 1) t1 += in[1];
+            if constexpr (channels > 2) t2 += in[2];
+            if constexpr (channels > 3) t3 += in[3];
+        }
+        out[channels * e] = t0;
+        if constexpr (channels > 1) out[channels * e + 1] = t1;
+        if constexpr (channels > 2) out[channels * e + 2] = t2;
+        if constexpr (channels > 3) out[channels * e + 3] = t3;
     }
 }
 
