@@ -20,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -38,18 +39,26 @@ std::string PanoramaFile(int W, int H)
     return path;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
 // What the dialog does before it is shown: load, generate, make its pictures.
-void FirstGenerationOfFile(const std::string& path)
+// Gives the seconds its read took.
+double FirstGenerationOfFile(const std::string& path)
 {
+    const Clock::time_point start = Clock::now();
     ImagePtr source = LoadPanorama(wxString(path));
+    const double read = SecondsSince(start);
     FirstGeneration out;
     SetConfigurationDefaults();
-    if (!source || !GenerateTargets(source.get(), g_mapSettings, out, nullptr, nullptr)) return;
+    if (!source || !GenerateTargets(source.get(), g_mapSettings, out, nullptr, nullptr)) return read;
     if (out.sourcePictures.empty()) benchmark::DoNotOptimize(TargetDisplayImages(source.get(), {{0, 0}, {50, 50}}).data());
     for (FIBITMAP* image : {out.background.get(), out.environment.get(), out.reflection.get()})
         benchmark::DoNotOptimize(TargetDisplayImages(image, {{0, 0}, {50, 50}}).data());
     benchmark::DoNotOptimize(TargetDisplayImage(out.icon.get(), 128, 128).get());
     benchmark::DoNotOptimize(TargetDisplayImage(out.icon.get(), 50, 50).get());
+    return read;
 }
 
 void BM_ImportFirstGeneration(benchmark::State& state)
@@ -69,31 +78,37 @@ BENCHMARK(BM_ImportFirstGeneration)->Arg(4096)->Arg(16384)->Unit(benchmark::kMil
 
 // The dialog's ready time beside the panorama's read: the read alone
 // (LoadPanorama) and the whole work before the dialog shows, in turns, the
-// best of each kept, with the peak of the whole in float copies.
+// best of each kept, with the peak of the whole in float copies. The read
+// swings from run to run by more than the work after it takes, so each
+// import's ready time is also taken over its own read (the median of the
+// runs, `ready_over_own_read`).
 void BM_ImportReadyBesideRead(benchmark::State& state)
 {
     const int W = static_cast<int>(state.range(0)), H = W / 2;
     const std::string path = PanoramaFile(W, H);
-    using Clock = std::chrono::steady_clock;
-    auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
     double read = 1e9, ready = 1e9, peakCopies = 0;
+    std::vector<double> ownRatios;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
         benchmark::DoNotOptimize(LoadPanorama(wxString(path)).get());
-        read = std::min(read, seconds(start));
+        read = std::min(read, SecondsSince(start));
         ResetPeak();
         const long before = StatusBytes("VmRSS");
         start = Clock::now();
-        FirstGenerationOfFile(path);
-        ready = std::min(ready, seconds(start));
+        const double ownRead = FirstGenerationOfFile(path);
+        const double whole = SecondsSince(start);
+        ready = std::min(ready, whole);
+        ownRatios.push_back(whole / ownRead);
         peakCopies = std::max(peakCopies, double(StatusBytes("VmHWM") - before) / (12.0 * W * H));
     }
+    std::sort(ownRatios.begin(), ownRatios.end());
     state.counters["read_s"] = read;
     state.counters["ready_s"] = ready;
     state.counters["ready_over_read"] = ready / read;
+    state.counters["ready_over_own_read"] = ownRatios.empty() ? 0.0 : ownRatios[ownRatios.size() / 2];
     state.counters["peak_float_copies"] = peakCopies;
 }
-BENCHMARK(BM_ImportReadyBesideRead)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ImportReadyBesideRead)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The generation alone, from a panorama already in memory.
 void BM_ImportGenerateTargets(benchmark::State& state)
