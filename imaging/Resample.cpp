@@ -592,7 +592,8 @@ void ByteRow(const BYTE* in, const std::vector<unsigned>& sums, const std::vecto
             const unsigned sum = sums[channels * static_cast<size_t>(u.endEdge) + k] -
                                  sums[channels * static_cast<size_t>(u.firstEdge) + k];
             const double v = u.weight * static_cast<double>(sum) + 0.5;
-            const double whole = std::floor(v + 0.5);
+            // v is at least 0.5 and far below 2^63: truncation is its floor.
+            const double whole = static_cast<double>(static_cast<long long>(v + 0.5));
             edge = std::fabs(v - whole) < u.margin;
             fast[k] = static_cast<BYTE>(std::min(static_cast<int>(v), 0xFF));
         }
