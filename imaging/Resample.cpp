@@ -19,6 +19,7 @@
 namespace {
 
 using Contribution = FloatRowRescale::Tap;
+using TapRuns = FloatRowRescale::Runs;
 
 double FilterWidth(FREE_IMAGE_FILTER filter)
 {
@@ -87,6 +88,26 @@ std::vector<Contribution> WeightTable(FREE_IMAGE_FILTER filter, int target, int 
         c.weights = std::move(weights);
     }
     return table;
+}
+
+// The runs of `table` (FloatRowRescale::Runs) for rows of `sourceWidth`
+// pixels. A pixel of few taps reads one float past its last tap, so none
+// whose taps reach the row's end is among them.
+TapRuns RunsOf(const std::vector<Contribution>& table, int sourceWidth)
+{
+    TapRuns out;
+    out.left.resize(table.size());
+    for (size_t x = 0; x < table.size(); ++x) {
+        const Contribution& c = table[x];
+        const int n = static_cast<int>(c.weights.size());
+        const int taps = c.sameCount == 0 && n >= 1 && n <= 3 && c.left + n < sourceWidth ? n : 0;
+        if (out.runs.empty() || out.runs.back().taps != taps)
+            out.runs.push_back({static_cast<int>(x), static_cast<int>(x), taps, out.weights.size()});
+        out.runs.back().end = static_cast<int>(x) + 1;
+        out.left[x] = c.left;
+        if (taps > 0) out.weights.insert(out.weights.end(), c.weights.begin(), c.weights.end());
+    }
+    return out;
 }
 
 // A box row pass with many taps a pixel: the double sums in order, one
@@ -186,6 +207,60 @@ LANTERRA_WIDE_LOOPS void BoxPixel(const float* in, const Contribution& c, const 
     }
 }
 
+// A run of `count` target pixels of `taps` taps each (TapRuns), `left` and
+// `w` their own: the sums of InOrder, the same products added to 0.0 in the
+// same order in double and rounded to float once, with a pixel's three
+// channels (and a fourth lane that is dropped) in one vector. Each pixel's
+// four floats are stored whole, the next pixel's first float written over
+// by its own, but for the run's last pixel.
+template <int taps>
+inline void FewTapPixels(const float* in, const int* left, const double* w, int count, float* out)
+{
+    auto pixel = [in, left, w](int i) {
+        const float* p = in + 3 * static_cast<size_t>(left[i]);
+        const double* weights = w + taps * static_cast<size_t>(i);
+        Doubles4 sum = {0.0, 0.0, 0.0, 0.0};
+        for (int t = 0; t < taps; ++t, p += 3) {
+            Floats4 f;
+            std::memcpy(&f, p, sizeof f);
+            sum += weights[t] * __builtin_convertvector(f, Doubles4);
+        }
+        return __builtin_convertvector(sum, Floats4);
+    };
+    int i = 0;
+    for (; i + 1 < count; ++i) {
+        const Floats4 v = pixel(i);
+        std::memcpy(out + 3 * static_cast<size_t>(i), &v, sizeof v);
+    }
+    if (i < count) {
+        const Floats4 v = pixel(i);
+        std::memcpy(out + 3 * static_cast<size_t>(i), &v, 3 * sizeof(float));
+    }
+}
+
+// One row's target pixels through `table`, a run of few taps at a time.
+LANTERRA_WIDE_LOOPS void RowPixels(const float* in, const float* last, const std::vector<Contribution>& table,
+                                   const TapRuns& runs, float* out)
+{
+    for (const TapRuns::Run& run : runs.runs) {
+        const int* left = runs.left.data() + run.first;
+        const double* w = runs.weights.data() + run.weights;
+        float* o = out + 3 * static_cast<size_t>(run.first);
+        const int count = run.end - run.first;
+        switch (run.taps) {
+        case 1: FewTapPixels<1>(in, left, w, count, o); break;
+        case 2: FewTapPixels<2>(in, left, w, count, o); break;
+        case 3: FewTapPixels<3>(in, left, w, count, o); break;
+        default:
+            for (int x = run.first; x < run.end; ++x, o += 3) {
+                const Contribution& c = table[static_cast<size_t>(x)];
+                if (c.sameCount > 0) BoxPixel(in, c, last, o);
+                else InOrder(in, c, o);
+            }
+        }
+    }
+}
+
 // A source row of `samples` floats with black for each pixel that holds a NaN
 // or an infinity, in `spare`.
 const float* FiniteRow(const float* in, size_t samples, std::vector<float>& spare)
@@ -217,20 +292,14 @@ void Report(WorkProgress* progress, long long units)
 // One source row of `samples` floats resampled into `line` by `table`; with
 // `blackNonFinite` the row is made again with the pixels that are not finite
 // black when its result holds a value that is not finite.
-void ResampleRow(const float* row, float* line, const std::vector<Contribution>& table, size_t samples,
-                 bool blackNonFinite, std::vector<float>& spare)
+void ResampleRow(const float* row, float* line, const std::vector<Contribution>& table, const TapRuns& runs,
+                 size_t samples, bool blackNonFinite, std::vector<float>& spare)
 {
-    const int dstW = static_cast<int>(table.size());
+    const size_t dstSamples = 3 * table.size();
     for (const bool clean : {true, false}) {
         const float* in = clean ? row : FiniteRow(row, samples, spare);
-        const float* last = in + samples - 3;
-        float* out = line;
-        for (int x = 0; x < dstW; ++x, out += 3) {
-            const Contribution& c = table[static_cast<size_t>(x)];
-            if (c.sameCount > 0) BoxPixel(in, c, last, out);
-            else InOrder(in, c, out);
-        }
-        if (!blackNonFinite || FiniteSamples(line, 3 * static_cast<size_t>(dstW))) break;
+        RowPixels(in, in + samples - 3, table, runs, line);
+        if (!blackNonFinite || FiniteSamples(line, dstSamples)) break;
     }
 }
 
@@ -240,13 +309,39 @@ void HorizontalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution
     const int h = static_cast<int>(FreeImage_GetHeight(src));
     const size_t samples = 3 * static_cast<size_t>(FreeImage_GetWidth(src));
     const long long rowTaps = Taps(table);
+    const TapRuns runs = RunsOf(table, static_cast<int>(FreeImage_GetWidth(src)));
     ParallelRanges(0, h, 8, [&](int lo, int hi) {
         std::vector<float> spare;
         for (int y = lo; y < hi; ++y)
             ResampleRow(reinterpret_cast<const float*>(FreeImage_GetScanLine(src, y)),
-                        reinterpret_cast<float*>(FreeImage_GetScanLine(dst, y)), table, samples, true, spare);
+                        reinterpret_cast<float*>(FreeImage_GetScanLine(dst, y)), table, runs, samples, true, spare);
         Report(progress, rowTaps * (hi - lo));
     });
+}
+
+template <int n>
+inline void FewRowSums(const float* const* rows, const double* w, float* __restrict out, size_t samples)
+{
+    const float* r0 = rows[0];
+    const float* r1 = rows[n > 1 ? 1 : 0];
+    const float* r2 = rows[n > 2 ? 2 : 0];
+    const double w0 = w[0], w1 = n > 1 ? w[1] : 0.0, w2 = n > 2 ? w[2] : 0.0;
+    for (size_t k = 0; k < samples; ++k) {
+        double sum = 0.0 + w0 * static_cast<double>(r0[k]);
+        if (n > 1) sum += w1 * static_cast<double>(r1[k]);
+        if (n > 2) sum += w2 * static_cast<double>(r2[k]);
+        out[k] = static_cast<float>(sum);
+    }
+}
+
+// A target row of one to three source rows `rows` under the weights `w`:
+// the sums of ColumnRow, the same products added to 0.0 in the same order,
+// straight into `out`.
+LANTERRA_WIDE_LOOPS void FewRows(const float* const* rows, const double* w, int n, float* out, size_t samples)
+{
+    if (n == 1) FewRowSums<1>(rows, w, out, samples);
+    else if (n == 2) FewRowSums<2>(rows, w, out, samples);
+    else FewRowSums<3>(rows, w, out, samples);
 }
 
 // One target row of a column pass: the source rows of `c`, each `samples`
@@ -256,7 +351,16 @@ template <typename RowAt>
 void ColumnRow(RowAt rowAt, const Contribution& c, float* out, std::vector<double>& sums, std::vector<float>& spare,
                bool blackNonFinite)
 {
-    for (const bool clean : {true, false}) {
+    const size_t n = c.weights.size();
+    bool clean = true;
+    if (n >= 1 && n <= 3) {
+        const float* rows[3] = {};
+        for (size_t i = 0; i < n; ++i) rows[i] = rowAt(c.left + static_cast<int>(i));
+        FewRows(rows, c.weights.data(), static_cast<int>(n), out, sums.size());
+        if (!blackNonFinite || FiniteSamples(out, sums.size())) return;
+        clean = false;
+    }
+    for (;; clean = false) {
         std::fill(sums.begin(), sums.end(), 0.0);
         for (size_t i = 0; i < c.weights.size(); ++i) {
             const double weight = c.weights[i];
@@ -265,7 +369,7 @@ void ColumnRow(RowAt rowAt, const Contribution& c, float* out, std::vector<doubl
             for (size_t k = 0; k < sums.size(); ++k) sums[k] += weight * static_cast<double>(in[k]);
         }
         for (size_t k = 0; k < sums.size(); ++k) out[k] = static_cast<float>(sums[k]);
-        if (!blackNonFinite || FiniteSamples(out, sums.size())) break;
+        if (!clean || !blackNonFinite || FiniteSamples(out, sums.size())) break;
     }
 }
 
@@ -423,6 +527,9 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
     const size_t samples = 3 * static_cast<size_t>(FreeImage_GetWidth(image));
     const int srcH = static_cast<int>(FreeImage_GetHeight(image));
     const int srcW = static_cast<int>(FreeImage_GetWidth(image));
+    const TapRuns runs = RunsOf(columns, srcW);
+    std::vector<TapRuns> sideRuns;
+    for (const SideRows& t : side) sideRuns.push_back(RunsOf(*t.columns, srcW));
     std::mutex lock;
     if (maxima) *maxima = PixelMaxima();
     ParallelRanges(0, blocks, 1, [&](int b0, int b1) {
@@ -445,12 +552,12 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
             for (int r = std::min(first, own); r < std::max(end, ownEnd); ++r) {
                 const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(image, r));
                 if (r >= first && r < end)
-                    ResampleRow(in, band.data() + narrow * static_cast<size_t>(r - first), columns, samples, true,
-                                spare);
+                    ResampleRow(in, band.data() + narrow * static_cast<size_t>(r - first), columns, runs, samples,
+                                true, spare);
                 if (r < own || r >= ownEnd) continue;
-                for (const SideRows& t : side)
-                    ResampleRow(in, reinterpret_cast<float*>(FreeImage_GetScanLine(t.narrow, r)), *t.columns,
-                                samples, true, spare);
+                for (size_t t = 0; t < side.size(); ++t)
+                    ResampleRow(in, reinterpret_cast<float*>(FreeImage_GetScanLine(side[t].narrow, r)),
+                                *side[t].columns, sideRuns[t], samples, true, spare);
                 if (maxima) RowMaxima(in, srcW, blockMax);
             }
             Report(progress, rowTaps * (end - first));
@@ -986,13 +1093,14 @@ ImagePtr RemakeFromSource(FIBITMAP* source, int w, int h)
 
 FloatRowRescale::FloatRowRescale(int sourceWidth, int width, FREE_IMAGE_FILTER filter)
     : m_sourceWidth(std::max(0, sourceWidth)),
-      m_table(sourceWidth > 0 && width > 0 ? WeightTable(filter, width, sourceWidth) : std::vector<Tap>())
+      m_table(sourceWidth > 0 && width > 0 ? WeightTable(filter, width, sourceWidth) : std::vector<Tap>()),
+      m_runs(RunsOf(m_table, m_sourceWidth))
 {
 }
 
 void FloatRowRescale::Row(const float* in, float* out, bool blackNonFinite, std::vector<float>& spare) const
 {
-    ResampleRow(in, out, m_table, 3 * static_cast<size_t>(m_sourceWidth), blackNonFinite, spare);
+    ResampleRow(in, out, m_table, m_runs, 3 * static_cast<size_t>(m_sourceWidth), blackNonFinite, spare);
 }
 
 ImagePtr RescaleColumnsFloatRGB(FIBITMAP* rows, int height, FREE_IMAGE_FILTER filter, bool blackNonFinite)

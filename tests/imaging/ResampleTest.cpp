@@ -456,6 +456,55 @@ TEST(RescaleFloatRGB, PixelsThatAreNotFiniteCountAsBlack)
         }
 }
 
+TEST(RescaleFloatRGB, FewTapsARowOrColumnGiveTheSumsInOrder)
+{
+    // Reductions by two and by three (two and three taps a pixel, in the
+    // rows and in the columns), ratios between (runs of two and three taps
+    // beside each other), one axis alone, box and bilinear enlargements (one
+    // and two taps), at sizes that end a run at each place, down to one
+    // pixel. Blocks of -0.0 (a sum in order starts from 0.0, so they give
+    // +0.0) and negative values; an infinity, a NaN and a -inf, in rows that
+    // also hold pixels of few taps, count as black.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {{34, 22, 17, 11}, {16, 8, 8, 4}, {2, 2, 1, 1},  {27, 12, 9, 4},  {29, 13, 17, 7},
+                          {11, 10, 11, 4},  {10, 6, 5, 6}, {5, 3, 13, 7}, {1, 1, 3, 2},   {3, 9, 1, 3},
+                          {41, 7, 20, 7},   {6, 41, 6, 20}};
+    for (const Case& c : cases) {
+        std::mt19937 rng(unsigned(c.srcW * 31 + c.srcH));
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        ImagePtr black = MakeFloatImage(c.srcW, c.srcH, [&](int x, int y) {
+            if ((x / 2 + y / 2) % 3 == 0) return FIRGBF{-0.0f, -0.0f, -0.0f};
+            auto value = [&] { return (unit(rng) < 0.3f ? -1.0f : 1.0f) * std::pow(10.0f, 4.0f * unit(rng) - 2.0f); };
+            return FIRGBF{value(), value(), value()};
+        });
+        ImagePtr spoilt(FreeImage_Clone(black.get()));
+        const int spots[][2] = {{c.srcW / 2, 0}, {c.srcW - 1, c.srcH / 2}, {0, c.srcH - 1}};
+        const FIRGBF bad[] = {{1.0f, inf, 2.0f}, {nan, 0.5f, 0.5f}, {-inf, -inf, 3.0f}};
+        for (int i = 0; i < 3; ++i) {
+            fixtures::At(spoilt.get(), spots[i][0], spots[i][1]) = bad[i];
+            fixtures::At(black.get(), spots[i][0], spots[i][1]) = FIRGBF{0.0f, 0.0f, 0.0f};
+        }
+        for (const FREE_IMAGE_FILTER filter : {FILTER_BOX, FILTER_BILINEAR}) {
+            SCOPED_TRACE(std::to_string(c.srcW) + "x" + std::to_string(c.srcH) + " to " + std::to_string(c.dstW) + "x" +
+                         std::to_string(c.dstH) + " filter " + std::to_string(filter));
+            ImagePtr expected(FreeImage_Rescale(black.get(), c.dstW, c.dstH, filter));
+            EXPECT_TRUE(SameFloatPixels(RescaleFloatRGB(spoilt.get(), c.dstW, c.dstH, filter).get(), expected.get()));
+            if (c.dstW >= c.srcW) continue;
+            // The band read's passes: with non-finite values kept, they
+            // run into the sums as in FreeImage's own rescale.
+            const FloatRowRescale rows(c.srcW, c.dstW, filter);
+            ImagePtr across = NewImage(FIT_RGBF, c.dstW, c.srcH);
+            std::vector<float> spare;
+            for (int y = 0; y < c.srcH; ++y)
+                rows.Row(reinterpret_cast<const float*>(FreeImage_GetScanLine(spoilt.get(), y)),
+                         reinterpret_cast<float*>(FreeImage_GetScanLine(across.get(), y)), false, spare);
+            ImagePtr kept(FreeImage_Rescale(spoilt.get(), c.dstW, c.dstH, filter));
+            if (c.dstH != c.srcH) across = RescaleColumnsFloatRGB(across.get(), c.dstH, filter, false);
+            EXPECT_TRUE(SameFloatPixels(across.get(), kept.get()));
+        }
+    }
+}
+
 TEST(RescaleFloatRGB, RefusesWhatItCannotMake)
 {
     ImagePtr source = NoisyImage(10, 10, 1);
