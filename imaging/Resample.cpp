@@ -156,6 +156,25 @@ inline void InOrder(const float* in, const Contribution& c, float* out)
     out[2] = static_cast<float>(b);
 }
 
+// A pixel of taps that share a weight (Contribution::same) from the sums of
+// those taps in any order, `sum`, and of their sizes, `size`, per channel:
+// the weight times each sum where that rounds as the sums in order do,
+// otherwise the pixel summed in order.
+inline void BoxResult(const float* in, const Contribution& c, const double sum[3], const float size[3], float* out)
+{
+    const double w = c.same;
+    // Twice the bound above; the sizes' own float sums are off by far less.
+    const double scale = (2.0 * c.sameCount + 4.0) * 0x1p-52 * w;
+    for (int k = 0; k < 3; ++k) {
+        if (size[k] == 0.0f) {
+            out[k] = 0.0f;
+            continue;
+        }
+        if (!(size[k] < 3e38f) || !SafelyRounded(w * sum[k], scale * static_cast<double>(size[k]), out[k]))
+            return InOrder(in, c, out);
+    }
+}
+
 // One pixel of a box row pass whose taps share a weight (Contribution::same).
 // `last` is the row's last pixel: four floats are read at a time, the last
 // pixel's one by one.
@@ -194,17 +213,7 @@ LANTERRA_WIDE_LOOPS void BoxPixel(const float* in, const Contribution& c, const 
             sum[k] += static_cast<double>(p[k]);
             size[k] += std::fabs(p[k]);
         }
-    const double w = c.same;
-    // Twice the bound above; the sizes' own float sums are off by far less.
-    const double scale = (2.0 * n + 4.0) * 0x1p-52 * w;
-    for (int k = 0; k < 3; ++k) {
-        if (size[k] == 0.0f) {
-            out[k] = 0.0f;
-            continue;
-        }
-        if (!(size[k] < 3e38f) || !SafelyRounded(w * sum[k], scale * static_cast<double>(size[k]), out[k]))
-            return InOrder(in, c, out);
-    }
+    BoxResult(in, c, sum, size, out);
 }
 
 // A run of `count` target pixels of `taps` taps each (TapRuns), `left` and
@@ -476,6 +485,201 @@ LANTERRA_WIDE_LOOPS void RowMaxima(const float* in, int w, float max[3])
     max[2] = b;
 }
 
+// The side targets' row passes from one reading of each source row: the row
+// is cut at every end of their pixels' runs of a shared weight, each piece
+// summed once, four lanes at a time as BoxPixel sums (r g b r | g b r g |
+// b r g b from the piece's first pixel), with the sizes of its samples and
+// the largest of each channel; a pixel of a shared weight adds up the lanes
+// of its pieces. Those are its taps summed in another order, so BoxPixel's
+// bound holds for them as it stands. A row with a value that is not finite
+// goes the pixel by pixel road, as do the pixels of other weights.
+// The floats of one, two and three pixels among twelve.
+constexpr unsigned kTailMasks[3][12] = {
+    {~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0},
+    {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0},
+};
+
+class SidePieces
+{
+public:
+    // A piece's lanes: its sums, then its sizes. Kept as plain arrays, as
+    // the vector types' alignment differs between the builds of a loop.
+    struct Sums
+    {
+        double s[12];
+        float a[12];
+    };
+
+    SidePieces(const std::vector<SideRows>& side, const std::vector<TapRuns>& runs, int sourceWidth)
+        : m_side(side), m_runs(runs), m_sourceWidth(sourceWidth)
+    {
+        m_edges = {0, sourceWidth};
+        for (const SideRows& t : side)
+            for (const Contribution& c : *t.columns)
+                if (c.sameCount > 0) m_edges.insert(m_edges.end(), {c.left + c.sameFirst, c.left + c.sameFirst + c.sameCount});
+        std::sort(m_edges.begin(), m_edges.end());
+        m_edges.erase(std::unique(m_edges.begin(), m_edges.end()), m_edges.end());
+        auto piece = [this](int x) {
+            return static_cast<int>(std::lower_bound(m_edges.begin(), m_edges.end(), x) - m_edges.begin());
+        };
+        for (const SideRows& t : side) {
+            m_pixels.emplace_back();
+            for (const Contribution& c : *t.columns)
+                m_pixels.back().push_back(
+                    {piece(c.left + c.sameFirst), c.sameCount > 0 ? piece(c.left + c.sameFirst + c.sameCount) : 0});
+        }
+    }
+
+    // Source row r (`in`) into every side target's row r; `max` takes its
+    // finite pixels' largest channels as RowMaxima does, when given.
+    void Row(const float* in, int r, float* max, std::vector<Sums>& pieces, std::vector<float>& spare) const
+    {
+        pieces.resize(m_edges.size() - 1);
+        const size_t samples = 3 * static_cast<size_t>(m_sourceWidth);
+        float rowMax[3] = {0.0f, 0.0f, 0.0f};
+        if (!SumPieces(in, m_edges, pieces.data(), rowMax)) {
+            for (size_t t = 0; t < m_side.size(); ++t)
+                ResampleRow(in, reinterpret_cast<float*>(FreeImage_GetScanLine(m_side[t].narrow, r)),
+                            *m_side[t].columns, m_runs[t], samples, true, spare);
+            if (max) RowMaxima(in, m_sourceWidth, max);
+            return;
+        }
+        for (size_t t = 0; t < m_side.size(); ++t)
+            PiecePixels(in, *m_side[t].columns, m_pixels[t], pieces.data(),
+                        reinterpret_cast<float*>(FreeImage_GetScanLine(m_side[t].narrow, r)));
+        if (max)
+            for (int k = 0; k < 3; ++k) max[k] = std::max(max[k], rowMax[k]);
+    }
+
+private:
+    // The pieces [first, end) of a pixel's shared weight; end == first for
+    // a pixel of other weights.
+    struct Pixel
+    {
+        int first, end;
+    };
+
+    // Every piece of a row summed into `out`, the largest of each channel in
+    // `max`; false when the row holds a value that is not finite (which its
+    // double sums show, as finite floats cannot overflow them).
+    LANTERRA_WIDE_LOOPS static bool SumPieces(const float* in, const std::vector<int>& edges, Sums* out, float max[3])
+    {
+        const Bits4 magnitude = {0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu};
+        const Floats4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+        Floats4 m0 = zero, m1 = zero, m2 = zero;
+        Doubles4 all = {0.0, 0.0, 0.0, 0.0};
+        const float* rowEnd = in + 3 * static_cast<size_t>(edges.back());
+        for (size_t e = 0; e + 1 < edges.size(); ++e) {
+            const float* p = in + 3 * static_cast<size_t>(edges[e]);
+            const float* end = in + 3 * static_cast<size_t>(edges[e + 1]);
+            Doubles4 s0 = {0.0, 0.0, 0.0, 0.0}, s1 = s0, s2 = s0;
+            Floats4 a0 = zero, a1 = zero, a2 = zero;
+            auto add = [&](Floats4 f0, Floats4 f1, Floats4 f2) {
+                s0 += __builtin_convertvector(f0, Doubles4);
+                s1 += __builtin_convertvector(f1, Doubles4);
+                s2 += __builtin_convertvector(f2, Doubles4);
+                a0 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f0) & magnitude);
+                a1 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f1) & magnitude);
+                a2 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f2) & magnitude);
+                m0 = m0 < f0 ? f0 : m0;
+                m1 = m1 < f1 ? f1 : m1;
+                m2 = m2 < f2 ? f2 : m2;
+            };
+            for (; p + 12 <= end; p += 12) {
+                Floats4 f0, f1, f2;
+                std::memcpy(&f0, p, sizeof f0);
+                std::memcpy(&f1, p + 4, sizeof f1);
+                std::memcpy(&f2, p + 8, sizeof f2);
+                add(f0, f1, f2);
+            }
+            if (p < end) {
+                // The last one to three pixels, zeros after them (which
+                // change no sum, size or maximum, the maxima being 0 at
+                // least): the floats past them masked off, or at the row's
+                // end copied.
+                Floats4 f0, f1, f2;
+                if (p + 12 <= rowEnd) {
+                    const unsigned* mask = kTailMasks[(end - p) / 3 - 1];
+                    Bits4 m0, m1, m2;
+                    std::memcpy(&f0, p, sizeof f0);
+                    std::memcpy(&f1, p + 4, sizeof f1);
+                    std::memcpy(&f2, p + 8, sizeof f2);
+                    std::memcpy(&m0, mask, sizeof m0);
+                    std::memcpy(&m1, mask + 4, sizeof m1);
+                    std::memcpy(&m2, mask + 8, sizeof m2);
+                    f0 = reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f0) & m0);
+                    f1 = reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f1) & m1);
+                    f2 = reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f2) & m2);
+                } else {
+                    float f[12] = {};
+                    for (int i = 0; p + i < end; ++i) f[i] = p[i];
+                    std::memcpy(&f0, f, sizeof f0);
+                    std::memcpy(&f1, f + 4, sizeof f1);
+                    std::memcpy(&f2, f + 8, sizeof f2);
+                }
+                add(f0, f1, f2);
+            }
+            Sums& o = out[e];
+            std::memcpy(o.s, &s0, sizeof s0);
+            std::memcpy(o.s + 4, &s1, sizeof s1);
+            std::memcpy(o.s + 8, &s2, sizeof s2);
+            std::memcpy(o.a, &a0, sizeof a0);
+            std::memcpy(o.a + 4, &a1, sizeof a1);
+            std::memcpy(o.a + 8, &a2, sizeof a2);
+            all += s0 + s1 + s2;
+        }
+        max[0] = std::max({max[0], m0[0], m0[3], m1[2], m2[1]});
+        max[1] = std::max({max[1], m0[1], m1[0], m1[3], m2[2]});
+        max[2] = std::max({max[2], m0[2], m1[1], m2[0], m2[3]});
+        return std::isfinite(all[0]) && std::isfinite(all[1]) && std::isfinite(all[2]) && std::isfinite(all[3]);
+    }
+
+    // A finite row's pixels of one side target from its pieces.
+    LANTERRA_WIDE_LOOPS static void PiecePixels(const float* in, const std::vector<Contribution>& table,
+                                                const std::vector<Pixel>& pixels, const Sums* pieces, float* out)
+    {
+
+        for (size_t x = 0; x < table.size(); ++x, out += 3) {
+            const Contribution& c = table[x];
+            const Pixel& px = pixels[x];
+            if (px.first == px.end) {
+                InOrder(in, c, out);
+                continue;
+            }
+            Doubles4 s0 = {0.0, 0.0, 0.0, 0.0}, s1 = s0, s2 = s0;
+            Floats4 a0 = {0.0f, 0.0f, 0.0f, 0.0f}, a1 = a0, a2 = a0;
+            for (int e = px.first; e < px.end; ++e) {
+                Doubles4 d0, d1, d2;
+                Floats4 f0, f1, f2;
+                std::memcpy(&d0, pieces[e].s, sizeof d0);
+                std::memcpy(&d1, pieces[e].s + 4, sizeof d1);
+                std::memcpy(&d2, pieces[e].s + 8, sizeof d2);
+                std::memcpy(&f0, pieces[e].a, sizeof f0);
+                std::memcpy(&f1, pieces[e].a + 4, sizeof f1);
+                std::memcpy(&f2, pieces[e].a + 8, sizeof f2);
+                s0 += d0;
+                s1 += d1;
+                s2 += d2;
+                a0 += f0;
+                a1 += f1;
+                a2 += f2;
+            }
+            const double sum[3] = {s0[0] + s0[3] + s1[2] + s2[1], s0[1] + s1[0] + s1[3] + s2[2],
+                                   s0[2] + s1[1] + s2[0] + s2[3]};
+            const float size[3] = {a0[0] + a0[3] + a1[2] + a2[1], a0[1] + a1[0] + a1[3] + a2[2],
+                                   a0[2] + a1[1] + a2[0] + a2[3]};
+            BoxResult(in, c, sum, size, out);
+        }
+    }
+
+    const std::vector<SideRows>& m_side;
+    const std::vector<TapRuns>& m_runs;
+    int m_sourceWidth;
+    std::vector<int> m_edges;
+    std::vector<std::vector<Pixel>> m_pixels;
+};
+
 // `maxima`, when given, takes the largest channels of the image's finite
 // pixels (PixelMaxima), from every source row once as it is read.
 ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::vector<Contribution>& columns,
@@ -530,10 +734,12 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
     const TapRuns runs = RunsOf(columns, srcW);
     std::vector<TapRuns> sideRuns;
     for (const SideRows& t : side) sideRuns.push_back(RunsOf(*t.columns, srcW));
+    const SidePieces pieces(side, sideRuns, srcW);
     std::mutex lock;
     if (maxima) *maxima = PixelMaxima();
     ParallelRanges(0, blocks, 1, [&](int b0, int b1) {
         std::vector<float> band, spare;
+        std::vector<SidePieces::Sums> pieceSums;
         std::vector<double> sums(narrow);
         float blockMax[3] = {0.0f, 0.0f, 0.0f};
         for (int b = b0; b < b1; ++b) {
@@ -555,10 +761,8 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
                     ResampleRow(in, band.data() + narrow * static_cast<size_t>(r - first), columns, runs, samples,
                                 true, spare);
                 if (r < own || r >= ownEnd) continue;
-                for (size_t t = 0; t < side.size(); ++t)
-                    ResampleRow(in, reinterpret_cast<float*>(FreeImage_GetScanLine(side[t].narrow, r)),
-                                *side[t].columns, sideRuns[t], samples, true, spare);
-                if (maxima) RowMaxima(in, srcW, blockMax);
+                if (!side.empty()) pieces.Row(in, r, maxima ? blockMax : nullptr, pieceSums, spare);
+                else if (maxima) RowMaxima(in, srcW, blockMax);
             }
             Report(progress, rowTaps * (end - first));
             auto rowAt = [&](int r) { return band.data() + narrow * static_cast<size_t>(r - first); };
