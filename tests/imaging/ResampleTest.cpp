@@ -279,9 +279,10 @@ TEST(BoxRescaleImages, GiveEachSizesRescaleBitForBit)
 
 TEST(BoxRescaleImages, TakeTheFloatMaximaOfFinitePixelsOnTheWay)
 {
-    // The largest values in the first and last rows, and larger ones in
-    // pixels that are not finite, which count for nothing; sizes read
-    // together, then ones that are not (the maxima are not taken).
+    // The largest values in the first and last rows and in a row that holds
+    // an infinity, and larger ones in pixels that are not finite, which
+    // count for nothing; sizes read together, then ones that are not (the
+    // maxima are not taken).
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     for (const int h : {140, 37}) {
         ImagePtr source = NoisySamples(kKinds[9], 3000, h, unsigned(h));
@@ -289,7 +290,7 @@ TEST(BoxRescaleImages, TakeTheFloatMaximaOfFinitePixelsOnTheWay)
         fixtures::At(source.get(), 2999, h - 1) = FIRGBF{800.0f, 0.0f, 0.0f};
         fixtures::At(source.get(), 17, h / 2) = FIRGBF{1e30f, inf, 1.0f};
         fixtures::At(source.get(), 18, h / 2 + 1) = FIRGBF{nan, 0.0f, 9e9f};
-        fixtures::At(source.get(), 1000, h / 3) = FIRGBF{0.0f, 0.0f, 650.0f};
+        fixtures::At(source.get(), 1000, h / 2) = FIRGBF{0.0f, 0.0f, 650.0f};
         float want[3] = {0.0f, 0.0f, 0.0f};
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < 3000; ++x) {
@@ -389,38 +390,68 @@ TEST(RescaleImage, TellsItsProgressAsItsRowsAreDone)
     SetFinestSplits(false);
 }
 
-TEST(RescaleFloatRGB, BoxSumsOnFloatRoundingEdgesGiveFreeImagesResult)
+// Rows of `groups` runs of `taps` pixels (a box of that many taps, each
+// weighted by an inexact 1 / taps) that sum to `taps` times a point halfway
+// between two floats, where the double sums in order round either way by
+// their last bits; zeros, a negative group, and power-of-two results too.
+// With `pairs` the rows come in equal pairs.
+ImagePtr HalfwayFloatSums(int taps, int groups, int h, bool pairs, unsigned seed)
 {
-    // Every five pixels of a row (a box of five taps, each weighted by the
-    // inexact 0.2) sum to five times a point halfway between two floats,
-    // where the double sums in order round either way by their last bits;
-    // zeros, a negative group, and power-of-two results too.
-    std::mt19937 rng(11);
-    const int groups = 100, h = 6;
-    ImagePtr source = MakeFloatImage(5 * groups, h, [](int, int) { return FIRGBF{0.0f, 0.0f, 0.0f}; });
+    std::mt19937 rng(seed);
+    ImagePtr source = MakeFloatImage(taps * groups, h, [](int, int) { return FIRGBF{0.0f, 0.0f, 0.0f}; });
     for (int y = 0; y < h; ++y) {
         float* line = reinterpret_cast<float*>(FreeImage_GetScanLine(source.get(), y));
+        if (pairs && y % 2 == 1) {
+            std::memcpy(line, FreeImage_GetScanLine(source.get(), y - 1), 12 * static_cast<size_t>(taps * groups));
+            continue;
+        }
         for (int g = 0; g < groups; ++g)
             for (int k = 0; k < 3; ++k) {
-                float* p = line + 15 * g + k;
+                float* p = line + 3 * taps * g + k;
                 if ((g + k) % 17 == 0) continue; // all zero
                 const double u = std::ldexp(1.0, -23);
                 const double x = (g % 13 == 0) ? 1.0 : 1.25 + double(rng() % (1 << 20)) * u;
-                double t[5];
+                std::vector<double> t(static_cast<size_t>(taps));
                 for (;;) {
-                    t[0] = 0.75 + double(2 * (rng() % (1 << 18)) + 1) * u / 2;
-                    for (int i = 1; i < 4; ++i) t[i] = x + double(int(rng() % 4096) - 2048) * u;
-                    t[4] = 5 * x + 2.5 * u - t[0] - t[1] - t[2] - t[3];
-                    if (double(float(t[4])) == t[4]) break;
+                    // Half steps of u, an odd count of them for an odd number of
+                    // taps, so that the last tap can come out a float.
+                    t[0] = 0.75 + double(2 * (rng() % (1 << 18)) + taps % 2) * u / 2;
+                    double rest = taps * x + taps * u / 2 - t[0];
+                    for (int i = 1; i + 1 < taps; ++i) rest -= t[i] = x + double(int(rng() % 4096) - 2048) * u;
+                    t[taps - 1] = rest;
+                    if (double(float(rest)) == rest) break;
                 }
                 const double sign = g % 7 == 3 ? -1.0 : 1.0;
-                for (int i = 0; i < 5; ++i) p[3 * i] = float(sign * t[i]);
+                for (int i = 0; i < taps; ++i) p[3 * i] = float(sign * t[i]);
             }
     }
+    return source;
+}
+
+TEST(RescaleFloatRGB, BoxSumsOnFloatRoundingEdgesGiveFreeImagesResult)
+{
+    const int h = 6;
+    ImagePtr source = HalfwayFloatSums(5, 100, h, false, 11);
     for (const Case& c : {Case{500, h, 100, h}, Case{500, h, 100, 2}}) {
         ImagePtr expected(FreeImage_Rescale(source.get(), c.dstW, c.dstH, FILTER_BOX));
         EXPECT_TRUE(SameFloatPixels(RescaleFloatRGB(source.get(), c.dstW, c.dstH, FILTER_BOX).get(), expected.get()))
             << c.dstW << "x" << c.dstH;
+    }
+}
+
+TEST(BoxRescaleImages, SideSumsOnFloatRoundingEdgesGiveFreeImagesResult)
+{
+    // The narrow size read beside the wide one, its boxes of ten taps on
+    // rounding edges; the rows in equal pairs, so that halving the height
+    // keeps the row pass's bits.
+    ImagePtr source = HalfwayFloatSums(10, 100, 8, true, 12);
+    const std::vector<ImageSize> sizes = {{500, 4}, {100, 4}};
+    PixelMaxima maxima;
+    const std::vector<ImagePtr> got = BoxRescaleImages(source.get(), sizes, &maxima);
+    ASSERT_TRUE(maxima.made);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        ImagePtr want(FreeImage_Rescale(source.get(), sizes[i].width, sizes[i].height, FILTER_BOX));
+        EXPECT_TRUE(SameFloatPixels(got[i].get(), want.get())) << sizes[i].width;
     }
 }
 
