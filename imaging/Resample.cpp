@@ -122,6 +122,13 @@ typedef double Doubles4 __attribute__((vector_size(32)));
 typedef float Floats4 __attribute__((vector_size(16)));
 typedef unsigned Bits4 __attribute__((vector_size(16)));
 
+// Four floats as doubles: made lane by lane, which the compiler turns into
+// one conversion (__builtin_convertvector it splits in two).
+inline void Widen(const Floats4& f, Doubles4& d)
+{
+    d = Doubles4{f[0], f[1], f[2], f[3]};
+}
+
 // The float a double sum rounds to when no rounding edge lies within
 // `bound` of it; false when one may.
 inline bool SafelyRounded(double approx, double bound, float& out)
@@ -199,9 +206,13 @@ LANTERRA_WIDE_LOOPS void BoxPixel(const float* in, const Contribution& c, const 
         std::memcpy(&f0, p, sizeof f0);
         std::memcpy(&f1, p + 4, sizeof f1);
         std::memcpy(&f2, p + 8, sizeof f2);
-        s0 += __builtin_convertvector(f0, Doubles4);
-        s1 += __builtin_convertvector(f1, Doubles4);
-        s2 += __builtin_convertvector(f2, Doubles4);
+        Doubles4 d0, d1, d2;
+        Widen(f0, d0);
+        Widen(f1, d1);
+        Widen(f2, d2);
+        s0 += d0;
+        s1 += d1;
+        s2 += d2;
         a0 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f0) & magnitude);
         a1 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f1) & magnitude);
         a2 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f2) & magnitude);
@@ -232,7 +243,9 @@ inline void FewTapPixels(const float* in, const int* left, const double* w, int 
         for (int t = 0; t < taps; ++t, p += 3) {
             Floats4 f;
             std::memcpy(&f, p, sizeof f);
-            sum += weights[t] * __builtin_convertvector(f, Doubles4);
+            Doubles4 d;
+            Widen(f, d);
+            sum += weights[t] * d;
         }
         return __builtin_convertvector(sum, Floats4);
     };
@@ -576,9 +589,13 @@ private:
             Doubles4 s0 = {0.0, 0.0, 0.0, 0.0}, s1 = s0, s2 = s0;
             Floats4 a0 = zero, a1 = zero, a2 = zero;
             auto add = [&](Floats4 f0, Floats4 f1, Floats4 f2) {
-                s0 += __builtin_convertvector(f0, Doubles4);
-                s1 += __builtin_convertvector(f1, Doubles4);
-                s2 += __builtin_convertvector(f2, Doubles4);
+                Doubles4 d0, d1, d2;
+                Widen(f0, d0);
+                Widen(f1, d1);
+                Widen(f2, d2);
+                s0 += d0;
+                s1 += d1;
+                s2 += d2;
                 a0 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f0) & magnitude);
                 a1 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f1) & magnitude);
                 a2 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f2) & magnitude);
