@@ -498,6 +498,13 @@ LANTERRA_WIDE_LOOPS void RowMaxima(const float* in, int w, float max[3])
     max[2] = b;
 }
 
+// The floats of one, two and three pixels among twelve.
+constexpr unsigned kTailMasks[3][12] = {
+    {~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0},
+    {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0},
+};
+
 // The side targets' row passes from one reading of each source row: the row
 // is cut at every end of their pixels' runs of a shared weight, each piece
 // summed once, four lanes at a time as BoxPixel sums (r g b r | g b r g |
@@ -506,13 +513,6 @@ LANTERRA_WIDE_LOOPS void RowMaxima(const float* in, int w, float max[3])
 // of its pieces. Those are its taps summed in another order, so BoxPixel's
 // bound holds for them as it stands. A row with a value that is not finite
 // goes the pixel by pixel road, as do the pixels of other weights.
-// The floats of one, two and three pixels among twelve.
-constexpr unsigned kTailMasks[3][12] = {
-    {~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0},
-    {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0},
-};
-
 class SidePieces
 {
 public:
@@ -530,7 +530,8 @@ public:
         m_edges = {0, sourceWidth};
         for (const SideRows& t : side)
             for (const Contribution& c : *t.columns)
-                if (c.sameCount > 0) m_edges.insert(m_edges.end(), {c.left + c.sameFirst, c.left + c.sameFirst + c.sameCount});
+                if (c.sameCount > 0)
+                    m_edges.insert(m_edges.end(), {c.left + c.sameFirst, c.left + c.sameFirst + c.sameCount});
         std::sort(m_edges.begin(), m_edges.end());
         m_edges.erase(std::unique(m_edges.begin(), m_edges.end()), m_edges.end());
         auto piece = [this](int x) {
@@ -538,9 +539,11 @@ public:
         };
         for (const SideRows& t : side) {
             m_pixels.emplace_back();
-            for (const Contribution& c : *t.columns)
-                m_pixels.back().push_back(
-                    {piece(c.left + c.sameFirst), c.sameCount > 0 ? piece(c.left + c.sameFirst + c.sameCount) : 0});
+            for (const Contribution& c : *t.columns) {
+                const int first = c.left + c.sameFirst;
+                m_pixels.back().push_back(c.sameCount > 0 ? Pixel{piece(first), piece(first + c.sameCount)}
+                                                          : Pixel{0, 0});
+            }
         }
     }
 
@@ -618,16 +621,16 @@ private:
                 Floats4 f0, f1, f2;
                 if (p + 12 <= rowEnd) {
                     const unsigned* mask = kTailMasks[(end - p) / 3 - 1];
-                    Bits4 m0, m1, m2;
+                    Bits4 k0, k1, k2;
                     std::memcpy(&f0, p, sizeof f0);
                     std::memcpy(&f1, p + 4, sizeof f1);
                     std::memcpy(&f2, p + 8, sizeof f2);
-                    std::memcpy(&m0, mask, sizeof m0);
-                    std::memcpy(&m1, mask + 4, sizeof m1);
-                    std::memcpy(&m2, mask + 8, sizeof m2);
-                    f0 = reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f0) & m0);
-                    f1 = reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f1) & m1);
-                    f2 = reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f2) & m2);
+                    std::memcpy(&k0, mask, sizeof k0);
+                    std::memcpy(&k1, mask + 4, sizeof k1);
+                    std::memcpy(&k2, mask + 8, sizeof k2);
+                    f0 = reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f0) & k0);
+                    f1 = reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f1) & k1);
+                    f2 = reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f2) & k2);
                 } else {
                     float f[12] = {};
                     for (int i = 0; p + i < end; ++i) f[i] = p[i];
