@@ -2,7 +2,8 @@
 // read from its file once, the icon, background, environment and reflection,
 // and the ten pictures of the dialog, on 4096 x 2048 and 16384 x 8192 float
 // panoramas. Reports the peak of memory taken, in float copies of the source.
-// Then the single steps that show no progress bar of their own.
+// Then the generation's one reading of the panorama, and the single steps that
+// show no progress bar of their own.
 #include "bench/BenchPanorama.h"
 #include "bench/ProcessMemory.h"
 #include "imaging/ImageFiles.h"
@@ -121,6 +122,22 @@ void BM_ImportGenerateTargets(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportGenerateTargets)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The generation's one reading of a W x W/2 panorama: the environment, the
+// view and tab pictures and the half-size reflection, with the maxima.
+void BM_ImportReadOnce(benchmark::State& state)
+{
+    const int W = static_cast<int>(state.range(0)), H = W / 2;
+    static std::map<int, ImagePtr> panoramas;
+    ImagePtr& pano = panoramas[W];
+    if (!pano) pano = MakeBenchPanorama(W, H);
+    const std::vector<ImageSize> sizes = {{360, 180}, {500, 250}, {50, 50}, {W / 2, H / 2}};
+    for (auto _ : state) {
+        PixelMaxima maxima;
+        benchmark::DoNotOptimize(BoxRescaleImages(pano.get(), sizes, &maxima).data());
+    }
+}
+BENCHMARK(BM_ImportReadOnce)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The steps of the generation and the reworking operations that show no bar
 // of their own, one by one on the 4096 x 2048 panorama: which of them take

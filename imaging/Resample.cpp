@@ -19,6 +19,7 @@
 namespace {
 
 using Contribution = FloatRowRescale::Tap;
+using TapRuns = FloatRowRescale::Runs;
 
 double FilterWidth(FREE_IMAGE_FILTER filter)
 {
@@ -89,6 +90,26 @@ std::vector<Contribution> WeightTable(FREE_IMAGE_FILTER filter, int target, int 
     return table;
 }
 
+// The runs of `table` (FloatRowRescale::Runs) for rows of `sourceWidth`
+// pixels. A pixel of few taps reads one float past its last tap, so none
+// whose taps reach the row's end is among them.
+TapRuns RunsOf(const std::vector<Contribution>& table, int sourceWidth)
+{
+    TapRuns out;
+    out.left.resize(table.size());
+    for (size_t x = 0; x < table.size(); ++x) {
+        const Contribution& c = table[x];
+        const int n = static_cast<int>(c.weights.size());
+        const int taps = c.sameCount == 0 && n >= 1 && n <= 3 && c.left + n < sourceWidth ? n : 0;
+        if (out.runs.empty() || out.runs.back().taps != taps)
+            out.runs.push_back({static_cast<int>(x), static_cast<int>(x), taps, out.weights.size()});
+        out.runs.back().end = static_cast<int>(x) + 1;
+        out.left[x] = c.left;
+        if (taps > 0) out.weights.insert(out.weights.end(), c.weights.begin(), c.weights.end());
+    }
+    return out;
+}
+
 // A box row pass with many taps a pixel: the double sums in order, one
 // rounded product after another, then rounded to float. The same weight w
 // for every tap makes that sum w * (the sum of the taps) within
@@ -100,6 +121,13 @@ std::vector<Contribution> WeightTable(FREE_IMAGE_FILTER filter, int target, int 
 typedef double Doubles4 __attribute__((vector_size(32)));
 typedef float Floats4 __attribute__((vector_size(16)));
 typedef unsigned Bits4 __attribute__((vector_size(16)));
+
+// Four floats as doubles: made lane by lane, which the compiler turns into
+// one conversion (__builtin_convertvector it splits in two).
+inline void Widen(const Floats4& f, Doubles4& d)
+{
+    d = Doubles4{f[0], f[1], f[2], f[3]};
+}
 
 // The float a double sum rounds to when no rounding edge lies within
 // `bound` of it; false when one may.
@@ -135,6 +163,25 @@ inline void InOrder(const float* in, const Contribution& c, float* out)
     out[2] = static_cast<float>(b);
 }
 
+// A pixel of taps that share a weight (Contribution::same) from the sums of
+// those taps in any order, `sum`, and of their sizes, `size`, per channel:
+// the weight times each sum where that rounds as the sums in order do,
+// otherwise the pixel summed in order.
+inline void BoxResult(const float* in, const Contribution& c, const double sum[3], const float size[3], float* out)
+{
+    const double w = c.same;
+    // Twice the bound above; the sizes' own float sums are off by far less.
+    const double scale = (2.0 * c.sameCount + 4.0) * 0x1p-52 * w;
+    for (int k = 0; k < 3; ++k) {
+        if (size[k] == 0.0f) {
+            out[k] = 0.0f;
+            continue;
+        }
+        if (!(size[k] < 3e38f) || !SafelyRounded(w * sum[k], scale * static_cast<double>(size[k]), out[k]))
+            return InOrder(in, c, out);
+    }
+}
+
 // One pixel of a box row pass whose taps share a weight (Contribution::same).
 // `last` is the row's last pixel: four floats are read at a time, the last
 // pixel's one by one.
@@ -159,9 +206,13 @@ LANTERRA_WIDE_LOOPS void BoxPixel(const float* in, const Contribution& c, const 
         std::memcpy(&f0, p, sizeof f0);
         std::memcpy(&f1, p + 4, sizeof f1);
         std::memcpy(&f2, p + 8, sizeof f2);
-        s0 += __builtin_convertvector(f0, Doubles4);
-        s1 += __builtin_convertvector(f1, Doubles4);
-        s2 += __builtin_convertvector(f2, Doubles4);
+        Doubles4 d0, d1, d2;
+        Widen(f0, d0);
+        Widen(f1, d1);
+        Widen(f2, d2);
+        s0 += d0;
+        s1 += d1;
+        s2 += d2;
         a0 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f0) & magnitude);
         a1 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f1) & magnitude);
         a2 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f2) & magnitude);
@@ -173,16 +224,62 @@ LANTERRA_WIDE_LOOPS void BoxPixel(const float* in, const Contribution& c, const 
             sum[k] += static_cast<double>(p[k]);
             size[k] += std::fabs(p[k]);
         }
-    const double w = c.same;
-    // Twice the bound above; the sizes' own float sums are off by far less.
-    const double scale = (2.0 * n + 4.0) * 0x1p-52 * w;
-    for (int k = 0; k < 3; ++k) {
-        if (size[k] == 0.0f) {
-            out[k] = 0.0f;
-            continue;
+    BoxResult(in, c, sum, size, out);
+}
+
+// A run of `count` target pixels of `taps` taps each (TapRuns), `left` and
+// `w` their own: the sums of InOrder, the same products added to 0.0 in the
+// same order in double and rounded to float once, with a pixel's three
+// channels (and a fourth lane that is dropped) in one vector. Each pixel's
+// four floats are stored whole, the next pixel's first float written over
+// by its own, but for the run's last pixel.
+template <int taps>
+inline void FewTapPixels(const float* in, const int* left, const double* w, int count, float* out)
+{
+    auto pixel = [in, left, w](int i) {
+        const float* p = in + 3 * static_cast<size_t>(left[i]);
+        const double* weights = w + taps * static_cast<size_t>(i);
+        Doubles4 sum = {0.0, 0.0, 0.0, 0.0};
+        for (int t = 0; t < taps; ++t, p += 3) {
+            Floats4 f;
+            std::memcpy(&f, p, sizeof f);
+            Doubles4 d;
+            Widen(f, d);
+            sum += weights[t] * d;
         }
-        if (!(size[k] < 3e38f) || !SafelyRounded(w * sum[k], scale * static_cast<double>(size[k]), out[k]))
-            return InOrder(in, c, out);
+        return __builtin_convertvector(sum, Floats4);
+    };
+    int i = 0;
+    for (; i + 1 < count; ++i) {
+        const Floats4 v = pixel(i);
+        std::memcpy(out + 3 * static_cast<size_t>(i), &v, sizeof v);
+    }
+    if (i < count) {
+        const Floats4 v = pixel(i);
+        std::memcpy(out + 3 * static_cast<size_t>(i), &v, 3 * sizeof(float));
+    }
+}
+
+// One row's target pixels through `table`, a run of few taps at a time.
+LANTERRA_WIDE_LOOPS void RowPixels(const float* in, const float* last, const std::vector<Contribution>& table,
+                                   const TapRuns& runs, float* out)
+{
+    for (const TapRuns::Run& run : runs.runs) {
+        const int* left = runs.left.data() + run.first;
+        const double* w = runs.weights.data() + run.weights;
+        float* o = out + 3 * static_cast<size_t>(run.first);
+        const int count = run.end - run.first;
+        switch (run.taps) {
+        case 1: FewTapPixels<1>(in, left, w, count, o); break;
+        case 2: FewTapPixels<2>(in, left, w, count, o); break;
+        case 3: FewTapPixels<3>(in, left, w, count, o); break;
+        default:
+            for (int x = run.first; x < run.end; ++x, o += 3) {
+                const Contribution& c = table[static_cast<size_t>(x)];
+                if (c.sameCount > 0) BoxPixel(in, c, last, o);
+                else InOrder(in, c, o);
+            }
+        }
     }
 }
 
@@ -217,20 +314,14 @@ void Report(WorkProgress* progress, long long units)
 // One source row of `samples` floats resampled into `line` by `table`; with
 // `blackNonFinite` the row is made again with the pixels that are not finite
 // black when its result holds a value that is not finite.
-void ResampleRow(const float* row, float* line, const std::vector<Contribution>& table, size_t samples,
-                 bool blackNonFinite, std::vector<float>& spare)
+void ResampleRow(const float* row, float* line, const std::vector<Contribution>& table, const TapRuns& runs,
+                 size_t samples, bool blackNonFinite, std::vector<float>& spare)
 {
-    const int dstW = static_cast<int>(table.size());
+    const size_t dstSamples = 3 * table.size();
     for (const bool clean : {true, false}) {
         const float* in = clean ? row : FiniteRow(row, samples, spare);
-        const float* last = in + samples - 3;
-        float* out = line;
-        for (int x = 0; x < dstW; ++x, out += 3) {
-            const Contribution& c = table[static_cast<size_t>(x)];
-            if (c.sameCount > 0) BoxPixel(in, c, last, out);
-            else InOrder(in, c, out);
-        }
-        if (!blackNonFinite || FiniteSamples(line, 3 * static_cast<size_t>(dstW))) break;
+        RowPixels(in, in + samples - 3, table, runs, line);
+        if (!blackNonFinite || FiniteSamples(line, dstSamples)) break;
     }
 }
 
@@ -240,13 +331,39 @@ void HorizontalPass(FIBITMAP* src, FIBITMAP* dst, const std::vector<Contribution
     const int h = static_cast<int>(FreeImage_GetHeight(src));
     const size_t samples = 3 * static_cast<size_t>(FreeImage_GetWidth(src));
     const long long rowTaps = Taps(table);
+    const TapRuns runs = RunsOf(table, static_cast<int>(FreeImage_GetWidth(src)));
     ParallelRanges(0, h, 8, [&](int lo, int hi) {
         std::vector<float> spare;
         for (int y = lo; y < hi; ++y)
             ResampleRow(reinterpret_cast<const float*>(FreeImage_GetScanLine(src, y)),
-                        reinterpret_cast<float*>(FreeImage_GetScanLine(dst, y)), table, samples, true, spare);
+                        reinterpret_cast<float*>(FreeImage_GetScanLine(dst, y)), table, runs, samples, true, spare);
         Report(progress, rowTaps * (hi - lo));
     });
+}
+
+template <int n>
+inline void FewRowSums(const float* const* rows, const double* w, float* __restrict out, size_t samples)
+{
+    const float* r0 = rows[0];
+    const float* r1 = rows[n > 1 ? 1 : 0];
+    const float* r2 = rows[n > 2 ? 2 : 0];
+    const double w0 = w[0], w1 = n > 1 ? w[1] : 0.0, w2 = n > 2 ? w[2] : 0.0;
+    for (size_t k = 0; k < samples; ++k) {
+        double sum = 0.0 + w0 * static_cast<double>(r0[k]);
+        if (n > 1) sum += w1 * static_cast<double>(r1[k]);
+        if (n > 2) sum += w2 * static_cast<double>(r2[k]);
+        out[k] = static_cast<float>(sum);
+    }
+}
+
+// A target row of one to three source rows `rows` under the weights `w`:
+// the sums of ColumnRow, the same products added to 0.0 in the same order,
+// straight into `out`.
+LANTERRA_WIDE_LOOPS void FewRows(const float* const* rows, const double* w, int n, float* out, size_t samples)
+{
+    if (n == 1) FewRowSums<1>(rows, w, out, samples);
+    else if (n == 2) FewRowSums<2>(rows, w, out, samples);
+    else FewRowSums<3>(rows, w, out, samples);
 }
 
 // One target row of a column pass: the source rows of `c`, each `samples`
@@ -256,7 +373,16 @@ template <typename RowAt>
 void ColumnRow(RowAt rowAt, const Contribution& c, float* out, std::vector<double>& sums, std::vector<float>& spare,
                bool blackNonFinite)
 {
-    for (const bool clean : {true, false}) {
+    const size_t n = c.weights.size();
+    bool clean = true;
+    if (n >= 1 && n <= 3) {
+        const float* rows[3] = {};
+        for (size_t i = 0; i < n; ++i) rows[i] = rowAt(c.left + static_cast<int>(i));
+        FewRows(rows, c.weights.data(), static_cast<int>(n), out, sums.size());
+        if (!blackNonFinite || FiniteSamples(out, sums.size())) return;
+        clean = false;
+    }
+    for (;; clean = false) {
         std::fill(sums.begin(), sums.end(), 0.0);
         for (size_t i = 0; i < c.weights.size(); ++i) {
             const double weight = c.weights[i];
@@ -265,7 +391,7 @@ void ColumnRow(RowAt rowAt, const Contribution& c, float* out, std::vector<doubl
             for (size_t k = 0; k < sums.size(); ++k) sums[k] += weight * static_cast<double>(in[k]);
         }
         for (size_t k = 0; k < sums.size(); ++k) out[k] = static_cast<float>(sums[k]);
-        if (!blackNonFinite || FiniteSamples(out, sums.size())) break;
+        if (!clean || !blackNonFinite || FiniteSamples(out, sums.size())) break;
     }
 }
 
@@ -372,6 +498,208 @@ LANTERRA_WIDE_LOOPS void RowMaxima(const float* in, int w, float max[3])
     max[2] = b;
 }
 
+// The floats of one, two and three pixels among twelve.
+constexpr unsigned kTailMasks[3][12] = {
+    {~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0},
+    {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0},
+};
+
+// The side targets' row passes from one reading of each source row: the row
+// is cut at every end of their pixels' runs of a shared weight, each piece
+// summed once, four lanes at a time as BoxPixel sums (r g b r | g b r g |
+// b r g b from the piece's first pixel), with the sizes of its samples and
+// the largest of each channel; a pixel of a shared weight adds up the lanes
+// of its pieces. Those are its taps summed in another order, so BoxPixel's
+// bound holds for them as it stands. A row with a value that is not finite
+// goes the pixel by pixel road, as do the pixels of other weights.
+class SidePieces
+{
+public:
+    // A piece's lanes: its sums, then its sizes. Kept as plain arrays, as
+    // the vector types' alignment differs between the builds of a loop.
+    struct Sums
+    {
+        double s[12];
+        float a[12];
+    };
+
+    SidePieces(const std::vector<SideRows>& side, const std::vector<TapRuns>& runs, int sourceWidth)
+        : m_side(side), m_runs(runs), m_sourceWidth(sourceWidth)
+    {
+        m_edges = {0, sourceWidth};
+        for (const SideRows& t : side)
+            for (const Contribution& c : *t.columns)
+                if (c.sameCount > 0)
+                    m_edges.insert(m_edges.end(), {c.left + c.sameFirst, c.left + c.sameFirst + c.sameCount});
+        std::sort(m_edges.begin(), m_edges.end());
+        m_edges.erase(std::unique(m_edges.begin(), m_edges.end()), m_edges.end());
+        auto piece = [this](int x) {
+            return static_cast<int>(std::lower_bound(m_edges.begin(), m_edges.end(), x) - m_edges.begin());
+        };
+        for (const SideRows& t : side) {
+            m_pixels.emplace_back();
+            for (const Contribution& c : *t.columns) {
+                const int first = c.left + c.sameFirst;
+                m_pixels.back().push_back(c.sameCount > 0 ? Pixel{piece(first), piece(first + c.sameCount)}
+                                                          : Pixel{0, 0});
+            }
+        }
+    }
+
+    // Source row r (`in`) into every side target's row r; `max` takes its
+    // finite pixels' largest channels as RowMaxima does, when given.
+    void Row(const float* in, int r, float* max, std::vector<Sums>& pieces, std::vector<float>& spare) const
+    {
+        pieces.resize(m_edges.size() - 1);
+        const size_t samples = 3 * static_cast<size_t>(m_sourceWidth);
+        float rowMax[3] = {0.0f, 0.0f, 0.0f};
+        if (!SumPieces(in, m_edges, pieces.data(), rowMax)) {
+            for (size_t t = 0; t < m_side.size(); ++t)
+                ResampleRow(in, reinterpret_cast<float*>(FreeImage_GetScanLine(m_side[t].narrow, r)),
+                            *m_side[t].columns, m_runs[t], samples, true, spare);
+            if (max) RowMaxima(in, m_sourceWidth, max);
+            return;
+        }
+        for (size_t t = 0; t < m_side.size(); ++t)
+            PiecePixels(in, *m_side[t].columns, m_pixels[t], pieces.data(),
+                        reinterpret_cast<float*>(FreeImage_GetScanLine(m_side[t].narrow, r)));
+        if (max)
+            for (int k = 0; k < 3; ++k) max[k] = std::max(max[k], rowMax[k]);
+    }
+
+private:
+    // The pieces [first, end) of a pixel's shared weight; end == first for
+    // a pixel of other weights.
+    struct Pixel
+    {
+        int first, end;
+    };
+
+    // Every piece of a row summed into `out`, the largest of each channel in
+    // `max`; false when the row holds a value that is not finite (which its
+    // double sums show, as finite floats cannot overflow them).
+    LANTERRA_WIDE_LOOPS static bool SumPieces(const float* in, const std::vector<int>& edges, Sums* out, float max[3])
+    {
+        const Bits4 magnitude = {0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu};
+        const Floats4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+        Floats4 m0 = zero, m1 = zero, m2 = zero;
+        Doubles4 all = {0.0, 0.0, 0.0, 0.0};
+        const float* rowEnd = in + 3 * static_cast<size_t>(edges.back());
+        for (size_t e = 0; e + 1 < edges.size(); ++e) {
+            const float* p = in + 3 * static_cast<size_t>(edges[e]);
+            const float* end = in + 3 * static_cast<size_t>(edges[e + 1]);
+            Doubles4 s0 = {0.0, 0.0, 0.0, 0.0}, s1 = s0, s2 = s0;
+            Floats4 a0 = zero, a1 = zero, a2 = zero;
+            auto add = [&](Floats4 f0, Floats4 f1, Floats4 f2) {
+                Doubles4 d0, d1, d2;
+                Widen(f0, d0);
+                Widen(f1, d1);
+                Widen(f2, d2);
+                s0 += d0;
+                s1 += d1;
+                s2 += d2;
+                a0 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f0) & magnitude);
+                a1 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f1) & magnitude);
+                a2 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f2) & magnitude);
+                m0 = m0 < f0 ? f0 : m0;
+                m1 = m1 < f1 ? f1 : m1;
+                m2 = m2 < f2 ? f2 : m2;
+            };
+            for (; p + 12 <= end; p += 12) {
+                Floats4 f0, f1, f2;
+                std::memcpy(&f0, p, sizeof f0);
+                std::memcpy(&f1, p + 4, sizeof f1);
+                std::memcpy(&f2, p + 8, sizeof f2);
+                add(f0, f1, f2);
+            }
+            if (p < end) {
+                // The last one to three pixels, zeros after them (which
+                // change no sum, size or maximum, the maxima being 0 at
+                // least): the floats past them masked off, or at the row's
+                // end copied.
+                Floats4 f0, f1, f2;
+                if (p + 12 <= rowEnd) {
+                    const unsigned* mask = kTailMasks[(end - p) / 3 - 1];
+                    Bits4 k0, k1, k2;
+                    std::memcpy(&f0, p, sizeof f0);
+                    std::memcpy(&f1, p + 4, sizeof f1);
+                    std::memcpy(&f2, p + 8, sizeof f2);
+                    std::memcpy(&k0, mask, sizeof k0);
+                    std::memcpy(&k1, mask + 4, sizeof k1);
+                    std::memcpy(&k2, mask + 8, sizeof k2);
+                    f0 = reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f0) & k0);
+                    f1 = reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f1) & k1);
+                    f2 = reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f2) & k2);
+                } else {
+                    float f[12] = {};
+                    for (int i = 0; p + i < end; ++i) f[i] = p[i];
+                    std::memcpy(&f0, f, sizeof f0);
+                    std::memcpy(&f1, f + 4, sizeof f1);
+                    std::memcpy(&f2, f + 8, sizeof f2);
+                }
+                add(f0, f1, f2);
+            }
+            Sums& o = out[e];
+            std::memcpy(o.s, &s0, sizeof s0);
+            std::memcpy(o.s + 4, &s1, sizeof s1);
+            std::memcpy(o.s + 8, &s2, sizeof s2);
+            std::memcpy(o.a, &a0, sizeof a0);
+            std::memcpy(o.a + 4, &a1, sizeof a1);
+            std::memcpy(o.a + 8, &a2, sizeof a2);
+            all += s0 + s1 + s2;
+        }
+        max[0] = std::max({max[0], m0[0], m0[3], m1[2], m2[1]});
+        max[1] = std::max({max[1], m0[1], m1[0], m1[3], m2[2]});
+        max[2] = std::max({max[2], m0[2], m1[1], m2[0], m2[3]});
+        return std::isfinite(all[0]) && std::isfinite(all[1]) && std::isfinite(all[2]) && std::isfinite(all[3]);
+    }
+
+    // A finite row's pixels of one side target from its pieces.
+    LANTERRA_WIDE_LOOPS static void PiecePixels(const float* in, const std::vector<Contribution>& table,
+                                                const std::vector<Pixel>& pixels, const Sums* pieces, float* out)
+    {
+
+        for (size_t x = 0; x < table.size(); ++x, out += 3) {
+            const Contribution& c = table[x];
+            const Pixel& px = pixels[x];
+            if (px.first == px.end) {
+                InOrder(in, c, out);
+                continue;
+            }
+            Doubles4 s0 = {0.0, 0.0, 0.0, 0.0}, s1 = s0, s2 = s0;
+            Floats4 a0 = {0.0f, 0.0f, 0.0f, 0.0f}, a1 = a0, a2 = a0;
+            for (int e = px.first; e < px.end; ++e) {
+                Doubles4 d0, d1, d2;
+                Floats4 f0, f1, f2;
+                std::memcpy(&d0, pieces[e].s, sizeof d0);
+                std::memcpy(&d1, pieces[e].s + 4, sizeof d1);
+                std::memcpy(&d2, pieces[e].s + 8, sizeof d2);
+                std::memcpy(&f0, pieces[e].a, sizeof f0);
+                std::memcpy(&f1, pieces[e].a + 4, sizeof f1);
+                std::memcpy(&f2, pieces[e].a + 8, sizeof f2);
+                s0 += d0;
+                s1 += d1;
+                s2 += d2;
+                a0 += f0;
+                a1 += f1;
+                a2 += f2;
+            }
+            const double sum[3] = {s0[0] + s0[3] + s1[2] + s2[1], s0[1] + s1[0] + s1[3] + s2[2],
+                                   s0[2] + s1[1] + s2[0] + s2[3]};
+            const float size[3] = {a0[0] + a0[3] + a1[2] + a2[1], a0[1] + a1[0] + a1[3] + a2[2],
+                                   a0[2] + a1[1] + a2[0] + a2[3]};
+            BoxResult(in, c, sum, size, out);
+        }
+    }
+
+    const std::vector<SideRows>& m_side;
+    const std::vector<TapRuns>& m_runs;
+    int m_sourceWidth;
+    std::vector<int> m_edges;
+    std::vector<std::vector<Pixel>> m_pixels;
+};
+
 // `maxima`, when given, takes the largest channels of the image's finite
 // pixels (PixelMaxima), from every source row once as it is read.
 ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::vector<Contribution>& columns,
@@ -423,10 +751,15 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
     const size_t samples = 3 * static_cast<size_t>(FreeImage_GetWidth(image));
     const int srcH = static_cast<int>(FreeImage_GetHeight(image));
     const int srcW = static_cast<int>(FreeImage_GetWidth(image));
+    const TapRuns runs = RunsOf(columns, srcW);
+    std::vector<TapRuns> sideRuns;
+    for (const SideRows& t : side) sideRuns.push_back(RunsOf(*t.columns, srcW));
+    const SidePieces pieces(side, sideRuns, srcW);
     std::mutex lock;
     if (maxima) *maxima = PixelMaxima();
     ParallelRanges(0, blocks, 1, [&](int b0, int b1) {
         std::vector<float> band, spare;
+        std::vector<SidePieces::Sums> pieceSums;
         std::vector<double> sums(narrow);
         float blockMax[3] = {0.0f, 0.0f, 0.0f};
         for (int b = b0; b < b1; ++b) {
@@ -445,13 +778,11 @@ ImagePtr BandedFloatRescale(FIBITMAP* image, int width, int height, const std::v
             for (int r = std::min(first, own); r < std::max(end, ownEnd); ++r) {
                 const float* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(image, r));
                 if (r >= first && r < end)
-                    ResampleRow(in, band.data() + narrow * static_cast<size_t>(r - first), columns, samples, true,
-                                spare);
+                    ResampleRow(in, band.data() + narrow * static_cast<size_t>(r - first), columns, runs, samples,
+                                true, spare);
                 if (r < own || r >= ownEnd) continue;
-                for (const SideRows& t : side)
-                    ResampleRow(in, reinterpret_cast<float*>(FreeImage_GetScanLine(t.narrow, r)), *t.columns,
-                                samples, true, spare);
-                if (maxima) RowMaxima(in, srcW, blockMax);
+                if (!side.empty()) pieces.Row(in, r, maxima ? blockMax : nullptr, pieceSums, spare);
+                else if (maxima) RowMaxima(in, srcW, blockMax);
             }
             Report(progress, rowTaps * (end - first));
             auto rowAt = [&](int r) { return band.data() + narrow * static_cast<size_t>(r - first); };
@@ -1009,13 +1340,14 @@ ImagePtr RemakeFromSource(FIBITMAP* source, int w, int h)
 
 FloatRowRescale::FloatRowRescale(int sourceWidth, int width, FREE_IMAGE_FILTER filter)
     : m_sourceWidth(std::max(0, sourceWidth)),
-      m_table(sourceWidth > 0 && width > 0 ? WeightTable(filter, width, sourceWidth) : std::vector<Tap>())
+      m_table(sourceWidth > 0 && width > 0 ? WeightTable(filter, width, sourceWidth) : std::vector<Tap>()),
+      m_runs(RunsOf(m_table, m_sourceWidth))
 {
 }
 
 void FloatRowRescale::Row(const float* in, float* out, bool blackNonFinite, std::vector<float>& spare) const
 {
-    ResampleRow(in, out, m_table, 3 * static_cast<size_t>(m_sourceWidth), blackNonFinite, spare);
+    ResampleRow(in, out, m_table, m_runs, 3 * static_cast<size_t>(m_sourceWidth), blackNonFinite, spare);
 }
 
 ImagePtr RescaleColumnsFloatRGB(FIBITMAP* rows, int height, FREE_IMAGE_FILTER filter, bool blackNonFinite)

@@ -50,9 +50,27 @@ public:
         int sameFirst = 0, sameCount = 0;
     };
 
+    // A table's target pixels in runs of one number of taps: those of one to
+    // three taps (no shared weight's, none reading the row's last pixel)
+    // have their lefts and weights laid out flat, so that a row sums such a
+    // run in one loop; the others' runs have taps 0.
+    struct Runs
+    {
+        struct Run
+        {
+            int first = 0, end = 0, taps = 0;
+            // Where the run's weights start in `weights`, `taps` a pixel.
+            size_t weights = 0;
+        };
+        std::vector<Run> runs;
+        std::vector<int> left;
+        std::vector<double> weights;
+    };
+
 private:
     int m_sourceWidth;
     std::vector<Tap> m_table;
+    Runs m_runs;
 };
 
 // The second pass: every column of the float RGB `rows` resampled to

@@ -279,9 +279,10 @@ TEST(BoxRescaleImages, GiveEachSizesRescaleBitForBit)
 
 TEST(BoxRescaleImages, TakeTheFloatMaximaOfFinitePixelsOnTheWay)
 {
-    // The largest values in the first and last rows, and larger ones in
-    // pixels that are not finite, which count for nothing; sizes read
-    // together, then ones that are not (the maxima are not taken).
+    // The largest values in the first and last rows and in a row that holds
+    // an infinity, and larger ones in pixels that are not finite, which
+    // count for nothing; sizes read together, then ones that are not (the
+    // maxima are not taken).
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     for (const int h : {140, 37}) {
         ImagePtr source = NoisySamples(kKinds[9], 3000, h, unsigned(h));
@@ -289,7 +290,7 @@ TEST(BoxRescaleImages, TakeTheFloatMaximaOfFinitePixelsOnTheWay)
         fixtures::At(source.get(), 2999, h - 1) = FIRGBF{800.0f, 0.0f, 0.0f};
         fixtures::At(source.get(), 17, h / 2) = FIRGBF{1e30f, inf, 1.0f};
         fixtures::At(source.get(), 18, h / 2 + 1) = FIRGBF{nan, 0.0f, 9e9f};
-        fixtures::At(source.get(), 1000, h / 3) = FIRGBF{0.0f, 0.0f, 650.0f};
+        fixtures::At(source.get(), 1000, h / 2) = FIRGBF{0.0f, 0.0f, 650.0f};
         float want[3] = {0.0f, 0.0f, 0.0f};
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < 3000; ++x) {
@@ -389,38 +390,68 @@ TEST(RescaleImage, TellsItsProgressAsItsRowsAreDone)
     SetFinestSplits(false);
 }
 
-TEST(RescaleFloatRGB, BoxSumsOnFloatRoundingEdgesGiveFreeImagesResult)
+// Rows of `groups` runs of `taps` pixels (a box of that many taps, each
+// weighted by an inexact 1 / taps) that sum to `taps` times a point halfway
+// between two floats, where the double sums in order round either way by
+// their last bits; zeros, a negative group, and power-of-two results too.
+// With `pairs` the rows come in equal pairs.
+ImagePtr HalfwayFloatSums(int taps, int groups, int h, bool pairs, unsigned seed)
 {
-    // Every five pixels of a row (a box of five taps, each weighted by the
-    // inexact 0.2) sum to five times a point halfway between two floats,
-    // where the double sums in order round either way by their last bits;
-    // zeros, a negative group, and power-of-two results too.
-    std::mt19937 rng(11);
-    const int groups = 100, h = 6;
-    ImagePtr source = MakeFloatImage(5 * groups, h, [](int, int) { return FIRGBF{0.0f, 0.0f, 0.0f}; });
+    std::mt19937 rng(seed);
+    ImagePtr source = MakeFloatImage(taps * groups, h, [](int, int) { return FIRGBF{0.0f, 0.0f, 0.0f}; });
     for (int y = 0; y < h; ++y) {
         float* line = reinterpret_cast<float*>(FreeImage_GetScanLine(source.get(), y));
+        if (pairs && y % 2 == 1) {
+            std::memcpy(line, FreeImage_GetScanLine(source.get(), y - 1), 12 * static_cast<size_t>(taps * groups));
+            continue;
+        }
         for (int g = 0; g < groups; ++g)
             for (int k = 0; k < 3; ++k) {
-                float* p = line + 15 * g + k;
+                float* p = line + 3 * taps * g + k;
                 if ((g + k) % 17 == 0) continue; // all zero
                 const double u = std::ldexp(1.0, -23);
                 const double x = (g % 13 == 0) ? 1.0 : 1.25 + double(rng() % (1 << 20)) * u;
-                double t[5];
+                std::vector<double> t(static_cast<size_t>(taps));
                 for (;;) {
-                    t[0] = 0.75 + double(2 * (rng() % (1 << 18)) + 1) * u / 2;
-                    for (int i = 1; i < 4; ++i) t[i] = x + double(int(rng() % 4096) - 2048) * u;
-                    t[4] = 5 * x + 2.5 * u - t[0] - t[1] - t[2] - t[3];
-                    if (double(float(t[4])) == t[4]) break;
+                    // Half steps of u, an odd count of them for an odd number of
+                    // taps, so that the last tap can come out a float.
+                    t[0] = 0.75 + double(2 * (rng() % (1 << 18)) + taps % 2) * u / 2;
+                    double rest = taps * x + taps * u / 2 - t[0];
+                    for (int i = 1; i + 1 < taps; ++i) rest -= t[i] = x + double(int(rng() % 4096) - 2048) * u;
+                    t[taps - 1] = rest;
+                    if (double(float(rest)) == rest) break;
                 }
                 const double sign = g % 7 == 3 ? -1.0 : 1.0;
-                for (int i = 0; i < 5; ++i) p[3 * i] = float(sign * t[i]);
+                for (int i = 0; i < taps; ++i) p[3 * i] = float(sign * t[i]);
             }
     }
+    return source;
+}
+
+TEST(RescaleFloatRGB, BoxSumsOnFloatRoundingEdgesGiveFreeImagesResult)
+{
+    const int h = 6;
+    ImagePtr source = HalfwayFloatSums(5, 100, h, false, 11);
     for (const Case& c : {Case{500, h, 100, h}, Case{500, h, 100, 2}}) {
         ImagePtr expected(FreeImage_Rescale(source.get(), c.dstW, c.dstH, FILTER_BOX));
         EXPECT_TRUE(SameFloatPixels(RescaleFloatRGB(source.get(), c.dstW, c.dstH, FILTER_BOX).get(), expected.get()))
             << c.dstW << "x" << c.dstH;
+    }
+}
+
+TEST(BoxRescaleImages, SideSumsOnFloatRoundingEdgesGiveFreeImagesResult)
+{
+    // The narrow size read beside the wide one, its boxes of ten taps on
+    // rounding edges; the rows in equal pairs, so that halving the height
+    // keeps the row pass's bits.
+    ImagePtr source = HalfwayFloatSums(10, 100, 8, true, 12);
+    const std::vector<ImageSize> sizes = {{500, 4}, {100, 4}};
+    PixelMaxima maxima;
+    const std::vector<ImagePtr> got = BoxRescaleImages(source.get(), sizes, &maxima);
+    ASSERT_TRUE(maxima.made);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        ImagePtr want(FreeImage_Rescale(source.get(), sizes[i].width, sizes[i].height, FILTER_BOX));
+        EXPECT_TRUE(SameFloatPixels(got[i].get(), want.get())) << sizes[i].width;
     }
 }
 
@@ -454,6 +485,55 @@ TEST(RescaleFloatRGB, PixelsThatAreNotFiniteCountAsBlack)
             EXPECT_TRUE(SameFloatPixels(BoxRescaleToFloat(spoilt.get(), c.dstW, c.dstH).get(), expected.get()));
             EXPECT_TRUE(SameFloatPixels(RemakeFromSource(spoilt.get(), c.dstW, c.dstH).get(), expected.get()));
         }
+}
+
+TEST(RescaleFloatRGB, FewTapsARowOrColumnGiveTheSumsInOrder)
+{
+    // Reductions by two and by three (two and three taps a pixel, in the
+    // rows and in the columns), ratios between (runs of two and three taps
+    // beside each other), one axis alone, box and bilinear enlargements (one
+    // and two taps), at sizes that end a run at each place, down to one
+    // pixel. Blocks of -0.0 (a sum in order starts from 0.0, so they give
+    // +0.0) and negative values; an infinity, a NaN and a -inf, in rows that
+    // also hold pixels of few taps, count as black.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {{34, 22, 17, 11}, {16, 8, 8, 4}, {2, 2, 1, 1},  {27, 12, 9, 4},  {29, 13, 17, 7},
+                          {11, 10, 11, 4},  {10, 6, 5, 6}, {5, 3, 13, 7}, {1, 1, 3, 2},   {3, 9, 1, 3},
+                          {41, 7, 20, 7},   {6, 41, 6, 20}};
+    for (const Case& c : cases) {
+        std::mt19937 rng(unsigned(c.srcW * 31 + c.srcH));
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        ImagePtr black = MakeFloatImage(c.srcW, c.srcH, [&](int x, int y) {
+            if ((x / 2 + y / 2) % 3 == 0) return FIRGBF{-0.0f, -0.0f, -0.0f};
+            auto value = [&] { return (unit(rng) < 0.3f ? -1.0f : 1.0f) * std::pow(10.0f, 4.0f * unit(rng) - 2.0f); };
+            return FIRGBF{value(), value(), value()};
+        });
+        ImagePtr spoilt(FreeImage_Clone(black.get()));
+        const int spots[][2] = {{c.srcW / 2, 0}, {c.srcW - 1, c.srcH / 2}, {0, c.srcH - 1}};
+        const FIRGBF bad[] = {{1.0f, inf, 2.0f}, {nan, 0.5f, 0.5f}, {-inf, -inf, 3.0f}};
+        for (int i = 0; i < 3; ++i) {
+            fixtures::At(spoilt.get(), spots[i][0], spots[i][1]) = bad[i];
+            fixtures::At(black.get(), spots[i][0], spots[i][1]) = FIRGBF{0.0f, 0.0f, 0.0f};
+        }
+        for (const FREE_IMAGE_FILTER filter : {FILTER_BOX, FILTER_BILINEAR}) {
+            SCOPED_TRACE(std::to_string(c.srcW) + "x" + std::to_string(c.srcH) + " to " + std::to_string(c.dstW) + "x" +
+                         std::to_string(c.dstH) + " filter " + std::to_string(filter));
+            ImagePtr expected(FreeImage_Rescale(black.get(), c.dstW, c.dstH, filter));
+            EXPECT_TRUE(SameFloatPixels(RescaleFloatRGB(spoilt.get(), c.dstW, c.dstH, filter).get(), expected.get()));
+            if (c.dstW >= c.srcW) continue;
+            // The band read's passes: with non-finite values kept, they
+            // run into the sums as in FreeImage's own rescale.
+            const FloatRowRescale rows(c.srcW, c.dstW, filter);
+            ImagePtr across = NewImage(FIT_RGBF, c.dstW, c.srcH);
+            std::vector<float> spare;
+            for (int y = 0; y < c.srcH; ++y)
+                rows.Row(reinterpret_cast<const float*>(FreeImage_GetScanLine(spoilt.get(), y)),
+                         reinterpret_cast<float*>(FreeImage_GetScanLine(across.get(), y)), false, spare);
+            ImagePtr kept(FreeImage_Rescale(spoilt.get(), c.dstW, c.dstH, filter));
+            if (c.dstH != c.srcH) across = RescaleColumnsFloatRGB(across.get(), c.dstH, filter, false);
+            EXPECT_TRUE(SameFloatPixels(across.get(), kept.get()));
+        }
+    }
 }
 
 TEST(RescaleFloatRGB, RefusesWhatItCannotMake)
