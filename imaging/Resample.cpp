@@ -129,6 +129,29 @@ inline void Widen(const Floats4& f, Doubles4& d)
     d = Doubles4{f[0], f[1], f[2], f[3]};
 }
 
+// Four pixels' twelve floats at a time (lanes r g b r | g b r g | b r g b)
+// added to sums in double and to the sums of their sizes in float.
+struct TwelveSums
+{
+    Doubles4 s0{}, s1{}, s2{};
+    Floats4 a0{}, a1{}, a2{};
+
+    void Add(const Floats4& f0, const Floats4& f1, const Floats4& f2)
+    {
+        const Bits4 magnitude = {0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu};
+        Doubles4 d0, d1, d2;
+        Widen(f0, d0);
+        Widen(f1, d1);
+        Widen(f2, d2);
+        s0 += d0;
+        s1 += d1;
+        s2 += d2;
+        a0 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f0) & magnitude);
+        a1 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f1) & magnitude);
+        a2 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f2) & magnitude);
+    }
+};
+
 // The float a double sum rounds to when no rounding edge lies within
 // `bound` of it; false when one may.
 inline bool SafelyRounded(double approx, double bound, float& out)
@@ -196,27 +219,17 @@ LANTERRA_WIDE_LOOPS void BoxPixel(const float* in, const Contribution& c, const 
     }
     p += 3 * c.sameFirst;
     const int n = c.sameCount;
-    Doubles4 s0{}, s1{}, s2{};
-    Floats4 a0{}, a1{}, a2{};
-    const Bits4 magnitude = {0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu};
+    TwelveSums t;
     int i = 0;
-    // Four pixels are twelve floats, lanes r g b r | g b r g | b r g b.
     for (; i + 4 <= n && p + 12 <= last + 3; i += 4, p += 12) {
         Floats4 f0, f1, f2;
         std::memcpy(&f0, p, sizeof f0);
         std::memcpy(&f1, p + 4, sizeof f1);
         std::memcpy(&f2, p + 8, sizeof f2);
-        Doubles4 d0, d1, d2;
-        Widen(f0, d0);
-        Widen(f1, d1);
-        Widen(f2, d2);
-        s0 += d0;
-        s1 += d1;
-        s2 += d2;
-        a0 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f0) & magnitude);
-        a1 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f1) & magnitude);
-        a2 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f2) & magnitude);
+        t.Add(f0, f1, f2);
     }
+    const Doubles4 &s0 = t.s0, &s1 = t.s1, &s2 = t.s2;
+    const Floats4 &a0 = t.a0, &a1 = t.a1, &a2 = t.a2;
     double sum[3] = {s0[0] + s0[3] + s1[2] + s2[1], s0[1] + s1[0] + s1[3] + s2[2], s0[2] + s1[1] + s2[0] + s2[3]};
     float size[3] = {a0[0] + a0[3] + a1[2] + a2[1], a0[1] + a1[0] + a1[3] + a2[2], a0[2] + a1[1] + a2[0] + a2[3]};
     for (; i < n; ++i, p += 3)
@@ -581,7 +594,6 @@ private:
     // double sums show, as finite floats cannot overflow them).
     LANTERRA_WIDE_LOOPS static bool SumPieces(const float* in, const std::vector<int>& edges, Sums* out, float max[3])
     {
-        const Bits4 magnitude = {0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu};
         const Floats4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
         Floats4 m0 = zero, m1 = zero, m2 = zero;
         Doubles4 all = {0.0, 0.0, 0.0, 0.0};
@@ -589,19 +601,9 @@ private:
         for (size_t e = 0; e + 1 < edges.size(); ++e) {
             const float* p = in + 3 * static_cast<size_t>(edges[e]);
             const float* end = in + 3 * static_cast<size_t>(edges[e + 1]);
-            Doubles4 s0 = {0.0, 0.0, 0.0, 0.0}, s1 = s0, s2 = s0;
-            Floats4 a0 = zero, a1 = zero, a2 = zero;
+            TwelveSums t;
             auto add = [&](Floats4 f0, Floats4 f1, Floats4 f2) {
-                Doubles4 d0, d1, d2;
-                Widen(f0, d0);
-                Widen(f1, d1);
-                Widen(f2, d2);
-                s0 += d0;
-                s1 += d1;
-                s2 += d2;
-                a0 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f0) & magnitude);
-                a1 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f1) & magnitude);
-                a2 += reinterpret_cast<Floats4>(reinterpret_cast<Bits4>(f2) & magnitude);
+                t.Add(f0, f1, f2);
                 m0 = m0 < f0 ? f0 : m0;
                 m1 = m1 < f1 ? f1 : m1;
                 m2 = m2 < f2 ? f2 : m2;
@@ -640,6 +642,8 @@ private:
                 }
                 add(f0, f1, f2);
             }
+            const Doubles4 &s0 = t.s0, &s1 = t.s1, &s2 = t.s2;
+            const Floats4 &a0 = t.a0, &a1 = t.a1, &a2 = t.a2;
             Sums& o = out[e];
             std::memcpy(o.s, &s0, sizeof s0);
             std::memcpy(o.s + 4, &s1, sizeof s1);
